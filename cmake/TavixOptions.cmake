@@ -1,0 +1,28 @@
+# Warnings and sanitizers for our own targets; results of the resize code depend on
+# strict floating-point evaluation, so contraction is off everywhere and fast-math never on.
+add_library(tavix_options INTERFACE)
+target_compile_options(tavix_options INTERFACE -Wall -Wextra -ffp-contract=off)
+
+if(TAVIX_SANITIZE)
+  target_compile_options(tavix_options INTERFACE -fsanitize=${TAVIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(tavix_options INTERFACE -fsanitize=${TAVIX_SANITIZE})
+endif()
+
+# Adds a library built from every source file of the given folders, so each folder
+# can grow without touching a shared list.
+function(tavix_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC tavix_options)
+endfunction()

@@ -1,0 +1,75 @@
+#include "platform/folders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace tavix::platform {
+namespace {
+
+struct ProgramFolder {
+  std::mutex lock;
+  std::filesystem::path path;
+};
+
+ProgramFolder& programFolderState() {
+  static ProgramFolder f;
+  return f;
+}
+
+// Reads XDG_DESKTOP_DIR from user-dirs.dirs: a line of the form
+// XDG_DESKTOP_DIR="$HOME/Desktop".
+std::filesystem::path desktopFromUserDirs(const std::filesystem::path& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path dirsFile =
+      (config && *config ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
+  std::ifstream in(dirsFile);
+  std::string line;
+  const std::string key = "XDG_DESKTOP_DIR=";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) return home / std::filesystem::path(value.substr(5)).relative_path();
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path programFolder() {
+  auto& f = programFolderState();
+  std::lock_guard guard(f.lock);
+  if (f.path.empty()) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    f.path = ec ? std::filesystem::current_path() : exe.parent_path();
+  }
+  return f.path;
+}
+
+void setProgramFolder(std::filesystem::path folder) {
+  auto& f = programFolderState();
+  std::lock_guard guard(f.lock);
+  f.path = std::move(folder);
+}
+
+std::filesystem::path homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::filesystem::path(home) : std::filesystem::path("/");
+}
+
+std::filesystem::path desktopFolder() {
+  const auto home = homeFolder();
+  std::error_code ec;
+  auto desktop = desktopFromUserDirs(home);
+  if (!desktop.empty() && std::filesystem::is_directory(desktop, ec)) return desktop;
+  desktop = home / "Desktop";
+  if (std::filesystem::is_directory(desktop, ec)) return desktop;
+  return home;
+}
+
+}  // namespace tavix::platform

@@ -1,0 +1,115 @@
+#include "platform/thread.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/waitable.h"
+
+namespace tavix::platform {
+namespace {
+
+class ThreadObject final : public Waitable {
+ public:
+  explicit ThreadObject(std::string name) : name_(std::move(name)), stop_(createEvent(true, false)) {}
+  bool signalled() const override { return ended_; }
+
+  void finish(std::uint32_t code) {
+    std::lock_guard guard(syncLock());
+    exitCode_ = code;
+    ended_ = true;
+    wakeWaiters();
+  }
+
+  const std::string& name() const { return name_; }
+  const Handle& stop() const { return stop_; }
+  bool ended() const { return ended_; }
+  std::uint32_t exitCode() const { return exitCode_; }
+
+ private:
+  std::string name_;
+  Handle stop_;
+  bool ended_ = false;
+  std::uint32_t exitCode_ = 0;
+};
+
+thread_local Handle tCurrentStop;
+std::atomic<std::uint32_t> gNextThreadId{1};
+
+std::mutex& sinkLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::function<void(const std::string&)>& sink() {
+  static std::function<void(const std::string&)> s;
+  return s;
+}
+
+}  // namespace
+
+Handle currentStopSignal() { return tCurrentStop; }
+
+Handle startThread(std::string name, std::function<std::uint32_t()> body, std::uint32_t* threadId) {
+  auto object = std::make_shared<ThreadObject>(std::move(name));
+  const std::uint32_t id = gNextThreadId.fetch_add(1);
+  if (threadId) *threadId = id;
+  try {
+    std::thread([object, body = std::move(body)]() {
+      tCurrentStop = object->stop();
+      const std::uint32_t code = body();
+      tCurrentStop.reset();
+      object->finish(code);
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return object;
+}
+
+void requestStop(const Handle& thread) {
+  if (auto* t = dynamic_cast<ThreadObject*>(thread.get())) setEvent(t->stop());
+}
+
+bool stopRequested() { return tCurrentStop && waitOne(tCurrentStop, 0) == 0; }
+
+bool sleepMs(std::uint32_t ms) {
+  if (!tCurrentStop) {
+    std::this_thread::sleep_for(realDuration(ms));
+    return true;
+  }
+  return waitOne(tCurrentStop, ms) != 0;
+}
+
+bool threadExitCode(const Handle& thread, std::uint32_t* code) {
+  auto* t = dynamic_cast<ThreadObject*>(thread.get());
+  if (!t) return false;
+  std::lock_guard guard(syncLock());
+  if (!t->ended()) return false;
+  if (code) *code = t->exitCode();
+  return true;
+}
+
+void endThread(Handle& thread, std::uint32_t ms) {
+  auto* t = dynamic_cast<ThreadObject*>(thread.get());
+  if (!t) return;
+  requestStop(thread);
+  if (waitIgnoringStop(thread, ms) != 0) {
+    reportDiagnostic("thread " + t->name() + " did not stop in " + std::to_string(ms) + " ms; waiting for it");
+    waitIgnoringStop(thread, kInfinite);
+  }
+  closeHandle(thread);
+}
+
+void setDiagnosticSink(std::function<void(const std::string&)> s) {
+  std::lock_guard guard(sinkLock());
+  sink() = std::move(s);
+}
+
+void reportDiagnostic(const std::string& text) {
+  std::lock_guard guard(sinkLock());
+  if (sink()) sink()(text);
+}
+
+}  // namespace tavix::platform

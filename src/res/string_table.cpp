@@ -1,0 +1,33 @@
+#include "res/string_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tavix::res {
+namespace {
+
+struct StringEntry {
+  unsigned id;
+  std::string_view text;
+};
+
+// Kept sorted by id.
+constexpr StringEntry kStrings[] = {
+    {4064, "Send command timeout"},
+    {4081, "Username or password is not correct"},
+    {4096, "Load alarm audio file is failed"},
+    {4116, "Snapshot is failed,please check snapshot path is valid."},
+};
+
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }));
+
+}  // namespace
+
+std::string_view LoadStringText(unsigned id) {
+  const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                   [](const StringEntry& e, unsigned want) { return e.id < want; });
+  return it != std::end(kStrings) && it->id == id ? it->text : std::string_view{};
+}
+
+}  // namespace tavix::res

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "platform/window_messages.h"
+
+using namespace tavix::platform;
+
+namespace {
+
+struct RecordingSink : MessageSink {
+  std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::intptr_t>> messages;
+  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+    messages.emplace_back(msg, wParam, lParam);
+  }
+};
+
+}  // namespace
+
+TEST(WindowMessages, ReachTheRegisteredWindowAndNothingOnceItIsGone) {
+  auto sink = std::make_shared<RecordingSink>();
+  const WindowHandle h = registerWindow(sink);
+  EXPECT_NE(h, 0u);
+  EXPECT_TRUE(postMessage(h, kWmUser + 27, 3, -1));
+  unregisterWindow(h);
+  EXPECT_FALSE(postMessage(h, kWmUser + 2, 0, 2));
+  EXPECT_FALSE(postMessage(0, kWmUser + 2, 0, 2));
+  ASSERT_EQ(sink->messages.size(), 1u);
+  EXPECT_EQ(sink->messages[0], std::make_tuple(kWmUser + 27, std::uintptr_t{3}, std::intptr_t{-1}));
+}
+
+TEST(Folders, ProgramFolderIsTheExecutablesUnlessSet) {
+  EXPECT_TRUE(std::filesystem::exists(programFolder() / "platform_tests"));
+  const auto saved = programFolder();
+  setProgramFolder("/tmp/elsewhere");
+  EXPECT_EQ(programFolder(), "/tmp/elsewhere");
+  setProgramFolder(saved);
+}
+
+TEST(Folders, DesktopFallsBackToHome) {
+  const auto home = std::filesystem::temp_directory_path() / "tavix-home-test";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+  EXPECT_EQ(desktopFolder(), home);
+  std::filesystem::create_directories(home / "cfg");
+  std::filesystem::create_directories(home / "Schreibtisch");
+  std::ofstream(home / "cfg" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+  EXPECT_EQ(desktopFolder(), home / "Schreibtisch");
+  setenv("HOME", savedHome.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(home);
+}
+
+TEST(Process, StartsWithAnArgumentVectorAndNoShell) {
+  const auto dir = std::filesystem::temp_directory_path() / "tavix-process-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto marker = dir / "a b;touch injected";
+  // With a shell the argument would split and run a second command.
+  ASSERT_TRUE(startProcess("/usr/bin/touch", {marker.string()}));
+  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists("injected"));
+  EXPECT_FALSE(startProcess(dir / "no-such-program", {}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Process, InjectedRunnerSeesProgramAndArguments) {
+  std::vector<std::string> seen;
+  setProcessRunner([&](const std::filesystem::path& program, const std::vector<std::string>& args) {
+    seen.push_back(program.string());
+    seen.insert(seen.end(), args.begin(), args.end());
+    return true;
+  });
+  EXPECT_TRUE(startProcess("/opt/player", {"/x/y.lmr", "CONVERT=0"}));
+  setProcessRunner(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"/opt/player", "/x/y.lmr", "CONVERT=0"}));
+}
