@@ -1,0 +1,4 @@
+#pragma once
+
+// Filled in by its own change; declared here so the shared state can hold it.
+class CRtpHeader {};
