@@ -157,7 +157,8 @@ int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
     if (k == kCtrlKeyDeviceNumber) {
       devices.count = LeadingDecimal(line, kCtrlFileMaxDevices);
       devices.records = std::make_unique<CtrlFileDeviceRecord[]>(devices.count);
-      record = nullptr;
+      // Lines before the first name fill the first record, which that name then names.
+      record = devices.count > 0 ? &devices.records[0] : nullptr;
       nextRecord = 0;
     } else if (k == kCtrlKeyDeviceName) {
       // A name beyond the announced count selects no record, so its lines go nowhere.
@@ -170,7 +171,7 @@ int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
     } else if (k == kCtrlKeyEof) {
       if (line == "END") return 1;
     } else if (!record) {
-      // Command, parameter and display lines before the first name have no record.
+      // Before the device number, and after a name beyond its count, there is no record.
     } else if (k >= kCtrlKeyFirstCommand && k <= kCtrlKeyLastCommand) {
       FillCommand(*record, record->keys[k - kCtrlKeyFirstCommand], line);
     } else if (k == kCtrlKeyPower) {
