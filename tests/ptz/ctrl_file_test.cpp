@@ -29,6 +29,18 @@ class CtrlFileParse : public ProgramFolderFixture {
 
 }  // namespace
 
+TEST(CtrlFileMessages, ShowTheirOwnTexts) {
+  struct Case {
+    unsigned id;
+    std::string_view text;
+  };
+  constexpr Case kCases[] = {{4009, "Can't read or create a CtrlFile.ini!!"},
+                             {4051, "Please input server command!"},
+                             {4084, "Web Server don't support this command!"},
+                             {4094, "Open device control file is failed"}};
+  for (const auto& c : kCases) EXPECT_EQ(tavix::res::LoadStringText(c.id), c.text) << c.id;
+}
+
 TEST(ReadCtrlLine, TakesOneLineKeepsPrintableBytesInUpperCase) {
   struct Case {
     std::string source;
