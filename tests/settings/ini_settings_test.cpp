@@ -38,6 +38,9 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::string desktop() { return tavix::platform::desktopFolder().string(); }
 
+std::string withSeparator(std::string folder) { return folder.ends_with('/') ? folder : folder + "/"; }
+std::string withoutSeparator(std::string folder) { return folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder; }
+
 // Every value the object holds, by member name, for comparing two objects.
 std::map<std::string, std::string> dump(const CIniSettings& s, BYTE turbo) {
   auto n = [](DWORD v) { return std::to_string(v); };
@@ -80,9 +83,9 @@ TEST_F(IniSettingsTest, FirstStartWithoutAFileHasTheDefaults) {
       {"LastMac1", "255"}, {"LastMac2", "255"}, {"RetrAlarmRecord", "1"}, {"AlarmTriggerRecord", "1"},
       {"AlarmEnableButton", "3"}, {"AlarmTriggerQuality", "0"}, {"AlarmTriggerResolution", "1"},
       {"TriggerWavPathLoword", "0"}, {"TriggerCloseHour", "0"}, {"TriggerCloseMin", "0"}, {"TriggerCloseDate", "0"},
-      {"RecordPath", desktop()}, {"SnapshotPath", desktop()}, {"UpgradeFWPath", desktop() + "/"},
-      {"UpgradeDvrFWPath", desktop()}, {"TriggerWavPath", dir_.folder() + "alarm.wav"},
-      {"NetworkFileDirectory", tavix::platform::homeFolder().string() + "/"}, {"DynamicDownloadOption", "0"},
+      {"RecordPath", desktop()}, {"SnapshotPath", desktop()}, {"UpgradeFWPath", withSeparator(desktop())},
+      {"UpgradeDvrFWPath", withoutSeparator(desktop())}, {"TriggerWavPath", dir_.folder() + "alarm.wav"},
+      {"NetworkFileDirectory", withSeparator(tavix::platform::homeFolder().string())}, {"DynamicDownloadOption", "0"},
       {"WriteCDOption", "0"}, {"WriteCDCloseOption", "0"}, {"TurboRepeatStep", "5"},
   };
   EXPECT_EQ(dump(s, turbo), want);
