@@ -23,7 +23,7 @@
 #include "stream/user_record.h"
 #include "stream/view_mode.h"
 
-class CTavixDlg;
+class MainWindowPort;
 class MySystemDialog;
 
 // One account row of the device, as the account page edits it.
@@ -123,7 +123,8 @@ struct KernelObject {
   BOOL f_HasMmx = 0;
   std::atomic<BOOL> f_StreamAlive{0};
   BYTE b_VideoSystem = 0;
-  int dw_LifeTime = 0;
+  // Written by the login paths and the session teardown while the life-time count reads it.
+  std::atomic<int> dw_LifeTime{0};
 
   // Stream and picture rings.
   BYTE* lp_SocketBuffer = nullptr;
@@ -178,7 +179,8 @@ struct KernelObject {
   std::atomic<WORD> w_LoginResult{0};
   std::atomic<WORD> w_UserLevel{0};
   HWND h_MainDialogHandle = 0;
-  CTavixDlg* lp_MainDialog = nullptr;
+  // The main window as the worker threads reach it.
+  MainWindowPort* lp_MainDialog = nullptr;
   tavix::platform::SharedText str_FWVersion;
   tavix::platform::SharedText str_BootVersion;
   tavix::platform::SharedText str_2041Version;

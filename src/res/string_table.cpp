@@ -20,6 +20,7 @@ constexpr StringEntry kStrings[] = {
     {4084, "Web Server don't support this command!"},
     {4094, "Open device control file is failed"},
     {4096, "Load alarm audio file is failed"},
+    {4108, "Execuate player is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
     {8310, "TURBO_ON$TURBO_OFF"},
     {8312, "PTZ_CONTROL_ON$PTZ_CONTROL_OFF"},

@@ -1,0 +1,97 @@
+#include "app/kernel_request_bus.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/kernel_object.h"
+#include "app/main_window_port.h"
+#include "app/relogin_thread.h"
+#include "app/worker_threads.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "res/string_table.h"
+#include "settings/trace_log.h"
+
+using namespace tavix::platform;
+
+namespace {
+
+// Whether the kernel thread goes on serving after a request.
+enum class After { Continue, EndThread };
+
+After onStreamLost(const KernelObject& app) {
+  WriteTraceLog("case Get_Image_TimeOut_Message");
+  setEvent(CopyHandleMember(app.h_Process_Notify_TerminateEvent));
+  waitOne(CopyHandleMember(app.h_Process_Reply_TerminateEvent), 10000);
+  if (MainWindowPort* window = app.lp_MainDialog) window->SetStateByFlag(1, 1);
+  // A re-login that cannot start is reported; the bus stays open either way.
+  if (!StartReLoginThread()) WriteTraceLog("ReLoginThread could not be started");
+  return After::Continue;
+}
+
+After onShowImage(const KernelObject& app) {
+  if (MainWindowPort* window = app.lp_MainDialog) window->DrawVideoFrame();
+  return After::Continue;
+}
+
+After onExit(const KernelObject&) { return After::EndThread; }
+
+After onExecutePlayer(const KernelObject& app) {
+  const auto* text = reinterpret_cast<const char*>(app.dw_KernelMessageParam1);
+  const std::size_t length = text ? strnlen(text, kPlayerPathMax + 1) : 0;
+  const bool started = text && length <= kPlayerPathMax &&
+                       startProcess(app.CSettingINI.m_strProgramPath + std::string(kPlayerProgramName),
+                                    {std::string(text, length), "CONVERT=0"});
+  if (!started) showMessageBox(tavix::res::LoadStringText(4108));
+  return After::Continue;
+}
+
+After nothing(const KernelObject&) { return After::Continue; }
+
+struct KernelRequest {
+  DWORD code;
+  After (*serve)(const KernelObject&);
+};
+
+// Codes missing here (3, and every code above 7) are served by doing nothing. Request 5
+// stops the alarm sound only under a pending flag that nothing sets, so it does nothing.
+constexpr KernelRequest kKernelRequestTable[] = {
+    {Get_Image_TimeOut_Message, onStreamLost},
+    {Show_Image_Message, onShowImage},
+    {Stop_Alarm_Audio_Message, nothing},
+    {Exit_Kernel_Message, onExit},
+    {Execute_Player_Message, onExecutePlayer},
+};
+
+After serve(const KernelObject& app, DWORD code) {
+  for (const auto& request : kKernelRequestTable) {
+    if (request.code == code) return request.serve(app);
+  }
+  return After::Continue;
+}
+
+}  // namespace
+
+bool PostKernelMessage(DWORD code, std::uintptr_t param1, std::uintptr_t param2) {
+  KernelObject& app = *g_lpApp;
+  if (waitOne(CopyHandleMember(app.h_KernelMessageLockSemaphore), kInfinite) != 0) return false;
+  app.dw_KernelMessage = code;
+  app.dw_KernelMessageParam1 = param1;
+  app.dw_KernelMessageParam2 = param2;
+  releaseSemaphore(CopyHandleMember(app.h_KernelMessageSemaphore));
+  return true;
+}
+
+DWORD Process_KernelMessageThread(void*) {
+  KernelObject& app = *g_lpApp;
+  const HANDLE doorbell = CopyHandleMember(app.h_KernelMessageSemaphore);
+  const HANDLE lock = CopyHandleMember(app.h_KernelMessageLockSemaphore);
+  for (;;) {
+    const int result = waitOne(doorbell, kInfinite);
+    if (result == kWaitStopped || result == kWaitFailed) return kThreadStoppedExitCode;
+    if (result != 0) continue;
+    if (serve(app, app.dw_KernelMessage) == After::EndThread) return 0;
+    releaseSemaphore(lock);
+  }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+// Private messages the worker threads post to the main window.
+constexpr std::uint32_t WM_CLOSE_REQUEST = tavix::platform::kWmUser + 12;
+constexpr std::uint32_t WM_RELOGIN_STATUS = tavix::platform::kWmUser + 27;
+
+// What the runtime's threads call in the main window. The window implements it and
+// stores itself in g_lpApp->lp_MainDialog during its set-up. DrawVideoFrame runs on the
+// kernel-request thread and does its pixel work there; every other call may come from
+// any worker thread and must return without waiting for the GUI thread (the window
+// queues the work).
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+
+  // Draws g_lpApp->lp_CurrentImage and, as its last step, sets h_FinishShowImageJobEvent;
+  // returns at once without setting it while f_StreamAlive is 0.
+  virtual void DrawVideoFrame() = 0;
+
+  // Replaces the status-line text; 1.
+  virtual BOOL SetStatusText(const std::string& text) = 0;
+
+  // Re-applies the skin for the device model and lays the panel keys out again.
+  virtual void ChangeItemPositionForDeviceModified() = 0;
+  virtual void LayoutPanelControls() = 0;
+
+  // Repaints the whole window, erasing the background when `erase` is set.
+  virtual void Repaint(bool erase) = 0;
+
+  // The alarm-channel text the window paints over the video.
+  virtual void SetAlarmChannelText(const std::string& text) = 0;
+
+  // Sets the image of the PTZ-control key (control 8312); does nothing when the window
+  // has no such key.
+  virtual void SetPtzControlKeyImage(int imageIndex) = 0;
+
+  // The panel-button state setter: the first tool button of the current model whose
+  // descriptor bit matches `mask` shows image `imageIndex`.
+  virtual void SetStateByFlag(DWORD mask, int imageIndex) = 0;
+};
+
+// Builds the main window, runs it modally until it has closed and destroys it. Its close
+// paths (close button, WM_CLOSE_REQUEST and the window system's close request) all run
+// RunMainWindowClosePath before the window goes.
+class MainWindowRunner {
+ public:
+  virtual ~MainWindowRunner() = default;
+  virtual void Run() = 0;
+};

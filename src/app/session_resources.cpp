@@ -1,0 +1,88 @@
+#include "app/session_resources.h"
+
+#include "app/kernel_object.h"
+#include "app/session_lifetime_thread.h"
+#include "app/worker_threads.h"
+#include "platform/thread.h"
+
+using tavix::platform::createEvent;
+using tavix::platform::setEvent;
+
+std::mutex& SessionResourceMutex() {
+  static std::mutex lock;
+  return lock;
+}
+
+namespace {
+
+// Creates an event into the member; false when it could not be created.
+bool createInto(HANDLE& member, bool manualReset) {
+  HANDLE event = createEvent(manualReset, false);
+  if (!event) return false;
+  StoreHandleMember(member, std::move(event));
+  return true;
+}
+
+}  // namespace
+
+BOOL InitLoginResource() {
+  std::lock_guard guard(SessionResourceMutex());
+  KernelObject& app = *g_lpApp;
+  if (!createInto(app.h_StartToGetJpegImageEvent, false) || !createInto(app.h_EndofGetJpegImageEvent, true) ||
+      !createInto(app.h_TimerEvent, false) || !createInto(app.h_EndofTimerEvent, false)) {
+    return 0;
+  }
+
+  HANDLE lifetime = StartWorkerThread("SessionLifetimeThread", [] { return SessionLifetimeThread(nullptr); },
+                                      &app.dw_ConnectionThreadId);
+  if (!lifetime) return 0;
+  StoreHandleMember(app.h_ConnectionThread, std::move(lifetime));
+
+  if (!createInto(app.h_StartToShowImageEvent, false) || !createInto(app.h_EndofShowImageEvent, false) ||
+      !createInto(app.h_FinishShowImageJobEvent, false)) {
+    return 0;
+  }
+
+  app.b_StreamFormat = 0;
+  return 1;
+}
+
+BOOL ExitLoginResource() {
+  std::lock_guard guard(SessionResourceMutex());
+  KernelObject& app = *g_lpApp;
+  setEvent(CopyHandleMember(app.h_NotifyGetJPEGImageThreadResetEvent));
+  setEvent(CopyHandleMember(app.h_EndofShowImageEvent));
+  setEvent(CopyHandleMember(app.h_EndofGetJpegImageEvent));
+  tavix::platform::sleepMs(100);
+
+  EndThreadMember(app.h_PlayAudioWavThread, 10);
+  EndThreadMember(app.h_ConnectionThread, 30);
+
+  if (CopyHandleMember(app.h_GetJpegImageThread)) {
+    tavix::platform::waitOne(CopyHandleMember(app.h_FeedBackForNotifyResetEvent), 2000);
+    EndThreadMember(app.h_GetJpegImageThread, 500);
+  }
+  EndThreadMember(app.h_ComposeImageDataThread, 30);
+  CloseHandleMember(app.h_StartToGetJpegImageEvent);
+  EndThreadMember(app.h_ShowImageDataThread, 1000);
+
+  // The end-of-stream event goes last: the recorder threads watch it until they end.
+  HANDLE endOfStream = TakeHandleMember(app.h_EndofGetJpegImageEvent);
+  tavix::platform::resetEvent(endOfStream);
+  tavix::platform::closeHandle(endOfStream);
+
+  CloseHandleMember(app.h_StartToShowImageEvent);
+  CloseHandleMember(app.h_EndofShowImageEvent);
+  CloseHandleMember(app.h_FinishShowImageJobEvent);
+  CloseHandleMember(app.h_TimerEvent);
+  CloseHandleMember(app.h_EndofTimerEvent);
+  CloseHandleMember(app.h_WaveBufferDoneEvent);
+  CloseHandleMember(app.h_StopAlarmAudioEvent);
+  return 1;
+}
+
+void SignalSessionStart() {
+  std::lock_guard guard(SessionResourceMutex());
+  setEvent(CopyHandleMember(g_lpApp->h_TimerEvent));
+  setEvent(CopyHandleMember(g_lpApp->h_StartToGetJpegImageEvent));
+}

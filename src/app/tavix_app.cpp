@@ -1,0 +1,87 @@
+#include "app/tavix_app.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "app/device_identity.h"
+#include "app/display_scale.h"
+#include "app/kernel_object.h"
+#include "app/process_resources.h"
+#include "app/session_globals.h"
+#include "app/session_resources.h"
+#include "app/system_buffers.h"
+#include "app/worker_threads.h"
+#include "platform/local_address.h"
+#include "platform/thread.h"
+#include "settings/trace_log.h"
+
+namespace {
+
+constexpr int kTraceLogMaxLines = 300;
+constexpr WORD kLanguageIdEnglishUs = 1033;
+constexpr const char* kLoginBitRate = "1200";
+
+bool loggedIn(WORD result) { return result == 30 || result == 20 || result == 10 || result == 0; }
+
+}  // namespace
+
+BOOL CTavixApp::InitInstance() {
+  LocalIpAddress = tavix::platform::localIpv4();
+
+  if (!InitKernelObject()) return 0;
+  KernelObject& app = *g_lpApp;
+  app.w_LanguageId = kLanguageIdEnglishUs;
+  app.f_HasMmx = HasMmx();
+  SetDisplayScale();
+  if (!AllocateSystemBuffer()) return 0;
+  InitialSemaphore();
+  app.CSettingINI.ReadSetting(app.b_TurboRepeatStep);
+  InitTraceLog(kTraceLogMaxLines, app.CSettingINI.m_strProgramPath);
+  app.C_DebugTrace.Open(app.CSettingINI.m_strProgramPath);
+
+  do {
+    const LoginDialogFields fields{app.CSettingINI.m_strServerName.get(), app.CSettingINI.m_strUserName.get(),
+                                   std::to_string(app.CSettingINI.m_wWebPort.load()), kLoginBitRate};
+    if (loginDialog_.Run(fields) != kLoginDialogOk) return 0;
+  } while (app.w_LoginResult == 100);
+
+  if (!InitProcessResource()) {
+    WriteTraceLog("InitProcessResource failed");
+    return 0;
+  }
+  if (!InitLoginResource()) {
+    WriteTraceLog("InitLoginResource failed");
+    return 0;
+  }
+  if (loggedIn(app.w_LoginResult)) mainWindow_.Run();
+  return 0;
+}
+
+int CTavixApp::ExitInstance() {
+  if (!g_lpApp) return 0;
+  KernelObject& app = *g_lpApp;
+  ExitLoginResource();
+  ExitProcessResource();
+  FreeSystemBuffer();
+  CloseSemaphores();
+  if (app.h_LanguageDll) {
+    dlclose(app.h_LanguageDll);
+    app.h_LanguageDll = nullptr;
+  }
+  CloseTraceLog();
+  delete g_lpApp;
+  // Cleared so nothing reaches the deleted object.
+  g_lpApp = nullptr;
+  return 0;
+}
+
+BOOL RunMainWindowClosePath() {
+  KernelObject& app = *g_lpApp;
+  ExitLoginResource();
+  ExitProcessResource();
+  if (!app.CSettingINI.WriteSetting(app.b_TurboRepeatStep)) WriteTraceLog("WriteSetting failed");
+  tavix::platform::setEvent(CopyHandleMember(app.h_EndofShowImageEvent));
+  tavix::platform::sleepMs(100);
+  return 1;
+}

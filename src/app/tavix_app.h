@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/login_dialog_port.h"
+#include "app/main_window_port.h"
+#include "platform/types.h"
+
+// The application: prepares the process, runs the login dialog until a login succeeds,
+// starts the process and session threads and runs the main window for the rest of the
+// program's life; ExitInstance releases what start-up built.
+class CTavixApp {
+ public:
+  CTavixApp(LoginDialogRunner& loginDialog, MainWindowRunner& mainWindow)
+      : loginDialog_(loginDialog), mainWindow_(mainWindow) {}
+
+  // Runs start-up and, after a successful login, the main window; always 0 (the
+  // caller then runs ExitInstance). A failing step ends start-up at once.
+  BOOL InitInstance();
+
+  // Runs both exit steps (again), frees the buffers, closes the semaphores and the logs
+  // and deletes the shared state; 0, the program's exit code.
+  int ExitInstance();
+
+ private:
+  LoginDialogRunner& loginDialog_;
+  MainWindowRunner& mainWindow_;
+};
+
+// The main window's one close path, for its close button, the life-time close request
+// and the window system's close request alike: finishes the recorders, ends the
+// session and process threads, saves Setting.ini and ends the show thread's wait. 1 (the
+// window may go).
+BOOL RunMainWindowClosePath();

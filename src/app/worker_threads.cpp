@@ -1,0 +1,64 @@
+#include "app/worker_threads.h"
+
+#include <mutex>
+
+#include "platform/thread.h"
+
+namespace {
+
+std::mutex& handleLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::mutex& filterLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::function<bool(std::string_view)>& startFilter() {
+  static std::function<bool(std::string_view)> filter;
+  return filter;
+}
+
+}  // namespace
+
+HANDLE StartWorkerThread(std::string name, std::function<DWORD()> body, DWORD* threadId) {
+  {
+    std::lock_guard guard(filterLock());
+    if (startFilter() && startFilter()(name)) return nullptr;
+  }
+  return tavix::platform::startThread(std::move(name), std::move(body), threadId);
+}
+
+void SetWorkerStartFilter(std::function<bool(std::string_view name)> refuse) {
+  std::lock_guard guard(filterLock());
+  startFilter() = std::move(refuse);
+}
+
+HANDLE CopyHandleMember(const HANDLE& member) {
+  std::lock_guard guard(handleLock());
+  return member;
+}
+
+void StoreHandleMember(HANDLE& member, HANDLE value) {
+  std::lock_guard guard(handleLock());
+  member = std::move(value);
+}
+
+HANDLE TakeHandleMember(HANDLE& member) {
+  std::lock_guard guard(handleLock());
+  HANDLE taken = std::move(member);
+  member = nullptr;
+  return taken;
+}
+
+void CloseHandleMember(HANDLE& member) {
+  HANDLE taken = TakeHandleMember(member);
+  tavix::platform::closeHandle(taken);
+}
+
+void EndThreadMember(HANDLE& member, DWORD ms) {
+  HANDLE thread = TakeHandleMember(member);
+  tavix::platform::endThread(thread, ms);
+}

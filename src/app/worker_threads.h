@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+// The exit code of a thread that was asked to stop before its work was done.
+constexpr DWORD kThreadStoppedExitCode = 31;
+
+// Starts one of the runtime's worker threads; null when it could not be started.
+HANDLE StartWorkerThread(std::string name, std::function<DWORD()> body, DWORD* threadId);
+
+// Tests make chosen thread starts fail: the filter gets the thread's name and returns
+// true to refuse it. An empty filter lets every start through.
+void SetWorkerStartFilter(std::function<bool(std::string_view name)> refuse);
+
+// Handle members that several threads may close are read, stored and taken out under
+// one lock, so a member is never reset while another thread copies it.
+HANDLE CopyHandleMember(const HANDLE& member);
+void StoreHandleMember(HANDLE& member, HANDLE value);
+HANDLE TakeHandleMember(HANDLE& member);
+
+// Closes the member when it is not 0 and sets it to 0.
+void CloseHandleMember(HANDLE& member);
+
+// Ends the thread in the member the cooperative way (stop request, `ms` to finish, then
+// waiting on with a diagnostic line) and sets the member to 0; a 0 member is left.
+void EndThreadMember(HANDLE& member, DWORD ms);
