@@ -1,0 +1,97 @@
+#include "app/session_lifetime_thread.h"
+
+#include <gtest/gtest.h>
+
+#include "app/lifecycle_fixture.h"
+#include "app/tavix_app.h"
+#include "platform/thread.h"
+
+using namespace lifecycle_test;
+using namespace tavix::platform;
+
+namespace {
+
+// A session built with the given life time, its main window attached.
+class SessionLifetime : public LifecycleFixture {
+ protected:
+  void Build(int lifeTimeMinutes) {
+    CopyShippedCtrlFile();
+    Prepare();
+    AttachMainWindow();
+    ASSERT_EQ(InitProcessResource(), 1);
+    g_lpApp->dw_LifeTime = lifeTimeMinutes;
+    ASSERT_EQ(InitLoginResource(), 1);
+    thread = CopyHandleMember(g_lpApp->h_ConnectionThread);
+  }
+
+  // Waits (bounded) for the thread to end and returns its exit code.
+  DWORD EndCode() const {
+    if (waitOne(thread, 600000) != 0) return 0xDEAD;
+    DWORD code = 0xDEAD;
+    threadExitCode(thread, &code);
+    return code;
+  }
+
+  void ExpectUsedUp(int minutes, DWORD seconds);
+
+  HANDLE thread;
+};
+
+const std::string kCloseRequest = RecordingSink::entry(WM_CLOSE_REQUEST, 0, 0);
+
+}  // namespace
+
+TEST_F(SessionLifetime, AnUnlimitedLifeTimeEndsAfterTheFirstSecondWithoutPosting) {
+  Build(-1);
+  const auto start = steadyMs();
+  SignalSessionStart();
+  EXPECT_EQ(EndCode(), 0u);
+  EXPECT_GE(steadyMs() - start, 1000u);
+  EXPECT_EQ(g_lpApp->dw_LifeTimeSeconds, 0u);
+  EXPECT_TRUE(mainWindow.calls.entries().empty());
+  EXPECT_TRUE(sink->messages.entries().empty());
+}
+
+TEST_F(SessionLifetime, TheCountWaitsForTheTimerEvent) {
+  Build(0);
+  EXPECT_EQ(waitOne(thread, 30000), kWaitTimeout);
+  EXPECT_TRUE(sink->messages.entries().empty());
+}
+
+TEST_F(SessionLifetime, TheEndOfTimerEventEndsTheCountWithoutPosting) {
+  Build(1);
+  SignalSessionStart();
+  sleepMs(3000);
+  setEvent(CopyHandleMember(g_lpApp->h_EndofTimerEvent));
+  EXPECT_EQ(EndCode(), 0u);
+  EXPECT_GE(g_lpApp->dw_LifeTimeSeconds, 1u);
+  EXPECT_LT(g_lpApp->dw_LifeTimeSeconds, 60u);
+  EXPECT_TRUE(sink->messages.entries().empty());
+}
+
+// A used-up life time ends the stream, shows the text and asks the window to close,
+// whose close request takes the orderly close path.
+void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds) {
+  Build(minutes);
+  const HANDLE resetStream = CopyHandleMember(g_lpApp->h_NotifyGetJPEGImageThreadResetEvent);
+  const auto start = steadyMs();
+  SignalSessionStart();
+  ASSERT_TRUE(sink->messages.waitFor(kCloseRequest));
+  const auto elapsed = steadyMs() - start;
+  EXPECT_EQ(EndCode(), 0u);
+  EXPECT_EQ(g_lpApp->dw_LifeTimeSeconds, seconds);
+  // The stream was told to end; with no stream to confirm, the wait of 5 s ran out.
+  EXPECT_EQ(waitOne(resetStream, 0), 0);
+  // 1 s before the count, the count, 5 s for the stream, 1 s before the request.
+  EXPECT_GE(elapsed, 1000 + (seconds - 1) * 1000 + 5000 + 1000);
+  EXPECT_EQ(mainWindow.calls.entries(), std::vector<std::string>{"SetStatusText " + std::string(kLifeTimeUpText)});
+  EXPECT_EQ(sink->messages.entries(), std::vector<std::string>{kCloseRequest});
+
+  EXPECT_EQ(RunMainWindowClosePath(), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder / "Setting.ini"));
+  EXPECT_EQ(g_lpApp->h_Process_KernelMessageThread, nullptr);
+}
+
+TEST_F(SessionLifetime, ALifeTimeOfZeroIsUsedUpAfterTwoSeconds) { ExpectUsedUp(0, 2); }
+
+TEST_F(SessionLifetime, ALifeTimeOfOneMinuteIsUsedUpAfterSixtySeconds) { ExpectUsedUp(1, 60); }
