@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,20 @@ TEST(DevsimSmoke, RebootClosesWithoutReplyAndEndsTheSessions) {
   std::string session = login(devsim);
   EXPECT_EQ(exchange(devsim.port(), "/Reboot.cgi?Cookie=" + session).head, "");
   EXPECT_EQ(exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=0&QUA=0").status, 401);
+}
+
+TEST(DevsimSmoke, HelpListsTheOptions) {
+  std::string command = std::string(TAVIX_BIN_DIR) + "/devsim --help";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0);
+  for (const char* option : {"--listen", "--model", "--firmware", "--user", "--password", "--log", "--fault", "--control",
+                             "--fps", "--help"}) {
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(DevsimSmoke, RefusesToListenOutsideLoopback) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -145,6 +146,8 @@ void FaultPlan::reloadControl() {
       applySetLine(controlEvents_, line.substr(4));
     } else if (auto rule = parseFaultRule(line)) {
       controlRules_.push_back(*rule);
+    } else {
+      std::cerr << "devsim: ignoring control line " << line << '\n';
     }
   }
 }
