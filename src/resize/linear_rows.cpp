@@ -1,0 +1,164 @@
+#include "resize/linear_rows.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr int kBlock = 16;  // fixed inner trip count, so the compiler vectorises the blends
+
+inline std::uint16_t HorizontalValue8u(int a, int b, int w0, int w1) {
+  return static_cast<std::uint16_t>((a * w0 + b * w1 + 128) >> 8);
+}
+inline std::uint16_t HorizontalValue16u(int a, int b, int w0, int w1) {
+  return static_cast<std::uint16_t>((a * w0 + b * w1 + 8192) >> 14);
+}
+inline float HorizontalValue32f(float a, float b, float w) {
+  return static_cast<float>(static_cast<double>(a) + (static_cast<double>(b) - a) * w);
+}
+
+// Integer horizontal pass: C values per column, the right pixel `step` samples after the left one.
+template <int C, typename Sample, typename Value>
+void IntegerRow(const Sample* src, std::int32_t dstWidth, std::ptrdiff_t step, const std::int32_t* colOffset,
+                const std::uint16_t* xWeight, std::uint16_t* out, Value value) {
+  for (std::int32_t x = 0; x < dstWidth; ++x) {
+    const Sample* left = src + colOffset[x];
+    const int w0 = xWeight[2 * x];
+    const int w1 = xWeight[2 * x + 1];
+    for (int j = 0; j < C; ++j) out[x * C + j] = value(left[j], left[step + j], w0, w1);
+  }
+}
+
+template <int C>
+void FloatRow(const float* src, std::int32_t dstWidth, std::ptrdiff_t step, const std::int32_t* colOffset,
+              const float* xWeight, float* out) {
+  for (std::int32_t x = 0; x < dstWidth; ++x) {
+    const float* left = src + colOffset[x];
+    for (int j = 0; j < C; ++j) out[x * C + j] = HorizontalValue32f(left[j], left[step + j], xWeight[x]);
+  }
+}
+
+inline std::uint8_t Vertical8u(int u, int l, int keep, int f) {
+  return static_cast<std::uint8_t>((u * keep + l * f + 524288) >> 20);
+}
+inline std::uint16_t Vertical16u(int u, int l, int keep, int f) {
+  return static_cast<std::uint16_t>((u * keep + l * f + 8192) >> 14);
+}
+inline float Vertical32f(float u, float l, float f) {
+  return static_cast<float>(static_cast<double>(u) * (1.0 - f) + static_cast<double>(l) * f);
+}
+
+}  // namespace
+
+void LinearRowC1_8u(const std::uint8_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
+                    const std::uint16_t* xWeight, std::uint16_t* out) {
+  IntegerRow<1>(src, dstWidth, 1, colOffset, xWeight, out, HorizontalValue8u);
+}
+void LinearRowC3_8u(const std::uint8_t* src, std::int32_t dstWidth, std::int32_t pixelStride,
+                    const std::int32_t* colOffset, const std::uint16_t* xWeight, std::uint16_t* out) {
+  IntegerRow<3>(src, dstWidth, pixelStride, colOffset, xWeight, out, HorizontalValue8u);
+}
+void LinearRowC4_8u(const std::uint8_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
+                    const std::uint16_t* xWeight, std::uint16_t* out) {
+  IntegerRow<4>(src, dstWidth, 4, colOffset, xWeight, out, HorizontalValue8u);
+}
+
+void LinearBlend_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint16_t* upper,
+                    const std::uint16_t* lower) {
+  std::uint8_t* __restrict d = dst;
+  const std::uint16_t* __restrict u = upper;
+  const std::uint16_t* __restrict l = lower;
+  const int f = weight;
+  const int keep = 16384 - f;
+  std::int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) d[i + k] = Vertical8u(u[i + k], l[i + k], keep, f);
+  for (; i < count; ++i) d[i] = Vertical8u(u[i], l[i], keep, f);
+}
+
+void LinearBlend3of4_8u(std::uint8_t* dst, std::int32_t dstWidth, std::uint16_t weight, const std::uint16_t* upper,
+                        const std::uint16_t* lower) {
+  const int f = weight;
+  const int keep = 16384 - f;
+  for (std::int32_t x = 0; x < dstWidth; ++x)
+    for (int c = 0; c < 3; ++c) dst[4 * x + c] = Vertical8u(upper[3 * x + c], lower[3 * x + c], keep, f);
+}
+
+void LinearRowC1_16u(const std::uint16_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
+                     const std::uint16_t* xWeight, std::uint16_t* out) {
+  IntegerRow<1>(src, dstWidth, 1, colOffset, xWeight, out, HorizontalValue16u);
+}
+void LinearRowC3_16u(const std::uint16_t* src, std::int32_t dstWidth, std::int32_t pixelStride,
+                     const std::int32_t* colOffset, const std::uint16_t* xWeight, std::uint16_t* out) {
+  IntegerRow<3>(src, dstWidth, pixelStride, colOffset, xWeight, out, HorizontalValue16u);
+}
+void LinearRowC4_16u(const std::uint16_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
+                     const std::uint16_t* xWeight, std::uint16_t* out) {
+  IntegerRow<4>(src, dstWidth, 4, colOffset, xWeight, out, HorizontalValue16u);
+}
+
+void LinearBlend_16u(std::uint16_t* dst, std::int32_t count, std::uint16_t weight, const std::uint16_t* upper,
+                     const std::uint16_t* lower) {
+  std::uint16_t* __restrict d = dst;
+  const std::uint16_t* __restrict u = upper;
+  const std::uint16_t* __restrict l = lower;
+  const int f = weight;
+  const int keep = 16384 - f;
+  std::int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) d[i + k] = Vertical16u(u[i + k], l[i + k], keep, f);
+  for (; i < count; ++i) d[i] = Vertical16u(u[i], l[i], keep, f);
+}
+
+void LinearBlend3of4_16u(std::uint16_t* dst, std::int32_t dstWidth, std::uint16_t weight,
+                         const std::uint16_t* upper, const std::uint16_t* lower) {
+  const int f = weight;
+  const int keep = 16384 - f;
+  for (std::int32_t x = 0; x < dstWidth; ++x)
+    for (int c = 0; c < 3; ++c) dst[4 * x + c] = Vertical16u(upper[3 * x + c], lower[3 * x + c], keep, f);
+}
+
+void LinearRowC1_32f(const float* src, std::int32_t dstWidth, const std::int32_t* colOffset, const float* xWeight,
+                     float* out) {
+  FloatRow<1>(src, dstWidth, 1, colOffset, xWeight, out);
+}
+void LinearRowC3_32f(const float* src, std::int32_t dstWidth, std::int32_t pixelStride,
+                     const std::int32_t* colOffset, const float* xWeight, float* out) {
+  FloatRow<3>(src, dstWidth, pixelStride, colOffset, xWeight, out);
+}
+void LinearRowC4_32f(const float* src, std::int32_t dstWidth, const std::int32_t* colOffset, const float* xWeight,
+                     float* out) {
+  FloatRow<4>(src, dstWidth, 4, colOffset, xWeight, out);
+}
+
+void LinearBlend_32f(float* dst, std::int32_t count, float weight, const float* upper, const float* lower) {
+  for (std::int32_t i = 0; i < count; ++i) dst[i] = Vertical32f(upper[i], lower[i], weight);
+}
+
+void LinearBlend3of4_32f(float* dst, std::int32_t dstWidth, float weight, const float* upper, const float* lower) {
+  for (std::int32_t x = 0; x < dstWidth; ++x)
+    for (int c = 0; c < 3; ++c) dst[4 * x + c] = Vertical32f(upper[3 * x + c], lower[3 * x + c], weight);
+}
+
+namespace tavix::resize {
+
+bool LinearColumnsAreIdentity(std::int32_t dstWidth, std::int32_t pixelStep, const std::int32_t* colOffset,
+                              const std::uint16_t* xWeight) {
+  for (std::int32_t x = 0; x < dstWidth; ++x) {
+    const std::int32_t own = x * pixelStep;
+    const bool unblended = colOffset[x] == own && xWeight[2 * x] == 16384 && xWeight[2 * x + 1] == 0;
+    const bool fromLeft = colOffset[x] == own - pixelStep && xWeight[2 * x] == 0 && xWeight[2 * x + 1] == 16384;
+    if (!unblended && !fromLeft) return false;
+  }
+  return true;
+}
+
+void ScaleRow64_8u(const std::uint8_t* src, std::int32_t count, std::uint16_t* out) {
+  const std::uint8_t* __restrict s = src;
+  std::uint16_t* __restrict o = out;
+  std::int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) o[i + k] = static_cast<std::uint16_t>(s[i + k] << 6);
+  for (; i < count; ++i) o[i] = static_cast<std::uint16_t>(s[i] << 6);
+}
+
+}  // namespace tavix::resize
