@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resize/resize.h"
+#include "resize/resize_engine.h"
 
 namespace tavix::resize::test {
 
@@ -41,6 +42,45 @@ inline std::int32_t ResizeWhole(const Picture& src, Picture& dst, double xFactor
                                 std::int32_t interpolation) {
   return vazeZedavu_8u_C3R(src.bytes.data(), {src.width, src.height}, src.Step(), {0, 0, src.width, src.height},
                            dst.bytes.data(), dst.Step(), {dst.width, dst.height}, xFactor, yFactor, interpolation);
+}
+
+// A packed picture of any sample type: pixelStride samples per pixel, rows without padding.
+template <typename T>
+struct Image {
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t pixelStride;
+  std::vector<T> samples;
+
+  Image(std::int32_t w, std::int32_t h, std::int32_t stride, T fill = T{})
+      : width(w), height(h), pixelStride(stride), samples(static_cast<std::size_t>(w) * h * stride, fill) {}
+  std::int32_t StepBytes() const { return width * pixelStride * static_cast<std::int32_t>(sizeof(T)); }
+  T* At(std::int32_t x, std::int32_t y) { return samples.data() + (static_cast<std::size_t>(y) * width + x) * pixelStride; }
+  const T* At(std::int32_t x, std::int32_t y) const {
+    return samples.data() + (static_cast<std::size_t>(y) * width + x) * pixelStride;
+  }
+};
+
+template <typename T>
+constexpr std::int32_t SampleTypeOf() {
+  if constexpr (sizeof(T) == 1) return kSample8u;
+  if constexpr (sizeof(T) == 2) return kSample16u;
+  return kSample32f;
+}
+
+// The engine on packed pictures, with no shifts and factors as destination per source pixel.
+template <typename T>
+std::int32_t Engine(const Image<T>& src, ImageRect roi, Image<T>& dst, double xFactor, double yFactor,
+                    std::int32_t channels, std::int32_t kind) {
+  return ResizeEngine(src.samples.data(), src.width, src.height, src.StepBytes(), roi.x, roi.y, roi.width,
+                      roi.height, dst.samples.data(), dst.StepBytes(), dst.width, dst.height, xFactor, yFactor, 0.0,
+                      0.0, src.pixelStride, channels, SampleTypeOf<T>(), 0, kind, 1);
+}
+
+template <typename T>
+std::int32_t EngineWhole(const Image<T>& src, Image<T>& dst, double xFactor, double yFactor, std::int32_t channels,
+                         std::int32_t kind) {
+  return Engine(src, {0, 0, src.width, src.height}, dst, xFactor, yFactor, channels, kind);
 }
 
 }  // namespace tavix::resize::test
