@@ -83,10 +83,11 @@ std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::i
     r.yScale = 1.0 / yFactor;
     r.invArea = xFactor * yFactor;
   } else {
+    // The destination region is never exceeded, even where the cut would come out larger than it.
     if (NudgedTrunc((roiWidth - 1) / xFactor) < dstWidth - 1)
-      dstWidth = std::max(NudgedTrunc(roiWidth / xFactor) + 1, 1);
+      dstWidth = std::clamp(NudgedTrunc(roiWidth / xFactor) + 1, 1, dstWidth);
     if (NudgedTrunc((roiHeight - 1) / yFactor) < dstHeight - 1)
-      dstHeight = std::max(NudgedTrunc(roiHeight / yFactor) + 1, 1);
+      dstHeight = std::clamp(NudgedTrunc(roiHeight / yFactor) + 1, 1, dstHeight);
     r.xScale = xFactor;
     r.yScale = yFactor;
     r.invArea = 1.0 / (xFactor * yFactor);

@@ -140,6 +140,19 @@ TEST(SuperSampling, PlanesAreReducedOneByOne) {
   }
 }
 
+// With factors read as source pixels per destination pixel, a cut that would come out wider than the
+// destination region keeps the region's width.
+TEST(SuperSampling, SourcePerDestinationFactorsNeverWidenTheDestination) {
+  Image<std::uint8_t> src(1, 1, 1, 90);
+  std::vector<std::uint8_t> dst(4, 0xEE);
+  ASSERT_EQ(ResizeSuperSampling(src.samples.data(), 1, 1, 1, 0, 0, 1, 1, dst.data(), 4, 2, 1, 0.5, 1.0, 1, 1,
+                                kSample8u, 0, 0),
+            kResizeOk);
+  EXPECT_NE(dst[0], 0xEE);
+  EXPECT_EQ(dst[2], 0xEE);
+  EXPECT_EQ(dst[3], 0xEE);
+}
+
 TEST(SuperSampling, UnknownSampleTypeWritesNothing) {
   Image<std::uint8_t> src(4, 4, 3, 9);
   Image<std::uint8_t> dst(2, 2, 3, 1);
