@@ -8,7 +8,7 @@
 namespace {
 
 using tavix::resize::LinearColumnsAreIdentity;
-using tavix::resize::ScaleRow64_8u;
+using tavix::resize::LinearBlendBytes_8u;
 
 // The two-row window: a source row is interpolated horizontally once and reused by every destination
 // row that blends it; moving down one source row swaps the slots.
@@ -70,13 +70,25 @@ struct Rows32f {
 template <typename R>
 using SamplePtr = const typename R::Sample*;
 
-// For 8-bit samples on identity columns the horizontal pass reduces to a scale by 64 of contiguous
-// samples; the values are the same as the general pass gives.
+// 8-bit samples on identity columns (every column its own source column, unblended): each destination
+// row comes straight from its two source rows, with the bytes the two passes would give.
 template <typename R>
-bool UseScaledCopy(std::int32_t dstWidth, std::int32_t pixelStep, const std::int32_t* colOffset,
-                   const void* xWeight) {
+bool RunIdentityColumns(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
+                        std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
+                        const std::int32_t* colOffset, const void* yWeight, const void* xWeight,
+                        std::int32_t pixelStep) {
   if constexpr (sizeof(typename R::Sample) == 1) {
-    return LinearColumnsAreIdentity(dstWidth, pixelStep, colOffset, static_cast<const std::uint16_t*>(xWeight));
+    if (!LinearColumnsAreIdentity(dstWidth, pixelStep, colOffset, static_cast<const std::uint16_t*>(xWeight)))
+      return false;
+    const auto* roi = static_cast<const std::uint8_t*>(pRoi);
+    auto* dst = static_cast<std::uint8_t*>(pDst);
+    const auto* weights = static_cast<const std::uint16_t*>(yWeight);
+    const std::int32_t count = dstWidth * pixelStep;
+    for (std::int32_t i = 0; i < dstHeight; ++i, dst += dstStep) {
+      const std::uint8_t* upper = roi + rowOffset[i];
+      LinearBlendBytes_8u(dst, count, weights[i], upper, upper + srcStep);
+    }
+    return true;
   }
   return false;
 }
@@ -87,14 +99,11 @@ void LinearC1(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t d
               const void* yWeight, const void* xWeight, void* rowBuffer0, void* rowBuffer1) {
   using Buffer = typename R::Buffer;
   using Weight = typename R::Weight;
+  if (RunIdentityColumns<R>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight,
+                            xWeight, 1))
+    return;
   const auto* xw = static_cast<const Weight*>(xWeight);
-  const bool scaled = UseScaledCopy<R>(dstWidth, 1, colOffset, xWeight);
-  auto horizontal = [&](SamplePtr<R> row, Buffer* out) {
-    if constexpr (sizeof(typename R::Sample) == 1) {
-      if (scaled) return ScaleRow64_8u(row, dstWidth, out);
-    }
-    R::RowC1(row, dstWidth, colOffset, xw, out);
-  };
+  auto horizontal = [&](SamplePtr<R> row, Buffer* out) { R::RowC1(row, dstWidth, colOffset, xw, out); };
   auto vertical = [&](typename R::Sample* dst, Weight f, const Buffer* upper, const Buffer* lower) {
     R::Blend(dst, dstWidth, f, upper, lower);
   };
@@ -113,11 +122,10 @@ void LinearCn(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t d
   const bool four = channels == 4;
   const bool packed = four || pixelStride == 3;
   const std::int32_t values = (four ? 4 : 3) * dstWidth;
-  const bool scaled = packed && UseScaledCopy<R>(dstWidth, four ? 4 : 3, colOffset, xWeight);
+  if (packed && RunIdentityColumns<R>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset,
+                                      yWeight, xWeight, four ? 4 : 3))
+    return;
   auto horizontal = [&](SamplePtr<R> row, Buffer* out) {
-    if constexpr (sizeof(typename R::Sample) == 1) {
-      if (scaled) return ScaleRow64_8u(row, values, out);
-    }
     if (four) return R::RowC4(row, dstWidth, colOffset, xw, out);
     R::RowC3(row, dstWidth, pixelStride, colOffset, xw, out);
   };

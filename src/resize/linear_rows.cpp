@@ -1,6 +1,7 @@
 #include "resize/linear_rows.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +48,37 @@ inline float Vertical32f(float u, float l, float f) {
   return static_cast<float>(static_cast<double>(u) * (1.0 - f) + static_cast<double>(l) * f);
 }
 
+// Restrict-qualified parameters and a fixed inner trip count let the compiler vectorise the blend.
+template <typename Out, typename Value>
+void BlendRun(Out* __restrict d, std::int32_t count, int f, const std::uint16_t* __restrict u,
+              const std::uint16_t* __restrict l, Value value) {
+  const int keep = 16384 - f;
+  std::int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) d[i + k] = value(u[i + k], l[i + k], keep, f);
+  for (; i < count; ++i) d[i] = value(u[i], l[i], keep, f);
+}
+
+// For rows interpolated as sample x 64 the blend equals a + floor(((b - a) f + 8192) / 16384), which
+// is the high half of (2 (b - a)) (2 f), rounded: it fits 16-bit lanes (f below 16384).
+inline std::uint8_t MixBytes(std::int16_t a, std::int16_t b, std::int16_t twiceWeight) {
+  const auto d = static_cast<std::int16_t>((b - a) * 2);
+  // Written as two products so the compiler maps them to 16-bit high and low multiplies.
+  const auto high = static_cast<std::int16_t>((static_cast<std::int32_t>(d) * twiceWeight) >> 16);
+  const auto low = static_cast<std::uint16_t>(static_cast<std::int32_t>(d) * twiceWeight);
+  return static_cast<std::uint8_t>(a + high + (low >> 15));
+}
+
+// Kept out of line: once the weight's range is known from the caller the compiler drops the 16-bit
+// high multiply for a slower 32-bit one.
+[[gnu::noinline]] void MixRun(std::uint8_t* __restrict d, std::int32_t count, std::int16_t twiceWeight, const std::uint8_t* __restrict u,
+            const std::uint8_t* __restrict l) {
+  std::int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) d[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight);
+  for (; i < count; ++i) d[i] = MixBytes(u[i], l[i], twiceWeight);
+}
+
 }  // namespace
 
 void LinearRowC1_8u(const std::uint8_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
@@ -64,15 +96,7 @@ void LinearRowC4_8u(const std::uint8_t* src, std::int32_t dstWidth, const std::i
 
 void LinearBlend_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint16_t* upper,
                     const std::uint16_t* lower) {
-  std::uint8_t* __restrict d = dst;
-  const std::uint16_t* __restrict u = upper;
-  const std::uint16_t* __restrict l = lower;
-  const int f = weight;
-  const int keep = 16384 - f;
-  std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) d[i + k] = Vertical8u(u[i + k], l[i + k], keep, f);
-  for (; i < count; ++i) d[i] = Vertical8u(u[i], l[i], keep, f);
+  BlendRun(dst, count, weight, upper, lower, Vertical8u);
 }
 
 void LinearBlend3of4_8u(std::uint8_t* dst, std::int32_t dstWidth, std::uint16_t weight, const std::uint16_t* upper,
@@ -98,15 +122,7 @@ void LinearRowC4_16u(const std::uint16_t* src, std::int32_t dstWidth, const std:
 
 void LinearBlend_16u(std::uint16_t* dst, std::int32_t count, std::uint16_t weight, const std::uint16_t* upper,
                      const std::uint16_t* lower) {
-  std::uint16_t* __restrict d = dst;
-  const std::uint16_t* __restrict u = upper;
-  const std::uint16_t* __restrict l = lower;
-  const int f = weight;
-  const int keep = 16384 - f;
-  std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) d[i + k] = Vertical16u(u[i + k], l[i + k], keep, f);
-  for (; i < count; ++i) d[i] = Vertical16u(u[i], l[i], keep, f);
+  BlendRun(dst, count, weight, upper, lower, Vertical16u);
 }
 
 void LinearBlend3of4_16u(std::uint16_t* dst, std::int32_t dstWidth, std::uint16_t weight,
@@ -152,13 +168,15 @@ bool LinearColumnsAreIdentity(std::int32_t dstWidth, std::int32_t pixelStep, con
   return true;
 }
 
-void ScaleRow64_8u(const std::uint8_t* src, std::int32_t count, std::uint16_t* out) {
-  const std::uint8_t* __restrict s = src;
-  std::uint16_t* __restrict o = out;
-  std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) o[i + k] = static_cast<std::uint16_t>(s[i + k] << 6);
-  for (; i < count; ++i) o[i] = static_cast<std::uint16_t>(s[i] << 6);
+void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint8_t* upper,
+                         const std::uint8_t* lower) {
+  if (weight == 0) {
+    std::memcpy(dst, upper, static_cast<std::size_t>(count));
+  } else if (weight >= 16384) {
+    std::memcpy(dst, lower, static_cast<std::size_t>(count));
+  } else {
+    MixRun(dst, count, static_cast<std::int16_t>(2 * weight), upper, lower);
+  }
 }
 
 }  // namespace tavix::resize

@@ -44,7 +44,9 @@ namespace tavix::resize {
 bool LinearColumnsAreIdentity(std::int32_t dstWidth, std::int32_t pixelStep, const std::int32_t* colOffset,
                               const std::uint16_t* xWeight);
 
-// The horizontal pass for identity columns on contiguous samples: each value is the sample times 64.
-void ScaleRow64_8u(const std::uint8_t* src, std::int32_t count, std::uint16_t* out);
+// Destination row from two 8-bit source rows on identity columns: the same bytes as the horizontal
+// pass (sample x 64) followed by LinearBlend_8u with this weight.
+void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint8_t* upper,
+                         const std::uint8_t* lower);
 
 }  // namespace tavix::resize
