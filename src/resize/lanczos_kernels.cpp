@@ -55,7 +55,7 @@ void LanczosRows(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_
     if (perPixel == 4) return R::RowC4(src, colOffset, xTaps, out, dstWidth, roiX, srcColumnsRight);
     R::RowC3(src, pixelStride, colOffset, xTaps, out, dstWidth, roiX, srcColumnsRight);
   };
-  LanczosWindow window(buffers, static_cast<std::size_t>(values), -static_cast<std::int64_t>(roiY),
+  LanczosWindow<decltype(filter)> window(buffers, static_cast<std::size_t>(values), -static_cast<std::int64_t>(roiY),
                        static_cast<std::int64_t>(srcRowsBelow) - 1, filter);
   for (std::int32_t k = 0; k < dstHeight; ++k, dst += dstStep) {
     window.MoveTo(srcStep == 0 ? 0 : rowOffset[k] / srcStep);

@@ -9,6 +9,7 @@ namespace {
 
 using tavix::resize::LinearColumnsAreIdentity;
 using tavix::resize::LinearBlendBytes_8u;
+using tavix::resize::LinearBlendBytesPair_8u;
 
 // The two-row window: a source row is interpolated horizontally once and reused by every destination
 // row that blends it; moving down one source row swaps the slots.
@@ -84,8 +85,15 @@ bool RunIdentityColumns(const void* pRoi, void* pDst, std::int32_t srcStep, std:
     auto* dst = static_cast<std::uint8_t*>(pDst);
     const auto* weights = static_cast<const std::uint16_t*>(yWeight);
     const std::int32_t count = dstWidth * pixelStep;
+    const bool separateRows = dstStep >= count;
     for (std::int32_t i = 0; i < dstHeight; ++i, dst += dstStep) {
       const std::uint8_t* upper = roi + rowOffset[i];
+      if (separateRows && i + 1 < dstHeight && rowOffset[i + 1] == rowOffset[i]) {
+        LinearBlendBytesPair_8u(dst, dst + dstStep, count, weights[i], weights[i + 1], upper, upper + srcStep);
+        ++i;
+        dst += dstStep;
+        continue;
+      }
       LinearBlendBytes_8u(dst, count, weights[i], upper, upper + srcStep);
     }
     return true;

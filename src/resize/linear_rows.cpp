@@ -79,6 +79,22 @@ inline std::uint8_t MixBytes(std::int16_t a, std::int16_t b, std::int16_t twiceW
   for (; i < count; ++i) d[i] = MixBytes(u[i], l[i], twiceWeight);
 }
 
+// Two destination rows between the same pair of source rows: the difference is formed once.
+[[gnu::noinline]] void MixRunPair(std::uint8_t* __restrict d0, std::uint8_t* __restrict d1, std::int32_t count,
+                                  std::int16_t twiceWeight0, std::int16_t twiceWeight1,
+                                  const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
+  std::int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) {
+      d0[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight0);
+      d1[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight1);
+    }
+  for (; i < count; ++i) {
+    d0[i] = MixBytes(u[i], l[i], twiceWeight0);
+    d1[i] = MixBytes(u[i], l[i], twiceWeight1);
+  }
+}
+
 }  // namespace
 
 void LinearRowC1_8u(const std::uint8_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
@@ -177,6 +193,17 @@ void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t we
   } else {
     MixRun(dst, count, static_cast<std::int16_t>(2 * weight), upper, lower);
   }
+}
+
+void LinearBlendBytesPair_8u(std::uint8_t* dst0, std::uint8_t* dst1, std::int32_t count, std::uint16_t weight0,
+                             std::uint16_t weight1, const std::uint8_t* upper, const std::uint8_t* lower) {
+  if (weight0 == 0 || weight0 >= 16384 || weight1 == 0 || weight1 >= 16384) {
+    LinearBlendBytes_8u(dst0, count, weight0, upper, lower);
+    LinearBlendBytes_8u(dst1, count, weight1, upper, lower);
+    return;
+  }
+  MixRunPair(dst0, dst1, count, static_cast<std::int16_t>(2 * weight0), static_cast<std::int16_t>(2 * weight1), upper,
+             lower);
 }
 
 }  // namespace tavix::resize

@@ -49,4 +49,8 @@ bool LinearColumnsAreIdentity(std::int32_t dstWidth, std::int32_t pixelStep, con
 void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint8_t* upper,
                          const std::uint8_t* lower);
 
+// Two such destination rows from the same pair of source rows; the rows must not overlap.
+void LinearBlendBytesPair_8u(std::uint8_t* dst0, std::uint8_t* dst1, std::int32_t count, std::uint16_t weight0,
+                             std::uint16_t weight1, const std::uint8_t* upper, const std::uint8_t* lower);
+
 }  // namespace tavix::resize

@@ -93,3 +93,21 @@ TEST(NearestKernels, EveryPlaneOfPlanarDataIsScaled) {
 
 }  // namespace
 }  // namespace tavix::resize::test
+
+namespace tavix::resize::test {
+namespace {
+
+// Factors read as source pixels per destination pixel: 0.5 doubles, and the destination is cut to
+// the scaled region.
+TEST(NearestKernels, SourcePerDestinationFactors) {
+  Image<std::uint8_t> src(4, 1, 1);
+  src.samples = {10, 20, 30, 40};
+  Image<std::uint8_t> dst(12, 1, 1, 0xEE);
+  ASSERT_EQ(ResizeEngine(src.samples.data(), 4, 1, 4, 0, 0, 4, 1, dst.samples.data(), 12, 12, 1, 0.5, 1.0, 0.0, 0.0,
+                         1, 1, kSample8u, 0, kInterNearest, 0),
+            kResizeOk);
+  EXPECT_EQ(dst.samples, (std::vector<std::uint8_t>{10, 10, 20, 20, 30, 30, 40, 40, 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
+}  // namespace
+}  // namespace tavix::resize::test
