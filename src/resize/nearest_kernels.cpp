@@ -24,20 +24,12 @@ void GatherRow(const T* src, T* out, std::int32_t dstWidth, const std::int32_t* 
   }
 }
 
-// Three-byte pixels packed without gaps: two pixels per eight-byte store while a later destination
-// pixel will overwrite the two spare bytes and both sources have a later source pixel after them.
+// Three-byte pixels packed without gaps: wide moves for every pixel whose source is not the last
+// source pixel the row uses.
 void GatherRowPacked3(const std::uint8_t* src, std::uint8_t* out, std::int32_t dstWidth, std::int32_t wideCount,
                       const std::int32_t* colOffset) {
   std::int32_t j = 0;
-  const std::int32_t pairEnd = std::min(wideCount, dstWidth - 2);
-  for (; j + 1 < pairEnd; j += 2) {
-    std::uint32_t first;
-    std::uint32_t second;
-    std::memcpy(&first, src + colOffset[j], sizeof first);
-    std::memcpy(&second, src + colOffset[j + 1], sizeof second);
-    const std::uint64_t both = (first & 0xFFFFFFu) | static_cast<std::uint64_t>(second) << 24;
-    std::memcpy(out + 3 * j, &both, sizeof both);
-  }
+#pragma GCC unroll 8
   for (; j < wideCount; ++j) CopyPixelWide(src + colOffset[j], out + 3 * j);
   for (; j < dstWidth; ++j) std::memcpy(out + 3 * j, src + colOffset[j], 3);
 }
