@@ -13,38 +13,19 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/clock.h"
+#include "net/socket_wait.h"
 #include "platform/local_address.h"
 #include "platform/thread.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
+using tavix::net::deadlineAfterSeconds;
+using tavix::net::SocketReady;
+using tavix::net::waitForSocket;
 
-// How often a wait looks at the thread's stop request.
+// How often a name lookup looks at the thread's stop request.
 constexpr int kSliceMs = 50;
-
-enum class Ready { Yes, Timeout, Stopped, Error };
-
-Steady::time_point deadlineAfter(int seconds) {
-  const int bounded = seconds < 0 ? 0 : seconds;
-  return Steady::now() + tavix::platform::realDuration(static_cast<std::uint32_t>(bounded) * 1000u);
-}
-
-// Waits for `events` on the socket until the deadline, in slices so that a stop
-// request of the calling thread ends the wait.
-Ready waitFor(int fd, short events, Steady::time_point deadline) {
-  while (true) {
-    if (tavix::platform::stopRequested()) return Ready::Stopped;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
-    const int slice = left <= 0 ? 0 : (left < kSliceMs ? static_cast<int>(left) : kSliceMs);
-    pollfd p{fd, events, 0};
-    const int r = poll(&p, 1, slice);
-    if (r > 0) return Ready::Yes;
-    if (r < 0 && errno != EINTR) return Ready::Error;
-    if (left <= 0) return Ready::Timeout;
-  }
-}
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
@@ -129,10 +110,10 @@ void CBlockingSocket::Listen() {
 
 bool CBlockingSocket::Accept(CBlockingSocket& connected, CSocketAddress& peer) {
   while (true) {
-    const Ready r = waitFor(m_hSocket, POLLIN, Steady::now() + std::chrono::milliseconds(kSliceMs));
-    if (r == Ready::Stopped) return false;
-    if (r == Ready::Error) throw CBlockingSocketException("Accept");
-    if (r == Ready::Timeout) continue;
+    const SocketReady r = waitForSocket(m_hSocket, POLLIN, Steady::now() + std::chrono::milliseconds(kSliceMs));
+    if (r == SocketReady::Stopped) return false;
+    if (r == SocketReady::Error) throw CBlockingSocketException("Accept");
+    if (r == SocketReady::Timeout) continue;
     socklen_t length = CSocketAddress::Size();
     const int fd = accept4(m_hSocket, peer.Get(), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd >= 0) {
@@ -149,7 +130,7 @@ bool CBlockingSocket::Accept(CBlockingSocket& connected, CSocketAddress& peer) {
 void CBlockingSocket::Connect(const CSocketAddress& address, int timeoutSeconds) {
   if (connect(m_hSocket, address.Get(), CSocketAddress::Size()) != 0) {
     if (errno != EINPROGRESS && errno != EINTR) throw CBlockingSocketException("Connect");
-    if (waitFor(m_hSocket, POLLOUT, deadlineAfter(timeoutSeconds)) != Ready::Yes) {
+    if (waitForSocket(m_hSocket, POLLOUT, deadlineAfterSeconds(timeoutSeconds)) != SocketReady::Yes) {
       throw CBlockingSocketException("Connect");
     }
     int error = 0;
@@ -162,10 +143,10 @@ void CBlockingSocket::Connect(const CSocketAddress& address, int timeoutSeconds)
 }
 
 int CBlockingSocket::Send(const void* data, int length, int timeoutSeconds) {
-  const auto deadline = deadlineAfter(timeoutSeconds);
+  const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
-    const Ready r = waitFor(m_hSocket, POLLOUT, deadline);
-    if (r == Ready::Timeout || r == Ready::Stopped) throw CBlockingSocketException("Send timeout");
+    const SocketReady r = waitForSocket(m_hSocket, POLLOUT, deadline);
+    if (r == SocketReady::Timeout || r == SocketReady::Stopped) throw CBlockingSocketException("Send timeout");
     const ssize_t sent = send(m_hSocket, data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
     if (sent >= 0) return static_cast<int>(sent);
     if (!wouldBlock(errno)) throw CBlockingSocketException("Send");
@@ -181,9 +162,9 @@ int CBlockingSocket::Write(const void* data, int length, int timeoutSeconds) {
 
 int CBlockingSocket::Receive(void* buffer, int size, int timeoutSeconds) {
   if (m_hSocket < 0 || size <= 0) return -1;
-  const auto deadline = deadlineAfter(timeoutSeconds);
+  const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
-    if (waitFor(m_hSocket, POLLIN, deadline) != Ready::Yes) return -1;
+    if (waitForSocket(m_hSocket, POLLIN, deadline) != SocketReady::Yes) return -1;
     const ssize_t got = recv(m_hSocket, buffer, static_cast<std::size_t>(size), 0);
     if (got > 0) return static_cast<int>(got);
     if (got == 0 || !wouldBlock(errno)) return -1;
@@ -191,10 +172,10 @@ int CBlockingSocket::Receive(void* buffer, int size, int timeoutSeconds) {
 }
 
 int CBlockingSocket::SendDatagram(const void* data, int length, const CSocketAddress& to, int timeoutSeconds) {
-  const auto deadline = deadlineAfter(timeoutSeconds);
+  const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
-    const Ready r = waitFor(m_hSocket, POLLOUT, deadline);
-    if (r == Ready::Timeout || r == Ready::Stopped) throw CBlockingSocketException("Send timeout");
+    const SocketReady r = waitForSocket(m_hSocket, POLLOUT, deadline);
+    if (r == SocketReady::Timeout || r == SocketReady::Stopped) throw CBlockingSocketException("Send timeout");
     const ssize_t sent =
         sendto(m_hSocket, data, static_cast<std::size_t>(length), MSG_NOSIGNAL, to.Get(), CSocketAddress::Size());
     if (sent >= 0) return static_cast<int>(sent);
@@ -203,9 +184,9 @@ int CBlockingSocket::SendDatagram(const void* data, int length, const CSocketAdd
 }
 
 int CBlockingSocket::ReceiveDatagram(void* buffer, int size, CSocketAddress& from, int timeoutSeconds) {
-  const auto deadline = deadlineAfter(timeoutSeconds);
+  const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
-    if (waitFor(m_hSocket, POLLIN, deadline) != Ready::Yes) throw CBlockingSocketException("ReceiveDatagram");
+    if (waitForSocket(m_hSocket, POLLIN, deadline) != SocketReady::Yes) throw CBlockingSocketException("ReceiveDatagram");
     socklen_t length = CSocketAddress::Size();
     const ssize_t got = recvfrom(m_hSocket, buffer, static_cast<std::size_t>(size), 0, from.Get(), &length);
     if (got >= 0) return static_cast<int>(got);

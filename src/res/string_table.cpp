@@ -13,10 +13,15 @@ struct StringEntry {
 
 // Kept sorted by id.
 constexpr StringEntry kStrings[] = {
+    {4040, "Login error !!"},
     {4064, "Send command timeout"},
+    {4065, "Send command to device is failed !!"},
     {4081, "Username or password is not correct"},
+    {4084, "Web Server don't support this command!"},
+    {4093, "It couldn't find this device command protocol"},
     {4096, "Load alarm audio file is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
+    {8331, "R.E.T.R.(Enable)$R.E.T.R.(Disable)"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
