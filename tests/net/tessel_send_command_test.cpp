@@ -179,7 +179,8 @@ TEST_F(TesselSendCommandTest, FailsWithoutAnAnswer) {
     server.enqueue(c.reply);
     const auto start = tavix::platform::steadyMs();
     EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 0) << c.name;
-    EXPECT_LT(tavix::platform::steadyMs() - start, 20000u) << c.name;
+    // One receive time-out at most, with room for slow machines.
+    EXPECT_LT(tavix::platform::steadyMs() - start, 2u * CGI_TIMEOUT_SHORT * 1000u) << c.name;
   }
 }
 
