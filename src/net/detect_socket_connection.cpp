@@ -1,22 +1,23 @@
 #include "net/detect_socket_connection.h"
 
-#include <algorithm>
 #include <string>
 
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
 #include "net/blocking_socket.h"
-#include "net/device_address.h"
 #include "net/tessel_send_command.h"
 
 int DectectSocketConnection() {
-  const std::string server = DeviceServerName();
+  if (!g_lpApp) return 0;
+  const CIniSettings& settings = g_lpApp->CSettingINI;
+  const std::string server = settings.m_strServerName.get();
   if (server.empty()) return 0;
+  const WORD port = settings.m_wWebPort.load();
   try {
     CBlockingSocket socket;
     socket.Create(SOCK_STREAM);
-    const bool dotted =
-        std::all_of(server.begin(), server.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
     const CSocketAddress address =
-        dotted ? CSocketAddress(server, DeviceWebPort()) : CBlockingSocket::GetHostByName(server, DeviceWebPort());
+        IsDottedAddress(server) == 2 ? CSocketAddress(server, port) : CBlockingSocket::GetHostByName(server, port);
     // Requests connect within their send time-out; the probe uses the shortest.
     socket.Connect(address, CGI_TIMEOUT_SHORT);
     return 1;

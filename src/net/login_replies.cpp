@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "net/reply_items.h"
@@ -50,6 +51,11 @@ std::optional<int> number(std::string_view reply, std::string_view key) {
 }
 
 }  // namespace
+
+RetrGate RetrGateOf(const KernelObject& app) {
+  return RetrGate{IsDvrModel(app.str_ProductID.get()) && CompareVersion("1035", app.str_FWVersion.get()) != 2,
+                  HasCapability(app.dw_Capability, CAPABILITY_RETR) != 0};
+}
 
 std::string LoginReplySessionId(std::string_view reply) {
   auto item = FindReplyItem(reply, "Session-ID=");

@@ -15,6 +15,10 @@ struct RetrGate {
   bool capable = false;
 };
 
+// The gate for the device in `app`: a recorder (K41R, K43R, K45R) with firmware not
+// older than "1035" honours "RETR" only with capability bit 0x1.
+RetrGate RetrGateOf(const KernelObject& app);
+
 // The usable session identifier of a login reply ("Session-ID=", at most 63
 // characters kept), or an empty text when the item is missing or unusable.
 std::string LoginReplySessionId(std::string_view reply);

@@ -6,14 +6,15 @@
 
 #include "platform/types.h"
 
-struct DeviceConfigSections;
+struct KernelObject;
 
 // One configuration section the device exchanges by name: its size and where its raw
 // bytes are kept in the shared state.
 struct SysCfgOption {
   std::string_view name;
   DWORD size;
-  std::size_t offset;  // within DeviceConfigSections; unused for "ALL"
+  // Null for "ALL", which has no place of its own.
+  std::span<BYTE> (*place)(KernelObject& app);
 };
 
 inline constexpr BYTE kSysCfgOptionCount = 18;
@@ -36,10 +37,9 @@ enum class SysCfgFamily { Recorder, Compact };
 DWORD SysCfgAllFixedSize(SysCfgFamily family);
 
 // The bytes that hold a section: PPPOE in its older or newer layout's place.
-std::span<BYTE> SysCfgSectionPlace(DeviceConfigSections& sections, BYTE option, bool pppoeOld);
+std::span<BYTE> SysCfgSectionPlace(KernelObject& sections, BYTE option, bool pppoeOld);
 
 // Spreads an all-sections reply over the sections in the family's order, then clears
 // the online-user list and fills it with the rest when that fits. A reply shorter than
 // the fixed sections changes nothing and returns false.
-bool UnpackAllSections(std::span<const BYTE> reply, SysCfgFamily family, bool pppoeOld,
-                       DeviceConfigSections& sections);
+bool UnpackAllSections(std::span<const BYTE> reply, SysCfgFamily family, bool pppoeOld, KernelObject& sections);

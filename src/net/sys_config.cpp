@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_query.h"
@@ -20,7 +22,7 @@ void addCookie(CCgiQuery& query) {
 }  // namespace
 
 int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const SysCfgLayout& layout,
-                    DeviceConfigSections& sections) {
+                    KernelObject& sections) {
   if (option >= kSysCfgOptionCount) return 0;
   if (option != SYSCFG_ALL && (!destination || size == 0)) return 0;
   CCgiQuery query(kCgiGetSysCfg);
@@ -49,6 +51,19 @@ int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const SysCfgLayo
   if (length != size) return 0;
   std::memcpy(destination, reply.data(), size);
   return 1;
+}
+
+SysCfgLayout SysCfgLayoutOf(const KernelObject& app) {
+  const std::string model = app.str_ProductID.get();
+  const bool compact = IsK47RModel(model) || IsP20TModel(model) || IsH6NFamily(model);
+  // Older firmware keeps PPPOE in the older layout's place.
+  const bool pppoeOld = CompareVersion(compact ? "1007" : "1052", app.str_FWVersion.get()) == 2;
+  return SysCfgLayout{compact ? SysCfgFamily::Compact : SysCfgFamily::Recorder, pppoeOld};
+}
+
+int GetSystemConfig(BYTE option, BYTE* destination, DWORD size) {
+  if (!g_lpApp) return 0;
+  return GetSystemConfig(option, destination, size, SysCfgLayoutOf(*g_lpApp), *g_lpApp);
 }
 
 int SetSystemConfig(BYTE option, const BYTE* data, DWORD length, BOOL refresh) {

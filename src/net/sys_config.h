@@ -15,7 +15,13 @@ struct SysCfgLayout {
 // every section at once into `sections`. A failed request, or a reply that does not
 // fit the section exactly, returns 0 and leaves the destination unchanged.
 int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const SysCfgLayout& layout,
-                    DeviceConfigSections& sections);
+                    KernelObject& sections);
+
+// The layout of the device in `app`, by its model and firmware.
+SysCfgLayout SysCfgLayoutOf(const KernelObject& app);
+
+// The same for the shared state's device and sections.
+int GetSystemConfig(BYTE option, BYTE* destination, DWORD size);
 
 // Writes one section back with "/SetSysCfg.cgi", its bytes as the request body; the
 // DNS section carries "Refresh". 1 when the device answered 200.

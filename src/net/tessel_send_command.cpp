@@ -4,11 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "net/blocking_socket.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_reply_header.h"
-#include "net/device_address.h"
 
 namespace {
 
@@ -19,39 +20,37 @@ constexpr int kHeaderReceives = 30;
 // A typed host name is kept with its terminator in 256 characters.
 constexpr std::size_t kTypedNameMax = 255;
 
-bool isDottedAddress(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
-
 // The address to connect to, or false when there is none.
-bool resolveDevice(BYTE command, CSocketAddress& address) {
-  const std::string server = DeviceServerName();
+bool resolveDevice(BYTE command, CIniSettings& settings, CSocketAddress& address) {
+  const std::string server = settings.m_strServerName.get();
   if (server.empty()) return false;
-  const WORD port = DeviceWebPort();
-  if (isDottedAddress(server)) {
+  const WORD port = settings.m_wWebPort.load();
+  if (IsDottedAddress(server) == 2) {
     address = CSocketAddress(server, port);
     return true;
   }
   if (server.size() > kTypedNameMax) return false;
   address = CBlockingSocket::GetHostByName(server, port);
   if (command == kCgiLogin) {
-    SetDeviceTypedName(server);
-    SetDeviceServerName(address.DottedText());
+    settings.m_szServerName.set(server);
+    settings.m_strServerName.set(address.DottedText());
   }
   return true;
 }
 
-void applyPendingAddress() {
-  if (g_fPendingWebPort.exchange(0)) SetDeviceWebPort(g_wPendingWebPort.load());
-  if (g_fPendingServer.exchange(0)) SetDeviceServerName(g_strPendingServer.get());
+void applyPendingAddress(CIniSettings& settings) {
+  if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
+  if (g_fPendingServer.exchange(0)) settings.m_strServerName.set(g_strPendingServer.get());
 }
 
 int exchange(BYTE command, std::string_view target, const void* body, DWORD bodyLength, CgiStatusRecord* status,
              BYTE* reply, DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout) {
+  if (!g_lpApp) return 0;
+  CIniSettings& settings = g_lpApp->CSettingINI;
   CBlockingSocket socket;
   socket.Create(SOCK_STREAM);
   CSocketAddress address;
-  if (!resolveDevice(command, address)) return 0;
+  if (!resolveDevice(command, settings, address)) return 0;
 
   std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, LocalIpAddress.get());
   if (body && bodyLength > 0) request.append(static_cast<const char*>(body), bodyLength);
@@ -79,7 +78,7 @@ int exchange(BYTE command, std::string_view target, const void* body, DWORD body
     if (status) status->status = static_cast<DWORD>(header.status);
     return 0;
   }
-  applyPendingAddress();
+  applyPendingAddress(settings);
   if (replyLength) *replyLength = 0;
   if (header.contentLength == 0 || !reply || replyCapacity == 0) return 1;
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/kernel_object.h"
 #include "res/string_table.h"
 
 namespace {
@@ -130,6 +131,11 @@ BOOL CPtzSlaveList::SetKind4Entry(BYTE n, BYTE deviceType, BYTE busNumber) {
 
 BOOL CPtzSlaveList::SetPanelMode(BYTE state) {
   const BYTE stored = m_bRetrFlag.load();
+  // Alarm recording follows the switch as it stood before this report.
+  if (g_lpApp) {
+    CIniSettings& settings = g_lpApp->CSettingINI;
+    settings.m_bAlarmTriggerRecord = (settings.m_bRetrAlarmRecord.load() != 0 && stored != 0) ? 1 : 0;
+  }
   if (state == stored) return 1;
   const std::string_view both = tavix::res::LoadStringText(kRetrTooltipsId);
   const std::size_t split = both.find('$');

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/types.h"
+#include "ptz/device_type_table.h"
 
 // One peripheral on the device's RS-485 bus (or the device itself).
 struct SlaveEntry {
@@ -18,10 +19,6 @@ struct SlaveEntry {
 inline constexpr WORD SLAVE_VALID = 0x1;
 inline constexpr WORD SLAVE_KIND2 = 0x2;
 inline constexpr WORD SLAVE_KIND4 = 0x4;
-
-inline constexpr BYTE DEVTYPE_PTZ_SLAVE = 11;
-inline constexpr BYTE DEVTYPE_PTZ_PELCO = 18;
-inline constexpr BYTE DEVTYPE_PTZ_PELCO_D = 25;
 
 // How the main window shows the R.E.T.R. switch: the panel button's image (0 off,
 // 1 on) and its tooltip. The main window installs it and queues the change to its own

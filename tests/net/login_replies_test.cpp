@@ -158,3 +158,24 @@ TEST_F(LoginRepliesTest, TheSessionReplySetsTheMultiChannelFlagBeforeTheSlaves) 
   EXPECT_EQ(fresh->b_MultiChannel, 1);
   EXPECT_EQ(entries(fresh->C_ControlD), (std::vector<Entry>{{4, 2, SLAVE_KIND2}}));
 }
+
+TEST(RetrGate, AppliesToRecordersWithNewerFirmwareOnly) {
+  struct Case {
+    const char* model;
+    const char* firmware;
+    DWORD capability;
+    bool needs, capable;
+  };
+  constexpr Case kCases[] = {{"K41R", "1035", 0, true, false}, {"K43R", "1046", 1, true, true},
+                             {"K45R", "1034", 0, false, false}, {"K47R", "1046", 0, false, false},
+                             {"K41R", "1035", 2, true, false}};
+  for (const auto& c : kCases) {
+    auto app = std::make_unique<KernelObject>();
+    app->str_ProductID.set(c.model);
+    app->str_FWVersion.set(c.firmware);
+    app->dw_Capability = c.capability;
+    const RetrGate gate = RetrGateOf(*app);
+    EXPECT_EQ(gate.needsCapability, c.needs) << c.model << " " << c.firmware;
+    EXPECT_EQ(gate.capable, c.capable) << c.model << " " << c.firmware;
+  }
+}

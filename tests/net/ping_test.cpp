@@ -8,7 +8,7 @@
 
 #include "net/blocking_socket.h"
 #include "net/detect_socket_connection.h"
-#include "net/device_address.h"
+#include "net/scoped_kernel_object.h"
 
 namespace {
 
@@ -62,11 +62,12 @@ TEST(DectectSocketConnection, ConnectsToAListeningPortOnly) {
   listener.Listen();
   CSocketAddress bound;
   listener.GetSockName(bound);
-  SetDeviceWebPort(bound.GetPortHostOrder());
+  tavix::test::ScopedKernelObject app;
+  app.settings().m_wWebPort = bound.GetPortHostOrder();
 
-  SetDeviceServerName("");
+  app.settings().m_strServerName.set("");
   EXPECT_EQ(DectectSocketConnection(), 0);
-  SetDeviceServerName("127.0.0.1");
+  app.settings().m_strServerName.set("127.0.0.1");
   EXPECT_EQ(DectectSocketConnection(), 1);
   listener.Close();
   EXPECT_EQ(DectectSocketConnection(), 0);

@@ -10,7 +10,7 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
-#include "net/device_address.h"
+#include "net/scoped_kernel_object.h"
 #include "net/loopback_http_server.h"
 
 using tavix::test::LoopbackHttpServer;
@@ -27,8 +27,8 @@ std::string countingBytes(std::size_t n) {
 class SysConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDeviceServerName("127.0.0.1");
-    SetDeviceWebPort(server.port());
+    app->CSettingINI.m_strServerName.set("127.0.0.1");
+    app->CSettingINI.m_wWebPort = server.port();
     LocalIpAddress.set("127.0.0.1");
     g_szSessionID.set("");
   }
@@ -44,7 +44,7 @@ class SysConfigTest : public ::testing::Test {
   }
 
   LoopbackHttpServer server;
-  std::unique_ptr<KernelObject> app = std::make_unique<KernelObject>();
+  tavix::test::ScopedKernelObject app;
 };
 
 }  // namespace
@@ -138,4 +138,37 @@ TEST_F(SysConfigTest, WritesASectionAsTheRequestBody) {
   EXPECT_EQ(target(0), "/SetSysCfg.cgi?Option=DNS&Refresh=False&Cookie=S2");
   EXPECT_EQ(bodyOf(0), dns);
   EXPECT_EQ(target(1), "/SetSysCfg.cgi?Option=IP&Cookie=S2");
+}
+
+TEST(SysCfgLayout, FollowsTheModelAndTheFirmware) {
+  struct Case {
+    const char* model;
+    const char* firmware;
+    SysCfgFamily family;
+    bool pppoeOld;
+  };
+  constexpr Case kCases[] = {
+      {"K47R", "1006", SysCfgFamily::Compact, true},   {"K47R", "1007", SysCfgFamily::Compact, false},
+      {"P20T", "1006", SysCfgFamily::Compact, true},   {"H61N", "1010", SysCfgFamily::Compact, false},
+      {"H65N", "0003", SysCfgFamily::Compact, true},   {"K41R", "1051", SysCfgFamily::Recorder, true},
+      {"K41R", "1052", SysCfgFamily::Recorder, false}, {"K45R", "1007", SysCfgFamily::Recorder, true},
+      {"", "", SysCfgFamily::Recorder, false},
+  };
+  for (const auto& c : kCases) {
+    tavix::test::ScopedKernelObject app;
+    app->str_ProductID.set(c.model);
+    app->str_FWVersion.set(c.firmware);
+    const SysCfgLayout layout = SysCfgLayoutOf(*app);
+    EXPECT_EQ(layout.family, c.family) << c.model << " " << c.firmware;
+    EXPECT_EQ(layout.pppoeOld, c.pppoeOld) << c.model << " " << c.firmware;
+  }
+}
+
+TEST(SysCfgOptionTable, EachPlaceHoldsItsSectionsSize) {
+  tavix::test::ScopedKernelObject app;
+  for (BYTE option = 0; option < SYSCFG_ALL; ++option) {
+    EXPECT_EQ(SysCfgSectionPlace(*app, option, false).size(), SysCfgOptionTable[option].size) << int(option);
+  }
+  EXPECT_EQ(SysCfgSectionPlace(*app, SYSCFG_PPPOE, true).data(), app->cfg_PPPOE_Old);
+  EXPECT_TRUE(SysCfgSectionPlace(*app, SYSCFG_ALL, false).empty());
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/session_globals.h"
-#include "net/device_address.h"
+#include "net/scoped_kernel_object.h"
 #include "net/loopback_http_server.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -50,9 +50,8 @@ struct Result {
 class TesselSendCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDeviceServerName("127.0.0.1");
-    SetDeviceWebPort(server.port());
-    SetDeviceTypedName("");
+    app.settings().m_strServerName.set("127.0.0.1");
+    app.settings().m_wWebPort = server.port();
     LocalIpAddress.set("127.0.0.9");
     g_fPendingServer = 0;
     g_fPendingWebPort = 0;
@@ -72,6 +71,7 @@ class TesselSendCommandTest : public ::testing::Test {
   }
 
   LoopbackHttpServer server;
+  tavix::test::ScopedKernelObject app;
 };
 
 }  // namespace
@@ -140,7 +140,7 @@ TEST_F(TesselSendCommandTest, ARefusalReturnsItsStatusAndKeepsAPendingAddress) {
   EXPECT_EQ(r.ok, 0);
   EXPECT_EQ(r.status.status, 202u);
   EXPECT_EQ(g_fPendingWebPort.load(), 1);
-  EXPECT_EQ(DeviceWebPort(), server.port());
+  EXPECT_EQ(app.settings().m_wWebPort.load(), server.port());
 }
 
 TEST_F(TesselSendCommandTest, AnAnswerWith200TakesOverThePendingAddressAndPort) {
@@ -152,8 +152,8 @@ TEST_F(TesselSendCommandTest, AnAnswerWith200TakesOverThePendingAddressAndPort) 
   const Result r = send(8, "/SetSysCfg.cgi?Option=IP", "ip");
   EXPECT_EQ(r.ok, 1);
   EXPECT_EQ(r.status.status, 0u);
-  EXPECT_EQ(DeviceServerName(), "127.0.0.2");
-  EXPECT_EQ(DeviceWebPort(), 8080);
+  EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.2");
+  EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
   EXPECT_EQ(g_fPendingServer.load(), 0);
   EXPECT_EQ(g_fPendingWebPort.load(), 0);
 }
@@ -185,18 +185,18 @@ TEST_F(TesselSendCommandTest, FailsWithoutAnAnswer) {
 }
 
 TEST_F(TesselSendCommandTest, FailsWithoutADeviceAddressAndWithoutConnecting) {
-  SetDeviceServerName("");
+  app.settings().m_strServerName.set("");
   EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 0);
   EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(TesselSendCommandTest, ALoginToAHostNameKeepsTheNameAndConnectsByAddress) {
-  SetDeviceServerName("localhost");
+  app.settings().m_strServerName.set("localhost");
   server.enqueue({{LoopbackHttpServer::okReply("Session-ID=abc;")}});
   server.enqueue({{LoopbackHttpServer::okReply("")}});
   EXPECT_EQ(send(0, "/Login.cgi").ok, 1);
-  EXPECT_EQ(DeviceServerName(), "127.0.0.1");
-  EXPECT_EQ(DeviceTypedName(), "localhost");
+  EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
+  EXPECT_EQ(app.settings().m_szServerName.get(), "localhost");
   EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 1);
   EXPECT_EQ(server.requests().size(), 2u);
 }

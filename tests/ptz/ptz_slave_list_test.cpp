@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/kernel_object.h"
+#include "net/scoped_kernel_object.h"
+
 namespace {
 
 // Adds entries with bus numbers 1, 2, ... and the given types and kinds.
@@ -135,4 +138,18 @@ TEST(CPtzSlaveList, PanelModeShowsOnlyChangesAndResetClearsIt) {
   list.Reset();
   EXPECT_EQ(list.GetPanelMode(), 0);
   EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(CPtzSlaveList, AlarmRecordingFollowsTheSwitchAsItStoodBefore) {
+  tavix::test::ScopedKernelObject app;
+  app.settings().m_bRetrAlarmRecord = 1;
+  app.settings().m_bAlarmTriggerRecord = 1;
+  CPtzSlaveList& list = app->C_ControlD;
+  list.SetPanelMode(1);
+  EXPECT_EQ(app.settings().m_bAlarmTriggerRecord.load(), 0);
+  list.SetPanelMode(1);
+  EXPECT_EQ(app.settings().m_bAlarmTriggerRecord.load(), 1);
+  app.settings().m_bRetrAlarmRecord = 0;
+  list.SetPanelMode(0);
+  EXPECT_EQ(app.settings().m_bAlarmTriggerRecord.load(), 0);
 }
