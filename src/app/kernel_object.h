@@ -199,6 +199,7 @@ struct KernelObject {
   BYTE b_StreamFormat = 0;
   WORD w_LanguageId = 0;
   DWORD dw_CtrlFileDeviceCount = 0;
+  // The CtrlFile.ini records; FreeCtrlFileDevices releases them with their bindings.
   std::unique_ptr<CtrlFileDeviceRecord[]> lp_CtrlFileDevices;
   BOOL f_RetrEnable = 0;
   BOOL f_PresetMode = 0;
