@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "platform/folders.h"
-#include "platform/sync.h"
 
 static_assert(std::endian::native == std::endian::little, "AlarmData.dat is read and written as it lies in memory");
 
@@ -21,17 +20,6 @@ SystemConfig g_AlarmDB;
 namespace {
 
 namespace tp = tavix::platform;
-
-class ListLock {
- public:
-  explicit ListLock(const HANDLE& semaphore) : semaphore_(semaphore) { tp::waitOne(semaphore_, tp::kInfinite); }
-  ~ListLock() { tp::releaseSemaphore(semaphore_); }
-  ListLock(const ListLock&) = delete;
-  ListLock& operator=(const ListLock&) = delete;
-
- private:
-  const HANDLE& semaphore_;
-};
 
 enum class ReadResult { Missing, ShortHeader, Ok };
 
@@ -124,17 +112,16 @@ void CopyToField(std::string_view text, char* field, std::size_t fieldSize) {
   std::memcpy(field, text.data(), n);
 }
 
-SystemConfig::SystemConfig() : m_hListSemaphore(tp::createSemaphore(1, 1)) {}
+SystemConfig::SystemConfig() = default;
 
 SystemConfig::~SystemConfig() {
   AlarmDB_CloseFile();
-  tp::closeHandle(m_hListSemaphore);
 }
 
 void SystemConfig::SetPathFromProgramFolder() { m_strPath = (tp::programFolder() / "AlarmData.dat").string(); }
 
 int SystemConfig::AlarmDB_SetCurrentFile(std::string_view path) {
-  ListLock lock(m_hListSemaphore);
+  std::lock_guard lock(m_ListLock);
   std::lock_guard guard(m_CurrentLock);
   m_CurrentRecord = AlarmDBRecord{};
   CopyToField(path, m_CurrentRecord.szPath, sizeof m_CurrentRecord.szPath);
@@ -154,7 +141,7 @@ AlarmDBRecord SystemConfig::CurrentRecord() {
 }
 
 int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
-  ListLock lock(m_hListSemaphore);
+  std::lock_guard lock(m_ListLock);
   AlarmDBRecord record;
   {
     std::lock_guard guard(m_CurrentLock);
@@ -184,20 +171,20 @@ int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
 }
 
 int SystemConfig::AlarmDB_FreeBuffer() {
-  ListLock lock(m_hListSemaphore);
+  std::lock_guard lock(m_ListLock);
   m_lpAlarmDBItem_Struct.clear();
   m_lpAlarmDBItem_Struct.shrink_to_fit();
   return 1;
 }
 
 int SystemConfig::AlarmDB_AllocateBuffer() {
-  ListLock lock(m_hListSemaphore);
+  std::lock_guard lock(m_ListLock);
   m_lpAlarmDBItem_Struct.assign(m_Header.wCount, AlarmDBRecord{});
   return 1;
 }
 
 int SystemConfig::AlarmDB_SaveDeleted() {
-  ListLock lock(m_hListSemaphore);
+  std::lock_guard lock(m_ListLock);
   if (!m_bModified) return 1;
   if (m_strPath.empty()) SetPathFromProgramFolder();
 
@@ -234,7 +221,7 @@ int SystemConfig::AlarmDB_CloseFile() {
 }
 
 AlarmDBLoad SystemConfig::AlarmDB_LoadList() {
-  ListLock lock(m_hListSemaphore);
+  std::lock_guard lock(m_ListLock);
   SetPathFromProgramFolder();
   m_lpAlarmDBItem_Struct.clear();
   AlarmDBFileHeader header;

@@ -84,9 +84,10 @@ class SystemConfig {
   std::string m_strPath;
   BOOL m_bModified = 0;
   int m_hFile = -1;
-  HANDLE m_hListSemaphore;
+  std::mutex m_ListLock;
   AlarmDBFileHeader m_Header;
-  std::mutex m_CurrentLock;  // the compose thread writes the start time outside the list lock
+  // The compose thread writes the start time without the list lock.
+  std::mutex m_CurrentLock;
   AlarmDBRecord m_CurrentRecord;
 };
 
