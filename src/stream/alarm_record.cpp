@@ -140,6 +140,7 @@ bool CAlarmRecord::BeginFile(FrameDescriptor& work) {
 bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
   const bool finished = m_File.Finish(m_dwSequence, work.dwTimeStamp);
   m_dwSequence = 0;
+  m_fChangedFile = true;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
   m_File.ZeroIndex();
   if (!finished || !m_File.Create(m_strFolder, AlarmFileBase())) return false;
@@ -151,10 +152,10 @@ bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
 void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   const std::string path = m_File.Path();
   const bool finished = m_File.Finish(m_dwSequence, work.dwTimeStamp);
-  if (failed && m_dwSequence == 0)
-    std::remove(path.c_str());  // our own file, and nothing could be written into it
-  else
-    g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
+  // Our own file, and nothing could be written into it.
+  if (failed && m_dwSequence == 0) std::remove(path.c_str());
+  // The list names the first file; a recording that never got a frame into it has none.
+  if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
   if ((failed || !finished) && !m_fFailureReported.exchange(true)) ReportRecordWriteFailure(RECORD_KIND_ALARM, path);
   m_dwSequence = 0;
   // The image's second word becomes -1: the state byte and the three bytes behind it.
@@ -174,6 +175,7 @@ DWORD CAlarmRecord::Alarm_Record_Thread() {
     m_File.ZeroIndex();
     FrameDescriptor work{};
     bool begun = false;
+    m_fChangedFile = false;
     for (bool recording = true; recording;) {
       bool stop = tp::waitOne(m_hStopEvent, 0) == 0;
       bool holdsLock = false;

@@ -55,6 +55,7 @@ class CAlarmRecord {
 
   // The folder of the recording, for the next file when a long recording changes files.
   std::string m_strFolder;
+  bool m_fChangedFile = false;
   // A failed write is reported once until a recording writes again, so a full disk
   // does not flood the status line at the alarm's frame rate.
   std::atomic<bool> m_fFailureReported{false};
