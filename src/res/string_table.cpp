@@ -17,6 +17,8 @@ constexpr StringEntry kStrings[] = {
     {4081, "Username or password is not correct"},
     {4096, "Load alarm audio file is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
+    // Ours: a recording stopped because its file could not be written (disk full).
+    {4120, "Write record file is failed.Recording is stopped."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
