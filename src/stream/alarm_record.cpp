@@ -116,20 +116,23 @@ int CAlarmRecord::ExitRecord() {
 
 bool CAlarmRecord::WriteRingFrame(WORD slot, FrameDescriptor& work) {
   const CFrameRing& ring = g_lpApp->C_FrameRing;
-  work = ring.Descriptor(slot);
-  work.dwSequence = ++m_dwSequence;
-  if (m_File.WriteFrame(work, ring.Slot(slot), work.dwLength) == 0) {
-    --m_dwSequence;
-    return false;
-  }
+  FrameDescriptor next = ring.Descriptor(slot);
+  next.dwSequence = m_dwSequence + 1;
+  if (m_File.WriteFrame(next, ring.Slot(slot), next.dwLength) == 0) return false;
+  m_dwSequence = next.dwSequence;
+  work = next;
   m_fFailureReported = false;
   return true;
 }
 
-bool CAlarmRecord::BeginFile(FrameDescriptor& work) {
+bool CAlarmRecord::WriteHeader() {
   BYTE address[4];
   AddressBytes(RecordServerName(), address);
-  if (m_File.WriteFileHeader(RECORD_KIND_ALARM, RecordUserName(), address) == 0) return false;
+  return m_File.WriteFileHeader(RECORD_KIND_ALARM, RecordUserName(), address) != 0;
+}
+
+bool CAlarmRecord::BeginFile(FrameDescriptor& work) {
+  if (!WriteHeader()) return false;
   WORD slots[PREALARM_SLOTS];
   const WORD count = g_lpApp->C_FrameRing.OrderedSlots(m_wRingFrameCount, slots);
   for (WORD i = 0; i < count; ++i)
@@ -143,10 +146,7 @@ bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
   m_fChangedFile = true;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
   m_File.ZeroIndex();
-  if (!finished || !m_File.Create(m_strFolder, AlarmFileBase())) return false;
-  BYTE address[4];
-  AddressBytes(RecordServerName(), address);
-  return m_File.WriteFileHeader(RECORD_KIND_ALARM, RecordUserName(), address) != 0;
+  return finished && m_File.Create(m_strFolder, AlarmFileBase()) && WriteHeader();
 }
 
 void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
@@ -176,6 +176,15 @@ DWORD CAlarmRecord::Alarm_Record_Thread() {
     FrameDescriptor work{};
     bool begun = false;
     m_fChangedFile = false;
+    // Writes the frame the hand-over passed: the ring first when the file is new.
+    const auto takeFrame = [&] {
+      if (!begun) {
+        begun = true;
+        return BeginFile(work);
+      }
+      if (m_dwSequence >= RECORD_ROLLOVER_FRAMES && !ChangeFile(work)) return false;
+      return WriteRingFrame(g_lpApp->C_FrameRing.NewestSlot(), work);
+    };
     for (bool recording = true; recording;) {
       bool stop = tp::waitOne(m_hStopEvent, 0) == 0;
       bool holdsLock = false;
@@ -185,19 +194,16 @@ DWORD CAlarmRecord::Alarm_Record_Thread() {
         holdsLock = tp::waitAny(objects, tp::kInfinite) == 0;
         stop = !holdsLock;
       }
-      if (holdsLock) {
-        if (!begun) {
-          failed = !BeginFile(work);
-          begun = true;
-        } else if (m_dwSequence >= RECORD_ROLLOVER_FRAMES) {
-          failed = !ChangeFile(work) || !WriteRingFrame(g_lpApp->C_FrameRing.NewestSlot(), work);
-        } else {
-          failed = !WriteRingFrame(g_lpApp->C_FrameRing.NewestSlot(), work);
-        }
-        stop = failed;
-      }
+      if (holdsLock) stop = failed = !takeFrame();
       if (stop) {
-        if (!holdsLock) holdsLock = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+        if (!holdsLock) {
+          const int taken = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+          holdsLock = taken == 0 || taken == 1;
+          // A frame already passed on is written before the file ends.
+          if (taken == 0) failed = !takeFrame();
+        }
+        // Stopped before any frame came: the file still gets its header.
+        if (!begun) failed = !WriteHeader();
         m_fRecording = 0;
         if (holdsLock) tp::releaseSemaphore(m_hRingLock);
         holdsLock = false;

@@ -47,6 +47,7 @@ class CAlarmRecord {
 
  private:
   DWORD Alarm_Record_Thread();
+  bool WriteHeader();
   bool BeginFile(FrameDescriptor& work);
   bool WriteRingFrame(WORD slot, FrameDescriptor& work);
   bool ChangeFile(FrameDescriptor& work);

@@ -1,7 +1,6 @@
 #include "stream/record_status.h"
 
-#include <atomic>
-
+#include "app/kernel_object.h"
 #include "platform/shared_text.h"
 #include "platform/thread.h"
 #include "platform/window_messages.h"
@@ -11,7 +10,6 @@ namespace {
 // The settings object's defaults until the program's settings are read.
 tavix::platform::SharedText g_RecordServerName{"192.168.1.10"};
 tavix::platform::SharedText g_RecordUserName{"mopel"};
-std::atomic<HWND> g_RecordStatusWindow{0};
 
 void TraceRecordLine(const std::string& line) { tavix::platform::reportDiagnostic(line); }
 
@@ -25,9 +23,7 @@ void SetRecordIdentity(std::string_view serverName, std::string_view userName) {
   g_RecordUserName.set(userName);
 }
 
-void SetRecordStatusWindow(HWND window) { g_RecordStatusWindow = window; }
-
 void ReportRecordWriteFailure(BYTE kind, std::string_view path) {
   TraceRecordLine("Write record file failed: " + std::string(path));
-  tavix::platform::postMessage(g_RecordStatusWindow, WM_RECORD_FAILED, RECORD_WRITE_FAILED_TEXT_ID, kind);
+  tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_RECORD_FAILED, RECORD_WRITE_FAILED_TEXT_ID, kind);
 }

@@ -18,9 +18,6 @@ std::string RecordServerName();
 std::string RecordUserName();
 void SetRecordIdentity(std::string_view serverName, std::string_view userName);
 
-// The window that hears about failed recordings (0: none).
-void SetRecordStatusWindow(HWND window);
-
 // Reports a recording stopped by a failed write: a trace.log line naming the file, and
 // the status message to the main window.
 void ReportRecordWriteFailure(BYTE kind, std::string_view path);

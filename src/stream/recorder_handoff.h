@@ -20,9 +20,10 @@ constexpr BYTE STREAM_HEADER_NOT_PREPARED = 255;
 
 // A recorder that stops without a frame in hand must still end up holding its ring
 // lock before it clears its recording flag, so the hand-over never leaves it a frame
-// (and the lock) that nobody takes. Returns true when the caller now holds the lock.
-inline bool TakeRingLockForStop(const HANDLE& frameReady, const HANDLE& ringLock, const HANDLE& endEvent) {
+// (and the lock) that nobody takes. Returns 0 when a frame was passed on with the lock
+// and 1 when the lock was free; the caller holds the lock in both cases. Anything else:
+// the session ended and the caller holds nothing.
+inline int TakeRingLockForStop(const HANDLE& frameReady, const HANDLE& ringLock, const HANDLE& endEvent) {
   const HANDLE objects[] = {frameReady, ringLock, endEvent};
-  const int r = tavix::platform::waitAny(objects, tavix::platform::kInfinite);
-  return r == 0 || r == 1;
+  return tavix::platform::waitAny(objects, tavix::platform::kInfinite);
 }

@@ -141,7 +141,12 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
         failed = failed || !WriteNewestFrame();
       }
       if (failed || m_bThreadState == USER_RECORD_STATE_STOPPING) {
-        if (!holdsLock) holdsLock = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+        if (!holdsLock) {
+          const int taken = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+          holdsLock = taken == 0 || taken == 1;
+          // A frame already passed on is written before the file ends.
+          if (taken == 0 && !failed) failed = !WriteNewestFrame();
+        }
         m_fRecording = 0;
         if (holdsLock) tp::releaseSemaphore(m_hRingLock);
         holdsLock = false;
