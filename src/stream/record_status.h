@@ -16,7 +16,6 @@ constexpr unsigned RECORD_WRITE_FAILED_TEXT_ID = 4120;
 // What the recorders read of the settings: the device address text and the user name.
 std::string RecordServerName();
 std::string RecordUserName();
-void SetRecordIdentity(std::string_view serverName, std::string_view userName);
 
 // Reports a recording stopped by a failed write: a trace.log line naming the file, and
 // the status message to the main window.

@@ -211,6 +211,9 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
   EXPECT_EQ(messages[0].wParam, RECORD_WRITE_FAILED_TEXT_ID);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
+  std::ifstream trace(dir_ / "trace.log");
+  const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(traced, "Write record file failed: " + RecordFiles().at(0).string() + "\r\n");
 }
 
 }  // namespace

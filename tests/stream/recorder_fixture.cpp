@@ -7,13 +7,10 @@
 
 #include "app/session_globals.h"
 #include "platform/folders.h"
+#include "settings/trace_log.h"
 #include "stream/record_status.h"
 
 namespace tp = tavix::platform;
-
-// The shared state's pointer for the tests until the program defines it; the
-// program's own definition wins when it is linked in.
-__attribute__((weak)) KernelObject* g_lpApp = nullptr;
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -50,7 +47,9 @@ void RecorderFixture::SetUp() {
   ASSERT_EQ(app_->C_AlarmRecord.CreateResource(), 1);
   ASSERT_EQ(app_->C_UserRecord.CreateResource(), 1);
   ASSERT_EQ(app_->C_SchRecord.CreateResource(), 1);
-  SetRecordIdentity("192.168.1.10", "mopel");
+  app_->CSettingINI.m_strServerName = "192.168.1.10";
+  app_->CSettingINI.m_strUserName = "mopel";
+  InitTraceLog(300, dir_.string() + "/");
   g_szSessionID = "AbCd1234";
   sink_ = std::make_shared<RecordingSink>();
   app_->h_MainDialogHandle = tp::registerWindow(sink_);
@@ -68,6 +67,7 @@ void RecorderFixture::TearDown() {
   app_->C_UserRecord.m_File.Close();
   app_->C_AlarmRecord.m_File.Close();
   tp::unregisterWindow(app_->h_MainDialogHandle);
+  CloseTraceLog();
   g_lpApp = savedApp_;
   app_.reset();
   std::filesystem::remove_all(dir_);
