@@ -58,6 +58,9 @@ constexpr DWORD RECORD_FIELD_END_OFFSET = 0x40000000;
 class RecordFile {
  public:
   RecordFile();
+  ~RecordFile() { Close(); }
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
 
   // Creates folder + base + ".lmr", or base + "_1", "_2", ... when the name is taken:
   // a new recording never replaces an existing file.

@@ -147,10 +147,12 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
           // A frame already passed on is written before the file ends.
           if (taken == 0 && !failed) failed = !WriteNewestFrame();
         }
+        // The file is finished before the record button can see the recording end and
+        // open the next one.
+        FinishFile(failed);
         m_fRecording = 0;
         if (holdsLock) tp::releaseSemaphore(m_hRingLock);
         holdsLock = false;
-        FinishFile(failed);
         recording = false;
         tp::setEvent(m_hAckEvent);
       }

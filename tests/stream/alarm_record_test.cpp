@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -164,27 +161,6 @@ TEST_F(AlarmRecordTest, SessionEndFinishesTheFile) {
   EXPECT_EQ(lmr.error, "");
   EXPECT_EQ(lmr.frames.size(), 2u);
 }
-
-// Lowers the file-size limit of the process for one test, with SIGXFSZ ignored so a
-// write past it fails with EFBIG instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_;
-};
 
 TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   constexpr std::size_t kFrame = 1000;

@@ -102,6 +102,24 @@ TEST_F(UserRecordTest, ChangesFilesAfterTheFrameLimit) {
   EXPECT_EQ(a.header.dwLastTime, 1000u + RECORD_ROLLOVER_FRAMES - 1);
 }
 
+TEST_F(UserRecordTest, FailedWriteStopsTheRecordingAndReportsIt) {
+  {
+    // Room for the header and one frame with its index entry.
+    FileSizeLimit limit(90 + 231 + 12 + 50);
+    StartRecording();
+    FeedFrames(0, 2);
+    ASSERT_TRUE(WaitUntil([&] { return user().m_fRecording.load() == 0; }));
+    FeedFrames(2, 1);
+  }
+  const LmrFile lmr = ReadLmr(RecordFiles().at(0));
+  ASSERT_EQ(lmr.error, "");
+  ExpectFrames(lmr, 0, 1);
+  const auto messages = sink_->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
+  EXPECT_EQ(messages[0].lParam, RECORD_KIND_MANUAL);
+}
+
 TEST_F(UserRecordTest, MissingFolderFailsToStart) {
   EXPECT_EQ(user().OpenRecordFile((dir_ / "missing").string()), 0);
   EXPECT_EQ(user().m_fNewFile.load(), 0);
