@@ -24,6 +24,8 @@ constexpr StringEntry kStrings[] = {
     {4094, "Open device control file is failed"},
     {4096, "Load alarm audio file is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
+    // Ours: a recording stopped because its file could not be written (disk full).
+    {4120, "Write record file is failed.Recording is stopped."},
     {8310, "TURBO_ON$TURBO_OFF"},
     {8312, "PTZ_CONTROL_ON$PTZ_CONTROL_OFF"},
     {8331, "R.E.T.R.(Enable)$R.E.T.R.(Disable)"},
