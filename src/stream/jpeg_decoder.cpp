@@ -1,0 +1,44 @@
+#include "stream/jpeg_decoder.h"
+
+#include <turbojpeg.h>
+
+#include <limits>
+
+namespace {
+
+// One decompressor per thread, made on first use and kept for the thread's life, so
+// decoding a frame allocates nothing of its own.
+tjhandle Decompressor() {
+  struct Owner {
+    tjhandle handle = tjInitDecompress();
+    ~Owner() {
+      if (handle) tjDestroy(handle);
+    }
+  };
+  thread_local Owner owner;
+  return owner.handle;
+}
+
+}  // namespace
+
+int IsJpegFrame(const BYTE* data, std::size_t length) {
+  return length >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xDB ? 1 : 0;
+}
+
+int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD* width, WORD* height) {
+  tjhandle handle = Decompressor();
+  if (!handle || !jpeg || length == 0) return 0;
+  int w = 0;
+  int h = 0;
+  int subsampling = 0;
+  int colourspace = 0;
+  if (tjDecompressHeader3(handle, jpeg, length, &w, &h, &subsampling, &colourspace) != 0) return 0;
+  if (w <= 0 || h <= 0 || w > std::numeric_limits<WORD>::max() || h > std::numeric_limits<WORD>::max()) return 0;
+  *width = static_cast<WORD>(w);
+  *height = static_cast<WORD>(h);
+  const std::size_t pitch = static_cast<std::size_t>(w) * 3;
+  if (pitch * static_cast<std::size_t>(h) > capacity) return 0;
+  // Any warning (a cut-off or damaged picture) counts as a failed decode.
+  const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING;
+  return tjDecompress2(handle, jpeg, length, picture, w, static_cast<int>(pitch), h, TJPF_BGR, flags) == 0 ? 1 : 0;
+}
