@@ -7,16 +7,29 @@
 namespace {
 
 // One decompressor per thread, made on first use and kept for the thread's life, so
-// decoding a frame allocates nothing of its own.
-tjhandle Decompressor() {
-  struct Owner {
-    tjhandle handle = tjInitDecompress();
-    ~Owner() {
-      if (handle) tjDestroy(handle);
-    }
-  };
-  thread_local Owner owner;
-  return owner.handle;
+// decoding a frame allocates nothing of its own. A failed decode can leave the library
+// in a state that refuses the next picture, so the decompressor is then made anew.
+class Decompressor {
+ public:
+  ~Decompressor() { Drop(); }
+  tjhandle Get() {
+    if (!handle_) handle_ = tjInitDecompress();
+    return handle_;
+  }
+  void Drop() {
+    if (handle_) tjDestroy(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  tjhandle handle_ = nullptr;
+};
+
+thread_local Decompressor t_decompressor;
+
+int Failed() {
+  t_decompressor.Drop();
+  return 0;
 }
 
 }  // namespace
@@ -26,13 +39,14 @@ int IsJpegFrame(const BYTE* data, std::size_t length) {
 }
 
 int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD* width, WORD* height) {
-  tjhandle handle = Decompressor();
-  if (!handle || !jpeg || length == 0) return 0;
+  if (!jpeg || length == 0) return 0;
+  tjhandle handle = t_decompressor.Get();
+  if (!handle) return 0;
   int w = 0;
   int h = 0;
   int subsampling = 0;
   int colourspace = 0;
-  if (tjDecompressHeader3(handle, jpeg, length, &w, &h, &subsampling, &colourspace) != 0) return 0;
+  if (tjDecompressHeader3(handle, jpeg, length, &w, &h, &subsampling, &colourspace) != 0) return Failed();
   if (w <= 0 || h <= 0 || w > std::numeric_limits<WORD>::max() || h > std::numeric_limits<WORD>::max()) return 0;
   *width = static_cast<WORD>(w);
   *height = static_cast<WORD>(h);
@@ -40,5 +54,6 @@ int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t c
   if (pitch * static_cast<std::size_t>(h) > capacity) return 0;
   // Any warning (a cut-off or damaged picture) counts as a failed decode.
   const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING;
-  return tjDecompress2(handle, jpeg, length, picture, w, static_cast<int>(pitch), h, TJPF_BGR, flags) == 0 ? 1 : 0;
+  if (tjDecompress2(handle, jpeg, length, picture, w, static_cast<int>(pitch), h, TJPF_BGR, flags) != 0) return Failed();
+  return 1;
 }
