@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
@@ -11,7 +12,6 @@
 namespace {
 
 using tavix::stream::ask;
-using tavix::stream::value;
 
 constexpr WORD kNewHeaderMarker = 1;
 constexpr BYTE kExtensionMarker = 0x32;
@@ -203,7 +203,7 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
   m_RTPH_Struct = SocketFrameInfo{};
   FrameHeaderFields fields;
   const HeaderParse result =
-      DecodeFrameHeader(header, m_fNewHeader.load() != 0, ask(streamHooks().isP20TModel), &fields);
+      DecodeFrameHeader(header, m_fNewHeader.load() != 0, IsP20TModel() != 0, &fields);
   if (result == HeaderParse::kRejected) return result;
   *headerLength = fields.headerLength;
   // A header cut off by the end of the read is refused before anything acts on it.
@@ -217,7 +217,7 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
 void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
   const StreamHooks& hooks = streamHooks();
   KernelObject& app = *g_lpApp;
-  const bool triggerRecord = value(hooks.alarmTriggerRecord) != 0;
+  const bool triggerRecord = app.CSettingINI.m_bAlarmTriggerRecord != 0;
   bool startRecord = false;
   bool soundStart = false;
   bool soundStop = false;
@@ -243,8 +243,8 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
       m_dwAlarmKind = kAlarmKindNone;
       soundStop = true;
     }
-    if (e.kind == kAlarmKindMotion && e.present && e.word != 0 && ask(hooks.isDvrModel) &&
-        value(hooks.multiChannel) != 0 && value(hooks.alarmAutoSwitchVideo) != 0 && hooks.selectChannel) {
+    if (e.kind == kAlarmKindMotion && e.present && e.word != 0 && IsDvrModel() && IsMultiChannel() != 0 &&
+        app.CSettingINI.m_bAlarmAutoSwitchVideo != 0 && hooks.selectChannel) {
       hooks.selectChannel(static_cast<BYTE>(std::countr_zero(static_cast<unsigned>(e.word)) + 1));
     }
   }
@@ -253,22 +253,22 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
 
   if (fields.hasDeviceTime && !SameSecond(info.stFrameTime, app.st_DeviceTime)) {
     app.st_DeviceTime = info.stFrameTime;
-    if (ask(hooks.isK47RModel) || ask(hooks.isP20TModel))
+    if (IsK47RModel() || IsP20TModel())
       tavix::platform::postMessage(app.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
   }
 
   if (fields.backupNotice && hooks.setStatusText) hooks.setStatusText(kBackupNotice);
 
-  if (fields.hasCameraState && ask(hooks.isP20TModel) && hooks.postCmosState) hooks.postCmosState(fields.cameraState);
+  if (fields.hasCameraState && IsP20TModel() && hooks.postCmosState) hooks.postCmosState(fields.cameraState);
 
-  if (!(ask(hooks.hasSpecialTypeSlave) || ask(hooks.isK47RModel) || ask(hooks.isH6NFamily))) return;
+  if (!(ask(hooks.hasSpecialTypeSlave) || IsK47RModel() || IsH6NFamily())) return;
   if (!app.f_AlarmAudioPlaying && soundStart)
     tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
   else if (soundStop)
     tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStop);
   const bool fileOpen = ask(hooks.alarmRecordFileOpen);
   if (startRecord && !fileOpen) {
-    if (hooks.openAlarmRecord) hooks.openAlarmRecord(value(hooks.recordPath));
+    if (hooks.openAlarmRecord) hooks.openAlarmRecord(app.CSettingINI.m_strRecordPath.get());
   } else if (!startRecord && fileOpen) {
     if (hooks.stopAlarmRecord) hooks.stopAlarmRecord();
   }

@@ -5,25 +5,12 @@
 
 #include "platform/types.h"
 
-// What the stream code needs from the rest of the program: device identity, settings,
-// the peripheral list, the recorders and the main window. The owners fill these once at
+// What the stream code needs from the parts of the program that own the peripheral
+// list, the recorders and the main window. The owners fill these once at
 // start-up, before any stream thread runs; an empty hook reads as 0 / does nothing.
 // Calls that reach a window are queued by their owner and return at once: the stream
 // threads never wait for the GUI thread.
 struct StreamHooks {
-  // Device identity.
-  std::function<bool()> isDvrModel;
-  std::function<bool()> isK47RModel;
-  std::function<bool()> isP20TModel;
-  std::function<bool()> isH6NFamily;
-  std::function<BYTE()> multiChannel;
-
-  // Settings.
-  std::function<BYTE()> alarmTriggerRecord;
-  std::function<BYTE()> alarmAutoSwitchVideo;
-  std::function<DWORD()> imageResolution;
-  std::function<std::string()> recordPath;
-
   // Peripheral list.
   std::function<void(BYTE retrState)> setPanelMode;
   std::function<bool()> hasSpecialTypeSlave;
@@ -50,11 +37,7 @@ StreamHooks& streamHooks();
 
 namespace tavix::stream {
 
-// Small readers that treat an empty hook as false / 0.
+// Reads an empty hook as false.
 inline bool ask(const std::function<bool()>& hook) { return hook && hook(); }
-template <typename T>
-T value(const std::function<T()>& hook) {
-  return hook ? hook() : T{};
-}
 
 }  // namespace tavix::stream

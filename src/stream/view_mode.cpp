@@ -1,21 +1,18 @@
 #include "stream/view_mode.h"
 
 
+#include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "stream/stream_hooks.h"
 
 namespace {
 
-using tavix::stream::ask;
-using tavix::stream::value;
-
 enum class Family { kK47R, kP20T, kRecorder, kOther };
 
 Family ConnectedFamily() {
-  const StreamHooks& hooks = streamHooks();
-  if (ask(hooks.isK47RModel) || ask(hooks.isH6NFamily)) return Family::kK47R;
-  if (ask(hooks.isP20TModel)) return Family::kP20T;
-  if (ask(hooks.isDvrModel)) return Family::kRecorder;
+  if (IsK47RModel() || IsH6NFamily()) return Family::kK47R;
+  if (IsP20TModel()) return Family::kP20T;
+  if (IsDvrModel()) return Family::kRecorder;
   return Family::kOther;
 }
 
@@ -110,7 +107,7 @@ int CViewMode::ResetForFamily() {
   const Family family = ConnectedFamily();
   if (family == Family::kOther) return 1;
   const BYTE standard = app.b_VideoSystem;
-  const DWORD resolution = value(streamHooks().imageResolution);
+  const DWORD resolution = app.CSettingINI.m_dwImageResolution;
   const bool knownStandard = standard == 0 || standard == 1;
   if (family != Family::kP20T && !knownStandard) {
     for (const LayoutFix& fix : kUnknownStandardFixes)

@@ -30,13 +30,7 @@ Parsed ParseWith(CRtpHeader& parser, const std::vector<BYTE>& bytes) {
 class RtpHeaderTest : public ::testing::Test {
  protected:
   void UseNewLayout(bool on) { parser.m_fNewHeader = on ? 1 : 0; }
-  void Model(const std::string& model) {
-    auto& h = streamHooks();
-    h.isDvrModel = [model] { return model == "K41R" || model == "K43R" || model == "K45R"; };
-    h.isK47RModel = [model] { return model == "K47R"; };
-    h.isP20TModel = [model] { return model == "P20T"; };
-    h.isH6NFamily = [model] { return model == "H61N" || model == "H63N" || model == "H65N"; };
-  }
+  void Model(const std::string& model) { fixture.app().str_ProductID = model; }
   std::vector<PostedMessage> AlarmAudioPosts() {
     std::vector<PostedMessage> out;
     for (const auto& m : fixture.mainWindow().messages())
@@ -344,8 +338,8 @@ class RtpHeaderAlarmTest : public RtpHeaderTest {
   void SetUp() override {
     Model("K47R");
     auto& h = streamHooks();
-    h.alarmTriggerRecord = [this] { return trigger; };
-    h.recordPath = [] { return std::string("/records"); };
+    fixture.app().CSettingINI.m_bAlarmTriggerRecord = 1;
+    fixture.app().CSettingINI.m_strRecordPath = "/records";
     h.alarmRecordFileOpen = [this] { return fileOpen; };
     h.openAlarmRecord = [this](const std::string& folder) {
       opened.push_back(folder);
@@ -356,7 +350,6 @@ class RtpHeaderAlarmTest : public RtpHeaderTest {
       fileOpen = false;
     };
   }
-  BYTE trigger = 1;
   bool fileOpen = false;
   std::vector<std::string> opened;
   int stops = 0;
@@ -432,7 +425,7 @@ TEST_F(RtpHeaderAlarmTest, ADifferentWordSwitchesTheKindWithoutAStop) {
 }
 
 TEST_F(RtpHeaderAlarmTest, NothingStartsWithoutTheTriggerSetting) {
-  trigger = 0;
+  fixture.app().CSettingINI.m_bAlarmTriggerRecord = 0;
   UseNewLayout(true);
   ParseWith(parser, NewEvents(false, 0, true, 1, false, 0));
   EXPECT_EQ(parser.m_wAlarmData, 1);
@@ -482,9 +475,9 @@ TEST_F(RtpHeaderTest, MotionSelectsTheChannelOfItsLowestBitOnMultiChannelRecorde
     for (const auto& c : cases) {
       Model(c.model);
       std::vector<int> selected;
+      fixture.app().b_MultiChannel = c.multi;
+      fixture.app().CSettingINI.m_bAlarmAutoSwitchVideo = c.autoSwitch;
       auto& h = streamHooks();
-      h.multiChannel = [&c] { return c.multi; };
-      h.alarmAutoSwitchVideo = [&c] { return c.autoSwitch; };
       h.selectChannel = [&selected](BYTE ch) { selected.push_back(ch); };
       ParseWith(parser, newLayout ? NewEvents(true, c.motion, false, 0, false, 0)
                                   : OldEvents(false, 0, true, c.motion, false, 0));

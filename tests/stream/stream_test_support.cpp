@@ -4,10 +4,6 @@
 
 #include <stdexcept>
 
-// The shared state's global; the program's own definition takes precedence where it is
-// linked in.
-__attribute__((weak)) KernelObject* g_lpApp = nullptr;
-
 namespace tavix::stream::test {
 
 std::uint32_t PackDeviceTime(int year, int month, int day, int hour, int minute, int second) {
