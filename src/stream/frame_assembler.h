@@ -7,11 +7,7 @@
 #include "platform/types.h"
 #include "stream/rtp_header.h"
 #include "stream/socket_frame_info.h"
-
-// Largest single read of the live stream.
-constexpr std::size_t STREAM_RECV_CHUNK = 1400;
-// One socket-buffer slot: the JPEG bytes of one frame.
-constexpr std::size_t SOCKET_BUFFER_SIZE = 102400;
+#include "stream/stream_buffers.h"
 
 // Cuts the live stream into frames. The get thread receives into ReadSpace() and hands
 // the count to Consume(); the assembler parses the frame header, checks the payload and

@@ -3,9 +3,7 @@
 #include <cstddef>
 
 #include "platform/types.h"
-
-// One picture-ring slot, and the compose buffer: a decoded picture never exceeds it.
-constexpr std::size_t IMAGE_BUFFER_SIZE = 0x180000;
+#include "stream/stream_buffers.h"
 
 // 1 when the bytes begin FF D8 FF DB (a JPEG that starts with its quantisation tables),
 // else 0; fewer than four bytes are never a frame.
