@@ -128,8 +128,9 @@ bool StreamSessionFixture::PutFrame(const std::vector<BYTE>& jpeg, const SocketF
   KernelObject& a = app();
   if (waitOne(a.h_SocketBufferFreeSemaphore, static_cast<std::uint32_t>(10000)) != 0) return false;
   const WORD w = a.w_SocketWriteIndex;
-  std::memcpy(a.lp_SocketBuffer + std::size_t{w} * SOCKET_BUFFER_SIZE, jpeg.data(),
-              std::min(jpeg.size(), SOCKET_BUFFER_SIZE));
+  if (!jpeg.empty())
+    std::memcpy(a.lp_SocketBuffer + std::size_t{w} * SOCKET_BUFFER_SIZE, jpeg.data(),
+                std::min(jpeg.size(), SOCKET_BUFFER_SIZE));
   a.lp_SocketFrameInfo[w] = info;
   a.w_SocketWriteIndex = static_cast<WORD>((w + 1) % a.w_SocketBufferCount);
   return releaseSemaphore(a.h_SocketBufferFilledSemaphore, 1);
