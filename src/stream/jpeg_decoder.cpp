@@ -57,3 +57,19 @@ int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t c
   if (tjDecompress2(handle, jpeg, length, picture, w, static_cast<int>(pitch), h, TJPF_BGR, flags) != 0) return Failed();
   return 1;
 }
+
+int DecodeJpegInPlace(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD width, WORD height) {
+  WORD w = 0;
+  WORD h = 0;
+  const std::size_t size = std::size_t{width} * height * 3;
+  if (size == 0 || size > capacity) return 0;
+  tjhandle handle = t_decompressor.Get();
+  int jw = 0;
+  int jh = 0;
+  int subsampling = 0;
+  int colourspace = 0;
+  if (!jpeg || length == 0 || !handle) return 0;
+  if (tjDecompressHeader3(handle, jpeg, length, &jw, &jh, &subsampling, &colourspace) != 0) return Failed();
+  if (jw != width || jh != height) return 0;
+  return DecodeJpegToDib(jpeg, length, picture, size, &w, &h);
+}

@@ -14,3 +14,7 @@ int IsJpegFrame(const BYTE* data, std::size_t length);
 // header is read. 1 on success; 0 for a corrupt or cut-off JPEG, or a picture larger
 // than `capacity` bytes.
 int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD* width, WORD* height);
+
+// Decodes a JPEG of exactly `width` x `height` pixels into `picture`, laid out as above.
+// 1 on success; 0 for a failed decode, another size, or a picture above `capacity`.
+int DecodeJpegInPlace(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD width, WORD height);

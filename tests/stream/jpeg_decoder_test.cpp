@@ -108,5 +108,20 @@ TEST(DecodeJpegToDib, PictureLargerThanItsSlotIsRefusedUntouched) {
   EXPECT_EQ(DecodeJpegToDib(exact.data(), static_cast<DWORD>(exact.size()), picture.data(), picture.size(), &width, &height), 1);
 }
 
+TEST(DecodeJpegInPlace, DecodesOnlyAtTheGivenSize) {
+  const std::vector<BYTE> jpeg = EncodeTestJpeg(40, 30);
+  std::vector<BYTE> picture(40 * 30 * 3);
+  struct Case {
+    WORD w, h;
+    std::size_t capacity;
+    int want;
+  };
+  const Case cases[] = {{40, 30, picture.size(), 1}, {30, 40, picture.size(), 0}, {40, 30, picture.size() - 1, 0}, {0, 0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeJpegInPlace(jpeg.data(), static_cast<DWORD>(jpeg.size()), picture.data(), c.capacity, c.w, c.h), c.want)
+        << c.w << "x" << c.h;
+  EXPECT_LT(MeanDifference(TestPicture(40, 30), picture.data()), 4.0);
+}
+
 }  // namespace
 }  // namespace tavix::stream::test
