@@ -68,7 +68,7 @@ StreamSessionFixture::StreamSessionFixture()
         }
       }
       changed_.notify_all();
-      if (code == 2) setEvent(k.h_FinishShowImageJobEvent);
+      if (code == 2 && !holdDraws_) setEvent(k.h_FinishShowImageJobEvent);
       releaseSemaphore(k.h_KernelMessageLockSemaphore, 1);
     }
   });

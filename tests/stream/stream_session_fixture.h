@@ -39,6 +39,9 @@ class StreamSessionFixture : public StreamStateFixture {
   void StartCompose();
   void StartShow();
 
+  // From now on the painter draws but never reports a picture done.
+  void HoldDraws() { holdDraws_ = true; }
+
   // Waits (bounded) until the predicate holds; false when it never did.
   bool WaitUntil(const std::function<bool()>& done, std::uint32_t ms = 10000);
 
@@ -70,6 +73,7 @@ class StreamSessionFixture : public StreamStateFixture {
   std::vector<RecordedFrame> recorded_;
   std::vector<int> channels_;
   bool ended_ = false;
+  std::atomic<bool> holdDraws_{false};
 };
 
 }  // namespace tavix::stream::test
