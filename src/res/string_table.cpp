@@ -14,14 +14,19 @@ struct StringEntry {
 // Kept sorted by id.
 constexpr StringEntry kStrings[] = {
     {4009, "Can't read or create a CtrlFile.ini!!"},
+    {4040, "Login error !!"},
     {4051, "Please input server command!"},
     {4064, "Send command timeout"},
+    {4065, "Send command to device is failed !!"},
     {4081, "Username or password is not correct"},
     {4084, "Web Server don't support this command!"},
+    {4093, "It couldn't find this device command protocol"},
     {4094, "Open device control file is failed"},
     {4096, "Load alarm audio file is failed"},
     {4108, "Execuate player is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
+    // Ours: a recording stopped because its file could not be written (disk full).
+    {4120, "Write record file is failed.Recording is stopped."},
     {8310, "TURBO_ON$TURBO_OFF"},
     {8312, "PTZ_CONTROL_ON$PTZ_CONTROL_OFF"},
     {8331, "R.E.T.R.(Enable)$R.E.T.R.(Disable)"},

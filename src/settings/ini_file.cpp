@@ -29,8 +29,8 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 std::string_view stripQuotes(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
-  return v;
+  const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+  return quoted ? v.substr(1, v.size() - 2) : v;
 }
 
 bool writeAll(int fd, std::string_view data) {

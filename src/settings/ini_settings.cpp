@@ -153,7 +153,7 @@ template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string withSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (!folder.ends_with('/')) folder += '/';
   return folder;
 }
 
@@ -191,7 +191,9 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
                      switch (b.read) {
                        case ReadRule::kFactoryServer: fallback = defaultServerName_; break;
                        case ReadRule::kDesktopFolder: fallback = m_strDesktopPath; break;
-                       case ReadRule::kHomeFolder: fallback = withSeparator(tavix::platform::homeFolder().string()); break;
+                       case ReadRule::kHomeFolder:
+                         fallback = withSeparator(tavix::platform::homeFolder().string());
+                         break;
                        case ReadRule::kProgramAlarmWav: fallback = m_strProgramPath + "alarm.wav"; break;
                        default: fallback = (this->*member).get(); break;
                      }
@@ -202,10 +204,9 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
   }
   m_bAlarmTriggerRecordAtLoad = m_bAlarmTriggerRecord.load();
 
-  std::string upgradeFw = m_strUpgradeFWPath.get();
-  if (upgradeFw.empty() || upgradeFw.back() != '/') m_strUpgradeFWPath.set(upgradeFw + '/');
-  std::string upgradeDvrFw = m_strUpgradeDvrFWPath.get();
-  if (!upgradeDvrFw.empty() && upgradeDvrFw.back() == '/') m_strUpgradeDvrFWPath.set(upgradeDvrFw.substr(0, upgradeDvrFw.size() - 1));
+  m_strUpgradeFWPath.set(withSeparator(m_strUpgradeFWPath.get()));
+  const std::string upgradeDvrFw = m_strUpgradeDvrFWPath.get();
+  if (upgradeDvrFw.ends_with('/')) m_strUpgradeDvrFWPath.set(upgradeDvrFw.substr(0, upgradeDvrFw.size() - 1));
   if (m_strRecordPath.empty()) m_strRecordPath.set(m_strDesktopPath);
   if (m_strSnapshotPath.empty()) m_strSnapshotPath.set(m_strDesktopPath);
 

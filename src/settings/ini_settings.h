@@ -199,7 +199,8 @@ class CIniSettings {
   std::atomic<BYTE> m_bTriggerCloseMin{0};
   std::atomic<BYTE> m_bTriggerCloseDate{0};
 
-  // Set once by ReadSetting; the program folder always ends in '/'.
+  // The desktop and program folders are set once by ReadSetting, before any worker
+  // exists; the program folder always ends in '/'.
   std::string m_strDesktopPath;
   tavix::platform::SharedText m_strRecordPath;
   tavix::platform::SharedText m_strSnapshotPath;

@@ -12,21 +12,21 @@ std::atomic<DWORD> g_dwTraceLogMaxLines{30};
 
 namespace {
 
-struct PieceCount {
+struct ChunkCount {
   DWORD count = 0;
-  std::size_t firstPieceEnd = 0;
+  std::size_t firstChunkEnd = 0;
 };
 
-// Counts the pieces a line reader with a 100-character buffer returns: each ends after a
-// line feed or after 99 characters. A last piece without a line feed is not counted.
-PieceCount countPieces(std::string_view image) {
-  PieceCount result;
+// Counts the chunks a line reader with a 100-character buffer returns: each ends after a
+// line feed or after 99 characters. A last chunk without a line feed is not counted.
+ChunkCount countChunks(std::string_view image) {
+  ChunkCount result;
   std::size_t pos = 0;
   while (pos < image.size()) {
-    const std::string_view window = image.substr(pos, kTraceLogPieceChars);
+    const std::string_view window = image.substr(pos, kTraceLogChunkChars);
     const auto lf = window.find('\n');
     const std::size_t end = pos + (lf == std::string_view::npos ? window.size() : lf + 1);
-    if (pos == 0) result.firstPieceEnd = end;
+    if (pos == 0) result.firstChunkEnd = end;
     if (end < image.size() || image[end - 1] == '\n') ++result.count;
     pos = end;
   }
@@ -80,9 +80,9 @@ void WriteTraceLog(std::string_view text) {
   if (fd < 0) return;
   std::string image;
   if (readAll(fd, image)) {
-    const PieceCount pieces = countPieces(image);
-    // Only an exact match drops the oldest piece; a count above the limit keeps growing.
-    if (pieces.count == g_dwTraceLogMaxLines) image.erase(0, pieces.firstPieceEnd);
+    const ChunkCount chunks = countChunks(image);
+    // Only an exact match drops the oldest chunk; a count above the limit keeps growing.
+    if (chunks.count == g_dwTraceLogMaxLines) image.erase(0, chunks.firstChunkEnd);
     image.append(text);
     image.append("\r\n");
     // A failed write loses only this entry: the log has nowhere to report it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -8,8 +9,8 @@
 #include "platform/types.h"
 
 // trace.log: a small rolling log in the program folder. Each entry is the caller's text
-// and CR LF, nothing else. Lines are counted in pieces of at most 99 characters (a long
-// line counts as several); when the count equals the limit, the oldest piece goes.
+// and CR LF, nothing else. Lines are counted in chunks of at most 99 characters (a long
+// line counts as several); when the count equals the limit, the oldest chunk goes.
 // Callers never pass a password or a session identifier: the file is plain text.
 
 // The file's path; empty before InitTraceLog and after CloseTraceLog, when entries are
@@ -20,8 +21,8 @@ extern std::mutex g_TraceLogLock;
 // The line limit: 30 until InitTraceLog sets it.
 extern std::atomic<DWORD> g_dwTraceLogMaxLines;
 
-// The longest piece the line count reads at a time.
-inline constexpr std::size_t kTraceLogPieceChars = 99;
+// The longest chunk the line count reads at a time.
+inline constexpr std::size_t kTraceLogChunkChars = 99;
 
 // Sets the limit and the path: `programFolder` (ending in '/') followed by "trace.log".
 void InitTraceLog(int maxLines, const std::string& programFolder);

@@ -1,4 +1,63 @@
 #pragma once
 
-// Filled in by its own change; declared here so the shared state can hold it.
-class CAlarmRecord {};
+#include <atomic>
+#include <string>
+
+#include "platform/types.h"
+#include "stream/frame_ring.h"
+#include "stream/record_file.h"
+#include "stream/recorder_handoff.h"
+
+// The alarm recorder: while an alarm lasts its thread writes an alarm file that starts
+// with the pre-alarm ring, and lists each finished recording in the alarm list.
+class CAlarmRecord {
+ public:
+  int AllocateBuffer();
+  int FreeBuffer();
+  int CreateResource();
+  int CloseResource();
+  // Resets the recorder for a login session and starts its thread; 1 when started.
+  int CreateThread(BYTE streamFormat);
+  int EndThread();
+  // Creates the alarm file in `folder` and starts the recording; 1 started, 0 refused.
+  int OpenRecordFile(const std::string& folder, int unused = 0);
+  int StopRecord();
+  int ExitRecord();
+
+  // The hand-over's part: counts a frame written to the ring this session, and
+  // prepares the stream header image when a recording takes its first frame.
+  void CountRingFrame();
+  void PrepareStreamHeader(const SYSTEMTIME& now, const FrameDescriptor& newest, BYTE streamFormat);
+  BYTE StreamState() const;
+
+  StreamHeaderImage m_StreamHeader;
+  RecordFile m_File;
+  HANDLE m_hThread;
+  DWORD m_dwThreadId = 0;
+  HANDLE m_hRingLock;
+  HANDLE m_hFrameReady;
+  HANDLE m_hStartEvent;
+  HANDLE m_hStopEvent;
+  HANDLE m_hAckEvent;
+  DWORD m_dwSequence = 0;
+  std::atomic<BOOL> m_fRecording{0};
+  std::atomic<BOOL> m_fFileOpen{0};
+  std::atomic<WORD> m_wRingFrameCount{0};
+  std::atomic<BOOL> m_fQuit{0};
+
+ private:
+  DWORD Alarm_Record_Thread();
+  bool WriteHeader();
+  bool BeginFile(FrameDescriptor& work);
+  bool WriteRingFrame(WORD slot, FrameDescriptor& work);
+  bool ChangeFile(FrameDescriptor& work);
+  void FinishRecording(const FrameDescriptor& work, bool failed);
+  void SetStreamState(BYTE state);
+
+  // The folder of the recording, for the next file when a long recording changes files.
+  std::string m_strFolder;
+  bool m_fChangedFile = false;
+  // A failed write is reported once until a recording writes again, so a full disk
+  // does not flood the status line at the alarm's frame rate.
+  std::atomic<bool> m_fFailureReported{false};
+};

@@ -1,4 +1,57 @@
 #pragma once
 
-// Filled in by its own change; declared here so the shared state can hold it.
-class CAlarmSound {};
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "stream/wave_file.h"
+
+constexpr int WAVE_BUFFER_COUNT = 8;
+constexpr DWORD WAVE_BUFFER_SIZE = 8000;
+
+// One of the buffers that circulate through the sound device.
+struct WaveHeader {
+  BYTE* lpData = nullptr;
+  DWORD dwBufferLength = 0;
+  BOOL fDone = 0;
+};
+
+// A loaded sound with everything its playback uses.
+struct WaveBlock {
+  HANDLE hBufferDone;
+  WaveFormat format;
+  std::vector<BYTE> samples;
+  DWORD dwPlayPosition = 0;
+  std::array<WaveHeader, WAVE_BUFFER_COUNT> headers;
+  std::array<std::array<BYTE, WAVE_BUFFER_SIZE>, WAVE_BUFFER_COUNT> buffers{};
+};
+
+// The alarm sound: a wave file played in a loop until it is stopped.
+class CAlarmSound {
+ public:
+  // Loads the file at `path`, or the program folder's "alarm.wav" when that cannot be
+  // opened; 1 when a sound with samples was loaded, else 0.
+  int LoadWave(std::string path);
+  // Refills a buffer from the play position, wrapping to the start of the samples as
+  // often as needed.
+  static void FillWaveBuffer(WaveBlock& block, int header);
+  // The event the player sets each time it has handed a buffer to the device.
+  void SetBufferDoneEvent(HANDLE event);
+  // The block the player plays; kept alive by the player while a new load replaces it.
+  std::shared_ptr<WaveBlock> CurrentBlock();
+
+ private:
+  std::mutex m_Lock;
+  std::string m_strPath;
+  std::shared_ptr<WaveBlock> m_lpWaveBlock;
+};
+
+// The player thread's body: plays the loaded sound through the default sound device
+// until h_StopAlarmAudioEvent is set; 0 after a stop, -1 when the device cannot play it.
+DWORD PlayAudioWavThread();
+
+// The same on a given sound and stop event.
+DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, const HANDLE& stopEvent);

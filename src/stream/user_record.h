@@ -1,4 +1,56 @@
 #pragma once
 
-// Filled in by its own change; declared here so the shared state can hold it.
-class CUserRecord {};
+#include <atomic>
+#include <string>
+
+#include "platform/types.h"
+#include "stream/frame_ring.h"
+#include "stream/record_file.h"
+
+constexpr BYTE USER_RECORD_STATE_RECORDING = 2;
+constexpr BYTE USER_RECORD_STATE_STOPPING = 3;
+
+// The manual recorder: writes a file between two presses of the record button. Its
+// file, counters and index outlive a lost stream, so the next session resumes it.
+class CUserRecord {
+ public:
+  CUserRecord();
+
+  int AllocateBuffer();
+  int FreeBuffer();
+  int CreateResource();
+  int CloseResource();
+  // Starts the thread and changes nothing else, so an open file survives a new session.
+  int CreateThread(BYTE streamFormat);
+  int EndThread();
+  // Creates a new manual file in `folder` and starts the recording; 1 started, 0 failed.
+  int OpenRecordFile(const std::string& folder, int unused = 0);
+  int StopRecord();
+  // Goes on with the open file after a re-login; 1 when there was one.
+  int ResumeRecord();
+
+  RecordFile m_File;
+  HANDLE m_hThread;
+  DWORD m_dwThreadId = 0;
+  HANDLE m_hRingLock;
+  HANDLE m_hFrameReady;
+  HANDLE m_hStartEvent;
+  HANDLE m_hStopEvent;
+  HANDLE m_hAckEvent;
+  DWORD m_dwSequence = 0;
+  std::atomic<BOOL> m_fRecording{0};
+  WORD m_wFrameCount = 0;
+  std::atomic<BYTE> m_bThreadState{0};
+  std::atomic<BOOL> m_fNewFile{1};
+
+ private:
+  DWORD Jpeg_User_Record_Thread();
+  bool StartFile();
+  bool WriteNewestFrame();
+  bool ChangeFile();
+  void FinishFile(bool failed);
+
+  std::string m_strFolder;
+  // The descriptor of the last frame written to the file.
+  FrameDescriptor m_Work;
+};

@@ -39,7 +39,9 @@ std::vector<std::string> lines(const std::string& text) {
 std::string desktop() { return tavix::platform::desktopFolder().string(); }
 
 std::string withSeparator(std::string folder) { return folder.ends_with('/') ? folder : folder + "/"; }
-std::string withoutSeparator(std::string folder) { return folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder; }
+std::string withoutSeparator(std::string folder) {
+  return folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder;
+}
 
 // Every value the object holds, by member name, for comparing two objects.
 std::map<std::string, std::string> dump(const CIniSettings& s, BYTE turbo) {

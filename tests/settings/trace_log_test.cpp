@@ -49,7 +49,7 @@ TEST_F(TraceLogTest, TheEntryAfterTheLimitReplacesTheOldest) {
   EXPECT_EQ(log(), entries(2, 301));
 }
 
-struct PieceCase {
+struct ChunkCase {
   std::string_view name;
   int limit;
   std::string before;
@@ -62,19 +62,19 @@ const std::string k99(99, 'c');
 const std::string k150(150, 'd');
 
 // Each case writes "new" once into a file that already holds `before`.
-const PieceCase kPieceCases[] = {
+const ChunkCase kChunkCases[] = {
     {"below the limit nothing goes", 300, "a\r\n", "a\r\nnew\r\n"},
-    {"97 characters and CR LF are one piece", 1, k97 + "\r\n", "new\r\n"},
-    {"98 characters and CR LF are two pieces", 1, k98 + "\r\n", k98 + "\r\nnew\r\n"},
-    {"a full piece ends at 99 characters", 2, k99 + "\r\n", "\r\nnew\r\n"},
-    {"a 150-character line is two pieces", 3, k150 + "\r\nb\r\n", k150.substr(99) + "\r\nb\r\nnew\r\n"},
+    {"97 characters and CR LF are one chunk", 1, k97 + "\r\n", "new\r\n"},
+    {"98 characters and CR LF are two chunks", 1, k98 + "\r\n", k98 + "\r\nnew\r\n"},
+    {"a full chunk ends at 99 characters", 2, k99 + "\r\n", "\r\nnew\r\n"},
+    {"a 150-character line is two chunks", 3, k150 + "\r\nb\r\n", k150.substr(99) + "\r\nb\r\nnew\r\n"},
     {"above the limit nothing goes", 2, k150 + "\r\nb\r\n", k150 + "\r\nb\r\nnew\r\n"},
-    {"a last piece without a line feed is not counted", 1, "a\r\nb", "bnew\r\n"},
+    {"a last chunk without a line feed is not counted", 1, "a\r\nb", "bnew\r\n"},
     {"an empty file at limit 0 takes the entry", 0, "", "new\r\n"},
 };
 
-TEST_F(TraceLogTest, CountsLinesInPiecesOfAtMost99Characters) {
-  for (const auto& c : kPieceCases) {
+TEST_F(TraceLogTest, CountsLinesInChunksOfAtMost99Characters) {
+  for (const auto& c : kChunkCases) {
     InitTraceLog(c.limit, dir_.folder());
     tavix::test::writeFile(logFile(), c.before);
     WriteTraceLog("new");
@@ -84,7 +84,7 @@ TEST_F(TraceLogTest, CountsLinesInPiecesOfAtMost99Characters) {
 
 TEST_F(TraceLogTest, ALongEntryPastTheLimitStopsTheDropping) {
   tavix::test::writeFile(logFile(), entries(1, 299));
-  WriteTraceLog(k150);  // 299 + 2 pieces
+  WriteTraceLog(k150);  // 299 + 2 chunks
   WriteTraceLog("entry 300");
   WriteTraceLog("entry 301");
   EXPECT_EQ(log(), entries(1, 299) + k150 + "\r\n" + entries(300, 301));

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,38 @@ TEST(DevsimSmoke, KeepsASectionThatWasSet) {
   EXPECT_EQ(logged[0].header("Content-Length"), "12");
 }
 
+TEST(DevsimSmoke, DecodesPercentEncodedQueryValues) {
+  Devsim devsim({"--password", "p&ss w", "--log-secrets"});
+  ASSERT_TRUE(devsim.started());
+  EXPECT_EQ(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=p%26ss%20w").status, 200);
+  auto logged = devsim.requestsTo("/Login.cgi");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].param("Password"), "p%26ss%20w");
+}
+
+TEST(DevsimSmoke, ReportsTheConfiguredDeviceInformation) {
+  Devsim devsim({"--model", "K43R", "--video-mode", "pal", "--lifetime", "30", "--masters", "1:14,2:1", "--retr", "1",
+                 "--slaves", "5:1:1", "--account", "viewer:v:10"});
+  ASSERT_TRUE(devsim.started());
+  auto session = replyItem(exchange(devsim.port(), "/Login.cgi?Username=viewer&Password=v").body, "Session-ID");
+  auto reply = exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=0&QUA=0");
+  EXPECT_EQ(reply.body,
+            "LIFETIME=30;MULTICH=1;MASTERNUM=2;MID=1;MTYPE=14;MID=2;MTYPE=1;RETR=1;VIDEOMODE=1;USERLEVEL=10;"
+            "Boot-Version=1002;2041-Version=2041;FPGA-Version=0107;SLAVENUM=1;SID=5;STYPE=1;SPROTOCOL=1;");
+}
+
+TEST(DevsimSmoke, ChecksTheRs485BodyAgainstItsCount) {
+  Devsim devsim;
+  ASSERT_TRUE(devsim.started());
+  std::string session = login(devsim);
+  std::string target = "/RS485Cmd.cgi?Control=K41R&MASTER=1&Cookie=" + session;
+  EXPECT_EQ(exchange(devsim.port(), target, std::string("\x02\xFF\x03\x01\x32", 5)).status, 200);
+  EXPECT_EQ(exchange(devsim.port(), target, std::string("\x05\xFF\x03\x01\x32", 5)).status, 400);
+  auto logged = devsim.requestsTo("/RS485Cmd.cgi");
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0].body, std::string("\x02\xFF\x03\x01\x32", 5));
+}
+
 TEST(DevsimSmoke, ShapesRepliesByFaultMode) {
   struct Case {
     std::string mode;
@@ -155,6 +188,20 @@ TEST(DevsimSmoke, RebootClosesWithoutReplyAndEndsTheSessions) {
   std::string session = login(devsim);
   EXPECT_EQ(exchange(devsim.port(), "/Reboot.cgi?Cookie=" + session).head, "");
   EXPECT_EQ(exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=0&QUA=0").status, 401);
+}
+
+TEST(DevsimSmoke, HelpListsTheOptions) {
+  std::string command = std::string(TAVIX_BIN_DIR) + "/devsim --help";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0);
+  for (const char* option : {"--listen", "--model", "--firmware", "--user", "--password", "--log", "--fault", "--control",
+                             "--fps", "--help"}) {
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(DevsimSmoke, RefusesToListenOutsideLoopback) {

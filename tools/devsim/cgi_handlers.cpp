@@ -83,8 +83,10 @@ Reply CgiHandlers::deviceInfo(const HttpRequest& request, const Session& session
     if (channel) s.channel = *channel;
     s.newHeader = newHeader;
   });
+  auto updated = sessions_.find(session.id);
+  if (!updated) return status(401);  // a reboot ended the session meanwhile
   Reply reply;
-  reply.body = deviceInfoReply(options_, *sessions_.find(session.id));
+  reply.body = deviceInfoReply(options_, *updated);
   return reply;
 }
 

@@ -1,8 +1,10 @@
 #include "fault_plan.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -111,8 +113,23 @@ FaultPlan::FaultPlan(const std::vector<std::string>& rules, std::string controlP
   }
 }
 
+namespace {
+
+std::string fileStamp(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "";
+  return std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) +
+         "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
 void FaultPlan::reloadControl() {
   if (controlPath_.empty()) return;
+  // Frames go out thousands of times a second; the file is read again only when it changed.
+  auto stamp = fileStamp(controlPath_);
+  if (!stamp.empty() && stamp == controlStamp_) return;
+  controlStamp_ = stamp;
   std::ifstream in(controlPath_, std::ios::binary);
   std::string text;
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -129,6 +146,8 @@ void FaultPlan::reloadControl() {
       applySetLine(controlEvents_, line.substr(4));
     } else if (auto rule = parseFaultRule(line)) {
       controlRules_.push_back(*rule);
+    } else {
+      std::cerr << "devsim: ignoring control line " << line << '\n';
     }
   }
 }

@@ -59,6 +59,7 @@ class FaultPlan {
   std::vector<FaultRule> commandLine_;
   std::string controlPath_;
   std::string controlText_;
+  std::string controlStamp_;  // identity, size and change time of the file last read
   std::vector<FaultRule> controlRules_;
   StreamEvents baseEvents_;
   StreamEvents controlEvents_;

@@ -1,6 +1,8 @@
 #include "live_stream.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <thread>

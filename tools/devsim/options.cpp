@@ -216,7 +216,7 @@ std::string helpText() {
   out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot;\n"
       << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N (N: frame number, default 1).\n"
       << "Control file lines: fault rules as for --fault, and \"set KEY=VALUE\" with KEY alarm, motion,\n"
-      << "video-loss (a word, or \"none\"), no-picture-every, backup-notice (0|1).\n";
+      << "video-loss, retr-state, camera-state (a number, or \"none\"), no-picture-every, backup-notice (0|1).\n";
   return out.str();
 }
 
@@ -258,11 +258,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     error = "refusing to listen on " + options.listenAddress + ": only 127.0.0.0/8 addresses are allowed";
     return std::nullopt;
   }
-  if (options.user.empty()) {
+  if (options.user.empty() || !options.password) {
     error = "--user and --password are required";
     return std::nullopt;
   }
-  options.accounts.insert(options.accounts.begin(), Account{options.user, options.password, 30});
+  options.accounts.insert(options.accounts.begin(), Account{options.user, *options.password, 30});
   if (!options.model) options.model = findModel("K41R");
   if (options.multiChannel < 0) options.multiChannel = options.model->family == Family::Recorder ? 1 : 0;
   return options;

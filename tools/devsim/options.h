@@ -45,7 +45,7 @@ struct Options {
   const ModelInfo* model = nullptr;
   std::string firmware = "1046";
   std::string user;
-  std::string password;
+  std::optional<std::string> password;
   std::vector<Account> accounts;  // after parsing the first one is the --user/--password supervisor
   int maxUsers = 5;
   std::string logPath;

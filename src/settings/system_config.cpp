@@ -1,0 +1,251 @@
+#include "settings/system_config.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/folders.h"
+
+static_assert(std::endian::native == std::endian::little, "AlarmData.dat is read and written as it lies in memory");
+
+SystemConfig g_AlarmDB;
+
+namespace {
+
+namespace tp = tavix::platform;
+
+enum class ReadResult { Missing, ShortHeader, Ok };
+
+bool ReadAll(int fd, void* buffer, std::size_t size) {
+  auto* p = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const void* buffer, std::size_t size) {
+  const auto* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads the header and the records the header announces, as far as the file holds them.
+ReadResult ReadList(const std::string& path, AlarmDBFileHeader& header, std::vector<AlarmDBRecord>* records) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::ShortHeader;
+  AlarmDBFileHeader h;
+  if (!ReadAll(fd, &h, sizeof h)) {
+    ::close(fd);
+    return ReadResult::ShortHeader;
+  }
+  header = h;
+  if (records && h.wMagic == ALARMDB_MAGIC) {
+    records->clear();
+    records->reserve(h.wCount);
+    AlarmDBRecord r;
+    for (WORD i = 0; i < h.wCount && ReadAll(fd, &r, sizeof r); ++i) records->push_back(r);
+  }
+  ::close(fd);
+  return ReadResult::Ok;
+}
+
+// Writes the whole list beside the old file and renames it over, so a crash never
+// leaves a half-written list.
+bool WriteList(const std::string& path, const std::vector<AlarmDBRecord>& records) {
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const AlarmDBFileHeader header{ALARMDB_MAGIC, static_cast<WORD>(records.size())};
+  bool ok = WriteAll(fd, &header, sizeof header) &&
+            (records.empty() || WriteAll(fd, records.data(), records.size() * sizeof(AlarmDBRecord)));
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+// Moves a file that is not an alarm list out of the way under the first free
+// "<name>.bad", "<name>.bad1", ... so no earlier one is replaced.
+void MoveAside(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::string target = path + ".bad" + (i == 0 ? std::string{} : std::to_string(i));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EEXIST) return;
+  }
+}
+
+bool FileOpens(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+void CopyToField(std::string_view text, char* field, std::size_t fieldSize) {
+  std::size_t n = std::min(text.size(), fieldSize - 1);
+  // Back off over UTF-8 continuation bytes so the cut falls between characters.
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memset(field, 0, fieldSize);
+  std::memcpy(field, text.data(), n);
+}
+
+SystemConfig::SystemConfig() = default;
+
+SystemConfig::~SystemConfig() {
+  AlarmDB_CloseFile();
+}
+
+void SystemConfig::SetPathFromProgramFolder() { m_strPath = (tp::programFolder() / "AlarmData.dat").string(); }
+
+int SystemConfig::AlarmDB_SetCurrentFile(std::string_view path) {
+  std::lock_guard lock(m_ListLock);
+  std::lock_guard guard(m_CurrentLock);
+  m_CurrentRecord = AlarmDBRecord{};
+  CopyToField(path, m_CurrentRecord.szPath, sizeof m_CurrentRecord.szPath);
+  return 1;
+}
+
+void SystemConfig::AlarmDB_SetStartTime(const SYSTEMTIME& start) {
+  std::lock_guard guard(m_CurrentLock);
+  m_CurrentRecord.stStartTime = start;
+  m_CurrentRecord.stStartTime.wDayOfWeek = 0;
+  m_CurrentRecord.stStartTime.wMilliseconds = 0;
+}
+
+AlarmDBRecord SystemConfig::CurrentRecord() {
+  std::lock_guard guard(m_CurrentLock);
+  return m_CurrentRecord;
+}
+
+int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
+  std::lock_guard lock(m_ListLock);
+  AlarmDBRecord record;
+  {
+    std::lock_guard guard(m_CurrentLock);
+    m_CurrentRecord.wSerial = m_Header.wCount;
+    m_CurrentRecord.dwFrames = frames;
+    CopyToField(source, m_CurrentRecord.szSource, sizeof m_CurrentRecord.szSource);
+    record = m_CurrentRecord;
+  }
+  ++m_Header.wCount;
+  SetPathFromProgramFolder();
+
+  AlarmDBFileHeader header;
+  std::vector<AlarmDBRecord> records;
+  switch (ReadList(m_strPath, header, &records)) {
+    case ReadResult::Missing:
+      break;
+    case ReadResult::ShortHeader:
+      return 0;
+    case ReadResult::Ok:
+      if (header.wMagic != ALARMDB_MAGIC) return 0;
+      break;
+  }
+  records.push_back(record);
+  if (records.size() > ALARMDB_MAX_RECORDS)
+    records.erase(records.begin(), records.end() - ALARMDB_MAX_RECORDS);
+  return WriteList(m_strPath, records) ? 1 : 0;
+}
+
+int SystemConfig::AlarmDB_FreeBuffer() {
+  std::lock_guard lock(m_ListLock);
+  m_lpAlarmDBItem_Struct.clear();
+  m_lpAlarmDBItem_Struct.shrink_to_fit();
+  return 1;
+}
+
+int SystemConfig::AlarmDB_AllocateBuffer() {
+  std::lock_guard lock(m_ListLock);
+  m_lpAlarmDBItem_Struct.assign(m_Header.wCount, AlarmDBRecord{});
+  return 1;
+}
+
+int SystemConfig::AlarmDB_SaveDeleted() {
+  std::lock_guard lock(m_ListLock);
+  if (!m_bModified) return 1;
+  if (m_strPath.empty()) SetPathFromProgramFolder();
+
+  std::vector<AlarmDBRecord> kept;
+  AlarmDBFileHeader header;
+  std::vector<AlarmDBRecord> onFile;
+  ReadResult found = ReadList(m_strPath, header, &onFile);
+  if (found == ReadResult::ShortHeader || (found == ReadResult::Ok && header.wMagic != ALARMDB_MAGIC)) {
+    MoveAside(m_strPath);
+    found = ReadResult::Missing;
+  }
+  if (found == ReadResult::Missing) {
+    for (const AlarmDBRecord& r : m_lpAlarmDBItem_Struct)
+      if (!(r.bFlags & ALARMDB_FLAG_DELETE)) kept.push_back(r);
+  } else {
+    for (const AlarmDBRecord& r : onFile) {
+      const bool marked = std::any_of(m_lpAlarmDBItem_Struct.begin(), m_lpAlarmDBItem_Struct.end(), [&](const AlarmDBRecord& m) {
+        return (m.bFlags & ALARMDB_FLAG_DELETE) && std::strncmp(m.szPath, r.szPath, sizeof r.szPath) == 0;
+      });
+      if (!marked) kept.push_back(r);
+    }
+  }
+  WriteList(m_strPath, kept);
+  m_bModified = 0;
+  m_lpAlarmDBItem_Struct.clear();
+  m_lpAlarmDBItem_Struct.shrink_to_fit();
+  return 1;
+}
+
+int SystemConfig::AlarmDB_CloseFile() {
+  if (m_hFile >= 0) ::close(m_hFile);
+  m_hFile = -1;
+  return 1;
+}
+
+AlarmDBLoad SystemConfig::AlarmDB_LoadList() {
+  std::lock_guard lock(m_ListLock);
+  SetPathFromProgramFolder();
+  m_lpAlarmDBItem_Struct.clear();
+  AlarmDBFileHeader header;
+  std::vector<AlarmDBRecord> records;
+  switch (ReadList(m_strPath, header, &records)) {
+    case ReadResult::Missing:
+      WriteList(m_strPath, {});
+      return AlarmDBLoad::Created;
+    case ReadResult::ShortHeader:
+      MoveAside(m_strPath);
+      return AlarmDBLoad::ReadFailed;
+    case ReadResult::Ok:
+      break;
+  }
+  if (header.wMagic != ALARMDB_MAGIC) {
+    MoveAside(m_strPath);
+    return AlarmDBLoad::NotAList;
+  }
+  m_Header = header;
+  for (AlarmDBRecord& r : records) {
+    r.szPath[sizeof r.szPath - 1] = '\0';
+    r.szSource[sizeof r.szSource - 1] = '\0';
+    if (!FileOpens(r.szPath)) r.bFlags |= ALARMDB_FLAG_FILE_MISSING;
+  }
+  m_lpAlarmDBItem_Struct = std::move(records);
+  return AlarmDBLoad::Loaded;
+}

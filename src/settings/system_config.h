@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+constexpr WORD ALARMDB_MAGIC = 0x9987;
+constexpr WORD ALARMDB_MAX_RECORDS = 1024;
+constexpr BYTE ALARMDB_FLAG_FILE_MISSING = 1;
+constexpr BYTE ALARMDB_FLAG_DELETE = 2;
+
+struct AlarmDBFileHeader {
+  WORD wMagic = 0;
+  WORD wCount = 0;
+};
+static_assert(sizeof(AlarmDBFileHeader) == 4);
+
+// One finished alarm recording, the same in AlarmData.dat and in memory.
+struct AlarmDBRecord {
+  WORD wSerial = 0;
+  BYTE bReserved = 0;
+  BYTE bFlags = 0;
+  SYSTEMTIME stStartTime;
+  char szPath[260] = {};
+  DWORD dwFrames = 0;
+  char szSource[32] = {};
+};
+static_assert(sizeof(AlarmDBRecord) == 316);
+static_assert(offsetof(AlarmDBRecord, stStartTime) == 4 && offsetof(AlarmDBRecord, szPath) == 20 &&
+              offsetof(AlarmDBRecord, dwFrames) == 280 && offsetof(AlarmDBRecord, szSource) == 284);
+
+// What loading the list for the Alarm List page found.
+enum class AlarmDBLoad {
+  Loaded,      // records read into the array (possibly none)
+  Created,     // no file: an empty list file was created
+  ReadFailed,  // the header could not be read: the file was moved aside
+  NotAList,    // the magic is wrong: the file was moved aside
+};
+
+// The alarm list: AlarmData.dat in the program folder and its in-memory copy. Every
+// operation that touches the file takes the list lock; the file is rewritten through a
+// temporary file and a rename, and a file that is not an alarm list is never deleted.
+class SystemConfig {
+ public:
+  SystemConfig();
+  ~SystemConfig();
+  SystemConfig(const SystemConfig&) = delete;
+  SystemConfig& operator=(const SystemConfig&) = delete;
+
+  // Starts the current record for a new alarm recording.
+  int AlarmDB_SetCurrentFile(std::string_view path);
+  // The local date and time of the recording's first frame.
+  void AlarmDB_SetStartTime(const SYSTEMTIME& start);
+  // Appends the current record with its frame count and source; 0 when the file is not
+  // an alarm list (it is then left as it is) or cannot be written.
+  int AlarmDB_AddRecord(DWORD frames, std::string_view source);
+  int AlarmDB_FreeBuffer();
+  int AlarmDB_AllocateBuffer();
+  // Rewrites the file without the records whose path matches a loaded record marked
+  // for deletion; runs only while the modified flag is set, and clears it.
+  int AlarmDB_SaveDeleted();
+  int AlarmDB_CloseFile();
+
+  // The Alarm List page's loading: reads the file into the record array and marks the
+  // records whose record file cannot be opened. A missing file is created empty; a file
+  // that fails its header check is moved aside (its name + ".bad").
+  AlarmDBLoad AlarmDB_LoadList();
+
+  void SetModified() { m_bModified = 1; }
+  const std::string& Path() const { return m_strPath; }
+  WORD Count() const { return m_Header.wCount; }
+  AlarmDBRecord CurrentRecord();
+  // The loaded records (empty when none are loaded).
+  std::vector<AlarmDBRecord> m_lpAlarmDBItem_Struct;
+
+ private:
+  void SetPathFromProgramFolder();
+
+  std::string m_strPath;
+  BOOL m_bModified = 0;
+  int m_hFile = -1;
+  std::mutex m_ListLock;
+  AlarmDBFileHeader m_Header;
+  // The compose thread writes the start time without the list lock.
+  std::mutex m_CurrentLock;
+  AlarmDBRecord m_CurrentRecord;
+};
+
+extern SystemConfig g_AlarmDB;
+
+// Copies text into a fixed NUL-terminated field, cut at a character boundary so the
+// field never holds half a UTF-8 sequence.
+void CopyToField(std::string_view text, char* field, std::size_t fieldSize);

@@ -1,0 +1,248 @@
+#include "stream/record_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
+
+namespace {
+
+// The largest record header (a frame without picture) in front of the frame bytes.
+constexpr DWORD kMaxRecordHeader = 32;
+constexpr DWORD kFrameBufferSize = PREALARM_SLOT_SIZE + kMaxRecordHeader;
+constexpr int kMaxNameSuffix = 1000;
+
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(BYTE* buffer) : buffer_(buffer) {}
+  void put8(BYTE v) { buffer_[size_++] = v; }
+  void put16(WORD v) {
+    put8(static_cast<BYTE>(v));
+    put8(static_cast<BYTE>(v >> 8));
+  }
+  void put32(DWORD v) {
+    put16(static_cast<WORD>(v));
+    put16(static_cast<WORD>(v >> 16));
+  }
+  void poke32(DWORD at, DWORD v) {
+    for (int i = 0; i < 4; ++i) buffer_[at + i] = static_cast<BYTE>(v >> (8 * i));
+  }
+  WORD sum() const {
+    unsigned s = 0;
+    for (DWORD i = 0; i < size_; ++i) s += buffer_[i];
+    return static_cast<WORD>(s);
+  }
+  DWORD size() const { return size_; }
+
+ private:
+  BYTE* buffer_;
+  DWORD size_ = 0;
+};
+
+}  // namespace
+
+RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
+
+bool RecordFile::Create(const std::string& folder, const std::string& base) {
+  Close();
+  std::string dir = folder;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  for (int i = 0; i < kMaxNameSuffix; ++i) {
+    const std::string path = dir + base + (i == 0 ? std::string{} : "_" + std::to_string(i)) + ".lmr";
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      m_hFile = fd;
+      m_strPath = path;
+      m_dwPosition = 0;
+      m_dwFrames = 0;
+      m_Header = RecordFileHeader{};
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+void RecordFile::Close() {
+  if (m_hFile >= 0) ::close(m_hFile);
+  m_hFile = -1;
+}
+
+int RecordFile::AllocateIndex() {
+  if (!m_lpIndex) m_lpIndex.reset(new (std::nothrow) DWORD[RECORD_INDEX_ENTRIES][2]);
+  return m_lpIndex ? 1 : 0;
+}
+
+int RecordFile::FreeIndex() {
+  m_lpIndex.reset();
+  return 1;
+}
+
+void RecordFile::ZeroIndex() {
+  if (m_lpIndex) std::memset(m_lpIndex.get(), 0, sizeof(DWORD[2]) * RECORD_INDEX_ENTRIES);
+}
+
+bool RecordFile::Append(const void* data, std::size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  std::size_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::pwrite(m_hFile, p, left, static_cast<off_t>(m_dwPosition) + static_cast<off_t>(size - left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // Leave no half record behind: the file ends after the last whole one. The write
+      // has failed either way, and the caller reports that.
+      [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool RecordFile::WriteHeaderImage() {
+  return ::pwrite(m_hFile, &m_Header, sizeof m_Header, 0) == static_cast<ssize_t>(sizeof m_Header);
+}
+
+int RecordFile::WriteFileHeader(BYTE kind, std::string_view userName, const BYTE (&address)[4]) {
+  if (m_hFile < 0) return 0;
+  m_Header = RecordFileHeader{};
+  m_Header.wMagic = RECORD_MAGIC;
+  m_Header.wHeaderLength = 88;
+  std::memcpy(m_Header.szDevice, "K47R", 4);
+  m_Header.stCreated = RecordLocalTime();
+  std::memcpy(m_Header.bAddress, address, 4);
+  m_Header.wVersion = 23;
+  m_Header.bKind = kind;
+  std::memcpy(m_Header.szUserName, userName.data(), std::min(userName.size(), sizeof m_Header.szUserName));
+  m_Header.dwFlags = 2;
+
+  BYTE head[RECORD_FIRST_FRAME_OFFSET] = {};
+  std::memcpy(head, &m_Header, sizeof m_Header);
+  const DWORD extension[2] = {0xFFFFFFFF, 0};
+  std::memcpy(head + 80, extension, sizeof extension);
+  head[88] = 0xFF;
+  head[89] = 0xFF;
+  m_dwPosition = 0;
+  if (!Append(head, sizeof head)) return 0;
+  m_dwPosition = RECORD_FIRST_FRAME_OFFSET;
+  m_dwFrames = 0;
+  if (m_lpIndex) {
+    m_lpIndex[0][0] = m_dwPosition;
+    m_lpIndex[0][1] = 0;
+  }
+  return RECORD_FIRST_FRAME_OFFSET;
+}
+
+DWORD RecordFile::WriteFrame(const FrameDescriptor& copy, const BYTE* bytes, DWORD length) {
+  if (m_hFile < 0) return 0;
+  if (copy.dwSequence == 1 && !SetFirstTime(copy.dwTimeStamp)) return 0;
+  const bool noPicture = copy.dwNoPicture != 0;
+  // A frame without picture has no bytes of its own; whatever lies in the buffer is
+  // another frame's.
+  const DWORD frameBytes = noPicture || !bytes ? 0 : std::min(length, PREALARM_SLOT_SIZE);
+
+  RecordBuilder r(m_lpFrameBuffer.get());
+  DWORD mask = RECORD_FIELD_MASK;
+  r.put32(0);
+  r.put32(copy.dwSequence), mask |= RECORD_FIELD_SEQUENCE;
+  r.put32(frameBytes), mask |= RECORD_FIELD_LENGTH;
+  r.put16(copy.wWidth), mask |= RECORD_FIELD_WIDTH;
+  r.put16(copy.wHeight), mask |= RECORD_FIELD_HEIGHT;
+  r.put32(copy.dwTimeStamp), mask |= RECORD_FIELD_TIME;
+  r.put8(copy.bChannel), mask |= RECORD_FIELD_CHANNEL;
+  r.put8(copy.bReserved17), mask |= RECORD_FIELD_BYTE17;
+  r.put8(5), mask |= RECORD_FIELD_FIVE;
+  if (noPicture) r.put8(1), mask |= RECORD_FIELD_NO_PICTURE;
+  r.put16(RECORD_MAGIC), mask |= RECORD_FIELD_MAGIC;
+  r.put16(static_cast<WORD>(r.size() + 4)), mask |= RECORD_FIELD_END_OFFSET;
+  r.poke32(0, mask);
+  r.put16(r.sum());
+  r.put16(0xFFFF);
+  const DWORD recordBytes = r.size() + frameBytes;
+  if (frameBytes > 0) std::memcpy(m_lpFrameBuffer.get() + r.size(), bytes, frameBytes);
+
+  if (!Append(m_lpFrameBuffer.get(), recordBytes)) return 0;
+  m_dwPosition += recordBytes;
+  ++m_dwFrames;
+  if (m_lpIndex && m_dwFrames < RECORD_INDEX_ENTRIES) {
+    m_lpIndex[m_dwFrames][0] = m_dwPosition;
+    m_lpIndex[m_dwFrames][1] = 0;
+  }
+  return recordBytes;
+}
+
+int RecordFile::SetFirstTime(DWORD time) {
+  m_Header.dwFirstTime = time;
+  return WriteHeaderImage() ? 1 : 0;
+}
+
+int RecordFile::SetFramesAndLastTime(DWORD frames, DWORD lastTime) {
+  m_Header.dwFrames = frames;
+  m_Header.dwLastTime = lastTime;
+  return WriteHeaderImage() ? 1 : 0;
+}
+
+int RecordFile::WriteIndex(DWORD entries) {
+  entries = std::min(entries, RECORD_INDEX_ENTRIES);
+  if (entries > 0 && (!m_lpIndex || !Append(m_lpIndex.get(), entries * sizeof(DWORD[2])))) return 0;
+  m_dwPosition += entries * sizeof(DWORD[2]);
+  if (!Append(&entries, sizeof entries)) return 0;
+  m_dwPosition += sizeof entries;
+  return 1;
+}
+
+bool RecordFile::Finish(DWORD frames, DWORD lastTime) {
+  if (m_hFile < 0) return false;
+  const bool counted = SetFramesAndLastTime(frames, lastTime) != 0;
+  const bool indexed = WriteIndex(frames) != 0;
+  const bool closed = ::close(m_hFile) == 0;
+  m_hFile = -1;
+  return counted && indexed && closed;
+}
+
+SYSTEMTIME RecordLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  SYSTEMTIME t;
+  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
+  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+  t.wDay = static_cast<WORD>(tm.tm_mday);
+  t.wHour = static_cast<WORD>(tm.tm_hour);
+  t.wMinute = static_cast<WORD>(tm.tm_min);
+  t.wSecond = static_cast<WORD>(tm.tm_sec);
+  return t;
+}
+
+std::string RecordTimeText(const SYSTEMTIME& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%02dT%02d%02d%02d", t.wYear % 100, t.wMonth % 100, t.wDay % 100,
+                t.wHour % 100, t.wMinute % 100, t.wSecond % 100);
+  return text;
+}
+
+void AddressBytes(std::string_view dotted, BYTE (&address)[4]) {
+  std::memset(address, 0, sizeof address);
+  std::size_t out = 0;
+  std::size_t pos = 0;
+  while (pos < dotted.size() && out < 4) {
+    const std::size_t end = std::min(dotted.find('.', pos), dotted.size());
+    if (end > pos) {
+      unsigned value = 0;
+      for (std::size_t i = pos; i < end && dotted[i] >= '0' && dotted[i] <= '9'; ++i) value = value * 10 + (dotted[i] - '0');
+      address[out++] = static_cast<BYTE>(value);
+    }
+    pos = end + 1;
+  }
+}

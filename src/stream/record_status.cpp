@@ -1,0 +1,13 @@
+#include "stream/record_status.h"
+
+#include "app/kernel_object.h"
+#include "platform/window_messages.h"
+#include "settings/trace_log.h"
+
+std::string RecordServerName() { return g_lpApp->CSettingINI.m_strServerName.get(); }
+std::string RecordUserName() { return g_lpApp->CSettingINI.m_strUserName.get(); }
+
+void ReportRecordWriteFailure(BYTE kind, std::string_view path) {
+  WriteTraceLog("Write record file failed: " + std::string(path));
+  tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_RECORD_FAILED, RECORD_WRITE_FAILED_TEXT_ID, kind);
+}

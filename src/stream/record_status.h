@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+// Posted to the main window when a recording stopped because its file could not be
+// written: wParam is the string id of the status text (RECORD_WRITE_FAILED_TEXT_ID),
+// lParam the recording kind (0 manual, 1 alarm), so the window can also show its
+// record button as not recording.
+constexpr std::uint32_t WM_RECORD_FAILED = tavix::platform::kWmUser + 44;
+constexpr unsigned RECORD_WRITE_FAILED_TEXT_ID = 4120;
+
+// What the recorders read of the settings: the device address text and the user name.
+std::string RecordServerName();
+std::string RecordUserName();
+
+// Reports a recording stopped by a failed write: a trace.log line naming the file, and
+// the status message to the main window.
+void ReportRecordWriteFailure(BYTE kind, std::string_view path);

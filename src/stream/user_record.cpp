@@ -1,0 +1,162 @@
+#include "stream/user_record.h"
+
+#include <cstdio>
+
+#include "app/kernel_object.h"
+#include "platform/thread.h"
+#include "stream/record_status.h"
+#include "stream/recorder_handoff.h"
+
+namespace tp = tavix::platform;
+
+namespace {
+
+constexpr std::uint32_t kStopAckWaitMs = 500;
+constexpr std::uint32_t kThreadEndWaitMs = 10;
+
+std::string UserFileBase() { return "USER_MJPEG_" + RecordTimeText(RecordLocalTime()) + "_UR"; }
+
+}  // namespace
+
+CUserRecord::CUserRecord() = default;
+
+int CUserRecord::AllocateBuffer() { return m_File.AllocateIndex(); }
+
+int CUserRecord::FreeBuffer() { return m_File.FreeIndex(); }
+
+int CUserRecord::CreateResource() {
+  m_hRingLock = tp::createSemaphore(1, 1);
+  m_hFrameReady = tp::createSemaphore(0, 1);
+  m_hStartEvent = tp::createEvent(false, false);
+  m_hStopEvent = tp::createEvent(false, false);
+  m_hAckEvent = tp::createEvent(false, false);
+  return m_hRingLock && m_hFrameReady && m_hStartEvent && m_hStopEvent && m_hAckEvent ? 1 : 0;
+}
+
+int CUserRecord::CloseResource() {
+  for (HANDLE* h : {&m_hRingLock, &m_hFrameReady, &m_hStartEvent, &m_hStopEvent, &m_hAckEvent}) tp::closeHandle(*h);
+  return 1;
+}
+
+int CUserRecord::CreateThread(BYTE) {
+  if (m_hThread) EndThread();
+  m_hThread = tp::startThread("user record", [this] { return Jpeg_User_Record_Thread(); }, &m_dwThreadId);
+  return m_hThread ? 1 : 0;
+}
+
+int CUserRecord::EndThread() {
+  if (m_hThread) tp::endThread(m_hThread, kThreadEndWaitMs);
+  return 1;
+}
+
+int CUserRecord::OpenRecordFile(const std::string& folder, int) {
+  if (!m_File.Create(folder, UserFileBase())) {
+    m_fNewFile = 0;
+    return 0;
+  }
+  m_strFolder = folder;
+  m_fNewFile = 1;
+  tp::setEvent(m_hStartEvent);
+  return 1;
+}
+
+int CUserRecord::StopRecord() {
+  if (m_File.IsOpen()) {
+    tp::resetEvent(m_hAckEvent);
+    tp::setEvent(m_hStopEvent);
+    tp::waitOne(m_hAckEvent, kStopAckWaitMs);
+  }
+  return 1;
+}
+
+int CUserRecord::ResumeRecord() {
+  if (!m_File.IsOpen()) return 0;
+  m_bThreadState = USER_RECORD_STATE_RECORDING;
+  tp::setEvent(m_hStartEvent);
+  return 1;
+}
+
+bool CUserRecord::WriteNewestFrame() {
+  const CFrameRing& ring = g_lpApp->C_FrameRing;
+  const WORD slot = ring.NewestSlot();
+  FrameDescriptor next = ring.Descriptor(slot);
+  next.dwSequence = m_dwSequence + 1;
+  if (m_File.WriteFrame(next, ring.Slot(slot), next.dwLength) == 0) return false;
+  m_dwSequence = next.dwSequence;
+  ++m_wFrameCount;
+  m_Work = next;
+  return true;
+}
+
+bool CUserRecord::StartFile() {
+  m_File.AllocateIndex();
+  m_File.ZeroIndex();
+  m_dwSequence = 0;
+  m_wFrameCount = 0;
+  m_Work = FrameDescriptor{};
+  BYTE address[4];
+  AddressBytes(RecordServerName(), address);
+  return m_File.WriteFileHeader(RECORD_KIND_MANUAL, RecordUserName(), address) != 0;
+}
+
+bool CUserRecord::ChangeFile() {
+  // The full file ends with the last frame it holds.
+  const bool finished = m_File.Finish(m_dwSequence, m_Work.dwTimeStamp);
+  return finished && m_File.Create(m_strFolder, UserFileBase()) && StartFile();
+}
+
+void CUserRecord::FinishFile(bool failed) {
+  const std::string path = m_File.Path();
+  const bool finished = m_File.Finish(m_dwSequence, m_Work.dwTimeStamp);
+  // Our own file, and nothing could be written into it.
+  if (failed && m_dwSequence == 0) std::remove(path.c_str());
+  m_dwSequence = 0;
+  m_wFrameCount = 0;
+  m_File.FreeIndex();
+  if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path);
+}
+
+DWORD CUserRecord::Jpeg_User_Record_Thread() {
+  const HANDLE endEvent = g_lpApp->h_EndofGetJpegImageEvent;
+  for (;;) {
+    const HANDLE startObjects[] = {m_hStartEvent, endEvent};
+    if (tp::waitAny(startObjects, tp::kInfinite) != 0) return 0;
+    if (!m_File.IsOpen()) return 0;
+    m_bThreadState = USER_RECORD_STATE_RECORDING;
+    m_fRecording = 1;
+    for (bool recording = true; recording;) {
+      const HANDLE objects[] = {m_hFrameReady, m_hStopEvent, endEvent};
+      const int woke = tp::waitAny(objects, tp::kInfinite);
+      // The session ended: the file stays open with its counters for the resume.
+      if (woke != 0 && woke != 1) return 0;
+      bool holdsLock = woke == 0;
+      if (woke == 1) m_bThreadState = USER_RECORD_STATE_STOPPING;
+      bool failed = false;
+      if (m_fNewFile) {
+        failed = !StartFile();
+        m_fNewFile = 0;
+      }
+      if (!failed && m_bThreadState == USER_RECORD_STATE_RECORDING && holdsLock) {
+        if (m_wFrameCount >= RECORD_ROLLOVER_FRAMES) failed = !ChangeFile();
+        failed = failed || !WriteNewestFrame();
+      }
+      if (failed || m_bThreadState == USER_RECORD_STATE_STOPPING) {
+        if (!holdsLock) {
+          const int taken = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+          holdsLock = taken == 0 || taken == 1;
+          // A frame already passed on is written before the file ends.
+          if (taken == 0 && !failed) failed = !WriteNewestFrame();
+        }
+        // The file is finished before the record button can see the recording end and
+        // open the next one.
+        FinishFile(failed);
+        m_fRecording = 0;
+        if (holdsLock) tp::releaseSemaphore(m_hRingLock);
+        holdsLock = false;
+        recording = false;
+        tp::setEvent(m_hAckEvent);
+      }
+      if (holdsLock) tp::releaseSemaphore(m_hRingLock);
+    }
+  }
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/folders.h"
+#include "settings/system_config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+AlarmDBRecord Record(const std::string& path, DWORD frames) {
+  AlarmDBRecord r;
+  CopyToField(path, r.szPath, sizeof r.szPath);
+  r.dwFrames = frames;
+  return r;
+}
+
+class AlarmListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavix-alarmlist-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    tavix::platform::setProgramFolder(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path ListPath() const { return dir_ / "AlarmData.dat"; }
+  std::vector<char> FileBytes(const fs::path& p) const {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void WriteList(WORD magic, const std::vector<AlarmDBRecord>& records, std::size_t claimed = SIZE_MAX) {
+    std::ofstream out(ListPath(), std::ios::binary | std::ios::trunc);
+    const AlarmDBFileHeader h{magic, static_cast<WORD>(claimed == SIZE_MAX ? records.size() : claimed)};
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    out.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(AlarmDBRecord)));
+  }
+  std::vector<AlarmDBRecord> ReadList(AlarmDBFileHeader& h) const {
+    const std::vector<char> b = FileBytes(ListPath());
+    EXPECT_GE(b.size(), 4u);
+    std::memcpy(&h, b.data(), 4);
+    std::vector<AlarmDBRecord> records((b.size() - 4) / sizeof(AlarmDBRecord));
+    std::memcpy(records.data(), b.data() + 4, records.size() * sizeof(AlarmDBRecord));
+    EXPECT_EQ(records.size(), h.wCount);
+    return records;
+  }
+  void Append(SystemConfig& db, const std::string& path, DWORD frames) {
+    db.AlarmDB_SetCurrentFile(path);
+    SYSTEMTIME start;
+    start.wYear = 2007, start.wMonth = 2, start.wDay = 12, start.wHour = 9;
+    db.AlarmDB_SetStartTime(start);
+    ASSERT_EQ(db.AlarmDB_AddRecord(frames, "192.168.1.10"), 1);
+  }
+  fs::path dir_;
+};
+
+TEST_F(AlarmListTest, FirstRecordingCreatesTheList) {
+  SystemConfig db;
+  Append(db, "/rec/ALARM_MJPEG_070212T090000_AbCd.lmr", 42);
+  AlarmDBFileHeader h;
+  const auto records = ReadList(h);
+  EXPECT_EQ(h.wMagic, ALARMDB_MAGIC);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].wSerial, 0);
+  EXPECT_STREQ(records[0].szPath, "/rec/ALARM_MJPEG_070212T090000_AbCd.lmr");
+  EXPECT_EQ(records[0].dwFrames, 42u);
+  EXPECT_STREQ(records[0].szSource, "192.168.1.10");
+  EXPECT_EQ(records[0].stStartTime.wYear, 2007);
+  EXPECT_EQ(FileBytes(ListPath()).size(), 4u + 316u);
+}
+
+TEST_F(AlarmListTest, FullListDropsTheOldest) {
+  std::vector<AlarmDBRecord> records;
+  for (int i = 0; i < ALARMDB_MAX_RECORDS - 1; ++i) records.push_back(Record("/rec/" + std::to_string(i), i));
+  WriteList(ALARMDB_MAGIC, records);
+  SystemConfig db;
+  Append(db, "/rec/new1", 1);
+  AlarmDBFileHeader h;
+  auto got = ReadList(h);
+  ASSERT_EQ(got.size(), ALARMDB_MAX_RECORDS);
+  EXPECT_STREQ(got.front().szPath, "/rec/0");
+
+  Append(db, "/rec/new2", 2);
+  got = ReadList(h);
+  ASSERT_EQ(got.size(), ALARMDB_MAX_RECORDS);
+  EXPECT_STREQ(got.front().szPath, "/rec/1");
+  EXPECT_STREQ(got.back().szPath, "/rec/new2");
+  EXPECT_STREQ(got[got.size() - 2].szPath, "/rec/new1");
+}
+
+TEST_F(AlarmListTest, ListClaimingMoreRecordsThanItHoldsKeepsWhatItHolds) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1), Record("/rec/b", 2)}, 900);
+  SystemConfig db;
+  Append(db, "/rec/c", 3);
+  AlarmDBFileHeader h;
+  const auto got = ReadList(h);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_STREQ(got[2].szPath, "/rec/c");
+}
+
+TEST_F(AlarmListTest, AppendLeavesAForeignFileAlone) {
+  struct Case {
+    std::vector<char> bytes;
+  };
+  const Case cases[] = {{{'\x86', '\x99', 1, 0}}, {{'x'}}, {{}}};
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(ListPath(), std::ios::binary | std::ios::trunc);
+      out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    SystemConfig db;
+    db.AlarmDB_SetCurrentFile("/rec/x");
+    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src"), 0);
+    EXPECT_EQ(FileBytes(ListPath()), c.bytes);
+  }
+}
+
+TEST_F(AlarmListTest, LongTextsAreCutInsideTheirFields) {
+  SystemConfig db;
+  const std::string longPath(400, 'p');
+  db.AlarmDB_SetCurrentFile(longPath);
+  ASSERT_EQ(db.AlarmDB_AddRecord(1, std::string(40, 's') + "\xC3\xA9"), 1);
+  AlarmDBFileHeader h;
+  const auto got = ReadList(h);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(std::strlen(got[0].szPath), 259u);
+  EXPECT_EQ(std::strlen(got[0].szSource), 31u);
+  // A two-byte character is never cut in half.
+  char field[4];
+  CopyToField("ab\xC3\xA9", field, sizeof field);
+  EXPECT_STREQ(field, "ab");
+}
+
+TEST_F(AlarmListTest, LoadingMarksMissingRecordFiles) {
+  const fs::path present = dir_ / "present.lmr";
+  std::ofstream(present) << "x";
+  WriteList(ALARMDB_MAGIC, {Record(present.string(), 1), Record((dir_ / "gone.lmr").string(), 2)});
+  SystemConfig db;
+  ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
+  ASSERT_EQ(db.m_lpAlarmDBItem_Struct.size(), 2u);
+  EXPECT_EQ(db.m_lpAlarmDBItem_Struct[0].bFlags & ALARMDB_FLAG_FILE_MISSING, 0);
+  EXPECT_EQ(db.m_lpAlarmDBItem_Struct[1].bFlags & ALARMDB_FLAG_FILE_MISSING, ALARMDB_FLAG_FILE_MISSING);
+}
+
+TEST_F(AlarmListTest, LoadingCreatesAMissingList) {
+  SystemConfig db;
+  EXPECT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Created);
+  EXPECT_EQ(FileBytes(ListPath()), (std::vector<char>{'\x87', '\x99', 0, 0}));
+  EXPECT_TRUE(db.m_lpAlarmDBItem_Struct.empty());
+}
+
+TEST_F(AlarmListTest, LoadingMovesAForeignFileAside) {
+  struct Case {
+    std::vector<char> bytes;
+    AlarmDBLoad want;
+  };
+  const Case cases[] = {{{'\x86', '\x99', 1, 0, 'd', 'a', 't', 'a'}, AlarmDBLoad::NotAList},
+                        {{'\x87'}, AlarmDBLoad::ReadFailed}};
+  std::vector<std::string> aside = {".bad", ".bad1"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    {
+      std::ofstream out(ListPath(), std::ios::binary | std::ios::trunc);
+      out.write(cases[i].bytes.data(), static_cast<std::streamsize>(cases[i].bytes.size()));
+    }
+    SystemConfig db;
+    EXPECT_EQ(db.AlarmDB_LoadList(), cases[i].want);
+    EXPECT_FALSE(fs::exists(ListPath()));
+    // Never deleted, and an earlier file moved aside is not replaced.
+    EXPECT_EQ(FileBytes(ListPath().string() + aside[i]), cases[i].bytes);
+  }
+}
+
+TEST_F(AlarmListTest, DeletingRemovesEveryRecordOfThePath) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1), Record("/rec/b", 2), Record("/rec/a", 3), Record("/rec/c", 4)});
+  SystemConfig db;
+  ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
+  db.m_lpAlarmDBItem_Struct[2].bFlags |= ALARMDB_FLAG_DELETE;
+
+  // Without the modified flag nothing happens.
+  EXPECT_EQ(db.AlarmDB_SaveDeleted(), 1);
+  AlarmDBFileHeader h;
+  EXPECT_EQ(ReadList(h).size(), 4u);
+
+  db.SetModified();
+  EXPECT_EQ(db.AlarmDB_SaveDeleted(), 1);
+  const auto got = ReadList(h);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_STREQ(got[0].szPath, "/rec/b");
+  EXPECT_STREQ(got[1].szPath, "/rec/c");
+  EXPECT_TRUE(db.m_lpAlarmDBItem_Struct.empty());
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(AlarmListTest, DeletingWithoutAFileWritesTheUnmarkedRecords) {
+  SystemConfig db;
+  ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Created);
+  db.m_lpAlarmDBItem_Struct = {Record("/rec/a", 1), Record("/rec/b", 2)};
+  db.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
+  fs::remove(ListPath());
+  db.SetModified();
+  EXPECT_EQ(db.AlarmDB_SaveDeleted(), 1);
+  AlarmDBFileHeader h;
+  const auto got = ReadList(h);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_STREQ(got[0].szPath, "/rec/b");
+}
+
+}  // namespace
