@@ -20,7 +20,10 @@ namespace {
 // Whether the kernel thread goes on serving after a request.
 enum class After { Continue, EndThread };
 
-After onStreamLost(const KernelObject& app) {
+After onStreamLost(KernelObject& app) {
+  // A manual recording goes on: the re-login resumes it.
+  app.C_AlarmRecord.ExitRecord();
+  app.C_SchRecord.StopRecord();
   WriteTraceLog("case Get_Image_TimeOut_Message");
   setEvent(CopyHandleMember(app.h_Process_Notify_TerminateEvent));
   waitOne(CopyHandleMember(app.h_Process_Reply_TerminateEvent), 10000);
@@ -30,14 +33,29 @@ After onStreamLost(const KernelObject& app) {
   return After::Continue;
 }
 
-After onShowImage(const KernelObject& app) {
+After onShowImage(KernelObject& app) {
   if (MainWindowPort* window = app.lp_MainDialog) window->DrawVideoFrame();
   return After::Continue;
 }
 
-After onExit(const KernelObject&) { return After::EndThread; }
+// Loads the alarm sound and gives it fresh buffer-done and stop events; the player
+// thread is started by the main window.
+After onPlayAlarmAudio(KernelObject& app) {
+  setEvent(CopyHandleMember(app.h_StopAlarmAudioEvent));
+  if (!app.C_AlarmSound.LoadWave(app.CSettingINI.m_strTriggerWavPath.get())) {
+    showMessageBox(tavix::res::LoadStringText(4096));
+    return After::Continue;
+  }
+  HANDLE bufferDone = createEvent(false, false);
+  StoreHandleMember(app.h_WaveBufferDoneEvent, bufferDone);
+  StoreHandleMember(app.h_StopAlarmAudioEvent, createEvent(false, false));
+  app.C_AlarmSound.SetBufferDoneEvent(std::move(bufferDone));
+  return After::Continue;
+}
 
-After onExecutePlayer(const KernelObject& app) {
+After onExit(KernelObject&) { return After::EndThread; }
+
+After onExecutePlayer(KernelObject& app) {
   const auto* text = reinterpret_cast<const char*>(app.dw_KernelMessageParam1);
   const std::size_t length = text ? strnlen(text, kPlayerPathMax + 1) : 0;
   const bool started = text && length <= kPlayerPathMax &&
@@ -47,11 +65,11 @@ After onExecutePlayer(const KernelObject& app) {
   return After::Continue;
 }
 
-After nothing(const KernelObject&) { return After::Continue; }
+After nothing(KernelObject&) { return After::Continue; }
 
 struct KernelRequest {
   DWORD code;
-  After (*serve)(const KernelObject&);
+  After (*serve)(KernelObject&);
 };
 
 // Codes missing here (3, and every code above 7) are served by doing nothing. Request 5
@@ -59,12 +77,13 @@ struct KernelRequest {
 constexpr KernelRequest kKernelRequestTable[] = {
     {Get_Image_TimeOut_Message, onStreamLost},
     {Show_Image_Message, onShowImage},
+    {Play_Alarm_Audio_Message, onPlayAlarmAudio},
     {Stop_Alarm_Audio_Message, nothing},
     {Exit_Kernel_Message, onExit},
     {Execute_Player_Message, onExecutePlayer},
 };
 
-After serve(const KernelObject& app, DWORD code) {
+After serve(KernelObject& app, DWORD code) {
   for (const auto& request : kKernelRequestTable) {
     if (request.code == code) return request.serve(app);
   }
@@ -72,16 +91,6 @@ After serve(const KernelObject& app, DWORD code) {
 }
 
 }  // namespace
-
-bool PostKernelMessage(DWORD code, std::uintptr_t param1, std::uintptr_t param2) {
-  KernelObject& app = *g_lpApp;
-  if (waitOne(CopyHandleMember(app.h_KernelMessageLockSemaphore), kInfinite) != 0) return false;
-  app.dw_KernelMessage = code;
-  app.dw_KernelMessageParam1 = param1;
-  app.dw_KernelMessageParam2 = param2;
-  releaseSemaphore(CopyHandleMember(app.h_KernelMessageSemaphore));
-  return true;
-}
 
 DWORD Process_KernelMessageThread(void*) {
   KernelObject& app = *g_lpApp;

@@ -61,6 +61,7 @@ BOOL InitProcessResource() {
 
 BOOL ExitProcessResource() {
   KernelObject& app = *g_lpApp;
+  app.C_MultimediaTimer.Stop();
   postExitRequest(app);
   FreeCtrlFileDevices();
 

@@ -4,6 +4,7 @@
 #include "app/session_lifetime_thread.h"
 #include "app/worker_threads.h"
 #include "platform/thread.h"
+#include "stream/stream_threads.h"
 
 using tavix::platform::createEvent;
 using tavix::platform::setEvent;
@@ -23,6 +24,14 @@ bool createInto(HANDLE& member, bool manualReset) {
   return true;
 }
 
+// Starts a session thread into the member; false when it could not be started.
+bool startInto(HANDLE& member, DWORD& threadId, const char* name, DWORD (*procedure)(void*)) {
+  HANDLE thread = StartWorkerThread(name, [procedure] { return procedure(nullptr); }, &threadId);
+  if (!thread) return false;
+  StoreHandleMember(member, std::move(thread));
+  return true;
+}
+
 }  // namespace
 
 BOOL InitLoginResource() {
@@ -33,17 +42,26 @@ BOOL InitLoginResource() {
     return 0;
   }
 
-  HANDLE lifetime = StartWorkerThread("SessionLifetimeThread", [] { return SessionLifetimeThread(nullptr); },
-                                      &app.dw_ConnectionThreadId);
-  if (!lifetime) return 0;
-  StoreHandleMember(app.h_ConnectionThread, std::move(lifetime));
-
+  if (!startInto(app.h_ConnectionThread, app.dw_ConnectionThreadId, "SessionLifetimeThread",
+                 SessionLifetimeThread)) {
+    return 0;
+  }
   if (!createInto(app.h_StartToShowImageEvent, false) || !createInto(app.h_EndofShowImageEvent, false) ||
       !createInto(app.h_FinishShowImageJobEvent, false)) {
     return 0;
   }
 
   app.b_StreamFormat = 0;
+  // Thread priorities are not copied: every blocking call wakes on its stop request.
+  if (!startInto(app.h_ComposeImageDataThread, app.dw_ComposeImageDataThreadId, "Jpeg_Compose_Image_Data_Thread",
+                 Jpeg_Compose_Image_Data_Thread) ||
+      !startInto(app.h_ShowImageDataThread, app.dw_ShowImageDataThreadId, "Jpeg_Show_Image_Data_Thread",
+                 Jpeg_Show_Image_Data_Thread)) {
+    return 0;
+  }
+  // A recorder whose thread did not start records nothing; the stream goes on.
+  app.C_AlarmRecord.CreateThread(app.b_StreamFormat);
+  app.C_UserRecord.CreateThread(app.b_StreamFormat);
   return 1;
 }
 
@@ -65,6 +83,9 @@ BOOL ExitLoginResource() {
   EndThreadMember(app.h_ComposeImageDataThread, 30);
   CloseHandleMember(app.h_StartToGetJpegImageEvent);
   EndThreadMember(app.h_ShowImageDataThread, 1000);
+  app.C_AlarmRecord.EndThread();
+  app.C_UserRecord.EndThread();
+  app.C_SchRecord.EndThread();
 
   // The end-of-stream event goes last: the recorder threads watch it until they end.
   HANDLE endOfStream = TakeHandleMember(app.h_EndofGetJpegImageEvent);

@@ -6,6 +6,7 @@
 #include "app/kernel_object.h"
 #include "app/session_resources.h"
 #include "app/worker_threads.h"
+#include "settings/system_config.h"
 
 namespace {
 
@@ -36,14 +37,16 @@ BOOL AllocateSystemBuffer() {
   app.lp_ComposeBuffer = allocate<BYTE>(IMAGE_BUFFER_SIZE, index);
   app.lp_ImageBuffer = allocate<BYTE>(kImageBufferCount * IMAGE_BUFFER_SIZE, index);
   app.lp_SocketFrameInfo = allocate<SocketFrameInfo>(kSocketBufferCount, index);
-  app.lp_DrawBuffer = allocate<BYTE>(IMAGE_BUFFER_SIZE, index);
+  const bool recorders = app.C_FrameRing.Allocate() && app.C_AlarmRecord.AllocateBuffer() &&
+                         app.C_UserRecord.AllocateBuffer() && app.C_SchRecord.AllocateBuffer();
+  app.lp_DrawBuffer = allocate<BYTE>(DRAW_BUFFER_SIZE, index);
   app.lp_ImageScratch = allocate<BYTE>(kImageScratchSize, index);
   app.lp_FrameScratch = allocate<BYTE>(kFrameScratchSize, index);
-  app.lp_PreviewBuffer = allocate<BYTE>(IMAGE_BUFFER_SIZE, index);
+  app.lp_PreviewBuffer = allocate<BYTE>(kPreviewBufferSize, index);
 
   // Every user expects all buffers to exist, so each one is checked.
   if (!app.lp_SocketBuffer || !app.lp_ComposeBuffer || !app.lp_ImageBuffer || !app.lp_SocketFrameInfo ||
-      !app.lp_DrawBuffer || !app.lp_ImageScratch || !app.lp_FrameScratch || !app.lp_PreviewBuffer) {
+      !recorders || !app.lp_DrawBuffer || !app.lp_ImageScratch || !app.lp_FrameScratch || !app.lp_PreviewBuffer) {
     return 0;
   }
 
@@ -64,6 +67,11 @@ BOOL FreeSystemBuffer() {
   release(app.lp_SocketBuffer);
   release(app.lp_SocketFrameInfo);
   release(app.lp_PreviewBuffer);
+  app.C_FrameRing.Free();
+  app.C_AlarmRecord.FreeBuffer();
+  app.C_UserRecord.FreeBuffer();
+  app.C_SchRecord.FreeBuffer();
+  g_AlarmDB.AlarmDB_FreeBuffer();
   release(app.lp_DrawBuffer);
   release(app.lp_ImageScratch);
   release(app.lp_FrameScratch);
@@ -81,7 +89,12 @@ BOOL InitialSemaphore() {
   StoreHandleMember(app.h_ImageBufferFreeSemaphore, createSemaphore(images, images));
   StoreHandleMember(app.h_ImageBufferFilledSemaphore, createSemaphore(0, images));
   StoreHandleMember(app.h_PreviewReadySemaphore, createSemaphore(0, 1));
-  return 1;
+  const bool recorders =
+      app.C_AlarmRecord.CreateResource() && app.C_UserRecord.CreateResource() && app.C_SchRecord.CreateResource();
+  return recorders && app.h_SocketBufferFreeSemaphore && app.h_SocketBufferFilledSemaphore &&
+                 app.h_ImageBufferFreeSemaphore && app.h_ImageBufferFilledSemaphore && app.h_PreviewReadySemaphore
+             ? 1
+             : 0;
 }
 
 BOOL CloseSemaphores() {
@@ -92,5 +105,8 @@ BOOL CloseSemaphores() {
   CloseHandleMember(app.h_ImageBufferFreeSemaphore);
   CloseHandleMember(app.h_ImageBufferFilledSemaphore);
   CloseHandleMember(app.h_PreviewReadySemaphore);
+  app.C_AlarmRecord.CloseResource();
+  app.C_UserRecord.CloseResource();
+  app.C_SchRecord.CloseResource();
   return 1;
 }

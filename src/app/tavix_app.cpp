@@ -78,6 +78,9 @@ int CTavixApp::ExitInstance() {
 
 BOOL RunMainWindowClosePath() {
   KernelObject& app = *g_lpApp;
+  app.C_AlarmRecord.ExitRecord();
+  app.C_UserRecord.StopRecord();
+  app.C_SchRecord.StopRecord();
   ExitLoginResource();
   ExitProcessResource();
   if (!app.CSettingINI.WriteSetting(app.b_TurboRepeatStep)) WriteTraceLog("WriteSetting failed");

@@ -38,7 +38,7 @@ class KernelRequestBus : public LifecycleFixture {
 
 TEST_F(KernelRequestBus, CodesWithoutAnActionReleaseTheLockAndChangeNothing) {
   for (const DWORD code : {0u, 3u, 5u, 8u, 0xFFFFFFFFu}) {
-    ASSERT_TRUE(PostKernelMessage(code, 11, 12)) << code;
+    ASSERT_TRUE(PostKernelRequest(code, 11, 12)) << code;
     EXPECT_TRUE(LockReleased()) << code;
   }
   EXPECT_TRUE(mainWindow.calls.entries().empty());
@@ -47,9 +47,9 @@ TEST_F(KernelRequestBus, CodesWithoutAnActionReleaseTheLockAndChangeNothing) {
 }
 
 TEST_F(KernelRequestBus, ShowImageDrawsThePictureOnTheKernelThread) {
-  ASSERT_TRUE(PostKernelMessage(Show_Image_Message));
+  ASSERT_TRUE(PostKernelRequest(Show_Image_Message));
   ASSERT_TRUE(LockReleased());
-  ASSERT_TRUE(PostKernelMessage(Show_Image_Message));
+  ASSERT_TRUE(PostKernelRequest(Show_Image_Message));
   ASSERT_TRUE(LockReleased());
   EXPECT_EQ(mainWindow.calls.countOf("DrawVideoFrame"), 2u);
 }
@@ -66,7 +66,7 @@ TEST_F(KernelRequestBus, ExecutePlayerStartsTheCompanionPlayerWithAnArgumentVect
   });
   // A path with blanks and shell characters stays one argument.
   static const char path[] = "/home/op/Backup 1/cam;01 $(x).dvr";
-  ASSERT_TRUE(PostKernelMessage(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(path)));
+  ASSERT_TRUE(PostKernelRequest(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(path), 0));
   ASSERT_TRUE(LockReleased());
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].program, folder / "VideoPlayer");
@@ -82,18 +82,18 @@ TEST_F(KernelRequestBus, APlayerThatCannotStartOrAnOverlongPathShowsTheMessage) 
     return !refuse;
   });
   static const char path[] = "/tmp/a.dvr";
-  ASSERT_TRUE(PostKernelMessage(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(path)));
+  ASSERT_TRUE(PostKernelRequest(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(path), 0));
   ASSERT_TRUE(LockReleased());
   EXPECT_EQ(boxes.countOf("Execuate player is failed"), 1u);
 
   refuse = false;
   static const std::string longest(kPlayerPathMax, 'a');
   static const std::string overlong(kPlayerPathMax + 1, 'a');
-  ASSERT_TRUE(PostKernelMessage(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(longest.c_str())));
+  ASSERT_TRUE(PostKernelRequest(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(longest.c_str()), 0));
   ASSERT_TRUE(LockReleased());
-  ASSERT_TRUE(PostKernelMessage(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(overlong.c_str())));
+  ASSERT_TRUE(PostKernelRequest(Execute_Player_Message, reinterpret_cast<std::uintptr_t>(overlong.c_str()), 0));
   ASSERT_TRUE(LockReleased());
-  ASSERT_TRUE(PostKernelMessage(Execute_Player_Message, 0));
+  ASSERT_TRUE(PostKernelRequest(Execute_Player_Message, 0, 0));
   ASSERT_TRUE(LockReleased());
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(boxes.countOf("Execuate player is failed"), 3u);
@@ -101,7 +101,7 @@ TEST_F(KernelRequestBus, APlayerThatCannotStartOrAnOverlongPathShowsTheMessage) 
 
 TEST_F(KernelRequestBus, ExitEndsTheThreadWithTheLockStillTaken) {
   const HANDLE thread = CopyHandleMember(g_lpApp->h_Process_KernelMessageThread);
-  ASSERT_TRUE(PostKernelMessage(Exit_Kernel_Message));
+  ASSERT_TRUE(PostKernelRequest(Exit_Kernel_Message));
   ASSERT_EQ(waitOne(thread, 10000), 0);
   DWORD code = 99;
   ASSERT_TRUE(threadExitCode(thread, &code));
@@ -114,7 +114,7 @@ TEST_F(KernelRequestBus, ExitEndsTheThreadWithTheLockStillTaken) {
 TEST_F(KernelRequestBus, ALostStreamTearsTheSessionDownAndKeepsTheBusOpenWhenReloginCannotStart) {
   ASSERT_EQ(InitLoginResource(), 1);
   SetWorkerStartFilter([](std::string_view name) { return name == "ReLoginThread"; });
-  ASSERT_TRUE(PostKernelMessage(Get_Image_TimeOut_Message));
+  ASSERT_TRUE(PostKernelRequest(Get_Image_TimeOut_Message));
   ASSERT_TRUE(LockReleased());
   EXPECT_EQ(g_lpApp->h_ConnectionThread, nullptr);
   EXPECT_EQ(g_lpApp->h_SocketBufferFreeSemaphore, nullptr);
@@ -123,7 +123,7 @@ TEST_F(KernelRequestBus, ALostStreamTearsTheSessionDownAndKeepsTheBusOpenWhenRel
   EXPECT_NE(TraceLog().find("case Get_Image_TimeOut_Message\r\nReLoginThread could not be started\r\n"),
             std::string::npos);
   // A later poster and the exit step get the lock.
-  ASSERT_TRUE(PostKernelMessage(3));
+  ASSERT_TRUE(PostKernelRequest(3));
   EXPECT_TRUE(LockReleased());
   EXPECT_EQ(ExitProcessResource(), 1);
 }
