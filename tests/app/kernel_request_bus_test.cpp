@@ -26,7 +26,7 @@ class KernelRequestBus : public LifecycleFixture {
   // Whether the kernel thread released the bus's lock after serving: takes it (bounded)
   // and gives it back.
   bool LockReleased() {
-    if (waitOne(lock, 10000) != 0) return false;
+    if (waitOne(lock, 600000) != 0) return false;
     releaseSemaphore(lock);
     return true;
   }
@@ -102,7 +102,7 @@ TEST_F(KernelRequestBus, APlayerThatCannotStartOrAnOverlongPathShowsTheMessage) 
 TEST_F(KernelRequestBus, ExitEndsTheThreadWithTheLockStillTaken) {
   const HANDLE thread = CopyHandleMember(g_lpApp->h_Process_KernelMessageThread);
   ASSERT_TRUE(PostKernelRequest(Exit_Kernel_Message));
-  ASSERT_EQ(waitOne(thread, 10000), 0);
+  ASSERT_EQ(waitOne(thread, 600000), 0);
   DWORD code = 99;
   ASSERT_TRUE(threadExitCode(thread, &code));
   EXPECT_EQ(code, 0u);

@@ -148,7 +148,9 @@ class LifecycleFixture : public ::testing::Test {
     savedFolder_ = tavix::platform::programFolder();
     tavix::platform::setProgramFolder(folder);
     tavix::platform::setMessageBoxSink([this](std::string_view text) { boxes.add(std::string(text)); });
-    tavix::platform::setTimeScale(0.01);
+    // A nominal second lasts 50 ms: the session's waits of seconds stay short, and its
+    // waits of a few hundred ms stay long enough for a loaded machine.
+    tavix::platform::setTimeScale(0.05);
   }
 
   void TearDown() override {

@@ -94,4 +94,7 @@ void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds) {
 
 TEST_F(SessionLifetime, ALifeTimeOfZeroIsUsedUpAfterTwoSeconds) { ExpectUsedUp(0, 2); }
 
-TEST_F(SessionLifetime, ALifeTimeOfOneMinuteIsUsedUpAfterSixtySeconds) { ExpectUsedUp(1, 60); }
+TEST_F(SessionLifetime, ALifeTimeOfOneMinuteIsUsedUpAfterSixtySeconds) {
+  setTimeScale(0.01);
+  ExpectUsedUp(1, 60);
+}
