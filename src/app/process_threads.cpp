@@ -35,8 +35,11 @@ DWORD Process_Terminate_Thread(void*) {
     setEvent(CopyHandleMember(app.h_EndofShowImageEvent));
     setEvent(CopyHandleMember(app.h_EndofGetJpegImageEvent));
     setEvent(CopyHandleMember(app.h_EndofTimerEvent));
-    ExitLoginResource();
-    CloseSemaphores();
+    {
+      std::lock_guard guard(SessionResourceMutex());
+      ExitLoginResource();
+      CloseSemaphores();
+    }
     setEvent(reply);
   }
   return kThreadStoppedExitCode;
@@ -52,16 +55,21 @@ DWORD Process_Init_Thread(void*) {
     app.w_SocketReadIndex = 0;
     app.w_TesselMp4DecodeIndex = 0;
     app.w_ImageWriteIndex = 0;
-    const bool built = InitialSemaphore() && InitLoginResource();
-    if (built) {
-      resetEvent(resetStream);
-      resetEvent(CopyHandleMember(app.h_EndofShowImageEvent));
-    } else {
-      // Reported, not passed off as a session; what was built goes, so the next
-      // rebuild starts from nothing.
-      WriteTraceLog("InitLoginResource failed");
-      ExitLoginResource();
-      CloseSemaphores();
+    bool built = false;
+    {
+      // A teardown that was asked for meanwhile comes after the whole rebuild.
+      std::lock_guard guard(SessionResourceMutex());
+      built = InitialSemaphore() && InitLoginResource();
+      if (built) {
+        resetEvent(resetStream);
+        resetEvent(CopyHandleMember(app.h_EndofShowImageEvent));
+      } else {
+        // Reported, not passed off as a session; what was built goes, so the next
+        // rebuild starts from nothing.
+        WriteTraceLog("InitLoginResource failed");
+        ExitLoginResource();
+        CloseSemaphores();
+      }
     }
     gSessionRebuilt = built;
     setEvent(reply);

@@ -1,11 +1,66 @@
 #include "app/relogin_thread.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 
+#include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/main_window_port.h"
+#include "app/process_threads.h"
+#include "app/session_globals.h"
+#include "app/session_resources.h"
 #include "app/worker_threads.h"
+#include "net/cgi_command_table.h"
+#include "net/login_replies.h"
+#include "net/login_requests.h"
+#include "net/sys_config.h"
+#include "net/tessel_send_command.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "settings/trace_log.h"
+#include "stream/byte_helpers.h"
+
+using namespace tavix::platform;
 
 namespace {
+
+constexpr DWORD kBusyStatus = 202;
+constexpr WORD kLoginFailed = 100;
+constexpr WORD kLoginBusy = 102;
+constexpr WORD kLoginOk = 30;
+constexpr DWORD kCapabilityOffset = 20;
+
+// Pauses of a failed attempt, in ms.
+constexpr DWORD kBusyPauseMs = 20000;
+constexpr DWORD kFailedPauseMs = 3000;
+constexpr DWORD kBackOffStepMs = 3000;
+constexpr std::uint64_t kAttemptsPerBackOffStep = 2000;
+constexpr DWORD kBackOffMaxMs = 30000;
+constexpr DWORD kRetryPauseMs = 2000;
+constexpr DWORD kStartPauseMs = 2000;
+constexpr DWORD kRebuildWaitMs = 5000;
+constexpr DWORD kTeardownWaitMs = 10000;
+
+// The channel a model can show: above `highest` (or 0 where `zeroInvalid`) it becomes
+// `replacement`.
+struct ChannelRange {
+  std::string_view model;
+  BYTE highest;
+  bool zeroInvalid;
+  BYTE replacement;
+};
+constexpr ChannelRange kChannelRanges[] = {
+    {"K41R", 16, false, 0},
+    {"K43R", 8, false, 0},
+    {"K45R", 4, false, 0},
+    {"K47R", 2, true, 1},
+};
+
+bool loggedIn(WORD result) { return result == 30 || result == 20 || result == 10 || result == 0; }
 
 // Serialises starting and ending the re-login thread: the kernel thread and the main
 // window both start it.
@@ -14,9 +69,173 @@ std::mutex& reloginLock() {
   return lock;
 }
 
+void postStatus(const KernelObject& app, LONG status, std::uintptr_t wParam = 0) {
+  postMessage(app.h_MainDialogHandle, WM_RELOGIN_STATUS, wParam, status);
+}
+
+void keepChannelInRange(KernelObject& app) {
+  const std::string model = app.str_ProductID.get();
+  const BYTE channel = app.CSettingINI.m_bSelectedChannel;
+  for (const auto& range : kChannelRanges) {
+    if (range.model == model && (channel > range.highest || (range.zeroInvalid && channel == 0))) {
+      app.CSettingINI.m_bSelectedChannel = range.replacement;
+    }
+  }
+}
+
+// Which peripheral becomes current after a login, by model; -1 for none.
+int currentPeripheral(const KernelObject& app) {
+  const std::string model = app.str_ProductID.get();
+  if (IsDvrModel(model)) return app.b_MultiChannel ? app.CSettingINI.m_bSelectedChannel.load() : 0;
+  if (IsH6NFamily(model) || IsP20TModel(model)) return 0;
+  if (IsK47RModel(model)) return app.CSettingINI.m_bSelectedChannel == 1 ? 0 : 1;
+  return -1;
+}
+
+// Sends one request with the thread's reply buffer; 1 answered (the reply in `reply`).
+int send(BYTE command, const CCgiQuery& query, std::array<char, kLoginReplyCapacity>& reply, DWORD& length,
+         CgiStatusRecord* status) {
+  reply.fill(0);
+  length = 0;
+  return TesselSendCommand(command, query.GetBuffer(), query.GetLength(), nullptr, 0, status,
+                           status ? sizeof *status : 0, reply.data(), reply.size(), &length, CGI_TIMEOUT_LONG,
+                           CGI_TIMEOUT_LONG, 0);
+}
+
+void takeLastMac(KernelObject& app) {
+  BYTE mac[6] = {};
+  if (!ParseMacAddress(std::string(app.ch_MacAddress, sizeof app.ch_MacAddress), mac)) return;
+  app.CSettingINI.m_wLastMac1 = mac[4];
+  app.CSettingINI.m_wLastMac2 = mac[5];
+}
+
+void readCapability(KernelObject& app) {
+  if (!IsDvrModel(app.str_ProductID.get()) || CompareVersion("1035", app.str_FWVersion.get()) == 2) return;
+  if (!GetSystemConfig(SYSCFG_INF, app.cfg_INF, sizeof app.cfg_INF)) return;
+  DWORD capability = 0;
+  std::memcpy(&capability, app.cfg_INF + kCapabilityOffset, sizeof capability);
+  app.dw_Capability = capability;
+}
+
+enum class Attempt { Failed, LoggedIn, Stopped };
+
+// One login and, when it is accepted, the device-information request; the answer of
+// the latter stays in `reply`.
+Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& reply, DWORD& length) {
+  CIniSettings& settings = app.CSettingINI;
+  app.w_LoginResult = kLoginFailed;
+  g_szSessionID = "";
+  const CCgiQuery login = BuildLoginQuery(settings.m_strUserName.get(), settings.m_strPassword.get());
+  const std::string server = settings.m_strServerName.get();
+  const bool hostName = IsDottedAddress(server) != 2;
+
+  CgiStatusRecord status;
+  if (!send(kCgiLogin, login, reply, length, &status)) {
+    app.w_LoginResult = status.status == kBusyStatus ? kLoginBusy : kLoginFailed;
+    WriteTraceLog("login failed");
+    // The transport may have put the looked-up address in its place.
+    if (hostName) settings.m_strServerName = server;
+  } else {
+    WriteTraceLog("login success");
+    app.w_LoginResult = kLoginOk;
+    app.w_UserLevel = kLoginOk;
+    if (!TakeLoginReply(std::string_view(reply.data(), length), app)) app.w_LoginResult = kLoginFailed;
+    takeLastMac(app);
+  }
+  if (stopRequested()) return Attempt::Stopped;
+  if (!loggedIn(app.w_LoginResult)) return Attempt::Failed;
+
+  keepChannelInRange(app);
+  readCapability(app);
+  app.C_RtpHeader.m_fNewHeader = WantsNewFrameHeader(app) ? 1 : 0;
+  const CCgiQuery info = BuildSessionDeviceInfoQuery(app);
+  WriteTraceLog("start to send get device info command");
+  if (!send(kCgiGetdeviceinfo, info, reply, length, nullptr)) {
+    WriteTraceLog("Command failed");
+    return stopRequested() ? Attempt::Stopped : Attempt::Failed;
+  }
+  WriteTraceLog("Command success");
+  return length > 0 ? Attempt::LoggedIn : Attempt::Failed;
+}
+
+// Has Process_Init_Thread build the session. A rebuild that failed or did not answer
+// is reported and whatever it left is torn down, so the next attempt starts clean.
+bool rebuildSession(KernelObject& app) {
+  setEvent(CopyHandleMember(app.h_Process_Notify_InitEvent));
+  const int result = waitOne(CopyHandleMember(app.h_Process_Reply_InitEvent), kRebuildWaitMs);
+  if (result == 0 && SessionRebuildSucceeded()) return true;
+  if (result == kWaitStopped) return false;
+  WriteTraceLog("session rebuild failed");
+  setEvent(CopyHandleMember(app.h_Process_Notify_TerminateEvent));
+  waitOne(CopyHandleMember(app.h_Process_Reply_TerminateEvent), kTeardownWaitMs);
+  return false;
+}
+
+// The pauses and reports after a failed attempt; false when the thread is to stop.
+bool pauseAfterFailure(const KernelObject& app, std::uint64_t attempt, std::uint64_t startSeconds) {
+  if (app.w_LoginResult == kLoginBusy) {
+    postStatus(app, kReloginStatusTooManyUsers);
+    if (!sleepMs(kBusyPauseMs)) return false;
+  }
+  if (!sleepMs(kFailedPauseMs)) return false;
+  const std::uint64_t elapsed = steadyMs() / 1000 - startSeconds;
+  postStatus(app, kReloginStatusFailed);
+  const std::uint64_t backOff = (attempt / kAttemptsPerBackOffStep + 1) * kBackOffStepMs;
+  if (!sleepMs(static_cast<DWORD>(std::min<std::uint64_t>(kBackOffMaxMs, backOff)))) return false;
+  postStatus(app, kReloginStatusElapsed, static_cast<std::uintptr_t>(elapsed));
+  postStatus(app, kReloginStatusUnlinked);
+  if (!sleepMs(kRetryPauseMs)) return false;
+  postStatus(app, kReloginStatusStart, reinterpret_cast<std::uintptr_t>(kStartLoginText));
+  return true;
+}
+
 }  // namespace
 
-DWORD ReLoginThread(void*) { return 0; }
+DWORD ReLoginThread(void*) {
+  KernelObject& app = *g_lpApp;
+  CIniSettings& settings = app.CSettingINI;
+  MainWindowPort* const window = app.lp_MainDialog;
+  const std::uint64_t startSeconds = steadyMs() / 1000;
+
+  app.f_StreamReceiving = 0;
+  app.f_ReloginWaiting = 0;
+  app.f_SessionActive = 1;
+  app.b_VideoClickMode = 1;
+  if (window) window->SetAlarmChannelText("");
+  postStatus(app, kReloginStatusStart, reinterpret_cast<std::uintptr_t>(kStartLoginText));
+  if (window && !app.C_ControlD.IsCurrentSlave()) window->SetPtzControlKeyImage(0);
+  app.C_ControlD.Reset();
+  // The name the user typed is resolved again at every attempt.
+  if (!settings.m_szServerName.empty()) settings.m_strServerName = settings.m_szServerName.get();
+
+  std::array<char, kLoginReplyCapacity> reply{};
+  DWORD length = 0;
+  for (std::uint64_t attempt = 0;; ++attempt) {
+    const Attempt result = attemptLogin(app, reply, length);
+    if (result == Attempt::Stopped) return kThreadStoppedExitCode;
+    if (result == Attempt::LoggedIn) {
+      TakeDeviceInfoReply(std::string_view(reply.data(), length), RetrGateOf(app), app);
+      const int current = currentPeripheral(app);
+      if (current >= 0) app.C_ControlD.MakeCurrent(SLAVE_KIND2, static_cast<BYTE>(current));
+      postStatus(app, kReloginStatusLinked);
+      if (window) {
+        window->ChangeItemPositionForDeviceModified();
+        window->LayoutPanelControls();
+        window->Repaint(true);
+      }
+      app.f_ReloginWaiting = 0;
+      if (rebuildSession(app)) break;
+      if (stopRequested()) return kThreadStoppedExitCode;
+    }
+    if (!pauseAfterFailure(app, attempt, startSeconds)) return kThreadStoppedExitCode;
+  }
+
+  if (app.C_UserRecord.ResumeRecord() && window) window->SetStateByFlag(32, 1);
+  if (!sleepMs(kStartPauseMs)) return kThreadStoppedExitCode;
+  WriteTraceLog("Send start event");
+  SignalSessionStart();
+  return 0;
+}
 
 bool StartReLoginThread() {
   std::lock_guard guard(reloginLock());

@@ -9,8 +9,8 @@
 using tavix::platform::createEvent;
 using tavix::platform::setEvent;
 
-std::mutex& SessionResourceMutex() {
-  static std::mutex lock;
+std::recursive_mutex& SessionResourceMutex() {
+  static std::recursive_mutex lock;
   return lock;
 }
 

@@ -6,8 +6,9 @@
 
 // Serialises building and tearing down a session's handles (InitLoginResource,
 // ExitLoginResource, InitialSemaphore, CloseSemaphores): the session teardown thread,
-// the rebuild thread and the main window's close path may otherwise meet.
-std::mutex& SessionResourceMutex();
+// the rebuild thread and the main window's close path may otherwise meet. Recursive, so
+// a teardown or a rebuild holds it across its steps.
+std::recursive_mutex& SessionResourceMutex();
 
 // Creates the events of one login session and starts its threads, which wait for their
 // start events. 1, or 0 at the first failed creation.

@@ -1,0 +1,188 @@
+#include "app/relogin_thread.h"
+
+#include <gtest/gtest.h>
+
+#include "app/kernel_request_bus.h"
+#include "app/lifecycle_fixture.h"
+#include "app/process_threads.h"
+#include "app/session_globals.h"
+#include "platform/thread.h"
+#include "support/devsim_fixture.h"
+
+using namespace lifecycle_test;
+using namespace tavix::platform;
+using tavix::testsupport::Devsim;
+
+namespace {
+
+// The process threads and a first session running against the simulator, the main
+// window attached.
+class ReLogin : public LifecycleFixture {
+ protected:
+  void Start(const std::vector<std::string>& devsimArgs) {
+    devsim = std::make_unique<Devsim>(devsimArgs);
+    ASSERT_TRUE(devsim->started());
+    CopyShippedCtrlFile();
+    Prepare();
+    AttachMainWindow();
+    LocalIpAddress = "127.0.0.1";
+    CIniSettings& settings = g_lpApp->CSettingINI;
+    settings.m_strServerName = devsim->address();
+    settings.m_szServerName = "";
+    settings.m_wWebPort = devsim->port();
+    settings.m_strUserName = Devsim::kUser;
+    settings.m_strPassword = Devsim::kPassword;
+    ASSERT_EQ(InitProcessResource(), 1);
+    ASSERT_EQ(InitLoginResource(), 1);
+  }
+
+  // Waits (bounded) for the re-login thread to end and returns its exit code.
+  static DWORD ReLoginEnd() {
+    const HANDLE thread = CopyHandleMember(g_lpApp->h_ReLoginThread);
+    if (!thread || waitOne(thread, 6000000) != 0) return 0xDEAD;
+    DWORD code = 0xDEAD;
+    threadExitCode(thread, &code);
+    return code;
+  }
+
+  // The re-login statuses posted so far, as lParam values.
+  std::vector<long> Statuses() const {
+    std::vector<long> statuses;
+    for (const auto& m : sink->raw()) {
+      if (m.msg == WM_RELOGIN_STATUS) statuses.push_back(static_cast<long>(m.lParam));
+    }
+    return statuses;
+  }
+
+  std::vector<std::uintptr_t> StatusParams(long status) const {
+    std::vector<std::uintptr_t> params;
+    for (const auto& m : sink->raw()) {
+      if (m.msg == WM_RELOGIN_STATUS && m.lParam == status) params.push_back(m.wParam);
+    }
+    return params;
+  }
+
+  std::unique_ptr<Devsim> devsim;
+};
+
+const auto kStartText = reinterpret_cast<std::uintptr_t>(kStartLoginText);
+
+}  // namespace
+
+TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) {
+  Start({"--fault", "/Login.cgi=busy:1", "--lifetime", "5"});
+  const HANDLE firstSession = CopyHandleMember(g_lpApp->h_ConnectionThread);
+  ASSERT_TRUE(PostKernelRequest(Get_Image_TimeOut_Message));
+  // Served once the lock is free again; the re-login thread runs by then.
+  const HANDLE lock = CopyHandleMember(g_lpApp->h_KernelMessageLockSemaphore);
+  ASSERT_EQ(waitOne(lock, 600000), 0);
+  releaseSemaphore(lock);
+  ASSERT_EQ(ReLoginEnd(), 0u);
+
+  EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusTooManyUsers, kReloginStatusFailed,
+                                           kReloginStatusElapsed, kReloginStatusUnlinked, kReloginStatusStart,
+                                           kReloginStatusLinked}));
+  EXPECT_EQ(StatusParams(kReloginStatusStart), (std::vector<std::uintptr_t>{kStartText, kStartText}));
+  // 20 s for the busy device and 3 s before the elapsed time is taken.
+  const auto elapsed = StatusParams(kReloginStatusElapsed);
+  ASSERT_EQ(elapsed.size(), 1u);
+  EXPECT_GE(elapsed[0], 23u);
+  EXPECT_LE(elapsed[0], 26u);
+
+  EXPECT_EQ(TraceLog(),
+            "case Get_Image_TimeOut_Message\r\n"
+            "login failed\r\n"
+            "login success\r\n"
+            "start to send get device info command\r\n"
+            "Command success\r\n"
+            "Send start event\r\n");
+  EXPECT_EQ(mainWindow.calls.entries(),
+            (std::vector<std::string>{"SetStateByFlag 1 1", "SetAlarmChannelText ", "SetPtzControlKeyImage 0",
+                                      "ChangeItemPositionForDeviceModified", "LayoutPanelControls",
+                                      "Repaint erase"}));
+
+  // The device was asked in the session's way, and the next session is built and started.
+  EXPECT_EQ(devsim->requestsTo("/Login.cgi").size(), 2u);
+  const auto info = devsim->requestsTo("/Getdeviceinfo.cgi");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].param("CH"), std::to_string(g_lpApp->CSettingINI.m_bSelectedChannel.load()));
+  EXPECT_EQ(info[0].param("NEWHR"), "1");
+  EXPECT_EQ(devsim->requestsTo("/GetSysCfg.cgi").size(), 1u);
+  EXPECT_EQ(g_lpApp->w_LoginResult, 30);
+  EXPECT_EQ(g_lpApp->dw_LifeTime, 5);
+  EXPECT_FALSE(g_szSessionID.empty());
+  const HANDLE nextSession = CopyHandleMember(g_lpApp->h_ConnectionThread);
+  ASSERT_TRUE(nextSession);
+  EXPECT_NE(nextSession, firstSession);
+  EXPECT_EQ(waitOne(CopyHandleMember(g_lpApp->h_StartToGetJpegImageEvent), 0), 0);
+}
+
+TEST_F(ReLogin, DisconnectThenConnectLogsInOnceAndRefusesASecondConnect) {
+  Start({});
+  ASSERT_TRUE(DisconnectSession() ||
+              waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+  EXPECT_FALSE(CopyHandleMember(g_lpApp->h_ConnectionThread));
+
+  ASSERT_TRUE(ConnectSession());
+  ASSERT_EQ(ReLoginEnd(), 0u);
+  EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusLinked}));
+  EXPECT_TRUE(CopyHandleMember(g_lpApp->h_ConnectionThread));
+  EXPECT_EQ(g_lpApp->f_SessionActive, 1);
+  // A session is under way: connect does nothing.
+  EXPECT_FALSE(ConnectSession());
+  EXPECT_EQ(devsim->requestsTo("/Login.cgi").size(), 1u);
+}
+
+TEST_F(ReLogin, ARefusedLoginRetriesWithPausesUntilTheThreadIsEnded) {
+  Start({});
+  g_lpApp->CSettingINI.m_strPassword = "wrong";
+  ASSERT_TRUE(ConnectSession());
+  ASSERT_TRUE(sink->messages.waitFor(RecordingSink::entry(WM_RELOGIN_STATUS, kStartText, kReloginStatusStart), 3));
+  EndReLoginThread(30);
+  EXPECT_FALSE(g_lpApp->h_ReLoginThread);
+
+  const std::vector<long> statuses = Statuses();
+  ASSERT_GE(statuses.size(), 9u);
+  EXPECT_EQ(std::vector<long>(statuses.begin(), statuses.begin() + 9),
+            (std::vector<long>{kReloginStatusStart, kReloginStatusFailed, kReloginStatusElapsed,
+                               kReloginStatusUnlinked, kReloginStatusStart, kReloginStatusFailed,
+                               kReloginStatusElapsed, kReloginStatusUnlinked, kReloginStatusStart}));
+  // 3 s, then 3 s of back-off and 2 s before the next attempt.
+  const auto elapsed = StatusParams(kReloginStatusElapsed);
+  ASSERT_GE(elapsed.size(), 2u);
+  EXPECT_GE(elapsed[0], 3u);
+  EXPECT_GE(elapsed[1], 11u);
+  EXPECT_EQ(g_lpApp->w_LoginResult, 100);
+  EXPECT_EQ(TraceLog().rfind("login failed\r\nlogin failed\r\n", 0), 0u);
+  EXPECT_FALSE(CopyHandleMember(g_lpApp->h_StartToGetJpegImageEvent) == nullptr);
+}
+
+TEST_F(ReLogin, KeepsTheSelectedChannelInRangeForTheModel) {
+  struct Case {
+    const char* model;
+    BYTE channel;
+    const char* sent;
+  };
+  constexpr Case kCases[] = {{"K41R", 17, "0"}, {"K41R", 16, "16"}, {"K43R", 9, "0"}, {"K45R", 5, "0"},
+                             {"K47R", 0, "1"},  {"K47R", 3, "1"},   {"K47R", 2, "2"}};
+  for (const auto& c : kCases) {
+    Start({"--model", c.model});
+    g_lpApp->CSettingINI.m_bSelectedChannel = c.channel;
+    ASSERT_TRUE(ConnectSession()) << c.model;
+    ASSERT_EQ(ReLoginEnd(), 0u) << c.model;
+    const auto info = devsim->requestsTo("/Getdeviceinfo.cgi");
+    ASSERT_EQ(info.size(), 1u) << c.model;
+    EXPECT_EQ(info[0].param("CH"), c.sent) << c.model << " " << int{c.channel};
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReLogin, AHostNameIsResolvedAgainAndLeavesTheAddress) {
+  Start({});
+  g_lpApp->CSettingINI.m_szServerName = "localhost";
+  g_lpApp->CSettingINI.m_strServerName = "10.0.0.1";
+  ASSERT_TRUE(ConnectSession());
+  ASSERT_EQ(ReLoginEnd(), 0u);
+  EXPECT_EQ(g_lpApp->CSettingINI.m_strServerName.get(), "127.0.0.1");
+}
