@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "platform/types.h"
+#include "stream/avi_compressed_stream.h"
+#include "stream/avi_file.h"
+#include "stream/dib_bitmap.h"
+
+// Results of the AVI writers' append operations.
+constexpr LONG kAviAppendOk = 0;
+constexpr LONG kAviAppendFailed = static_cast<LONG>(0x80004005);
+
+// Writes pictures as an MPEG-4 compressed AVI file at one frame per second. The first
+// picture fixes the stream's size; the file is finished when the writer is destroyed.
+class CAviFileWriter {
+ public:
+  // Shows a failure to the user: caption and text.
+  using ErrorNotice = std::function<void(std::string_view caption, std::string_view text)>;
+
+  enum State { kClosed = 0, kNotStarted = 1, kWriting = 2 };
+
+  // A taken file name gets a numbered suffix when the file is made. Without a notice
+  // of its own the writer reports failures as diagnostics.
+  explicit CAviFileWriter(std::filesystem::path fileName, ErrorNotice notice = {});
+  CAviFileWriter(const CAviFileWriter&) = delete;
+  CAviFileWriter& operator=(const CAviFileWriter&) = delete;
+  ~CAviFileWriter();
+
+  LONG AppendBitmap(const tavix::stream::DibBitmap& bitmap);
+  // `pixels`: bottom-up rows of exactly width × bits / 8 bytes.
+  LONG AppendRaw(int width, int height, std::span<const BYTE> pixels, int bitsPerPixel);
+
+  State state() const { return m_State; }
+  const std::filesystem::path& fileName() const { return m_FileName; }
+  DWORD framesWritten() const { return m_dwFrames; }
+
+ private:
+  // One picture as the operations take it.
+  struct Picture {
+    LONG width;
+    LONG height;
+    WORD bitsPerPixel;
+    std::span<const BYTE> pixels;
+    std::size_t stride;
+  };
+  using Operation = LONG (CAviFileWriter::*)(const Picture&);
+
+  LONG Append(const std::array<Operation, 3>& operations, const Picture& picture);
+  LONG Fail(const Picture& picture);
+  LONG StartBitmap(const Picture& picture);
+  LONG StartRaw(const Picture& picture);
+  LONG Start(const Picture& picture, DWORD imageSize);
+  LONG WriteFrame(const Picture& picture);
+  void Close();
+
+  // By state: fail, start the file with the first frame, write a frame.
+  static const std::array<Operation, 3> kAppendBitmap;
+  static const std::array<Operation, 3> kAppendRaw;
+
+  State m_State = kNotStarted;
+  std::filesystem::path m_FileName;
+  ErrorNotice m_Notice;
+  tavix::stream::AviFile m_File;
+  tavix::stream::AviCompressedStream m_Compressed;
+  tavix::stream::BitmapInfoHeader m_Header;
+  DWORD m_dwFrames = 0;
+};
