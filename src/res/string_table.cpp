@@ -13,6 +13,7 @@ struct StringEntry {
 
 // Kept sorted by id.
 constexpr StringEntry kStrings[] = {
+    {4025, "Error Occured While Rendering the Movie"},
     {4064, "Send command timeout"},
     {4081, "Username or password is not correct"},
     {4096, "Load alarm audio file is failed"},
