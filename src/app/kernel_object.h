@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "net/ping.h"
@@ -53,33 +54,10 @@ struct FrameIntervalRecord {
   DWORD dw_FrameInterval = 0;
 };
 
-// Raw device-configuration sections, each the bytes the device sends.
-struct DeviceConfigSections {
-  BYTE cfg_IP[24] = {};
-  BYTE cfg_SECURE[196] = {};
-  BYTE cfg_DNS[12] = {};
-  BYTE cfg_SMTP[440] = {};
-  BYTE cfg_FTP[104] = {};
-  BYTE cfg_PPPOE_Old[68] = {};
-  BYTE cfg_PPPOE[68] = {};
-  BYTE cfg_SYSTEM[36] = {};
-  BYTE cfg_SNTP[36] = {};
-  BYTE cfg_IMG[12] = {};
-  BYTE cfg_ALARM[24] = {};
-  BYTE cfg_RS485[124] = {};
-  BYTE cfg_ImageSize[16] = {};
-  BYTE cfg_INF[44] = {};
-  BYTE cfg_ONLINE[240] = {};
-  BYTE cfg_DVRLIVE[772] = {};
-  BYTE cfg_DVRREC[132] = {};
-  BYTE cfg_DVROSD[20] = {};
-  BYTE cfg_PERI[16] = {};
-};
-
 // The one shared application state. Threads and windows read and write its members
 // directly; the members that several threads change at once are atomic, and the texts
 // that several threads write are SharedText.
-struct KernelObject : DeviceConfigSections {
+struct KernelObject {
   // Process threads and the kernel-request bus.
   HANDLE h_Process_KernelMessageThread;
   DWORD dw_Process_KernelMessageThreadId = 0;
@@ -221,7 +199,8 @@ struct KernelObject : DeviceConfigSections {
   BYTE b_StreamFormat = 0;
   WORD w_LanguageId = 0;
   DWORD dw_CtrlFileDeviceCount = 0;
-  CtrlFileDevice* lp_CtrlFileDevices = nullptr;
+  // The CtrlFile.ini records; FreeCtrlFileDevices releases them with their bindings.
+  std::unique_ptr<CtrlFileDeviceRecord[]> lp_CtrlFileDevices;
   BOOL f_RetrEnable = 0;
   BOOL f_PresetMode = 0;
   WORD w_ImageWidth = 0;
@@ -252,6 +231,27 @@ struct KernelObject : DeviceConfigSections {
   BYTE b_MultiChannel = 0;
   tavix::platform::SharedText str_DeviceTitle;
   char ch_FWVersion[4] = {};
+
+  // Device configuration: the raw sections, each the bytes the device sends.
+  BYTE cfg_IP[24] = {};
+  BYTE cfg_SECURE[196] = {};
+  BYTE cfg_DNS[12] = {};
+  BYTE cfg_SMTP[440] = {};
+  BYTE cfg_FTP[104] = {};
+  BYTE cfg_PPPOE_Old[68] = {};
+  BYTE cfg_PPPOE[68] = {};
+  BYTE cfg_SYSTEM[36] = {};
+  BYTE cfg_SNTP[36] = {};
+  BYTE cfg_IMG[12] = {};
+  BYTE cfg_ALARM[24] = {};
+  BYTE cfg_RS485[124] = {};
+  BYTE cfg_ImageSize[16] = {};
+  BYTE cfg_INF[44] = {};
+  BYTE cfg_ONLINE[240] = {};
+  BYTE cfg_DVRLIVE[772] = {};
+  BYTE cfg_DVRREC[132] = {};
+  BYTE cfg_DVROSD[20] = {};
+  BYTE cfg_PERI[16] = {};
 
   // Sub-objects of the windows' runtime side.
   CViewMode C_ViewMode;

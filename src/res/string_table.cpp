@@ -13,11 +13,19 @@ struct StringEntry {
 
 // Kept sorted by id.
 constexpr StringEntry kStrings[] = {
+    {4009, "Can't read or create a CtrlFile.ini!!"},
     {4025, "Error Occured While Rendering the Movie"},
+    {4051, "Please input server command!"},
     {4064, "Send command timeout"},
     {4081, "Username or password is not correct"},
+    {4084, "Web Server don't support this command!"},
+    {4094, "Open device control file is failed"},
     {4096, "Load alarm audio file is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
+    {8310, "TURBO_ON$TURBO_OFF"},
+    {8312, "PTZ_CONTROL_ON$PTZ_CONTROL_OFF"},
+    {8331, "R.E.T.R.(Enable)$R.E.T.R.(Disable)"},
+    {8356, "ACTION$PRESET"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -1,0 +1,68 @@
+#include "settings/debug_trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+constexpr auto kLockWait = std::chrono::milliseconds(10000);
+
+int createEmptied(const std::string& path) {
+  return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+}
+
+bool appendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+CDebugTrace::~CDebugTrace() { Close(); }
+
+BOOL CDebugTrace::Open(const std::string& folder) {
+  std::lock_guard guard(m_lock);
+  m_strPath = folder + "DebugTrace.log";
+  if (m_file < 0) m_file = createEmptied(m_strPath);
+  return m_file >= 0 ? 1 : 0;
+}
+
+BOOL CDebugTrace::Write(std::string_view text) {
+  // Writing without the lock would race a start-over that closes the file, so a line
+  // that cannot get the lock in time is dropped.
+  std::unique_lock guard(m_lock, kLockWait);
+  if (!guard.owns_lock()) return 0;
+  std::string line(text);
+  line += "\r\n";
+  if (++m_dwLineCount > kMaxLines) {
+    if (m_file >= 0) ::close(m_file);
+    m_file = createEmptied(m_strPath);
+    m_dwLineCount = 0;
+    if (m_file < 0) return 0;
+  }
+  if (m_file < 0) return 0;
+  return appendAll(m_file, line) ? 1 : 0;
+}
+
+BOOL CDebugTrace::Close() {
+  std::lock_guard guard(m_lock);
+  if (m_file >= 0) ::close(m_file);
+  m_file = -1;
+  return 1;
+}
+
+BOOL CDebugTrace::Delete() {
+  std::lock_guard guard(m_lock);
+  if (!m_strPath.empty()) ::unlink(m_strPath.c_str());
+  return 1;
+}

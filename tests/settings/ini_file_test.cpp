@@ -1,0 +1,155 @@
+#include "settings/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/temp_folder.h"
+
+namespace {
+
+using tavix::settings::IniFile;
+
+struct FindCase {
+  std::string_view name;
+  std::string_view file;
+  std::string_view section, key;
+  std::optional<std::string_view> want;
+};
+
+const FindCase kFindCases[] = {
+    {"plain", "[Lumora]\nServerPort=80\n", "Lumora", "ServerPort", "80"},
+    {"section letter case", "[LUMORA]\nServerPort=80\n", "lumora", "ServerPort", "80"},
+    {"key letter case", "[Lumora]\nSERVERPORT=80\n", "Lumora", "serverport", "80"},
+    {"blanks around names and value", "  [ Lumora ]  \n\t Server Name \t=  10.0.0.1 \t\n", "Lumora", "Server Name",
+     "10.0.0.1"},
+    {"blanks inside a name matter", "[Lumora]\nServer  Name=x\n", "Lumora", "Server Name", std::nullopt},
+    {"double quotes dropped", "[Lumora]\nRecord Path=\"/home/u/rec\"\n", "Lumora", "Record Path", "/home/u/rec"},
+    {"single quotes dropped", "[Lumora]\nk='v'\n", "Lumora", "k", "v"},
+    {"unmatched quote kept", "[Lumora]\nk=\"v\n", "Lumora", "k", "\"v"},
+    {"empty value", "[Lumora]\nk=\n", "Lumora", "k", ""},
+    {"value keeps later equals signs", "[Lumora]\nk=a=b\n", "Lumora", "k", "a=b"},
+    {"first of two keys", "[Lumora]\nk=1\nK=2\n", "Lumora", "k", "1"},
+    {"first of two sections", "[Lumora]\nk=1\n[lumora]\nk=2\nj=3\n", "Lumora", "j", std::nullopt},
+    {"key of another section", "[Other]\nk=1\n[Lumora]\n", "Lumora", "k", std::nullopt},
+    {"key before any section", "k=1\n[Lumora]\n", "Lumora", "k", std::nullopt},
+    {"comment line", "[Lumora]\n;k=1\n", "Lumora", "k", std::nullopt},
+    {"line without equals sign", "[Lumora]\nk\n", "Lumora", "k", std::nullopt},
+    {"missing section", "[Other]\nk=1\n", "Lumora", "k", std::nullopt},
+    {"CR LF lines", "[Lumora]\r\nk=1\r\nj=2\r\n", "Lumora", "j", "2"},
+    {"last line without line end", "[Lumora]\nk=1", "Lumora", "k", "1"},
+    {"header without closing bracket", "[Lumora\nk=1\n", "Lumora", "k", "1"},
+    {"text after closing bracket", "[Lumora] ; note\nk=1\n", "Lumora", "k", "1"},
+};
+
+TEST(IniFile, FindsKeysTheWayTheProfileCallsDo) {
+  for (const auto& c : kFindCases) {
+    const auto got = IniFile::parse(c.file).find(c.section, c.key);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+    if (got) {
+      EXPECT_EQ(*got, *c.want) << c.name;
+    }
+  }
+}
+
+TEST(IniFile, TextValuesAndDefaultsAreCutToTheBuffer) {
+  const std::string longText(300, 'x');
+  const IniFile ini = IniFile::parse("[Lumora]\nlong=" + longText + "\nshort=abc\n");
+  EXPECT_EQ(ini.getString("Lumora", "long", ""), std::string(255, 'x'));
+  EXPECT_EQ(ini.getString("Lumora", "short", ""), "abc");
+  EXPECT_EQ(ini.getString("Lumora", "missing", longText), std::string(255, 'x'));
+  EXPECT_EQ(ini.getString("Lumora", "missing", "dflt"), "dflt");
+  EXPECT_EQ(ini.getString("Lumora", "short", "", 3), "ab");
+}
+
+struct IntCase {
+  std::string_view line;
+  std::int32_t want;
+};
+
+const IntCase kIntCases[] = {
+    {"k=42", 42},          {"k= 42 ", 42},           {"k=-1", -1},         {"k=+7", 7},
+    {"k=12abc", 12},       {"k=abc", 0},             {"k=-", 0},           {"k=0x10", 0},
+    {"k=", -5},            {"other=3", -5},          {"k=4294967295", -1}, {"k=4294967296", 0},
+    {"k=2147483648", -2147483647 - 1}, {"k=\"8\"", 8}, {"k=007", 7},
+};
+
+TEST(IniFile, ReadsIntegersLikeGetPrivateProfileInt) {
+  for (const auto& c : kIntCases) {
+    const IniFile ini = IniFile::parse("[Lumora]\n" + std::string(c.line) + "\n");
+    EXPECT_EQ(ini.getInt("Lumora", "k", -5), c.want) << c.line;
+  }
+}
+
+struct SetCase {
+  std::string_view name;
+  std::string_view before;
+  std::string_view section, key, value;
+  std::string_view after;
+};
+
+const SetCase kSetCases[] = {
+    {"replaces in place", "; top\n[Lumora]\na=1\nb=2\nc=3\n[Other]\nb=9\n", "Lumora", "b", "7",
+     "; top\n[Lumora]\na=1\nb=7\nc=3\n[Other]\nb=9\n"},
+    {"keeps the file's spelling of the key", "[lumora]\nSERVERPORT=80\n", "Lumora", "ServerPort", "8080",
+     "[lumora]\nSERVERPORT=8080\n"},
+    {"adds after the section's last line", "[Lumora]\na=1\n; note\n\n[Other]\nx=1\n", "Lumora", "b", "2",
+     "[Lumora]\na=1\n; note\nb=2\n\n[Other]\nx=1\n"},
+    {"adds to an empty last section", "[Other]\nx=1\n[Lumora]\n", "Lumora", "b", "2",
+     "[Other]\nx=1\n[Lumora]\nb=2\n"},
+    {"adds a missing section at the end", "[Other]\nx=1\n", "Lumora", "b", "2", "[Other]\nx=1\n\n[Lumora]\nb=2\n"},
+    {"starts an empty file", "", "Lumora", "b", "2", "[Lumora]\nb=2\n"},
+    {"keeps CR LF line ends", "[Lumora]\r\na=1\r\n", "Lumora", "b", "2", "[Lumora]\r\na=1\r\nb=2\r\n"},
+    {"a value stays on one line", "[Lumora]\n", "Lumora", "b", "x\n[Evil]\ny=1", "[Lumora]\nb=x\n"},
+    {"writes only to the first section", "[Lumora]\na=1\n[LUMORA]\nb=1\n", "Lumora", "b", "2",
+     "[Lumora]\na=1\nb=2\n[LUMORA]\nb=1\n"},
+};
+
+TEST(IniFile, WritesLikeWritePrivateProfileString) {
+  for (const auto& c : kSetCases) {
+    IniFile ini = IniFile::parse(c.before);
+    ini.setString(c.section, c.key, c.value);
+    EXPECT_EQ(ini.text(), c.after) << c.name;
+  }
+}
+
+TEST(IniFile, RewritingKeepsEveryValue) {
+  const std::string image = "x=0\r\n[A]\r\nk= v \r\r\n; c\r\n\r\n[B]\nk=\"q\"\nstray line\n";
+  const IniFile first = IniFile::parse(image);
+  const IniFile second = IniFile::parse(first.text());
+  EXPECT_EQ(second.text(), first.text());
+  EXPECT_EQ(second.find("A", "k"), "v");
+  EXPECT_EQ(second.find("B", "k"), "q");
+}
+
+TEST(IniFile, SaveReplacesTheFileThroughARename) {
+  tavix::test::TempFolder dir;
+  const auto file = dir.path() / "Setting.ini";
+  tavix::test::writeFile(file, "[Other]\nx=1\n");
+  ::chmod(file.c_str(), 0600);
+
+  IniFile ini = IniFile::load(file);
+  ini.setString("Lumora", "k", "v");
+  ASSERT_TRUE(ini.save(file));
+
+  EXPECT_EQ(tavix::test::readFile(file), "[Other]\nx=1\n\n[Lumora]\nk=v\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+}
+
+TEST(IniFile, SaveIntoAMissingFolderFailsAndLoadOfAMissingFileIsEmpty) {
+  tavix::test::TempFolder dir;
+  const auto file = dir.path() / "missing" / "Setting.ini";
+  IniFile ini = IniFile::load(file);
+  EXPECT_EQ(ini.text(), "");
+  ini.setString("Lumora", "k", "v");
+  EXPECT_FALSE(ini.save(file));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+}  // namespace

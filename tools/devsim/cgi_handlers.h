@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "http_request.h"
+#include "options.h"
+#include "section_store.h"
+#include "session_table.h"
+
+namespace tavix::devsim {
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  bool binary = false;
+  bool closeWithoutReply = false;  // the reboot answers nothing
+};
+
+// The CGI programs of the device, one per path; the live stream is served elsewhere.
+class CgiHandlers {
+ public:
+  CgiHandlers(const Options& options, SessionTable& sessions, SectionStore& sections);
+
+  Reply handle(const HttpRequest& request, const std::string& peer);
+
+  // The session named by the request's "Cookie" parameter.
+  std::optional<Session> sessionOf(const HttpRequest& request) const;
+
+  Reply login(const HttpRequest& request, const std::string& peer);
+  Reply deviceInfo(const HttpRequest& request, const Session& session);
+  Reply getSysCfg(const HttpRequest& request, const Session& session);
+  Reply setSysCfg(const HttpRequest& request, const Session& session);
+  Reply rs485Cmd(const HttpRequest& request, const Session& session);
+  Reply setChannel(const HttpRequest& request, const Session& session);
+  Reply reboot(const HttpRequest& request, const Session& session);
+
+ private:
+  const Options& options_;
+  SessionTable& sessions_;
+  SectionStore& sections_;
+};
+
+}  // namespace tavix::devsim

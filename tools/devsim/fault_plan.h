@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace tavix::devsim {
+
+enum class FaultMode {
+  None,
+  Split,          // reply (or stream) in small pieces
+  Stall,          // read the request, send nothing, hold the connection (stream: after frame N-1)
+  Cut,            // close after the header and half the body
+  WrongStatus,    // reply with status `argument`
+  Busy,           // reply 202
+  NoLength,       // reply without Content-Length
+  Reboot,         // close without any reply
+  CutFrame,       // stream: close in the middle of frame N
+  Garbage,        // stream: garbage bytes before frame N
+  HostileLength,  // stream: frame N claims a length far beyond its bytes
+};
+
+struct Fault {
+  FaultMode mode = FaultMode::None;
+  int argument = 0;
+  std::string text;  // as written in the rule, for the log
+};
+
+struct FaultRule {
+  std::string glob;  // matched against the request path
+  Fault fault;
+  long count = -1;  // uses left; -1 without limit
+};
+
+// "GLOB=MODE[@ARG][:COUNT]"; nothing when the text is not a rule.
+std::optional<FaultRule> parseFaultRule(const std::string& text);
+
+// The faults of the command line and of the control file, which is read again on every
+// request and every frame. Use counts of control-file rules start again whenever the
+// file's text changes.
+class FaultPlan {
+ public:
+  FaultPlan(const std::vector<std::string>& rules, std::string controlPath, StreamEvents baseEvents);
+
+  // The fault for one request to `path`, using up one count of the rule that gives it.
+  Fault take(const std::string& path);
+
+  // The stream events with the control file's "set" lines applied.
+  StreamEvents events();
+
+ private:
+  void reloadControl();
+
+  std::mutex mutex_;
+  std::vector<FaultRule> commandLine_;
+  std::string controlPath_;
+  std::string controlText_;
+  std::vector<FaultRule> controlRules_;
+  StreamEvents baseEvents_;
+  StreamEvents controlEvents_;
+};
+
+}  // namespace tavix::devsim

@@ -1,0 +1,152 @@
+#include "server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "reply_writer.h"
+#include "socket_io.h"
+
+namespace tavix::devsim {
+namespace {
+
+constexpr int kReceiveTimeoutMs = 10000;
+constexpr int kLingerAfterReplyMs = 2000;
+constexpr const char* kVideoPath = "/Getvideo.cgi";
+
+std::string peerAddress(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  char text[INET_ADDRSTRLEN] = "";
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+  }
+  return text;
+}
+
+}  // namespace
+
+Server::Server(Options options)
+    : options_(std::move(options)),
+      sessions_(options_.accounts, options_.maxUsers),
+      faults_(options_.faultRules, options_.controlPath, options_.events),
+      log_(options_.logPath, options_.logSecrets) {}
+
+bool Server::listen(std::string& error) {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  int on = 1;
+  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(options_.listenPort);
+  inet_pton(AF_INET, options_.listenAddress.c_str(), &address.sin_addr);
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd_, 64) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  socklen_t size = sizeof address;
+  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
+  port_ = ntohs(address.sin_port);
+  return true;
+}
+
+bool Server::prepare(std::string& error) {
+  if (!options_.logPath.empty() && !log_.isOpen()) {
+    error = "cannot open log " + options_.logPath;
+    return false;
+  }
+  sections_ = std::make_unique<SectionStore>(options_, port_);
+  if (!sections_->loadFiles(options_.sectionFiles, error)) return false;
+  handlers_ = std::make_unique<CgiHandlers>(options_, sessions_, *sections_);
+  stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
+  return true;
+}
+
+void Server::run() {
+  for (;;) {
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+      return;
+    }
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    long connection = ++connections_;
+    std::thread([this, fd, connection] {
+      serve(fd, connection);
+      ::close(fd);
+    }).detach();
+  }
+}
+
+void Server::serve(int fd, long connection) {
+  HttpRequest request;
+  auto status = readRequest(fd, request, kReceiveTimeoutMs);
+  if (status == ReadStatus::Closed) return;
+  LogRecord record;
+  record.connection = connection;
+  if (status == ReadStatus::Malformed) {
+    record.head = request.head;
+    record.status = 400;
+    log_.write(record);
+    Reply bad;
+    bad.status = 400;
+    sendReply(fd, bad, {}, 0);
+    return;
+  }
+  record.path = request.path;
+  record.target = request.target;
+  record.head = request.head;
+  record.body = request.body;
+
+  Fault fault = faults_.take(request.path);
+  record.fault = fault.text;
+  auto split = static_cast<std::size_t>(options_.splitSize);
+
+  if (fault.mode == FaultMode::Reboot) {
+    log_.write(record);
+    return;
+  }
+  if (request.path == kVideoPath) {
+    auto session = handlers_->sessionOf(request);
+    record.status = session ? 0 : 401;
+    log_.write(record);
+    if (!session) {
+      sendReply(fd, Reply{401, "", false, false}, {}, split);
+    } else {
+      stream_->serve(fd, *session, fault);
+    }
+    return;
+  }
+  if (fault.mode == FaultMode::Stall) {
+    log_.write(record);
+    holdUntilPeerCloses(fd, options_.stallMs);
+    return;
+  }
+
+  Reply reply;
+  if (fault.mode == FaultMode::Busy) {
+    reply.status = 202;
+  } else {
+    reply = handlers_->handle(request, peerAddress(fd));
+    if (fault.mode == FaultMode::WrongStatus) reply.status = fault.argument;
+  }
+  record.status = reply.closeWithoutReply ? 0 : reply.status;
+  log_.write(record);
+  if (reply.closeWithoutReply) return;
+  sendReply(fd, reply, fault, split);
+  ::shutdown(fd, SHUT_WR);
+  if (fault.mode != FaultMode::Cut) holdUntilPeerCloses(fd, kLingerAfterReplyMs);
+}
+
+}  // namespace tavix::devsim

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cgi_handlers.h"
+#include "fault_plan.h"
+#include "live_stream.h"
+#include "options.h"
+#include "request_log.h"
+#include "section_store.h"
+#include "session_table.h"
+
+namespace tavix::devsim {
+
+// Accepts connections on the loopback address and serves each on its own thread: one
+// request per connection, the live stream keeping its connection.
+class Server {
+ public:
+  explicit Server(Options options);
+
+  // Binds and listens; false with a reason on failure.
+  bool listen(std::string& error);
+  std::uint16_t port() const { return port_; }
+  // Section files need the sessions and the port; call after listen.
+  bool prepare(std::string& error);
+  // Accepts until the process is killed.
+  void run();
+
+ private:
+  void serve(int fd, long connection);
+
+  Options options_;
+  int listenFd_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<long> connections_{0};
+  SessionTable sessions_;
+  std::unique_ptr<SectionStore> sections_;
+  std::unique_ptr<CgiHandlers> handlers_;
+  std::unique_ptr<LiveStream> stream_;
+  FaultPlan faults_;
+  RequestLog log_;
+};
+
+}  // namespace tavix::devsim
