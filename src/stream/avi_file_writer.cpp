@@ -1,8 +1,8 @@
 #include "stream/avi_file_writer.h"
 
-#include <string>
+#include <string_view>
 
-#include "platform/thread.h"
+#include "platform/message_box.h"
 #include "res/string_table.h"
 #include "stream/unique_file_path.h"
 
@@ -23,14 +23,7 @@ const std::array<CAviFileWriter::Operation, 3> CAviFileWriter::kAppendBitmap{
 const std::array<CAviFileWriter::Operation, 3> CAviFileWriter::kAppendRaw{
     &CAviFileWriter::Fail, &CAviFileWriter::StartRaw, &CAviFileWriter::WriteFrame};
 
-CAviFileWriter::CAviFileWriter(std::filesystem::path fileName, ErrorNotice notice)
-    : m_FileName(std::move(fileName)), m_Notice(std::move(notice)) {
-  if (!m_Notice) {
-    m_Notice = [](std::string_view caption, std::string_view text) {
-      tavix::platform::reportDiagnostic(std::string(caption) + ": " + std::string(text));
-    };
-  }
-}
+CAviFileWriter::CAviFileWriter(std::filesystem::path fileName) : m_FileName(std::move(fileName)) {}
 
 CAviFileWriter::~CAviFileWriter() { Close(); }
 
@@ -89,8 +82,7 @@ LONG CAviFileWriter::Start(const Picture& picture, DWORD imageSize) {
     if (result == kAviAppendOk) return result;
   }
   Close();
-  const std::string_view word = firstWord(tavix::res::LoadStringText(kRenderErrorText));
-  m_Notice(word, word);
+  tavix::platform::showMessageBox(firstWord(tavix::res::LoadStringText(kRenderErrorText)));
   return kAviAppendFailed;
 }
 

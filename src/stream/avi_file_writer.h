@@ -2,9 +2,7 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <span>
-#include <string_view>
 
 #include "platform/types.h"
 #include "stream/avi_compressed_stream.h"
@@ -17,16 +15,13 @@ constexpr LONG kAviAppendFailed = static_cast<LONG>(0x80004005);
 
 // Writes pictures as an MPEG-4 compressed AVI file at one frame per second. The first
 // picture fixes the stream's size; the file is finished when the writer is destroyed.
+// A file that cannot be started is reported to the user with a message box.
 class CAviFileWriter {
  public:
-  // Shows a failure to the user: caption and text.
-  using ErrorNotice = std::function<void(std::string_view caption, std::string_view text)>;
-
   enum State { kClosed = 0, kNotStarted = 1, kWriting = 2 };
 
-  // A taken file name gets a numbered suffix when the file is made. Without a notice
-  // of its own the writer reports failures as diagnostics.
-  explicit CAviFileWriter(std::filesystem::path fileName, ErrorNotice notice = {});
+  // A taken file name gets a numbered suffix when the file is made.
+  explicit CAviFileWriter(std::filesystem::path fileName);
   CAviFileWriter(const CAviFileWriter&) = delete;
   CAviFileWriter& operator=(const CAviFileWriter&) = delete;
   ~CAviFileWriter();
@@ -64,7 +59,6 @@ class CAviFileWriter {
 
   State m_State = kNotStarted;
   std::filesystem::path m_FileName;
-  ErrorNotice m_Notice;
   tavix::stream::AviFile m_File;
   tavix::stream::AviCompressedStream m_Compressed;
   tavix::stream::BitmapInfoHeader m_Header;

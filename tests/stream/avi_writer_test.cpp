@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "stream/avi_file_writer.h"
 #include "stream/avi_save_writer.h"
 
@@ -155,13 +156,15 @@ class AviWriterTest : public ::testing::Test {
 TEST_F(AviWriterTest, RawPicturesBecomeAnMpeg4StreamAtOneFramePerSecond) {
   if (!haveFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
   const auto pixels = splitPicture(64, 48, 64 * 3, 3);
-  std::vector<std::pair<std::string, std::string>> notices;
+  std::vector<std::string> notices;
+  tavix::platform::setMessageBoxSink([&](std::string_view text) { notices.emplace_back(text); });
   {
-    CAviFileWriter writer(dir_ / "raw.avi", [&](std::string_view c, std::string_view t) { notices.emplace_back(c, t); });
+    CAviFileWriter writer(dir_ / "raw.avi");
     for (int i = 0; i < 20; ++i) ASSERT_EQ(writer.AppendRaw(64, 48, pixels, 24), kAviAppendOk) << i;
     EXPECT_EQ(writer.state(), CAviFileWriter::kWriting);
     EXPECT_EQ(writer.framesWritten(), 20u);
   }
+  tavix::platform::setMessageBoxSink({});
   EXPECT_TRUE(notices.empty());
   auto info = probe(dir_ / "raw.avi");
   EXPECT_EQ(info["nb_streams"], "1");
@@ -211,15 +214,14 @@ TEST_F(AviWriterTest, APictureOfAnotherSizeIsRefusedAndTheFileGoesOn) {
 
 TEST_F(AviWriterTest, AFileThatCannotBeMadeShowsTheErrorAndClosesTheWriter) {
   const auto pixels = splitPicture(16, 16, 16 * 3, 3);
-  std::vector<std::pair<std::string, std::string>> notices;
-  CAviFileWriter writer(dir_ / "no-such-folder" / "x.avi",
-                        [&](std::string_view c, std::string_view t) { notices.emplace_back(c, t); });
+  std::vector<std::string> notices;
+  tavix::platform::setMessageBoxSink([&](std::string_view text) { notices.emplace_back(text); });
+  CAviFileWriter writer(dir_ / "no-such-folder" / "x.avi");
   EXPECT_EQ(writer.AppendRaw(16, 16, pixels, 24), kAviAppendFailed);
   EXPECT_EQ(writer.state(), CAviFileWriter::kClosed);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0], (std::pair<std::string, std::string>{"Error", "Error"}));
   EXPECT_EQ(writer.AppendRaw(16, 16, pixels, 24), kAviAppendFailed);
-  EXPECT_EQ(notices.size(), 1u);
+  tavix::platform::setMessageBoxSink({});
+  EXPECT_EQ(notices, std::vector<std::string>{"Error"});
 }
 
 TEST_F(AviWriterTest, ATakenNameGetsANumberedSuffix) {
