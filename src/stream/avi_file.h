@@ -14,6 +14,9 @@ constexpr DWORD MakeFourCc(const char (&code)[5]) {
   return DWORD(BYTE(code[0])) | DWORD(BYTE(code[1])) << 8 | DWORD(BYTE(code[2])) << 16 | DWORD(BYTE(code[3])) << 24;
 }
 
+// The stream header keeps the frame rectangle in 16-bit fields.
+constexpr LONG kMaxAviFrameSide = 32767;
+
 // The stream header of a video stream.
 struct AviStreamInfo {
   DWORD fccType = MakeFourCc("vids");

@@ -33,7 +33,10 @@ LONG CAviFileWriter::AppendBitmap(const DibBitmap& bitmap) {
 }
 
 LONG CAviFileWriter::AppendRaw(int width, int height, std::span<const BYTE> pixels, int bitsPerPixel) {
-  if (width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return Fail({});
+  if (width <= 0 || height <= 0 || width > kMaxAviFrameSide || height > kMaxAviFrameSide ||
+      (bitsPerPixel != 24 && bitsPerPixel != 32)) {
+    return Fail({});
+  }
   const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel / 8);
   if (pixels.size() < stride * static_cast<std::size_t>(height)) return Fail({});
   return Append(kAppendRaw, {width, height, static_cast<WORD>(bitsPerPixel), pixels, stride});

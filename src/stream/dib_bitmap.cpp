@@ -5,7 +5,8 @@
 namespace tavix::stream {
 
 bool DibBitmap::isValid() const {
-  if (width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return false;
+  if (width <= 0 || height <= 0 || width > kMaxAviFrameSide || height > kMaxAviFrameSide) return false;
+  if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
   return bits.size() >= stride() * static_cast<std::size_t>(height);
 }
 

@@ -17,7 +17,7 @@ struct DibBitmap {
   std::vector<BYTE> bits;
 
   std::size_t stride() const { return DibStride(width, bitsPerPixel); }
-  // False when the sizes are not positive, the depth is not 24 or 32 or `bits` is short.
+  // False when a side is not 1 to 32767, the depth is not 24 or 32 or `bits` is short.
   bool isValid() const;
 
   static std::size_t DibStride(LONG width, WORD bitsPerPixel) {

@@ -224,6 +224,29 @@ TEST_F(AviWriterTest, AFileThatCannotBeMadeShowsTheErrorAndClosesTheWriter) {
   EXPECT_EQ(notices, std::vector<std::string>{"Error"});
 }
 
+TEST_F(AviWriterTest, PicturesNoStreamCanDescribeAreRefusedBeforeAnyFileIsMade) {
+  const std::vector<BYTE> pixels(64 * 3, 0);
+  struct Case {
+    int width, height, bits;
+    std::size_t bytes;
+  };
+  const Case cases[] = {{0, 1, 24, 0}, {40000, 1, 24, 120000}, {8, 8, 16, 128}, {8, 8, 24, 191}, {-8, 8, 24, 192}};
+  CAviFileWriter writer(dir_ / "refused.avi");
+  std::vector<BYTE> buffer(120000, 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(writer.AppendRaw(c.width, c.height, std::span<const BYTE>(buffer.data(), c.bytes), c.bits),
+              kAviAppendFailed)
+        << c.width << "x" << c.height;
+  }
+  DibBitmap tooWide;
+  tooWide.width = 40000;
+  tooWide.height = 1;
+  tooWide.bits.resize(120000);
+  EXPECT_EQ(writer.AppendBitmap(tooWide), kAviAppendFailed);
+  EXPECT_EQ(writer.state(), CAviFileWriter::kNotStarted);
+  EXPECT_FALSE(fs::exists(dir_ / "refused.avi"));
+}
+
 TEST_F(AviWriterTest, ATakenNameGetsANumberedSuffix) {
   std::ofstream(dir_ / "movie.avi") << "older recording";
   const auto pixels = splitPicture(16, 16, 16 * 3, 3);
