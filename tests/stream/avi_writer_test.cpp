@@ -225,7 +225,6 @@ TEST_F(AviWriterTest, AFileThatCannotBeMadeShowsTheErrorAndClosesTheWriter) {
 }
 
 TEST_F(AviWriterTest, PicturesNoStreamCanDescribeAreRefusedBeforeAnyFileIsMade) {
-  const std::vector<BYTE> pixels(64 * 3, 0);
   struct Case {
     int width, height, bits;
     std::size_t bytes;
