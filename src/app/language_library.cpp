@@ -69,7 +69,9 @@ WORD SystemDefaultLanguageId() {
   return kBuiltInLanguage;
 }
 
-int ChooseLanguageLibrary(KernelObject& app) {
+int ChooseLanguageLibrary() {
+  if (g_lpApp == nullptr) return 1;
+  KernelObject& app = *g_lpApp;
   app.w_LanguageId = SystemDefaultLanguageId();
   // Whatever the system says, the choice is made for the built-in language.
   app.w_LanguageId = kBuiltInLanguage;

@@ -4,8 +4,6 @@
 
 #include "platform/types.h"
 
-struct KernelObject;
-
 // The language resource library for a system language id, or an empty view for the
 // built-in resources (language 1033).
 std::string_view LanguageLibraryFor(WORD languageId);
@@ -14,6 +12,6 @@ std::string_view LanguageLibraryFor(WORD languageId);
 // variables (LC_ALL, LC_MESSAGES, LANG); 1033 when none names a known language.
 WORD SystemDefaultLanguageId();
 
-// Settles the resource language: always the built-in one, so no library is loaded and
-// `h_LanguageDll` stays empty. Returns 1.
-int ChooseLanguageLibrary(KernelObject& app);
+// Settles the resource language of the shared state: always the built-in one, so no
+// library is loaded and `h_LanguageDll` stays empty. Returns 1.
+int ChooseLanguageLibrary();

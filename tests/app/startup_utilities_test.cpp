@@ -216,7 +216,11 @@ TEST(LanguageLibrary, SystemLanguageComesFromTheLocale) {
 TEST(LanguageLibrary, GermanSystemStillGetsTheBuiltInResources) {
   LocaleScope scope("de_DE.UTF-8");
   auto app = std::make_unique<KernelObject>();
-  EXPECT_EQ(ChooseLanguageLibrary(*app), 1);
+  KernelObject* const previous = g_lpApp;
+  g_lpApp = app.get();
+  app->w_LanguageId = 1031;
+  EXPECT_EQ(ChooseLanguageLibrary(), 1);
+  g_lpApp = previous;
   EXPECT_EQ(app->w_LanguageId, 1033);
   EXPECT_EQ(app->h_LanguageDll, nullptr);
 }
