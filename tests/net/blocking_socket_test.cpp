@@ -69,7 +69,7 @@ TEST(CBlockingSocket, WritesEverythingAndReceivesUntilThePeerCloses) {
   CSocketAddress from;
   ASSERT_TRUE(l.socket.Accept(peer, from));
 
-  // Larger than the socket buffers, so send takes it in several pieces.
+  // Larger than the socket buffers, so send takes it in several chunks.
   const std::vector<char> data(4 << 20, 'x');
   std::atomic<std::size_t> received{0};
   std::thread reader([&] {
