@@ -59,6 +59,12 @@ DWORD Process_Init_Thread(void*) {
     {
       // A teardown that was asked for meanwhile comes after the whole rebuild.
       std::lock_guard guard(SessionResourceMutex());
+      // A session still standing (a connect that raced a lost stream) goes first, so
+      // none of its threads is left behind.
+      if (CopyHandleMember(app.h_StartToGetJpegImageEvent) || CopyHandleMember(app.h_ConnectionThread)) {
+        ExitLoginResource();
+        CloseSemaphores();
+      }
       built = InitialSemaphore() && InitLoginResource();
       if (built) {
         resetEvent(resetStream);

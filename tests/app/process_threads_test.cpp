@@ -97,3 +97,12 @@ TEST_F(ProcessThreads, TheCloseAndATeardownMayMeet) {
   EXPECT_FALSE(g_lpApp->h_ConnectionThread);
   EXPECT_FALSE(g_lpApp->h_Process_Terminate_Thread);
 }
+
+TEST_F(ProcessThreads, ARebuildOverAStandingSessionEndsItsThreadsFirst) {
+  const HANDLE first = CopyHandleMember(g_lpApp->h_ConnectionThread);
+  ASSERT_TRUE(Rebuild());
+  EXPECT_TRUE(SessionRebuildSucceeded());
+  EXPECT_TRUE(SessionExists());
+  EXPECT_EQ(waitOne(first, 0), 0);
+  EXPECT_NE(CopyHandleMember(g_lpApp->h_ConnectionThread), first);
+}

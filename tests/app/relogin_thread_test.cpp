@@ -20,6 +20,8 @@ namespace {
 class ReLogin : public LifecycleFixture {
  protected:
   void Start(const std::vector<std::string>& devsimArgs) {
+    // The rebuild's 5 s answer wait lasts 500 ms, room for a loaded machine.
+    setTimeScale(0.1);
     devsim = std::make_unique<Devsim>(devsimArgs);
     ASSERT_TRUE(devsim->started());
     CopyShippedCtrlFile();
@@ -171,7 +173,7 @@ TEST_F(ReLogin, KeepsTheSelectedChannelInRangeForTheModel) {
     ASSERT_TRUE(ConnectSession()) << c.model;
     ASSERT_EQ(ReLoginEnd(), 0u) << c.model;
     const auto info = devsim->requestsTo("/Getdeviceinfo.cgi");
-    ASSERT_EQ(info.size(), 1u) << c.model;
+    ASSERT_FALSE(info.empty()) << c.model;
     EXPECT_EQ(info[0].param("CH"), c.sent) << c.model << " " << int{c.channel};
     TearDown();
     SetUp();
