@@ -127,3 +127,29 @@ TEST_F(KernelRequestBus, ALostStreamTearsTheSessionDownAndKeepsTheBusOpenWhenRel
   EXPECT_TRUE(LockReleased());
   EXPECT_EQ(ExitProcessResource(), 1);
 }
+
+TEST_F(KernelRequestBus, PlayAlarmAudioLoadsTheSoundWithFreshEventsOrShowsTheFailure) {
+  g_lpApp->CSettingINI.m_strTriggerWavPath = (folder / "missing.wav").string();
+  ASSERT_TRUE(PostKernelRequest(Play_Alarm_Audio_Message));
+  ASSERT_TRUE(LockReleased());
+  EXPECT_EQ(boxes.countOf("Load alarm audio file is failed"), 1u);
+  EXPECT_FALSE(CopyHandleMember(g_lpApp->h_WaveBufferDoneEvent));
+
+  std::filesystem::copy_file(std::filesystem::path(TAVIX_BIN_DIR) / "alarm.wav", folder / "alarm.wav");
+  g_lpApp->CSettingINI.m_strTriggerWavPath = (folder / "alarm.wav").string();
+  ASSERT_TRUE(PostKernelRequest(Play_Alarm_Audio_Message));
+  ASSERT_TRUE(LockReleased());
+  const HANDLE stop = CopyHandleMember(g_lpApp->h_StopAlarmAudioEvent);
+  ASSERT_TRUE(stop);
+  ASSERT_TRUE(CopyHandleMember(g_lpApp->h_WaveBufferDoneEvent));
+  auto block = g_lpApp->C_AlarmSound.CurrentBlock();
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->hBufferDone, CopyHandleMember(g_lpApp->h_WaveBufferDoneEvent));
+
+  // A second request stops a sound that plays and replaces both events.
+  ASSERT_TRUE(PostKernelRequest(Play_Alarm_Audio_Message));
+  ASSERT_TRUE(LockReleased());
+  EXPECT_EQ(waitOne(stop, 0), 0);
+  EXPECT_NE(CopyHandleMember(g_lpApp->h_StopAlarmAudioEvent), stop);
+  EXPECT_EQ(boxes.countOf("Load alarm audio file is failed"), 1u);
+}
