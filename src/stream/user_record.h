@@ -39,7 +39,7 @@ class CUserRecord {
   HANDLE m_hAckEvent;
   DWORD m_dwSequence = 0;
   std::atomic<BOOL> m_fRecording{0};
-  WORD m_wFrameCount = 0;
+  std::atomic<WORD> m_wFrameCount{0};
   std::atomic<BYTE> m_bThreadState{0};
   std::atomic<BOOL> m_fNewFile{1};
 
