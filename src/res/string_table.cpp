@@ -14,10 +14,14 @@ struct StringEntry {
 // Kept sorted by id.
 constexpr StringEntry kStrings[] = {
     {4009, "Can't read or create a CtrlFile.ini!!"},
+    {4025, "Error Occured While Rendering the Movie"},
+    {4040, "Login error !!"},
     {4051, "Please input server command!"},
     {4064, "Send command timeout"},
+    {4065, "Send command to device is failed !!"},
     {4081, "Username or password is not correct"},
     {4084, "Web Server don't support this command!"},
+    {4093, "It couldn't find this device command protocol"},
     {4094, "Open device control file is failed"},
     {4096, "Load alarm audio file is failed"},
     {4116, "Snapshot is failed,please check snapshot path is valid."},

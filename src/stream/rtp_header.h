@@ -1,4 +1,81 @@
 #pragma once
 
-// Filled in by its own change; declared here so the shared state can hold it.
-class CRtpHeader {};
+#include <atomic>
+#include <cstddef>
+#include <span>
+
+#include "platform/types.h"
+#include "stream/socket_frame_info.h"
+
+// How a frame header turned out.
+enum class HeaderParse {
+  kAccepted,
+  kRejected,   // the new layout's marker word is not 1: nothing was read or done
+  kTruncated,  // the header claims more bytes than were given: nothing was done
+};
+
+// Everything one frame header carries, before the parser acts on it.
+struct FrameHeaderFields {
+  SocketFrameInfo info;
+  // Bytes the header took; for a truncated header, the bytes it needs at least.
+  int headerLength = 0;
+  bool hasMotion = false;
+  bool hasAlarm = false;
+  bool hasVideoLoss = false;
+  bool hasRetrState = false;
+  BYTE retrState = 0;
+  bool hasCameraState = false;
+  BYTE cameraState = 0;
+  bool hasDeviceTime = false;
+  bool backupNotice = false;
+};
+
+// Reads one frame header in the new (`newHeader`) or the old layout from at most
+// `bytes.size()` bytes. A P20T counts its header into the new layout's length field.
+HeaderParse DecodeFrameHeader(std::span<const BYTE> bytes, bool newHeader, bool p20t, FrameHeaderFields* out);
+
+// The device's packed date and time: year - 2000 in bits 31-26, month 25-22, day 21-17,
+// hour 16-12, minute 11-6, second 5-0.
+SYSTEMTIME UnpackDeviceTime(DWORD packed);
+
+// Event kinds of m_dwAlarmKind.
+constexpr DWORD kAlarmKindNone = 0;
+constexpr DWORD kAlarmKindAlarm = 0x80;
+constexpr DWORD kAlarmKindMotion = 0x100;
+constexpr DWORD kAlarmKindVideoLoss = 0x200;
+
+// The live stream's frame-header parser. Runs on the stream's get thread and acts on
+// what the headers report: alarm words, alarm sound and recording, the channel switch
+// on motion, the device clock, the R.E.T.R. state and the camera state.
+class CRtpHeader {
+ public:
+  // Parses the header at `header`, of which `available` bytes were received. Returns 1.
+  // For an accepted or truncated header, writes the header length (for a truncated one,
+  // a length above `available`); for an accepted one, also copies the record to `info`.
+  int Parse(const BYTE* header, std::size_t available, int* headerLength, SocketFrameInfo* info);
+  // The same with the outcome, for the frame assembler.
+  HeaderParse ParseFrame(std::span<const BYTE> header, int* headerLength, SocketFrameInfo* info);
+
+  // Clears the alarm word; 1 when one was set.
+  BOOL ClearAlarmState();
+
+  // Looks for an MPEG start code 00 00 C0/D0/E0 01 within 50 bytes after each byte whose
+  // top two bits are 10; 1 (and `scanned` = length) when one is found.
+  int FindStreamStartCode(const BYTE* data, int length, int* scanned) const;
+
+  // Steps the alarm word through its toggle states by bits 0 and 1 of the last
+  // header's status word; 1 when it changed.
+  int ToggleAlarmState();
+
+  WORD w_Reserved = 0;
+  // The event word of the last header that carried one; the main window reads it.
+  std::atomic<WORD> m_wAlarmData{0};
+  DWORD m_fToggleMode = 0;
+  DWORD m_dwReserved = 0;
+  SocketFrameInfo m_RTPH_Struct;
+  DWORD m_dwAlarmKind = kAlarmKindNone;
+  std::atomic<BOOL> m_fNewHeader{0};
+
+ private:
+  void ActOnHeader(const FrameHeaderFields& fields);
+};

@@ -1,0 +1,69 @@
+// Times the two resizes the video drawing makes against a memcpy of the same destination size,
+// single-threaded, and prints one line per case:
+//   case=<name> ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "resize/resize.h"
+
+namespace {
+
+constexpr int kRuns = 300;
+
+template <typename Work>
+double MedianNs(Work work) {
+  std::vector<double> samples;
+  samples.reserve(kRuns);
+  work();  // warm caches and pages
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+  }
+  std::nth_element(samples.begin(), samples.begin() + kRuns / 2, samples.end());
+  return samples[kRuns / 2];
+}
+
+struct BenchCase {
+  const char* name;
+  ImageSize src;
+  ImageSize dst;
+  std::int32_t interpolation;
+};
+
+void Run(const BenchCase& c) {
+  std::vector<std::uint8_t> src(static_cast<std::size_t>(c.src.width) * c.src.height * 3);
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+  const std::size_t dstBytes = static_cast<std::size_t>(c.dst.width) * c.dst.height * 3;
+  std::vector<std::uint8_t> dst(dstBytes);
+  std::vector<std::uint8_t> copy(dstBytes, 1);
+  const double xFactor = static_cast<double>(c.dst.width) / c.src.width;
+  const double yFactor = static_cast<double>(c.dst.height) / c.src.height;
+  std::int32_t status = 0;
+  const double ns = MedianNs([&] {
+    status |= vazeZedavu_8u_C3R(src.data(), c.src, c.src.width * 3, {0, 0, c.src.width, c.src.height}, dst.data(),
+                                c.dst.width * 3, c.dst, xFactor, yFactor, c.interpolation);
+  });
+  const double floorNs = MedianNs([&] {
+    std::memcpy(dst.data(), copy.data(), dstBytes);
+    asm volatile("" : : "r"(dst.data()) : "memory");
+  });
+  std::printf("case=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, ns, floorNs, ns / floorNs,
+              status != 0 ? " status=failed" : "");
+}
+
+}  // namespace
+
+int main() {
+  const BenchCase cases[] = {
+      {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
+      {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},
+  };
+  for (const auto& c : cases) Run(c);
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/types.h"
+
+// One device CGI path by command number; the number always equals the row's index.
+struct CgiCommand {
+  DWORD id;
+  std::string_view path;
+};
+
+inline constexpr std::size_t kCgiCommandCount = 40;
+extern const CgiCommand CgiCommandTable[kCgiCommandCount];
+
+// The path of a command number, or an empty view for a number outside the table.
+std::string_view CgiPath(BYTE command);
+
+// Command numbers this layer sends itself.
+inline constexpr BYTE kCgiLogin = 0;
+inline constexpr BYTE kCgiGetvideo = 1;
+inline constexpr BYTE kCgiGetSysCfg = 6;
+inline constexpr BYTE kCgiSetSysCfg = 8;
+inline constexpr BYTE kCgiRS485Cmd = 11;
+inline constexpr BYTE kCgiReboot = 13;
+inline constexpr BYTE kCgiGetdeviceinfo = 14;

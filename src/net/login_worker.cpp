@@ -1,0 +1,90 @@
+#include "net/login_worker.h"
+
+#include <algorithm>
+
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+#include "net/cgi_command_table.h"
+#include "net/login_replies.h"
+#include "net/login_requests.h"
+#include "net/reply_items.h"
+#include "net/tessel_send_command.h"
+#include "platform/message_box.h"
+#include "platform/thread.h"
+#include "res/string_table.h"
+
+Login* g_lpLogin = nullptr;
+
+namespace {
+
+constexpr unsigned kMsgBadCredentials = 4081;
+constexpr unsigned kMsgLoginError = 4040;
+// The worker is asked to stop and given this long before it is waited for.
+constexpr std::uint32_t kStopWaitMs = 10;
+
+WORD portOf(const std::string& text) {
+  const int value = ReplyItemNumber(ReplyItem{text, 0});
+  return static_cast<WORD>(std::clamp(value, 0, 0xFFFF));
+}
+
+void showMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
+
+DWORD fail(HWND dialog) {
+  tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, -1);
+  showMessage(kMsgLoginError);
+  return 0;
+}
+
+}  // namespace
+
+int Login::CreateThread() {
+  CloseThread();
+  m_pfnThread = LoginWorkerProc;
+  m_hThread = tavix::platform::startThread("LoginWorker", [this] { return m_pfnThread(*this); }, &m_dwThreadId);
+  return m_hThread ? 1 : 0;
+}
+
+int Login::CloseThread() {
+  if (m_hThread) tavix::platform::endThread(m_hThread, kStopWaitMs);
+  m_hThread = nullptr;
+  return 1;
+}
+
+int CreateLoginObject() {
+  if (!g_lpLogin) g_lpLogin = new Login;
+  return 1;
+}
+
+int DeleteLoginObject() {
+  delete g_lpLogin;
+  g_lpLogin = nullptr;
+  return 1;
+}
+
+DWORD LoginWorkerProc(Login& login) {
+  const LoginParams& params = login.m_Params;
+  const HWND dialog = login.m_pProgressDialog;
+  if (params.m_strUser.empty() || params.m_strPassword.empty()) {
+    showMessage(kMsgBadCredentials);
+    return 0;
+  }
+  if (!g_lpApp) return fail(dialog);
+  KernelObject& app = *g_lpApp;
+  app.CSettingINI.m_strServerName.set(params.m_strServer);
+  app.CSettingINI.m_wWebPort = portOf(params.m_strPort);
+
+  g_szSessionID.set("");
+  const std::string reply =
+      SendLoginRequest(kCgiLogin, BuildLoginQuery(params.m_strUser, params.m_strPassword), CGI_TIMEOUT_SHORT);
+  if (LoginReplySessionId(reply).empty()) return fail(dialog);
+  TakeLoginReply(reply, app);
+
+  const std::string info = SendLoginRequest(
+      kCgiGetdeviceinfo,
+      BuildDeviceInfoQuery(app.CSettingINI.m_dwImageResolution.load(), app.CSettingINI.m_dwAlarmTriggerQuality.load()),
+      CGI_TIMEOUT_SHORT);
+  if (info.empty()) return fail(dialog);
+  TakeDeviceInfoIdentity(info, app);
+  tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, 1);
+  return 1;
+}

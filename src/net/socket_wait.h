@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+
+namespace tavix::net {
+
+enum class SocketReady { Yes, Timeout, Stopped, Error };
+
+using SocketDeadline = std::chrono::steady_clock::time_point;
+
+// The real moment a nominal wait of `seconds` ends (the platform's time scale applies).
+SocketDeadline deadlineAfterSeconds(int seconds);
+
+// Waits for poll `events` on the socket until the deadline, in short slices so that a
+// stop request of the calling worker thread ends the wait.
+SocketReady waitForSocket(int fd, short events, SocketDeadline deadline);
+
+}  // namespace tavix::net

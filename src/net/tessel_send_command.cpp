@@ -1,0 +1,124 @@
+#include "net/tessel_send_command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+#include "net/blocking_socket.h"
+#include "net/cgi_command_table.h"
+#include "net/cgi_reply_header.h"
+
+namespace {
+
+// The reply header must end within this many bytes.
+constexpr std::size_t kStagingSize = 4108;
+constexpr int kHeaderPiece = 1460;
+constexpr int kHeaderReceives = 30;
+// A typed host name is kept with its terminator in 256 characters.
+constexpr std::size_t kTypedNameMax = 255;
+
+// The address to connect to, or false when there is none.
+bool resolveDevice(BYTE command, CIniSettings& settings, CSocketAddress& address) {
+  const std::string server = settings.m_strServerName.get();
+  if (server.empty()) return false;
+  const WORD port = settings.m_wWebPort.load();
+  if (IsDottedAddress(server) == 2) {
+    address = CSocketAddress(server, port);
+    return true;
+  }
+  if (server.size() > kTypedNameMax) return false;
+  address = CBlockingSocket::GetHostByName(server, port);
+  if (command == kCgiLogin) {
+    settings.m_szServerName.set(server);
+    settings.m_strServerName.set(address.DottedText());
+  }
+  return true;
+}
+
+void applyPendingAddress(CIniSettings& settings) {
+  if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
+  if (g_fPendingServer.exchange(0)) settings.m_strServerName.set(g_strPendingServer.get());
+}
+
+int exchange(BYTE command, std::string_view target, const void* body, DWORD bodyLength, CgiStatusRecord* status,
+             BYTE* reply, DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout) {
+  if (!g_lpApp) return 0;
+  CIniSettings& settings = g_lpApp->CSettingINI;
+  CBlockingSocket socket;
+  socket.Create(SOCK_STREAM);
+  CSocketAddress address;
+  if (!resolveDevice(command, settings, address)) return 0;
+
+  std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, LocalIpAddress.get());
+  if (body && bodyLength > 0) request.append(static_cast<const char*>(body), bodyLength);
+  socket.Connect(address, sendTimeout);
+  socket.Write(request.data(), static_cast<int>(request.size()), sendTimeout);
+  if (command == kCgiReboot) return 1;
+
+  std::vector<char> staging(kStagingSize, 0);
+  std::size_t held = 0;
+  std::size_t headerEnd = 0;
+  for (int pass = 0; pass < kHeaderReceives && headerEnd == 0; ++pass) {
+    // One byte stays free so the staging text stays terminated.
+    const std::size_t room = kStagingSize - 1 - held;
+    if (room == 0) return 0;
+    const int got = socket.Receive(staging.data() + held, static_cast<int>(std::min<std::size_t>(room, kHeaderPiece)),
+                                   receiveTimeout);
+    if (got < 0) return 0;
+    held += static_cast<std::size_t>(got);
+    headerEnd = FindCgiHeaderEnd(std::string_view(staging.data(), held));
+  }
+  if (headerEnd == 0) return 0;
+
+  const CgiReplyHeader header = ParseCgiReplyHeader(std::string_view(staging.data(), headerEnd));
+  if (header.status != 200) {
+    if (status) status->status = static_cast<DWORD>(header.status);
+    return 0;
+  }
+  applyPendingAddress(settings);
+  if (replyLength) *replyLength = 0;
+  if (header.contentLength == 0 || !reply || replyCapacity == 0) return 1;
+
+  // The body is wanted up to the smaller of its length and the caller's capacity.
+  const DWORD wanted = std::min(header.contentLength, replyCapacity);
+  DWORD stored = static_cast<DWORD>(std::min<std::size_t>(held - headerEnd, wanted));
+  std::memcpy(reply, staging.data() + headerEnd, stored);
+  if (replyLength) *replyLength = stored;
+  while (stored < wanted) {
+    const DWORD missing = wanted - stored;
+    const int got = socket.Receive(reply + stored, static_cast<int>(std::min<DWORD>(missing, 0x7FFFFFFF)), receiveTimeout);
+    if (got < 0) return 0;
+    stored += static_cast<DWORD>(got);
+    if (replyLength) *replyLength = stored;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::string_view hostAddress) {
+  std::string head;
+  head.reserve(320 + target.size());
+  head.append("GET ").append(target).append(" HTTP/1.1\r\nAccept: */* \r\nAccept-Language: zh-tw\r\n");
+  if (bodyLength > 0) head.append("Content-Length: ").append(std::to_string(bodyLength)).append("\r\n");
+  head.append(
+      "Accept-Encoding: gzip, deflate\r\n"
+      "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)\r\n");
+  head.append("Host: ").append(hostAddress).append("\r\nConnection: Keep-Alive\r\n\r\n");
+  return head;
+}
+
+int TesselSendCommand(BYTE command, const char* target, int targetLength, const void* body, DWORD bodyLength,
+                      CgiStatusRecord* status, int /*statusSize*/, void* reply, DWORD replyCapacity,
+                      DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout, WORD /*flag*/) {
+  if (!target || targetLength < 0) return 0;
+  try {
+    return exchange(command, std::string_view(target, static_cast<std::size_t>(targetLength)), body, bodyLength,
+                    status, static_cast<BYTE*>(reply), replyCapacity, replyLength, sendTimeout, receiveTimeout);
+  } catch (const CBlockingSocketException&) {
+    return 0;
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+// The status of a refused request: the second field receives the HTTP status when it
+// is not 200 and is written in no other case.
+struct CgiStatusRecord {
+  DWORD reserved = 0;
+  DWORD status = 0;
+};
+
+// Time-outs of the requests, in seconds.
+inline constexpr WORD CGI_TIMEOUT_SHORT = 15;
+inline constexpr WORD CGI_TIMEOUT_LONG = 20;
+inline constexpr WORD CGI_TIMEOUT_SYSCFG = 45;
+
+// The request text without its body: the GET line and headers, the "Content-Length"
+// line only when there is a body, "Host:" with the PC's own address.
+std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::string_view hostAddress);
+
+// Sends one device request on a new connection and reads the answer. Returns 1 when
+// the device answered 200, else 0 (the status then in `status` when given). The reply
+// body goes to `reply`, at most `replyCapacity` bytes (a longer body is cut there);
+// `replyLength` receives the bytes stored. A body that ends before its Content-Length
+// is a failure. Command 0 (login) stores a looked-up host name; command 13 (reboot)
+// succeeds once the request is sent. A 200 answer takes over a pending address or port.
+int TesselSendCommand(BYTE command, const char* target, int targetLength, const void* body, DWORD bodyLength,
+                      CgiStatusRecord* status, int statusSize, void* reply, DWORD replyCapacity, DWORD* replyLength,
+                      WORD sendTimeout, WORD receiveTimeout, WORD flag);

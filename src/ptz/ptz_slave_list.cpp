@@ -1,0 +1,151 @@
+#include "ptz/ptz_slave_list.h"
+
+#include <mutex>
+#include <string>
+
+#include "app/kernel_object.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr unsigned kRetrTooltipsId = 8331;
+
+struct IndicatorSlot {
+  std::mutex lock;
+  RetrIndicator indicator;
+};
+
+IndicatorSlot& indicatorSlot() {
+  static IndicatorSlot slot;
+  return slot;
+}
+
+void showRetr(int image, std::string_view tooltip) {
+  auto& slot = indicatorSlot();
+  std::lock_guard guard(slot.lock);
+  if (slot.indicator) slot.indicator(image, tooltip);
+}
+
+bool isSpecialType(BYTE type) { return type == 19 || type == 22 || type == 23; }
+
+}  // namespace
+
+void SetRetrIndicator(RetrIndicator indicator) {
+  auto& slot = indicatorSlot();
+  std::lock_guard guard(slot.lock);
+  slot.indicator = std::move(indicator);
+}
+
+int CPtzSlaveList::Add(DWORD baudRate, BYTE busNumber, BYTE deviceType, WORD flags) {
+  if (m_bCount >= kMaxEntries) return -1;
+  m_Entries[m_bCount] = SlaveEntry{baudRate, busNumber, deviceType, static_cast<WORD>(flags | SLAVE_VALID)};
+  ++m_bCount;
+  return 0;
+}
+
+void CPtzSlaveList::Reset() {
+  m_bCurrent = m_bPrevious = m_bCount = m_bCurrentKind2 = m_bCurrentKind4 = 0;
+  m_bRetrFlag = 0;
+  m_Entries.fill(SlaveEntry{});
+}
+
+int CPtzSlaveList::FindNth(WORD kindMask, BYTE n) const {
+  int seen = 0;
+  for (int i = 0; i < kMaxEntries; ++i) {
+    const WORD flags = m_Entries[static_cast<std::size_t>(i)].flags;
+    if (!(flags & SLAVE_VALID) || !(flags & kindMask)) continue;
+    if (seen == n) return i;
+    ++seen;
+  }
+  return -1;
+}
+
+void CPtzSlaveList::Compact() {
+  const bool wasKind2 = IsCurrentSlave() != 0;
+  const BYTE ordinal = CurrentOrdinal();
+  std::array<SlaveEntry, kMaxEntries> kept{};
+  BYTE count = 0;
+  for (const SlaveEntry& e : m_Entries) {
+    if ((e.flags & SLAVE_VALID) && (e.flags & SLAVE_KIND2)) kept[count++] = e;
+  }
+  m_Entries = kept;
+  m_bCount = count;
+  if (wasKind2) {
+    m_bCurrent = m_bCurrentKind2 = ordinal;
+  } else {
+    m_bCurrent = m_bCurrentKind2 = 0;
+  }
+  m_bPrevious = m_bCurrentKind4 = 0;
+}
+
+int CPtzSlaveList::MakeCurrent(WORD kindMask, BYTE n) {
+  const int found = FindNth(kindMask, n);
+  if (found < 0) return -1;
+  const auto index = static_cast<BYTE>(found);
+  if (index != m_bCurrent) {
+    m_bPrevious = m_bCurrent;
+    m_bCurrent = index;
+  }
+  const WORD flags = m_Entries[index].flags;
+  if (flags & SLAVE_KIND2) m_bCurrentKind2 = index;
+  if (flags & SLAVE_KIND4) m_bCurrentKind4 = index;
+  return 0;
+}
+
+BYTE CPtzSlaveList::TypeOfKind2At(BYTE n) const {
+  const int found = FindNth(SLAVE_KIND2, n);
+  return found < 0 ? 0 : m_Entries[static_cast<std::size_t>(found)].deviceType;
+}
+
+BYTE CPtzSlaveList::TypeOfKind4At(BYTE n) const {
+  const int found = FindNth(SLAVE_KIND4, n);
+  return found < 0 ? 0 : m_Entries[static_cast<std::size_t>(found)].deviceType;
+}
+
+BYTE CPtzSlaveList::CurrentOrdinal() const {
+  const WORD kind = (m_Entries[m_bCurrent].flags & SLAVE_KIND2) ? SLAVE_KIND2 : SLAVE_KIND4;
+  BYTE ordinal = 0;
+  for (int i = 0; i < m_bCurrent; ++i) {
+    const WORD flags = m_Entries[static_cast<std::size_t>(i)].flags;
+    if ((flags & SLAVE_VALID) && (flags & kind)) ++ordinal;
+  }
+  return ordinal;
+}
+
+BOOL CPtzSlaveList::HasSpecialTypeSlave() const {
+  for (int i = 0; i < m_bCount; ++i) {
+    const SlaveEntry& e = m_Entries[static_cast<std::size_t>(i)];
+    if ((e.flags & SLAVE_VALID) && (e.flags & SLAVE_KIND2) && isSpecialType(e.deviceType)) return 1;
+  }
+  return 0;
+}
+
+BOOL CPtzSlaveList::SetKind4Entry(BYTE n, BYTE deviceType, BYTE busNumber) {
+  const int found = FindNth(SLAVE_KIND4, n);
+  if (found >= 0) {
+    m_Entries[static_cast<std::size_t>(found)].deviceType = deviceType;
+    m_Entries[static_cast<std::size_t>(found)].busNumber = busNumber;
+  }
+  return 1;
+}
+
+BOOL CPtzSlaveList::SetPanelMode(BYTE state) {
+  const BYTE stored = m_bRetrFlag.load();
+  // Alarm recording follows the switch as it stood before this report.
+  if (g_lpApp) {
+    CIniSettings& settings = g_lpApp->CSettingINI;
+    settings.m_bAlarmTriggerRecord = (settings.m_bRetrAlarmRecord.load() != 0 && stored != 0) ? 1 : 0;
+  }
+  if (state == stored) return 1;
+  const std::string_view both = tavix::res::LoadStringText(kRetrTooltipsId);
+  const std::size_t split = both.find('$');
+  const std::string_view enable = both.substr(0, split);
+  const std::string_view disable = split == std::string_view::npos ? std::string_view{} : both.substr(split + 1);
+  if (stored != 0) {
+    showRetr(0, disable);
+  } else {
+    showRetr(1, enable);
+  }
+  m_bRetrFlag = state;
+  return 1;
+}

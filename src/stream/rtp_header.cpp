@@ -1,0 +1,322 @@
+#include "stream/rtp_header.h"
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "stream/stream_hooks.h"
+#include "stream/stream_messages.h"
+
+namespace {
+
+using tavix::stream::ask;
+
+constexpr WORD kNewHeaderMarker = 1;
+constexpr BYTE kExtensionMarker = 0x32;
+constexpr DWORD kLargestRawTimeStamp = 0x33333333;
+constexpr const char* kBackupNotice = "Network backup,stop video!!";
+
+// Reads fields in order and stops at the first one that lies beyond the bytes given.
+class FieldReader {
+ public:
+  explicit FieldReader(std::span<const BYTE> bytes) : bytes_(bytes) {}
+
+  bool take(std::size_t size, const BYTE** field) {
+    if (truncated_ || bytes_.size() - pos_ < size) {
+      if (!truncated_) needed_ = pos_ + size;
+      truncated_ = true;
+      return false;
+    }
+    *field = bytes_.data() + pos_;
+    pos_ += size;
+    return true;
+  }
+  bool u8(BYTE* v) {
+    const BYTE* p = nullptr;
+    if (!take(1, &p)) return false;
+    *v = p[0];
+    return true;
+  }
+  bool u16(WORD* v) {
+    const BYTE* p = nullptr;
+    if (!take(2, &p)) return false;
+    *v = static_cast<WORD>(p[0] | p[1] << 8);
+    return true;
+  }
+  bool u32(DWORD* v) {
+    const BYTE* p = nullptr;
+    if (!take(4, &p)) return false;
+    *v = static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+         static_cast<DWORD>(p[3]) << 24;
+    return true;
+  }
+  bool title(char* out) {
+    const BYTE* p = nullptr;
+    if (!take(16, &p)) return false;
+    std::memcpy(out, p, 16);
+    return true;
+  }
+  // The next byte without taking it; false at the end of the bytes.
+  bool peek(BYTE* v) const {
+    if (truncated_ || pos_ >= bytes_.size()) return false;
+    *v = bytes_[pos_];
+    return true;
+  }
+
+  bool truncated() const { return truncated_; }
+  int length() const { return static_cast<int>(truncated_ ? needed_ : pos_); }
+
+ private:
+  std::span<const BYTE> bytes_;
+  std::size_t pos_ = 0;
+  std::size_t needed_ = 0;
+  bool truncated_ = false;
+};
+
+void ReadNewLayout(FieldReader& r, FrameHeaderFields* out) {
+  SocketFrameInfo& info = out->info;
+  WORD marker = 0;
+  WORD length = 0;
+  BYTE channel = 0;
+  BYTE shown = 0;
+  WORD flags = 0;
+  r.u16(&marker);
+  r.u16(&length);
+  r.u8(&channel);
+  r.u8(&shown);
+  r.u16(&flags);
+  info.dwFrameLength = length;
+  info.bChannel = channel & 0x0F;
+  info.bShowChannel = shown >> 4;
+  if (flags & 0x0002) out->hasMotion = r.u16(&info.wMotionDetect);
+  if (flags & 0x0004) out->hasAlarm = r.u16(&info.wAlarmInput);
+  if (flags & 0x0008) out->hasVideoLoss = r.u16(&info.wVideoLoss);
+  if (flags & 0x0020) {
+    DWORD raw = 0;
+    if (r.u32(&raw)) info.dwTimeStamp = raw >= kLargestRawTimeStamp ? 0 : raw * 5;
+  }
+  if (flags & 0x0040) {
+    DWORD packed = 0;
+    if (r.u32(&packed)) {
+      info.stFrameTime = UnpackDeviceTime(packed);
+      out->hasDeviceTime = true;
+    }
+  }
+  if (flags & 0x0080) r.title(info.szTitle);
+  if (flags & 0x0100) r.u8(&info.bExtra);
+  BYTE marker2 = 0;
+  if ((flags & 0x2000) && r.peek(&marker2) && marker2 == kExtensionMarker) {
+    BYTE skipped = 0;
+    WORD ext = 0;
+    r.u8(&marker2);
+    r.u8(&skipped);
+    r.u16(&ext);
+    if (ext & 0x01) r.u8(&info.bSizeFlag);
+    if (ext & 0x02) out->hasRetrState = r.u8(&out->retrState);
+    if (ext & 0x10) out->hasCameraState = r.u8(&out->cameraState);
+    if (ext & 0x04) info.bNoPicture = 1;
+    if (ext & 0x08) out->backupNotice = true;
+    if (ext & 0x20) info.bShowChannel = 16;
+  }
+}
+
+void ReadOldLayout(FieldReader& r, FrameHeaderFields* out) {
+  SocketFrameInfo& info = out->info;
+  DWORD mask = 0;
+  r.u32(&mask);
+  info.dwMask = mask;
+  if (mask & 0x0001) r.u32(&info.dwFrameLength);
+  if (mask & 0x0002) r.title(info.szTitle);
+  if (mask & 0x0004) {
+    const BYTE* retr = nullptr;
+    if (r.take(2, &retr)) {
+      out->hasRetrState = true;
+      out->retrState = retr[0];
+    }
+  }
+  if (mask & 0x0008) r.u8(&info.bSizeFlag);
+  if (mask & 0x0010) r.u8(&info.bExtra);
+  if (mask & 0x0020) {
+    DWORD raw = 0;
+    if (r.u32(&raw)) info.dwTimeStamp = raw * 5;
+  }
+  if (mask & 0x0040) r.u8(&info.bChannel);
+  if (mask & 0x0080) out->hasAlarm = r.u16(&info.wAlarmInput);
+  if (mask & 0x0100) out->hasMotion = r.u16(&info.wMotionDetect);
+  if (mask & 0x0200) out->hasVideoLoss = r.u16(&info.wVideoLoss);
+  if (mask & 0x0400) out->backupNotice = true;
+  if (mask & 0x0800) r.u8(&info.bShowChannel);
+  if (mask & 0x2000) {
+    DWORD packed = 0;
+    if (r.u32(&packed)) {
+      info.stFrameTime = UnpackDeviceTime(packed);
+      out->hasDeviceTime = true;
+    }
+  }
+  if (mask & 0x1000) info.bNoPicture = 1;
+}
+
+bool SameSecond(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+         a.wMinute == b.wMinute && a.wSecond == b.wSecond;
+}
+
+}  // namespace
+
+SYSTEMTIME UnpackDeviceTime(DWORD packed) {
+  SYSTEMTIME t;
+  t.wYear = static_cast<WORD>((packed >> 26) + 2000);
+  t.wMonth = static_cast<WORD>((packed >> 22) & 0x0F);
+  t.wDay = static_cast<WORD>((packed >> 17) & 0x1F);
+  t.wHour = static_cast<WORD>((packed >> 12) & 0x1F);
+  t.wMinute = static_cast<WORD>((packed >> 6) & 0x3F);
+  t.wSecond = static_cast<WORD>(packed & 0x3F);
+  return t;
+}
+
+HeaderParse DecodeFrameHeader(std::span<const BYTE> bytes, bool newHeader, bool p20t, FrameHeaderFields* out) {
+  *out = FrameHeaderFields{};
+  FieldReader reader(bytes);
+  if (newHeader) {
+    WORD marker = 0;
+    FieldReader probe(bytes);
+    if (probe.u16(&marker) && marker != kNewHeaderMarker) return HeaderParse::kRejected;
+    ReadNewLayout(reader, out);
+  } else {
+    ReadOldLayout(reader, out);
+  }
+  out->headerLength = reader.length();
+  if (reader.truncated()) return HeaderParse::kTruncated;
+  out->info.dwHeaderLength = static_cast<DWORD>(out->headerLength);
+  if (newHeader && p20t) out->info.dwFrameLength -= out->info.dwHeaderLength;
+  return HeaderParse::kAccepted;
+}
+
+int CRtpHeader::Parse(const BYTE* header, std::size_t available, int* headerLength, SocketFrameInfo* info) {
+  ParseFrame(std::span<const BYTE>(header, available), headerLength, info);
+  return 1;
+}
+
+HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLength, SocketFrameInfo* info) {
+  m_RTPH_Struct = SocketFrameInfo{};
+  FrameHeaderFields fields;
+  const HeaderParse result =
+      DecodeFrameHeader(header, m_fNewHeader.load() != 0, IsP20TModel() != 0, &fields);
+  if (result == HeaderParse::kRejected) return result;
+  *headerLength = fields.headerLength;
+  // A header cut off by the end of the read is refused before anything acts on it.
+  if (result == HeaderParse::kTruncated) return result;
+  m_RTPH_Struct = fields.info;
+  ActOnHeader(fields);
+  *info = m_RTPH_Struct;
+  return result;
+}
+
+void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
+  const StreamHooks& hooks = streamHooks();
+  KernelObject& app = *g_lpApp;
+  const bool triggerRecord = app.CSettingINI.m_bAlarmTriggerRecord != 0;
+  bool startRecord = false;
+  bool soundStart = false;
+  bool soundStop = false;
+
+  struct EventWord {
+    bool present;
+    WORD word;
+    DWORD kind;
+  };
+  const SocketFrameInfo& info = fields.info;
+  const EventWord motion{fields.hasMotion, info.wMotionDetect, kAlarmKindMotion};
+  const EventWord alarm{fields.hasAlarm, info.wAlarmInput, kAlarmKindAlarm};
+  const EventWord videoLoss{fields.hasVideoLoss, info.wVideoLoss, kAlarmKindVideoLoss};
+  const EventWord newOrder[] = {motion, alarm, videoLoss};
+  const EventWord oldOrder[] = {alarm, motion, videoLoss};
+  for (const EventWord& e : m_fNewHeader.load() ? newOrder : oldOrder) {
+    if (e.present) {
+      m_wAlarmData = e.word;
+      m_dwAlarmKind = e.kind;
+      if (!app.f_AlarmAudioPlaying && triggerRecord) soundStart = true;
+      if (e.word != 0 && triggerRecord) startRecord = true;
+    } else if (m_dwAlarmKind == e.kind) {
+      m_dwAlarmKind = kAlarmKindNone;
+      soundStop = true;
+    }
+    if (e.kind == kAlarmKindMotion && e.present && e.word != 0 && IsDvrModel() && IsMultiChannel() != 0 &&
+        app.CSettingINI.m_bAlarmAutoSwitchVideo != 0 && hooks.selectChannel) {
+      hooks.selectChannel(static_cast<BYTE>(std::countr_zero(static_cast<unsigned>(e.word)) + 1));
+    }
+  }
+
+  if (fields.hasRetrState && hooks.setPanelMode) hooks.setPanelMode(fields.retrState);
+
+  if (fields.hasDeviceTime && !SameSecond(info.stFrameTime, app.st_DeviceTime)) {
+    app.st_DeviceTime = info.stFrameTime;
+    if (IsK47RModel() || IsP20TModel())
+      tavix::platform::postMessage(app.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
+  }
+
+  if (fields.backupNotice && hooks.setStatusText) hooks.setStatusText(kBackupNotice);
+
+  if (fields.hasCameraState && IsP20TModel() && hooks.postCmosState) hooks.postCmosState(fields.cameraState);
+
+  if (!(ask(hooks.hasSpecialTypeSlave) || IsK47RModel() || IsH6NFamily())) return;
+  if (!app.f_AlarmAudioPlaying && soundStart)
+    tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
+  else if (soundStop)
+    tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStop);
+  const bool fileOpen = ask(hooks.alarmRecordFileOpen);
+  if (startRecord && !fileOpen) {
+    if (hooks.openAlarmRecord) hooks.openAlarmRecord(app.CSettingINI.m_strRecordPath.get());
+  } else if (!startRecord && fileOpen) {
+    if (hooks.stopAlarmRecord) hooks.stopAlarmRecord();
+  }
+}
+
+BOOL CRtpHeader::ClearAlarmState() { return m_wAlarmData.exchange(0) != 0 ? 1 : 0; }
+
+int CRtpHeader::FindStreamStartCode(const BYTE* data, int length, int* scanned) const {
+  constexpr int kReach = 50;
+  for (int i = 0; i + 1 < length; ++i) {
+    if ((data[i + 1] & 0xC0) != 0x80) continue;
+    for (int j = i + 1; j <= i + kReach && j + 4 <= length; ++j) {
+      const BYTE id = data[j + 2];
+      if (data[j] == 0 && data[j + 1] == 0 && (id == 0xC0 || id == 0xD0 || id == 0xE0) && data[j + 3] == 1) {
+        *scanned = length;
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+int CRtpHeader::ToggleAlarmState() {
+  const WORD status = m_RTPH_Struct.wStatus;
+  const bool bit0 = status & 1;
+  const bool bit1 = status & 2;
+  const WORD state = m_wAlarmData;
+  if (!m_fToggleMode) {
+    if (state != 15) return 0;
+    m_wAlarmData = 0;
+    return 1;
+  }
+  switch (state) {
+    case 0:
+      if (bit0)
+        m_wAlarmData = 1;
+      else if (bit1)
+        m_wAlarmData = 2;
+      return 1;
+    case 1:
+      if (bit0 || !bit1) return 0;
+      m_wAlarmData = 2;
+      return 1;
+    case 2:
+      if (!bit0) return 0;
+      m_wAlarmData = 1;
+      return 1;
+    default:
+      return 0;
+  }
+}

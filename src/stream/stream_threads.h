@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/types.h"
+
+// The live stream's session threads. Each takes one pointer-sized parameter that it
+// ignores and returns 0 when it ends.
+
+// Opens the video connection and cuts the byte stream into frames, one per socket
+// buffer; a lost stream is reported as kernel request 1.
+DWORD Jpeg_TCP_Get_Image_Data_Thread(void* parameter);
+
+// Decodes each frame into the picture ring and hands it to the view mode, the channel
+// bar and the recorders.
+DWORD Jpeg_Compose_Image_Data_Thread(void* parameter);
+
+// Hands each decoded picture to the kernel-request thread for drawing (request 2).
+DWORD Jpeg_Show_Image_Data_Thread(void* parameter);
+
+// Whether a decoded picture of this size can be drawn: a picture at least 640 wide is
+// doubled in height into the painter's work buffer (except on the P20T).
+bool PictureFitsPainter(WORD width, WORD height);

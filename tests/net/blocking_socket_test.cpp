@@ -1,0 +1,169 @@
+#include "net/blocking_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/thread.h"
+
+namespace {
+
+// A listening socket on 127.0.0.1 with a free port.
+struct Listener {
+  Listener() {
+    socket.Create(SOCK_STREAM);
+    socket.Bind(CSocketAddress("127.0.0.1", 0));
+    socket.Listen();
+    socket.GetSockName(address);
+  }
+  CBlockingSocket socket;
+  CSocketAddress address;
+};
+
+std::string operationOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CBlockingSocketException& e) {
+    return e.Operation();
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(CBlockingSocket, ReceiveWithoutASocketReturnsMinusOneAtOnce) {
+  CBlockingSocket s;
+  char buffer[4];
+  EXPECT_EQ(s.GetHandle(), -1);
+  EXPECT_EQ(s.Receive(buffer, sizeof buffer, 30), -1);
+}
+
+TEST(CBlockingSocket, CloseTwiceAndCleanupAfterCloseDoNothing) {
+  CBlockingSocket s;
+  s.Create(SOCK_STREAM);
+  EXPECT_GE(s.GetHandle(), 0);
+  s.Close();
+  EXPECT_EQ(s.GetHandle(), -1);
+  EXPECT_NO_THROW(s.Close());
+  EXPECT_NO_THROW(s.Cleanup());
+}
+
+TEST(CBlockingSocket, WritesEverythingAndReceivesUntilThePeerCloses) {
+  Listener l;
+  CBlockingSocket client;
+  client.Create(SOCK_STREAM);
+  client.Connect(l.address, 5);
+  CBlockingSocket peer;
+  CSocketAddress from;
+  ASSERT_TRUE(l.socket.Accept(peer, from));
+
+  // Larger than the socket buffers, so send takes it in several pieces.
+  const std::vector<char> data(4 << 20, 'x');
+  std::atomic<std::size_t> received{0};
+  std::thread reader([&] {
+    std::vector<char> buffer(65536);
+    while (true) {
+      const int got = peer.Receive(buffer.data(), static_cast<int>(buffer.size()), 5);
+      if (got < 0) break;
+      received += static_cast<std::size_t>(got);
+    }
+  });
+  EXPECT_EQ(client.Write(data.data(), static_cast<int>(data.size()), 5), static_cast<int>(data.size()));
+  client.Close();
+  reader.join();
+  EXPECT_EQ(received.load(), data.size());
+}
+
+TEST(CBlockingSocket, ReceiveTimesOutWithMinusOne) {
+  tavix::platform::setTimeScale(0.01);
+  Listener l;
+  CBlockingSocket client;
+  client.Create(SOCK_STREAM);
+  client.Connect(l.address, 5);
+  char buffer[8];
+  EXPECT_EQ(client.Receive(buffer, sizeof buffer, 10), -1);
+  tavix::platform::setTimeScale(1.0);
+}
+
+TEST(CBlockingSocket, SendToAPeerThatNeverReadsTimesOut) {
+  tavix::platform::setTimeScale(0.01);
+  Listener l;
+  CBlockingSocket client;
+  client.Create(SOCK_STREAM);
+  client.Connect(l.address, 5);
+  const std::vector<char> data(64 << 20, 'y');
+  EXPECT_EQ(operationOf([&] { client.Write(data.data(), static_cast<int>(data.size()), 10); }), "Send timeout");
+  tavix::platform::setTimeScale(1.0);
+}
+
+TEST(CBlockingSocket, NamesTheFailedOperation) {
+  Listener l;
+  const WORD port = l.address.GetPortHostOrder();
+  l.socket.Close();
+  CBlockingSocket client;
+  client.Create(SOCK_STREAM);
+  EXPECT_EQ(operationOf([&] { client.Connect(CSocketAddress("127.0.0.1", port), 5); }), "Connect");
+  EXPECT_EQ(operationOf([] { CBlockingSocket::GetHostByName("no-such-host.invalid", 80); }), "GetHostByName");
+  EXPECT_EQ(operationOf([] { CBlockingSocket::GetHostByName("", 80); }), "GetHostByName");
+}
+
+TEST(CBlockingSocket, ResolvesDottedAddressesAndLocalhost) {
+  const CSocketAddress dotted = CBlockingSocket::GetHostByName("127.0.0.7", 8080);
+  EXPECT_EQ(dotted.DottedText(), "127.0.0.7");
+  EXPECT_EQ(dotted.GetPortHostOrder(), 8080);
+  EXPECT_EQ(CBlockingSocket::GetHostByName("localhost", 80).DottedText(), "127.0.0.1");
+  EXPECT_EQ(CSocketAddress("10.0.0.1", 80).GetAddressHostOrder(), 0x0A000001u);
+}
+
+TEST(CBlockingSocket, WaitsEndWhenTheWorkerIsAskedToStop) {
+  Listener l;
+  std::atomic<int> received{0};
+  std::atomic<bool> accepted{true};
+  auto receiver = tavix::platform::startThread("receiver", [&] {
+    CBlockingSocket client;
+    client.Create(SOCK_STREAM);
+    client.Connect(l.address, 5);
+    char buffer[8];
+    received = client.Receive(buffer, sizeof buffer, 600);
+    return 0u;
+  });
+  auto acceptor = tavix::platform::startThread("acceptor", [&] {
+    Listener idle;
+    CBlockingSocket peer;
+    CSocketAddress from;
+    accepted = idle.socket.Accept(peer, from);
+    return 0u;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  tavix::platform::endThread(receiver, 5000);
+  tavix::platform::endThread(acceptor, 5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(received.load(), -1);
+  EXPECT_FALSE(accepted.load());
+}
+
+TEST(CBlockingSocket, DatagramsTravelOnLoopback) {
+  CBlockingSocket receiver;
+  receiver.Create(SOCK_DGRAM);
+  receiver.Bind(CSocketAddress("127.0.0.1", 0));
+  CSocketAddress to;
+  receiver.GetSockName(to);
+  CBlockingSocket sender;
+  sender.Create(SOCK_DGRAM);
+  sender.m_saTarget = to;
+  EXPECT_EQ(sender.Sendto("ping", 4), 4);
+  EXPECT_EQ(sender.SendDatagram("pong", 4, to, 5), 4);
+  char buffer[8] = {};
+  CSocketAddress from;
+  EXPECT_EQ(receiver.ReceiveDatagram(buffer, sizeof buffer, from, 5), 4);
+  EXPECT_EQ(std::string(buffer, 4), "ping");
+  EXPECT_EQ(receiver.ReceiveDatagram(buffer, sizeof buffer, from, 5), 4);
+  EXPECT_EQ(std::string(buffer, 4), "pong");
+  EXPECT_EQ(from.DottedText(), "127.0.0.1");
+}

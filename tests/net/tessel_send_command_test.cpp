@@ -1,0 +1,217 @@
+#include "net/tessel_send_command.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/session_globals.h"
+#include "net/scoped_kernel_object.h"
+#include "net/loopback_http_server.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+
+using tavix::test::LoopbackHttpServer;
+using tavix::test::ScriptedReply;
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr std::string_view kHeadWithoutBody =
+    "GET /Reboot.cgi HTTP/1.1\r\n"
+    "Accept: */* \r\n"
+    "Accept-Language: zh-tw\r\n"
+    "Accept-Encoding: gzip, deflate\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)\r\n"
+    "Host: 10.1.2.3\r\n"
+    "Connection: Keep-Alive\r\n"
+    "\r\n";
+
+constexpr std::string_view kRequestWithBody =
+    "GET /SetSysCfg.cgi?Option=DNS&Refresh=False HTTP/1.1\r\n"
+    "Accept: */* \r\n"
+    "Accept-Language: zh-tw\r\n"
+    "Content-Length: 4\r\n"
+    "Accept-Encoding: gzip, deflate\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)\r\n"
+    "Host: 127.0.0.9\r\n"
+    "Connection: Keep-Alive\r\n"
+    "\r\n"
+    "\x01\x00\xFF\x0D"sv;
+
+struct Result {
+  int ok = -1;
+  CgiStatusRecord status;
+  std::string body;
+  DWORD length = 0xDEADBEEF;
+};
+
+class TesselSendCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.settings().m_strServerName.set("127.0.0.1");
+    app.settings().m_wWebPort = server.port();
+    LocalIpAddress.set("127.0.0.9");
+    g_fPendingServer = 0;
+    g_fPendingWebPort = 0;
+  }
+  void TearDown() override { tavix::platform::setTimeScale(1.0); }
+
+  Result send(BYTE command, std::string_view target, std::string_view body = {}, DWORD capacity = 64,
+              bool wantReply = true) {
+    Result r;
+    std::array<char, 256> reply{};
+    r.ok = TesselSendCommand(command, target.data(), static_cast<int>(target.size()),
+                             body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size()), &r.status, 8,
+                             wantReply ? reply.data() : nullptr, wantReply ? capacity : 0,
+                             wantReply ? &r.length : nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
+    if (wantReply && r.length <= reply.size()) r.body.assign(reply.data(), r.length);
+    return r;
+  }
+
+  LoopbackHttpServer server;
+  tavix::test::ScopedKernelObject app;
+};
+
+}  // namespace
+
+TEST(CgiRequestHead, IsTheDevicesExactRequestText) {
+  EXPECT_EQ(BuildCgiRequestHead("/Reboot.cgi", 0, "10.1.2.3"), kHeadWithoutBody);
+  const std::string withBody = BuildCgiRequestHead("/SetSysCfg.cgi?Option=DNS&Refresh=False", 4, "127.0.0.9");
+  EXPECT_EQ(withBody, kRequestWithBody.substr(0, kRequestWithBody.size() - 4));
+}
+
+TEST_F(TesselSendCommandTest, SendsTheHeadAndTheBodyBytesUnchanged) {
+  server.enqueue({{LoopbackHttpServer::okReply("")}});
+  const Result r = send(8, "/SetSysCfg.cgi?Option=DNS&Refresh=False", std::string_view("\x01\x00\xFF\x0D", 4));
+  EXPECT_EQ(r.ok, 1);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0], kRequestWithBody);
+}
+
+TEST_F(TesselSendCommandTest, ReadsTheBodyHoweverTheReplyIsSplit) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"one piece", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}, "hello"},
+      {"empty line split", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r", "\nhello"}, "hello"},
+      {"header ends with a piece", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "hel", "lo"}, "hello"},
+      {"header split mid-word", {"HTTP/1.1 200 OK\r\nConte", "nt-Length: 3\r\n\r\nabc"}, "abc"},
+      {"no Content-Length", {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\nignored"}, ""},
+      {"lower-case name", {"HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nok"}, "ok"},
+  };
+  for (const auto& c : cases) {
+    server.enqueue({c.pieces});
+    const Result r = send(6, "/GetSysCfg.cgi?Option=INF&Size=44");
+    EXPECT_EQ(r.ok, 1) << c.name;
+    EXPECT_EQ(r.body, c.body) << c.name;
+    EXPECT_EQ(r.length, c.body.size()) << c.name;
+  }
+}
+
+TEST_F(TesselSendCommandTest, CutsALongerBodyToTheCallersCapacity) {
+  server.enqueue({{LoopbackHttpServer::okReply("0123456789"), ""}});
+  const Result r = send(6, "/GetSysCfg.cgi", {}, 4);
+  EXPECT_EQ(r.ok, 1);
+  EXPECT_EQ(r.body, "0123");
+}
+
+TEST_F(TesselSendCommandTest, ABodyEndingBeforeItsLengthFails) {
+  server.enqueue({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n01234"}});
+  const Result r = send(6, "/GetSysCfg.cgi");
+  EXPECT_EQ(r.ok, 0);
+  EXPECT_EQ(r.length, 5u);
+}
+
+TEST_F(TesselSendCommandTest, AWithoutReplyBufferReadsOnlyTheHeader) {
+  server.enqueue({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", "0123456789"}});
+  EXPECT_EQ(send(11, "/RS485Cmd.cgi", std::string_view("\x01\x02", 2), 0, false).ok, 1);
+}
+
+TEST_F(TesselSendCommandTest, ARefusalReturnsItsStatusAndKeepsAPendingAddress) {
+  g_wPendingWebPort = 81;
+  g_fPendingWebPort = 1;
+  server.enqueue({{"HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\n\r\n"}});
+  const Result r = send(0, "/Login.cgi?Username=a&Password=b");
+  EXPECT_EQ(r.ok, 0);
+  EXPECT_EQ(r.status.status, 202u);
+  EXPECT_EQ(g_fPendingWebPort.load(), 1);
+  EXPECT_EQ(app.settings().m_wWebPort.load(), server.port());
+}
+
+TEST_F(TesselSendCommandTest, AnAnswerWith200TakesOverThePendingAddressAndPort) {
+  g_strPendingServer.set("127.0.0.2");
+  g_fPendingServer = 1;
+  g_wPendingWebPort = 8080;
+  g_fPendingWebPort = 1;
+  server.enqueue({{LoopbackHttpServer::okReply("x")}});
+  const Result r = send(8, "/SetSysCfg.cgi?Option=IP", "ip");
+  EXPECT_EQ(r.ok, 1);
+  EXPECT_EQ(r.status.status, 0u);
+  EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.2");
+  EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
+  EXPECT_EQ(g_fPendingServer.load(), 0);
+  EXPECT_EQ(g_fPendingWebPort.load(), 0);
+}
+
+TEST_F(TesselSendCommandTest, RebootSucceedsOnceTheRequestIsSent) {
+  tavix::platform::setTimeScale(0.01);
+  server.enqueue({{}, true});
+  EXPECT_EQ(send(13, "/Reboot.cgi?Cookie=abc").ok, 1);
+}
+
+TEST_F(TesselSendCommandTest, FailsWithoutAnAnswer) {
+  tavix::platform::setTimeScale(0.01);
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+  };
+  const Case cases[] = {
+      {"stall before the header", {{"HTTP/1.1 200 OK\r\n"}, true}},
+      {"closed before the header", {{"HTTP/1.1 200 OK\r\n"}, false}},
+      {"header beyond the staging buffer", {{"HTTP/1.1 200 OK\r\nX: " + std::string(5000, 'a') + "\r\n\r\n"}, false}},
+  };
+  for (const auto& c : cases) {
+    server.enqueue(c.reply);
+    const auto start = tavix::platform::steadyMs();
+    EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 0) << c.name;
+    // One receive time-out at most, with room for slow machines.
+    EXPECT_LT(tavix::platform::steadyMs() - start, 2u * CGI_TIMEOUT_SHORT * 1000u) << c.name;
+  }
+}
+
+TEST_F(TesselSendCommandTest, FailsWithoutADeviceAddressAndWithoutConnecting) {
+  app.settings().m_strServerName.set("");
+  EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 0);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(TesselSendCommandTest, ALoginToAHostNameKeepsTheNameAndConnectsByAddress) {
+  app.settings().m_strServerName.set("localhost");
+  server.enqueue({{LoopbackHttpServer::okReply("Session-ID=abc;")}});
+  server.enqueue({{LoopbackHttpServer::okReply("")}});
+  EXPECT_EQ(send(0, "/Login.cgi").ok, 1);
+  EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
+  EXPECT_EQ(app.settings().m_szServerName.get(), "localhost");
+  EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 1);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(TesselSendCommandTest, AStopRequestEndsAWaitingRequest) {
+  server.enqueue({{}, true});
+  std::atomic<int> result{-1};
+  auto worker = tavix::platform::startThread("request", [&] {
+    result = send(14, "/Getdeviceinfo.cgi").ok;
+    return 0u;
+  });
+  // Let the request reach its wait for the header.
+  for (int i = 0; i < 200 && server.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto start = std::chrono::steady_clock::now();
+  tavix::platform::endThread(worker, 5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(result.load(), 0);
+}

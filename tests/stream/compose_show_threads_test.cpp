@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/sync.h"
+#include "stream/stream_threads.h"
+#include "stream_session_fixture.h"
+
+namespace tavix::stream::test {
+namespace {
+
+SocketFrameInfo FrameInfo(std::size_t length, DWORD timeStamp, BYTE shownChannel = 0) {
+  SocketFrameInfo info;
+  info.dwFrameLength = static_cast<DWORD>(length);
+  info.dwTimeStamp = timeStamp;
+  info.bShowChannel = shownChannel;
+  return info;
+}
+
+class ComposeShowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session.app().str_ProductID = "K47R";
+    session.StartCompose();
+    session.StartShow();
+    tavix::platform::setEvent(session.app().h_StartToShowImageEvent);
+  }
+  bool WaitForDrawn(std::size_t count) {
+    return session.WaitUntil([&] { return session.drawn().size() >= count; });
+  }
+  StreamSessionFixture session;
+};
+
+TEST_F(ComposeShowTest, DecodedPicturesReachThePainterTheRecordersAndTheViewMode) {
+  session.app().CSettingINI.m_dwImageResolution = 1;
+  session.app().C_ViewMode.ResetForFamily();
+  ASSERT_EQ(session.app().w_LayoutIndex, 7);
+  const auto jpeg = EncodeTestJpeg(704, 240);
+  ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), 1000, 3)));
+  ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), 1040, 4)));
+  ASSERT_TRUE(WaitForDrawn(2));
+  const auto drawn = session.drawn();
+  EXPECT_EQ(drawn[0].width, 704);
+  EXPECT_EQ(drawn[0].height, 240);
+  EXPECT_EQ(drawn[0].noPicture, 0);
+  EXPECT_EQ(drawn[0].interval, 0u);   // the first frame
+  EXPECT_EQ(drawn[1].interval, 40u);  // the time-stamp difference
+  const auto want = TestPicture(704, 240);
+  long differ = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) differ += std::abs(want[i] - drawn[1].pixels[i]) > 12;
+  EXPECT_LT(differ, static_cast<long>(want.size() / 100));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.recorded().size() >= 2; }));
+  EXPECT_EQ(session.recorded()[0].length, jpeg.size());
+  EXPECT_EQ(session.recorded()[1].timeStamp, 1040u);
+  EXPECT_EQ(session.currentChannels(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(session.app().b_ViewMode, 0);
+  EXPECT_EQ(session.app().w_LayoutIndex, 6);
+  EXPECT_EQ(session.app().dw_FramesShown.load(), 2u);
+  for (DWORD code : session.requests()) EXPECT_EQ(code, 2u);
+}
+
+TEST_F(ComposeShowTest, FailedPictureIsNeitherShownNorRecordedAndTheStreamGoesOn) {
+  const auto good = EncodeTestJpeg(352, 240);
+  auto cut = good;
+  cut.resize(good.size() * 3 / 4);
+  const auto huge = EncodeTestJpeg(1024, 600);     // larger than its slot
+  const auto undrawable = EncodeTestJpeg(1024, 512);  // fits its slot, not the doubled draw
+  for (const std::vector<BYTE>* jpeg : std::initializer_list<const std::vector<BYTE>*>{&cut, &huge, &undrawable})
+    ASSERT_TRUE(session.PutFrame(*jpeg, FrameInfo(jpeg->size(), 500, 1)));
+  ASSERT_TRUE(session.PutFrame(good, FrameInfo(good.size(), 600, 2)));
+  ASSERT_TRUE(WaitForDrawn(1));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.currentChannels().size() >= 4; }));
+  EXPECT_EQ(session.drawn().size(), 1u);
+  EXPECT_EQ(session.drawn()[0].width, 352);
+  ASSERT_EQ(session.recorded().size(), 1u);
+  EXPECT_EQ(session.recorded()[0].timeStamp, 600u);
+}
+
+TEST_F(ComposeShowTest, NoPictureFrameIsABlackPictureOfTheStandardsSize) {
+  struct Case {
+    BYTE videoMode;
+    BYTE sizeFlag;
+    WORD width, height;
+  };
+  const Case cases[] = {{1, 1, 320, 276}, {0, 0, 640, 228}};
+  const auto jpeg = EncodeTestJpeg(64, 48);
+  ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), 10)));
+  ASSERT_TRUE(WaitForDrawn(1));
+  std::size_t shown = 1;
+  for (const auto& c : cases) {
+    session.app().b_VideoMode = c.videoMode;
+    SocketFrameInfo info = FrameInfo(99, 20);
+    info.bNoPicture = 1;
+    info.bSizeFlag = c.sizeFlag;
+    ASSERT_TRUE(session.PutFrame({}, info));
+    ASSERT_TRUE(WaitForDrawn(++shown));
+    const DrawnPicture p = session.drawn().back();
+    EXPECT_EQ(p.width, c.width);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(p.noPicture, 1);
+    EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(), [](BYTE b) { return b == 0; }));
+  }
+  ASSERT_TRUE(session.WaitUntil([&] { return session.recorded().size() >= 3; }));
+  const auto recorded = session.recorded();
+  EXPECT_EQ(recorded[1].noPicture, 1);
+  EXPECT_EQ(recorded[1].length, 99u);
+}
+
+TEST_F(ComposeShowTest, EndEventsEndBothThreads) {
+  session.EndSession();
+  EXPECT_TRUE(session.drawn().empty());
+}
+
+TEST(PictureFitsPainter, WidePicturesMustFitDoubled) {
+  struct Case {
+    const char* model;
+    WORD width, height;
+    bool fits;
+  };
+  constexpr Case cases[] = {
+      {"K47R", 704, 288, true},   {"K47R", 704, 576, false},  {"K41R", 1024, 512, false},
+      {"P20T", 1024, 512, true},  {"P20T", 1024, 513, false}, {"K41R", 639, 800, true},
+      {"K41R", 640, 409, true},   {"K41R", 640, 410, false},
+  };
+  StreamStateFixture fixture;
+  for (const auto& c : cases) {
+    fixture.app().str_ProductID = c.model;
+    EXPECT_EQ(PictureFitsPainter(c.width, c.height), c.fits) << c.model << " " << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace
+}  // namespace tavix::stream::test

@@ -1,0 +1,152 @@
+#include "stream/snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "stream/jpeg_decoder.h"
+#include "stream_test_support.h"
+
+namespace tavix::stream::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<BYTE> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t U32(const std::vector<BYTE>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+std::tm At(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tavix_snapshot_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST(SnapshotName, IsTwoDigitDateTAndTime) {
+  struct Case {
+    std::tm time;
+    const char* want;
+  };
+  const Case cases[] = {
+      {At(2007, 3, 15, 14, 25, 1), "070315T142501"},
+      {At(2026, 12, 31, 23, 59, 59), "261231T235959"},
+      {At(2100, 1, 2, 0, 0, 0), "000102T000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SnapshotBaseName(c.time), c.want);
+}
+
+TEST_F(SnapshotTest, FolderGetsItsSlashAndTheFileItsName) {
+  std::string folder = dir.string();
+  const auto picture = TestPicture(32, 16);
+  ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 32, 16, 1, At(2007, 3, 15, 14, 25, 1)), 1);
+  EXPECT_EQ(folder, dir.string() + "/");
+  EXPECT_TRUE(fs::exists(dir / "070315T142501.jpg"));
+  // A folder that already ends in '/' is kept as it is.
+  ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 32, 16, 0, At(2007, 3, 15, 14, 25, 1)), 1);
+  EXPECT_EQ(folder, dir.string() + "/");
+  EXPECT_TRUE(fs::exists(dir / "070315T142501.bmp"));
+}
+
+TEST_F(SnapshotTest, TakenNameGetsANumberAndTheOldFileStays) {
+  {
+    std::ofstream old(dir / "070315T142501.jpg");
+    old << "keep me";
+  }
+  const auto picture = TestPicture(16, 16);
+  std::string folder = dir.string();
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 16, 16, 1, At(2007, 3, 15, 14, 25, 1)), 1);
+  const auto old = ReadFile(dir / "070315T142501.jpg");
+  EXPECT_EQ(std::string(old.begin(), old.end()), "keep me");
+  EXPECT_TRUE(fs::exists(dir / "070315T142501_1.jpg"));
+  EXPECT_TRUE(fs::exists(dir / "070315T142501_2.jpg"));
+}
+
+TEST_F(SnapshotTest, BitmapRowsArePaddedToFourBytes) {
+  struct Case {
+    int w, h;
+    std::size_t stride;
+  };
+  const Case cases[] = {{5, 3, 16}, {4, 2, 12}, {1, 1, 4}, {6, 2, 20}, {7, 1, 24}};
+  for (const auto& c : cases) {
+    const auto picture = TestPicture(c.w, c.h);
+    std::string folder = dir.string();
+    const std::tm at = At(2020, 1, 1, 0, 0, c.w);
+    ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), c.w, c.h, 0, at), 1);
+    const auto file = ReadFile(dir / (SnapshotBaseName(at) + ".bmp"));
+    ASSERT_EQ(file.size(), 54 + c.stride * c.h) << c.w;
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(U32(file, 2), file.size());
+    EXPECT_EQ(U32(file, 6), 0u);
+    EXPECT_EQ(U32(file, 10), 54u);
+    EXPECT_EQ(U32(file, 14), 40u);
+    EXPECT_EQ(U32(file, 18), static_cast<std::uint32_t>(c.w));
+    EXPECT_EQ(U32(file, 22), static_cast<std::uint32_t>(c.h));
+    EXPECT_EQ(file[26] | file[27] << 8, 1);
+    EXPECT_EQ(file[28] | file[29] << 8, 24);
+    for (std::size_t at2 = 30; at2 < 54; at2 += 4) EXPECT_EQ(U32(file, at2), 0u);
+    const std::size_t row = static_cast<std::size_t>(c.w) * 3;
+    for (int y = 0; y < c.h; ++y) {
+      const BYTE* line = file.data() + 54 + c.stride * y;
+      EXPECT_TRUE(std::equal(line, line + row, picture.begin() + static_cast<long>(row * y))) << c.w << " row " << y;
+      for (std::size_t p = row; p < c.stride; ++p) EXPECT_EQ(line[p], 0);
+    }
+  }
+}
+
+TEST_F(SnapshotTest, JpegHoldsThePictureTheRightWayUp) {
+  for (int w : {64, 75}) {  // 75 x 3 is no multiple of 4
+    const int h = 40;
+    const auto picture = TestPicture(w, h);
+    std::string folder = dir.string();
+    const std::tm at = At(2021, 6, 1, 12, 0, w);
+    ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), w, h, 1, at), 1);
+    const auto jpeg = ReadFile(dir / (SnapshotBaseName(at) + ".jpg"));
+    std::vector<BYTE> decoded(picture.size());
+    WORD dw = 0, dh = 0;
+    ASSERT_EQ(DecodeJpegToDib(jpeg.data(), static_cast<DWORD>(jpeg.size()), decoded.data(), decoded.size(), &dw, &dh), 1);
+    EXPECT_EQ(dw, w);
+    EXPECT_EQ(dh, h);
+    double diff = 0;
+    for (std::size_t i = 0; i < picture.size(); ++i) diff += std::abs(picture[i] - decoded[i]);
+    EXPECT_LT(diff / static_cast<double>(picture.size()), 4.0) << w;
+  }
+}
+
+TEST_F(SnapshotTest, MissingFolderFails) {
+  const auto picture = TestPicture(8, 8);
+  for (std::string folder : {(dir / "missing").string(), std::string()}) {
+    EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 1, At(2020, 1, 1, 0, 0, 0)), 0) << folder;
+    EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 0, At(2020, 1, 1, 0, 0, 0)), 0) << folder;
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+}  // namespace
+}  // namespace tavix::stream::test

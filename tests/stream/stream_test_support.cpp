@@ -1,0 +1,75 @@
+#include "stream_test_support.h"
+
+#include <turbojpeg.h>
+
+#include <stdexcept>
+
+namespace tavix::stream::test {
+
+std::uint32_t PackDeviceTime(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<std::uint32_t>(year - 2000) << 26 | static_cast<std::uint32_t>(month) << 22 |
+         static_cast<std::uint32_t>(day) << 17 | static_cast<std::uint32_t>(hour) << 12 |
+         static_cast<std::uint32_t>(minute) << 6 | static_cast<std::uint32_t>(second);
+}
+
+std::vector<BYTE> TestPicture(int width, int height) {
+  std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+      p[0] = static_cast<BYTE>(x * 255 / (width > 1 ? width - 1 : 1));
+      p[1] = static_cast<BYTE>(y * 255 / (height > 1 ? height - 1 : 1));
+      p[2] = 128;
+    }
+  return pixels;
+}
+
+std::vector<BYTE> EncodeTestJpeg(int width, int height, int quality) {
+  const std::vector<BYTE> pixels = TestPicture(width, height);
+  tjhandle handle = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  const int rc = tjCompress2(handle, pixels.data(), width, width * 3, height, TJPF_BGR, &jpeg, &size, TJSAMP_420,
+                             quality, TJFLAG_BOTTOMUP);
+  std::vector<BYTE> out;
+  if (rc == 0) out.assign(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(handle);
+  if (out.size() < 20) throw std::runtime_error("test JPEG could not be encoded");
+  // Drop the JFIF segment (FF E0 ...) the encoder writes after FF D8.
+  if (out[2] == 0xFF && out[3] == 0xE0) {
+    const std::size_t segment = 2 + (static_cast<std::size_t>(out[4]) << 8 | out[5]);
+    out.erase(out.begin() + 2, out.begin() + 2 + static_cast<std::ptrdiff_t>(segment));
+  }
+  return out;
+}
+
+void RecordingWindow::post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  std::lock_guard guard(lock_);
+  messages_.push_back({msg, wParam, lParam});
+}
+
+std::vector<PostedMessage> RecordingWindow::messages() const {
+  std::lock_guard guard(lock_);
+  return messages_;
+}
+
+void RecordingWindow::clear() {
+  std::lock_guard guard(lock_);
+  messages_.clear();
+}
+
+StreamStateFixture::StreamStateFixture()
+    : app_(std::make_unique<KernelObject>()), window_(std::make_shared<RecordingWindow>()), previous_(g_lpApp) {
+  g_lpApp = app_.get();
+  app_->h_MainDialogHandle = tavix::platform::registerWindow(window_);
+  streamHooks() = StreamHooks{};
+}
+
+StreamStateFixture::~StreamStateFixture() {
+  tavix::platform::unregisterWindow(app_->h_MainDialogHandle);
+  streamHooks() = StreamHooks{};
+  g_lpApp = previous_;
+}
+
+}  // namespace tavix::stream::test
