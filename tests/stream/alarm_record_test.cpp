@@ -6,7 +6,9 @@
 #include <regex>
 
 #include "settings/system_config.h"
+#include "stream/frame_dispatch.h"
 #include "stream/lmr_reader.h"
+#include "stream/stream_hooks.h"
 #include "stream/record_status.h"
 #include "stream/recorder_fixture.h"
 
@@ -146,6 +148,22 @@ TEST_F(AlarmRecordTest, TwoAlarmsWithinOneSecondGiveTwoFiles) {
   EXPECT_EQ(list[1].wSerial, list[0].wSerial + 1);
 }
 
+TEST_F(AlarmRecordTest, StreamHooksDriveTheAlarmRecorder) {
+  StreamHooks hooks;
+  InstallRecorderStreamHooks(hooks);
+  EXPECT_FALSE(hooks.alarmRecordFileOpen());
+  hooks.openAlarmRecord(dir_.string());
+  EXPECT_TRUE(hooks.alarmRecordFileOpen());
+  ASSERT_TRUE(WaitUntil([&] { return alarm().m_fRecording.load() != 0; }));
+  const std::vector<BYTE> frame = FrameBytes(0);
+  hooks.dispatchFrameToRecorders(frame.data(), static_cast<DWORD>(frame.size()), 1000, 0);
+  hooks.stopAlarmRecord();
+  ASSERT_TRUE(WaitUntil([&] { return !hooks.alarmRecordFileOpen(); }));
+  const LmrFile lmr = ReadLmr(RecordFiles().at(0));
+  ASSERT_EQ(lmr.error, "");
+  ExpectFrames(lmr, 0, 1);
+}
+
 TEST_F(AlarmRecordTest, QuitRefusesNewRecordings) {
   EXPECT_EQ(alarm().ExitRecord(), 1);
   EXPECT_EQ(alarm().OpenRecordFile(dir_.string()), 0);
@@ -163,6 +181,8 @@ TEST_F(AlarmRecordTest, SessionEndFinishesTheFile) {
 }
 
 TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
+  std::vector<std::string> statusTexts;
+  streamHooks().setStatusText = [&](const std::string& text) { statusTexts.push_back(text); };
   constexpr std::size_t kFrame = 1000;
   constexpr std::size_t kRecord = 31 + kFrame;
   {
@@ -187,6 +207,8 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
   EXPECT_EQ(messages[0].wParam, RECORD_WRITE_FAILED_TEXT_ID);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
+  streamHooks().setStatusText = nullptr;
+  EXPECT_EQ(statusTexts, std::vector<std::string>{"Write record file is failed.Recording is stopped."});
   std::ifstream trace(dir_ / "trace.log");
   const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
   EXPECT_EQ(traced, "Write record file failed: " + RecordFiles().at(0).string() + "\r\n");
