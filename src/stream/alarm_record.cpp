@@ -78,6 +78,7 @@ int CAlarmRecord::CreateThread(BYTE) {
   m_fQuit = 0;
   m_wRingFrameCount = 0;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
+  g_lpApp->C_RtpHeader.m_wAlarmData = 0;
   m_hThread = tp::startThread("alarm record", [this] { return Alarm_Record_Thread(); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
 }
@@ -109,6 +110,7 @@ int CAlarmRecord::StopRecord() {
 int CAlarmRecord::ExitRecord() {
   m_fQuit = 1;
   StopRecord();
+  g_lpApp->C_RtpHeader.m_wAlarmData = 0;
   return 1;
 }
 

@@ -165,7 +165,9 @@ TEST_F(AlarmRecordTest, StreamHooksDriveTheAlarmRecorder) {
 }
 
 TEST_F(AlarmRecordTest, QuitRefusesNewRecordings) {
+  app_->C_RtpHeader.m_wAlarmData = 4;
   EXPECT_EQ(alarm().ExitRecord(), 1);
+  EXPECT_EQ(app_->C_RtpHeader.m_wAlarmData.load(), 0);
   EXPECT_EQ(alarm().OpenRecordFile(dir_.string()), 0);
   EXPECT_TRUE(RecordFiles().empty());
 }
