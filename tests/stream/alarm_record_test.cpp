@@ -94,6 +94,23 @@ TEST_F(AlarmRecordTest, StartsWithTheWholeRingAfterTwentyFrames) {
   ExpectFrames(lmr, 6, 21);
 }
 
+TEST_F(AlarmRecordTest, LaterSessionStartsWithTheSlotsBeforeTheWriteIndex) {
+  FeedFrames(0, 25);
+  // A new session: the ring's write index goes on, its frame count starts again.
+  tavix::platform::setEvent(app_->h_EndofGetJpegImageEvent);
+  alarm().EndThread();
+  tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
+  ASSERT_EQ(alarm().CreateThread(0), 1);
+  FeedFrames(25, 3);
+  StartAlarm();
+  FeedFrames(28, 1);
+  StopAlarm();
+  const LmrFile lmr = ReadLmr(RecordFiles().at(0));
+  ASSERT_EQ(lmr.error, "");
+  // Write index 9: slots 0 to 8, which hold frames 20 to 28.
+  ExpectFrames(lmr, 20, 9);
+}
+
 TEST_F(AlarmRecordTest, FrameWithoutPictureRecordsNoBytes) {
   StartAlarm();
   FeedFrames(0, 1);
