@@ -18,8 +18,6 @@ std::string UserFileBase() { return "USER_MJPEG_" + RecordTimeText(RecordLocalTi
 
 }  // namespace
 
-CUserRecord::CUserRecord() = default;
-
 int CUserRecord::AllocateBuffer() { return m_File.AllocateIndex(); }
 
 int CUserRecord::FreeBuffer() { return m_File.FreeIndex(); }

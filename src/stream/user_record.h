@@ -14,8 +14,6 @@ constexpr BYTE USER_RECORD_STATE_STOPPING = 3;
 // file, counters and index outlive a lost stream, so the next session resumes it.
 class CUserRecord {
  public:
-  CUserRecord();
-
   int AllocateBuffer();
   int FreeBuffer();
   int CreateResource();
