@@ -1,7 +1,6 @@
 #include "settings/system_config.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -51,9 +51,7 @@ int CAlarmRecord::CloseResource() {
   return 1;
 }
 
-BYTE CAlarmRecord::StreamState() const {
-  return std::atomic_ref<const BYTE>(m_StreamHeader.bState).load();
-}
+BYTE CAlarmRecord::StreamState() { return std::atomic_ref<BYTE>(m_StreamHeader.bState).load(); }
 
 void CAlarmRecord::SetStreamState(BYTE state) { std::atomic_ref<BYTE>(m_StreamHeader.bState).store(state); }
 
@@ -80,6 +78,7 @@ int CAlarmRecord::CreateThread(BYTE) {
   m_fQuit = 0;
   m_wRingFrameCount = 0;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
+  g_lpApp->C_RtpHeader.m_wAlarmData = 0;
   m_hThread = tp::startThread("alarm record", [this] { return Alarm_Record_Thread(); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
 }
@@ -111,6 +110,7 @@ int CAlarmRecord::StopRecord() {
 int CAlarmRecord::ExitRecord() {
   m_fQuit = 1;
   StopRecord();
+  g_lpApp->C_RtpHeader.m_wAlarmData = 0;
   return 1;
 }
 
@@ -151,9 +151,10 @@ bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
 
 void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   const std::string path = m_File.Path();
-  const bool finished = m_File.Finish(m_dwSequence, work.dwTimeStamp);
-  // Our own file, and nothing could be written into it.
-  if (failed && m_dwSequence == 0) std::remove(path.c_str());
+  const bool open = m_File.IsOpen();
+  const bool finished = open && m_File.Finish(m_dwSequence, work.dwTimeStamp);
+  // Our own new file, and nothing could be written into it.
+  if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   // The list names the first file; a recording that never got a frame into it has none.
   if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
   if ((failed || !finished) && !m_fFailureReported.exchange(true)) ReportRecordWriteFailure(RECORD_KIND_ALARM, path);

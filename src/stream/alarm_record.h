@@ -28,7 +28,7 @@ class CAlarmRecord {
   // prepares the stream header image when a recording takes its first frame.
   void CountRingFrame();
   void PrepareStreamHeader(const SYSTEMTIME& now, const FrameDescriptor& newest, BYTE streamFormat);
-  BYTE StreamState() const;
+  BYTE StreamState();
 
   StreamHeaderImage m_StreamHeader;
   RecordFile m_File;

@@ -18,8 +18,6 @@ std::string UserFileBase() { return "USER_MJPEG_" + RecordTimeText(RecordLocalTi
 
 }  // namespace
 
-CUserRecord::CUserRecord() = default;
-
 int CUserRecord::AllocateBuffer() { return m_File.AllocateIndex(); }
 
 int CUserRecord::FreeBuffer() { return m_File.FreeIndex(); }
@@ -107,9 +105,10 @@ bool CUserRecord::ChangeFile() {
 
 void CUserRecord::FinishFile(bool failed) {
   const std::string path = m_File.Path();
-  const bool finished = m_File.Finish(m_dwSequence, m_Work.dwTimeStamp);
-  // Our own file, and nothing could be written into it.
-  if (failed && m_dwSequence == 0) std::remove(path.c_str());
+  const bool open = m_File.IsOpen();
+  const bool finished = open && m_File.Finish(m_dwSequence, m_Work.dwTimeStamp);
+  // Our own new file, and nothing could be written into it.
+  if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   m_dwSequence = 0;
   m_wFrameCount = 0;
   m_File.FreeIndex();

@@ -14,8 +14,6 @@ constexpr BYTE USER_RECORD_STATE_STOPPING = 3;
 // file, counters and index outlive a lost stream, so the next session resumes it.
 class CUserRecord {
  public:
-  CUserRecord();
-
   int AllocateBuffer();
   int FreeBuffer();
   int CreateResource();
@@ -39,7 +37,7 @@ class CUserRecord {
   HANDLE m_hAckEvent;
   DWORD m_dwSequence = 0;
   std::atomic<BOOL> m_fRecording{0};
-  WORD m_wFrameCount = 0;
+  std::atomic<WORD> m_wFrameCount{0};
   std::atomic<BYTE> m_bThreadState{0};
   std::atomic<BOOL> m_fNewFile{1};
 
