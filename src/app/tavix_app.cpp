@@ -1,7 +1,5 @@
 #include "app/tavix_app.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "app/device_identity.h"
@@ -15,6 +13,8 @@
 #include "platform/local_address.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
+#include "stream/frame_dispatch.h"
+#include "stream/stream_hooks.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ BOOL CTavixApp::InitInstance() {
 
   if (!InitKernelObject()) return 0;
   KernelObject& app = *g_lpApp;
+  // The stream threads hand their frames to the recorders through these.
+  InstallRecorderStreamHooks(streamHooks());
   app.w_LanguageId = kLanguageIdEnglishUs;
   app.f_HasMmx = HasMmx();
   SetDisplayScale();
@@ -60,15 +62,10 @@ BOOL CTavixApp::InitInstance() {
 
 int CTavixApp::ExitInstance() {
   if (!g_lpApp) return 0;
-  KernelObject& app = *g_lpApp;
   ExitLoginResource();
   ExitProcessResource();
   FreeSystemBuffer();
   CloseSemaphores();
-  if (app.h_LanguageDll) {
-    dlclose(app.h_LanguageDll);
-    app.h_LanguageDll = nullptr;
-  }
   CloseTraceLog();
   delete g_lpApp;
   // Cleared so nothing reaches the deleted object.
