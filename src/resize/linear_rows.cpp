@@ -60,13 +60,12 @@ void BlendRun(Out* __restrict d, std::int32_t count, int f, const std::uint16_t*
 }
 
 // For rows interpolated as sample x 64 the blend equals a + floor(((b - a) f + 8192) / 16384), which
-// is the high half of (2 (b - a)) (2 f), rounded: it fits 16-bit lanes (f below 16384).
-inline std::uint8_t MixBytes(std::int16_t a, std::int16_t b, std::int16_t twiceWeight) {
-  const auto d = static_cast<std::int16_t>((b - a) * 2);
-  // Written as two products so the compiler maps them to 16-bit high and low multiplies.
+// is floor((64 a + 32 + floor((b - a) f / 256)) / 64): the inner quotient is the high half of
+// (128 (b - a)) (2 f), so everything fits 16-bit lanes (f below 16384).
+inline std::uint8_t MixBytes(std::uint8_t a, std::uint8_t b, std::int16_t twiceWeight) {
+  const auto d = static_cast<std::int16_t>((b - a) * 128);
   const auto high = static_cast<std::int16_t>((static_cast<std::int32_t>(d) * twiceWeight) >> 16);
-  const auto low = static_cast<std::uint16_t>(static_cast<std::int32_t>(d) * twiceWeight);
-  return static_cast<std::uint8_t>(a + high + (low >> 15));
+  return static_cast<std::uint8_t>((a * 64 + 32 + high) >> 6);
 }
 
 // Kept out of line: once the weight's range is known from the caller the compiler drops the 16-bit
