@@ -1,5 +1,6 @@
 #include "resize/linear_rows.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -62,31 +63,66 @@ void BlendRun(Out* __restrict d, std::int32_t count, int f, const std::uint16_t*
 // For rows interpolated as sample x 64 the blend equals a + floor(((b - a) f + 8192) / 16384), which
 // is floor((64 a + 32 + floor((b - a) f / 256)) / 64): the inner quotient is the high half of
 // (128 (b - a)) (2 f), so everything fits 16-bit lanes (f below 16384).
+inline std::int16_t HighHalf(std::int16_t scaledDifference, std::int16_t twiceWeight) {
+  return static_cast<std::int16_t>((static_cast<std::int32_t>(scaledDifference) * twiceWeight) >> 16);
+}
+
 inline std::uint8_t MixBytes(std::uint8_t a, std::uint8_t b, std::int16_t twiceWeight) {
   const auto d = static_cast<std::int16_t>((b - a) * 128);
-  const auto high = static_cast<std::int16_t>((static_cast<std::int32_t>(d) * twiceWeight) >> 16);
-  return static_cast<std::uint8_t>((a * 64 + 32 + high) >> 6);
+  return static_cast<std::uint8_t>((a * 64 + 32 + HighHalf(d, twiceWeight)) >> 6);
 }
+
+// Two neighbouring samples of a row read as one 16-bit word: the first in the low byte, the second
+// in the high byte. Blending both inside the word needs no unpacking to 16-bit lanes and no packing
+// back: the first follows MixBytes; the second is kept at four times that scale, where the result
+// is the high byte of 256 a + 128 + 4 floor((b - a) f / 256), so a mask puts it in place.
+static_assert(std::endian::native == std::endian::little);
+
+struct WordPair {
+  std::int32_t lowBase;   // 64 a + 32
+  std::int32_t highBase;  // 256 a + 128
+  std::int16_t lowDifference;   // 128 (b - a)
+  std::int16_t highDifference;  // 128 (b - a)
+};
+
+inline WordPair SplitWords(const std::uint8_t* upper, const std::uint8_t* lower) {
+  std::uint16_t u;
+  std::uint16_t l;
+  std::memcpy(&u, upper, sizeof u);
+  std::memcpy(&l, lower, sizeof l);
+  return {(u & 0xFF) * 64 + 32, (u & 0xFF00) + 128, static_cast<std::int16_t>(((l & 0xFF) - (u & 0xFF)) << 7),
+          static_cast<std::int16_t>(((l >> 1) & 0x7F80) - ((u >> 1) & 0x7F80))};
+}
+
+inline void MixWord(std::uint8_t* d, const WordPair& p, std::int16_t twiceWeight) {
+  const std::int32_t low = (p.lowBase + HighHalf(p.lowDifference, twiceWeight)) >> 6;
+  const std::int32_t high = (p.highBase + 4 * HighHalf(p.highDifference, twiceWeight)) & 0xFF00;
+  const auto word = static_cast<std::uint16_t>(low | high);
+  std::memcpy(d, &word, sizeof word);
+}
+
+constexpr int kWordBlock = 16;  // words per unrolled block: 32 samples
 
 // Kept out of line: once the weight's range is known from the caller the compiler drops the 16-bit
 // high multiply for a slower 32-bit one.
-[[gnu::noinline]] void MixRun(std::uint8_t* __restrict d, std::int32_t count, std::int16_t twiceWeight, const std::uint8_t* __restrict u,
-            const std::uint8_t* __restrict l) {
+[[gnu::noinline]] void MixRun(std::uint8_t* __restrict d, std::int32_t count, std::int16_t twiceWeight,
+                              const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
   std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) d[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight);
+  for (; i + 2 * kWordBlock <= count; i += 2 * kWordBlock)
+    for (int k = 0; k < 2 * kWordBlock; k += 2) MixWord(d + i + k, SplitWords(u + i + k, l + i + k), twiceWeight);
   for (; i < count; ++i) d[i] = MixBytes(u[i], l[i], twiceWeight);
 }
 
-// Two destination rows between the same pair of source rows: the difference is formed once.
+// Two destination rows between the same pair of source rows: the split words are formed once.
 [[gnu::noinline]] void MixRunPair(std::uint8_t* __restrict d0, std::uint8_t* __restrict d1, std::int32_t count,
                                   std::int16_t twiceWeight0, std::int16_t twiceWeight1,
                                   const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
   std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) {
-      d0[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight0);
-      d1[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight1);
+  for (; i + 2 * kWordBlock <= count; i += 2 * kWordBlock)
+    for (int k = 0; k < 2 * kWordBlock; k += 2) {
+      const WordPair p = SplitWords(u + i + k, l + i + k);
+      MixWord(d0 + i + k, p, twiceWeight0);
+      MixWord(d1 + i + k, p, twiceWeight1);
     }
   for (; i < count; ++i) {
     d0[i] = MixBytes(u[i], l[i], twiceWeight0);
