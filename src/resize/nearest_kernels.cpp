@@ -24,11 +24,11 @@ void GatherRow(const T* src, T* out, std::int32_t dstWidth, const std::int32_t* 
   }
 }
 
-// Three-byte pixels packed without gaps: wide moves for every pixel whose source is not the last
-// source pixel the row uses.
-void GatherRowPacked3(const std::uint8_t* src, std::uint8_t* out, std::int32_t dstWidth, std::int32_t wideCount,
-                      const std::int32_t* colOffset) {
-  std::int32_t j = 0;
+// Three-byte pixels packed without gaps: wide moves for every pixel from `first` on whose source is
+// not the last source pixel the row uses.
+void GatherRowPacked3(const std::uint8_t* src, std::uint8_t* out, std::int32_t first, std::int32_t dstWidth,
+                      std::int32_t wideCount, const std::int32_t* colOffset) {
+  std::int32_t j = first;
 #pragma GCC unroll 8
   for (; j < wideCount; ++j) CopyPixelWide(src + colOffset[j], out + 3 * j);
   for (; j < dstWidth; ++j) std::memcpy(out + 3 * j, src + colOffset[j], 3);
@@ -42,32 +42,100 @@ std::int32_t WidePixelCount(std::int32_t dstWidth, const std::int32_t* colOffset
   return j;
 }
 
+// Enlarging repeats each source pixel over a run of destination pixels. A run of up to three pixels
+// is written with three overlapping four-byte stores of its source pixel, whatever its length; bytes
+// past the run are written again by the runs and pixels after it. Runs are found once per call: the
+// same columns serve every row.
+constexpr std::int32_t kRunCapacity = 1024;
+constexpr std::int32_t kLongestRun = 3;
+constexpr std::int32_t kRunStoreBytes = 3 * (kLongestRun - 1) + 4;
+
+struct Packed3Runs {
+  std::uint64_t entry[kRunCapacity];  // source byte offset | destination byte offset << 32
+  std::int32_t count = 0;
+  std::int32_t pixels = 0;  // destination pixels the runs cover, from the row's start
+};
+
+// Runs from the row's start while they fit: none longer than kLongestRun, stores inside the row, and
+// a source pixel left of the row's last used one so the fourth byte read is still in the image.
+void FindRuns(Packed3Runs& runs, std::int32_t dstWidth, const std::int32_t* colOffset) {
+  const std::int32_t last = colOffset[dstWidth - 1];
+  const std::int64_t rowBytes = 3 * static_cast<std::int64_t>(dstWidth);
+  std::int32_t j = 0;
+  std::int32_t count = 0;
+  while (j < dstWidth && count < kRunCapacity) {
+    std::int32_t k = j + 1;
+    while (k < dstWidth && colOffset[k] == colOffset[j]) ++k;
+    if (k - j > kLongestRun || colOffset[j] == last || 3 * static_cast<std::int64_t>(j) + kRunStoreBytes > rowBytes)
+      break;
+    runs.entry[count++] = static_cast<std::uint32_t>(colOffset[j]) | static_cast<std::uint64_t>(3 * j) << 32;
+    j = k;
+  }
+  // A run costs five memory accesses against three for each pixel copied alone.
+  if (5 * count > 3 * j) {
+    count = 0;
+    j = 0;
+  }
+  runs.count = count;
+  runs.pixels = j;
+}
+
+void GatherRuns(const std::uint8_t* src, std::uint8_t* out, const Packed3Runs& runs) {
+#pragma GCC unroll 4
+  for (std::int32_t r = 0; r < runs.count; ++r) {
+    const std::uint64_t e = runs.entry[r];
+    std::uint32_t word;
+    std::memcpy(&word, src + static_cast<std::uint32_t>(e), sizeof word);
+    std::uint8_t* d = out + (e >> 32);
+    std::memcpy(d, &word, sizeof word);
+    std::memcpy(d + 3, &word, sizeof word);
+    std::memcpy(d + 6, &word, sizeof word);
+  }
+}
+
 // Shared row loop. Samples are copied as raw values (floats as 32-bit patterns). A destination row
 // with the same source row as the one before is copied from that row when rows are contiguous and
 // do not overlap, which gives the same bytes.
-template <typename T, int Samples>
-void NearestRows(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
-                 const std::int32_t* rowOffset, const std::int32_t* colOffset, std::int32_t distance) {
+template <typename T, int Samples, typename Gather>
+void ForEachRow(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
+                const std::int32_t* rowOffset, std::int32_t distance, Gather gather) {
   const T* roi = static_cast<const T*>(pRoi);
   T* out = static_cast<T*>(pDst);
   const std::ptrdiff_t rowSamples = static_cast<std::ptrdiff_t>(dstWidth) * Samples;
   const bool reuseRows = distance == Samples && dstStep >= rowSamples;
-  std::int32_t wideCount = 0;
-  if constexpr (sizeof(T) == 1 && Samples == 3) wideCount = WidePixelCount(dstWidth, colOffset);
   for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) {
     if (reuseRows && i > 0 && rowOffset[i] == rowOffset[i - 1]) {
       std::memcpy(out, out - dstStep, static_cast<std::size_t>(rowSamples) * sizeof(T));
       continue;
     }
-    const T* src = roi + rowOffset[i];
-    if constexpr (sizeof(T) == 1 && Samples == 3) {
-      if (distance == 3) {
-        GatherRowPacked3(src, out, dstWidth, wideCount, colOffset);
-        continue;
-      }
-    }
-    GatherRow<T, Samples>(src, out, dstWidth, colOffset, distance);
+    gather(roi + rowOffset[i], out);
   }
+}
+
+template <typename T, int Samples>
+void NearestRows(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
+                 const std::int32_t* rowOffset, const std::int32_t* colOffset, std::int32_t distance) {
+  ForEachRow<T, Samples>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, distance, [&](const T* src, T* out) {
+    GatherRow<T, Samples>(src, out, dstWidth, colOffset, distance);
+  });
+}
+
+// Three 8-bit samples: packed pixels go through the runs and wide moves.
+void NearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
+                      std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,
+                      std::int32_t distance) {
+  if (distance != 3) {
+    NearestRows<std::uint8_t, 3>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, colOffset, distance);
+    return;
+  }
+  const std::int32_t wideCount = WidePixelCount(dstWidth, colOffset);
+  Packed3Runs runs;
+  FindRuns(runs, dstWidth, colOffset);
+  ForEachRow<std::uint8_t, 3>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, distance,
+                              [&](const std::uint8_t* src, std::uint8_t* out) {
+                                GatherRuns(src, out, runs);
+                                GatherRowPacked3(src, out, runs.pixels, dstWidth, wideCount, colOffset);
+                              });
 }
 
 }  // namespace
@@ -81,7 +149,7 @@ void ResizeNearestC1_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std:
 void ResizeNearestC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
                         std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,
                         std::int32_t pixelStride) {
-  NearestRows<std::uint8_t, 3>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, colOffset, pixelStride);
+  NearestRowsC3_8u(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, colOffset, pixelStride);
 }
 
 void ResizeNearestC4_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,

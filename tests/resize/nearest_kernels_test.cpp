@@ -111,3 +111,41 @@ TEST(NearestKernels, SourcePerDestinationFactors) {
 
 }  // namespace
 }  // namespace tavix::resize::test
+
+namespace tavix::resize::test {
+namespace {
+
+// Packed three-byte pixels take the run and wide-move paths; the same picture spread over
+// four-byte pixels takes the plain per-pixel copy. Widths sit around the run table's capacity, the
+// longest run copied whole and the row's end; the source rows end exactly at the buffer's end.
+TEST(NearestKernels, PackedPixelsMatchThePlainCopy) {
+  struct Case {
+    std::int32_t srcWidth, dstWidth, roiX;
+  };
+  const Case cases[] = {{1, 1, 0},       {1, 7, 0},       {2, 3, 0},      {2, 5, 0},       {3, 7, 0},
+                        {4, 9, 0},       {4, 11, 0},      {5, 12, 0},     {5, 13, 0},      {7, 20, 0},
+                        {11, 30, 0},     {11, 31, 0},     {12, 30, 2},    {40, 60, 0},     {40, 80, 3},
+                        {40, 100, 0},    {40, 120, 0},    {40, 121, 0},   {40, 160, 0},    {704, 1920, 0},
+                        {1023, 2046, 0}, {1024, 2048, 0}, {1025, 2050, 0}, {1030, 2900, 5}, {30, 29, 0}};
+  for (const auto& c : cases) {
+    const std::int32_t width = c.srcWidth + c.roiX;
+    Image<std::uint8_t> packed(width, 3, 3);
+    Image<std::uint8_t> spread(width, 3, 4);
+    for (std::int32_t y = 0; y < 3; ++y)
+      for (std::int32_t x = 0; x < width; ++x)
+        for (int s = 0; s < 3; ++s) packed.At(x, y)[s] = spread.At(x, y)[s] = static_cast<std::uint8_t>(x * 7 + y * 50 + s);
+    Image<std::uint8_t> got(c.dstWidth, 5, 3, 0xEE);
+    Image<std::uint8_t> want(c.dstWidth, 5, 4, 0xEE);
+    const double xFactor = static_cast<double>(c.dstWidth) / c.srcWidth;
+    const ImageRect roi{c.roiX, 0, c.srcWidth, 3};
+    ASSERT_EQ(Engine(packed, roi, got, xFactor, 5.0 / 3.0, 3, kInterNearest), kResizeOk);
+    ASSERT_EQ(Engine(spread, roi, want, xFactor, 5.0 / 3.0, 3, kInterNearest), kResizeOk);
+    for (std::int32_t y = 0; y < 5; ++y)
+      for (std::int32_t x = 0; x < c.dstWidth; ++x)
+        ASSERT_EQ(0, std::memcmp(got.At(x, y), want.At(x, y), 3))
+            << c.srcWidth << " to " << c.dstWidth << " from " << c.roiX << " at " << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace tavix::resize::test
