@@ -43,22 +43,26 @@ std::int32_t WidePixelCount(std::int32_t dstWidth, const std::int32_t* colOffset
 }
 
 // Enlarging repeats each source pixel over a run of destination pixels. A run of up to three pixels
-// is written with three overlapping four-byte stores of its source pixel, whatever its length; bytes
-// past the run are written again by the runs and pixels after it. Runs are found once per call: the
-// same columns serve every row.
+// is written with two overlapping stores, whatever its length: eight bytes holding its source pixel
+// two and a half times, then the pixel's four-byte word six bytes on. Bytes past the run are written
+// again by the runs and pixels after it. Runs are found once per call: the same columns serve every
+// row.
 constexpr std::int32_t kRunCapacity = 1024;
 constexpr std::int32_t kLongestRun = 3;
-constexpr std::int32_t kRunStoreBytes = 3 * (kLongestRun - 1) + 4;
+constexpr std::int32_t kRunStoreBytes = 6 + 4;
 
 struct Packed3Runs {
   std::uint64_t entry[kRunCapacity];  // source byte offset | destination byte offset << 32
-  std::int32_t count = 0;
-  std::int32_t pixels = 0;  // destination pixels the runs cover, from the row's start
+  std::int32_t count;
+  std::int32_t pixels;  // destination pixels the runs cover, from the row's start
+  // Spreads a 24-bit pixel over a 64-bit word. Held here rather than written as a constant, which the
+  // compiler would turn into a slower chain of shifts and adds; FindRuns stays out of line for that.
+  std::uint64_t spread;
 };
 
 // Runs from the row's start while they fit: none longer than kLongestRun, stores inside the row, and
 // a source pixel left of the row's last used one so the fourth byte read is still in the image.
-void FindRuns(Packed3Runs& runs, std::int32_t dstWidth, const std::int32_t* colOffset) {
+[[gnu::noinline]] void FindRuns(Packed3Runs& runs, std::int32_t dstWidth, const std::int32_t* colOffset) {
   const std::int32_t last = colOffset[dstWidth - 1];
   const std::int64_t rowBytes = 3 * static_cast<std::int64_t>(dstWidth);
   std::int32_t j = 0;
@@ -71,25 +75,49 @@ void FindRuns(Packed3Runs& runs, std::int32_t dstWidth, const std::int32_t* colO
     runs.entry[count++] = static_cast<std::uint32_t>(colOffset[j]) | static_cast<std::uint64_t>(3 * j) << 32;
     j = k;
   }
-  // A run costs five memory accesses against three for each pixel copied alone.
-  if (5 * count > 3 * j) {
+  // Runs pay when they average two pixels or more.
+  if (2 * count > j) {
     count = 0;
     j = 0;
   }
   runs.count = count;
   runs.pixels = j;
+  runs.spread = 0x0001000001000001u;
 }
 
-void GatherRuns(const std::uint8_t* src, std::uint8_t* out, const Packed3Runs& runs) {
+inline void StoreRun(const std::uint8_t* src, std::uint8_t* d, std::uint64_t spread) {
+  std::uint32_t word;
+  std::memcpy(&word, src, sizeof word);
+  const std::uint64_t spreadWord = (word & 0xFFFFFFu) * spread;
+  std::memcpy(d, &spreadWord, sizeof spreadWord);
+  std::memcpy(d + 6, &word, sizeof word);
+}
+
+// The table's fields are read into locals first: byte stores may alias the table, so its fields would
+// otherwise be read again after every store. Out of line, as the loop below: inlined into the row
+// loop they run short of registers.
+[[gnu::noinline]] void GatherRuns(const std::uint8_t* src, std::uint8_t* out, const Packed3Runs& runs) {
+  const std::uint64_t* entry = runs.entry;
+  const std::int32_t count = runs.count;
+  const std::uint64_t spread = runs.spread;
 #pragma GCC unroll 4
-  for (std::int32_t r = 0; r < runs.count; ++r) {
-    const std::uint64_t e = runs.entry[r];
-    std::uint32_t word;
-    std::memcpy(&word, src + static_cast<std::uint32_t>(e), sizeof word);
-    std::uint8_t* d = out + (e >> 32);
-    std::memcpy(d, &word, sizeof word);
-    std::memcpy(d + 3, &word, sizeof word);
-    std::memcpy(d + 6, &word, sizeof word);
+  for (std::int32_t r = 0; r < count; ++r) {
+    const std::uint64_t e = entry[r];
+    StoreRun(src + static_cast<std::uint32_t>(e), out + (e >> 32), spread);
+  }
+}
+
+// Two rows with different source rows in one pass over the run table.
+[[gnu::noinline]] void GatherRunsTwoRows(const std::uint8_t* src0, const std::uint8_t* src1, std::uint8_t* out0,
+                                         std::uint8_t* out1, const Packed3Runs& runs) {
+  const std::uint64_t* entry = runs.entry;
+  const std::int32_t count = runs.count;
+  const std::uint64_t spread = runs.spread;
+#pragma GCC unroll 4
+  for (std::int32_t r = 0; r < count; ++r) {
+    const std::uint64_t e = entry[r];
+    StoreRun(src0 + static_cast<std::uint32_t>(e), out0 + (e >> 32), spread);
+    StoreRun(src1 + static_cast<std::uint32_t>(e), out1 + (e >> 32), spread);
   }
 }
 
@@ -120,7 +148,9 @@ void NearestRows(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_
   });
 }
 
-// Three 8-bit samples: packed pixels go through the runs and wide moves.
+// Three 8-bit samples: packed pixels go through the runs and wide moves. When rows neither overlap
+// nor have gaps in their samples, rows with a new source row are gathered two at a time, and the rows
+// repeating one of them are copied after both are complete; each row ends with the same bytes.
 void NearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
                       std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,
                       std::int32_t distance) {
@@ -131,11 +161,45 @@ void NearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::i
   const std::int32_t wideCount = WidePixelCount(dstWidth, colOffset);
   Packed3Runs runs;
   FindRuns(runs, dstWidth, colOffset);
-  ForEachRow<std::uint8_t, 3>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, distance,
-                              [&](const std::uint8_t* src, std::uint8_t* out) {
-                                GatherRuns(src, out, runs);
-                                GatherRowPacked3(src, out, runs.pixels, dstWidth, wideCount, colOffset);
-                              });
+  const auto* roi = static_cast<const std::uint8_t*>(pRoi);
+  auto* dst = static_cast<std::uint8_t*>(pDst);
+  const auto rowBytes = static_cast<std::size_t>(dstWidth) * 3;
+  if (runs.count == 0 || static_cast<std::size_t>(dstStep) < rowBytes) {
+    ForEachRow<std::uint8_t, 3>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, distance,
+                                [&](const std::uint8_t* src, std::uint8_t* out) {
+                                  GatherRuns(src, out, runs);
+                                  GatherRowPacked3(src, out, runs.pixels, dstWidth, wideCount, colOffset);
+                                });
+    return;
+  }
+  auto row = [&](std::int32_t i) { return dst + static_cast<std::ptrdiff_t>(i) * dstStep; };
+  auto nextNewSource = [&](std::int32_t i) {
+    for (++i; i < dstHeight && rowOffset[i] == rowOffset[i - 1]; ++i) {
+    }
+    return i;
+  };
+  auto copyRows = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t i = from; i < to; ++i) std::memcpy(row(i), row(i - 1), rowBytes);
+  };
+  auto finish = [&](std::int32_t i) {
+    GatherRowPacked3(roi + rowOffset[i], row(i), runs.pixels, dstWidth, wideCount, colOffset);
+  };
+  for (std::int32_t first = 0; first < dstHeight;) {
+    const std::int32_t second = nextNewSource(first);
+    if (second == dstHeight) {
+      GatherRuns(roi + rowOffset[first], row(first), runs);
+      finish(first);
+      copyRows(first + 1, dstHeight);
+      break;
+    }
+    const std::int32_t third = nextNewSource(second);
+    GatherRunsTwoRows(roi + rowOffset[first], roi + rowOffset[second], row(first), row(second), runs);
+    finish(first);
+    finish(second);
+    copyRows(first + 1, second);
+    copyRows(second + 1, third);
+    first = third;
+  }
 }
 
 }  // namespace

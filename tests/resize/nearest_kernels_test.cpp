@@ -134,16 +134,19 @@ TEST(NearestKernels, PackedPixelsMatchThePlainCopy) {
     for (std::int32_t y = 0; y < 3; ++y)
       for (std::int32_t x = 0; x < width; ++x)
         for (int s = 0; s < 3; ++s) packed.At(x, y)[s] = spread.At(x, y)[s] = static_cast<std::uint8_t>(x * 7 + y * 50 + s);
-    Image<std::uint8_t> got(c.dstWidth, 5, 3, 0xEE);
-    Image<std::uint8_t> want(c.dstWidth, 5, 4, 0xEE);
-    const double xFactor = static_cast<double>(c.dstWidth) / c.srcWidth;
-    const ImageRect roi{c.roiX, 0, c.srcWidth, 3};
-    ASSERT_EQ(Engine(packed, roi, got, xFactor, 5.0 / 3.0, 3, kInterNearest), kResizeOk);
-    ASSERT_EQ(Engine(spread, roi, want, xFactor, 5.0 / 3.0, 3, kInterNearest), kResizeOk);
-    for (std::int32_t y = 0; y < 5; ++y)
-      for (std::int32_t x = 0; x < c.dstWidth; ++x)
-        ASSERT_EQ(0, std::memcmp(got.At(x, y), want.At(x, y), 3))
-            << c.srcWidth << " to " << c.dstWidth << " from " << c.roiX << " at " << x << "," << y;
+    // Heights give one new source row, two without repeats, and pairs of new rows with repeats between.
+    for (const std::int32_t height : {1, 2, 5, 8}) {
+      Image<std::uint8_t> got(c.dstWidth, height, 3, 0xEE);
+      Image<std::uint8_t> want(c.dstWidth, height, 4, 0xEE);
+      const double xFactor = static_cast<double>(c.dstWidth) / c.srcWidth;
+      const ImageRect roi{c.roiX, 0, c.srcWidth, 3};
+      ASSERT_EQ(Engine(packed, roi, got, xFactor, height / 3.0, 3, kInterNearest), kResizeOk);
+      ASSERT_EQ(Engine(spread, roi, want, xFactor, height / 3.0, 3, kInterNearest), kResizeOk);
+      for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < c.dstWidth; ++x)
+          ASSERT_EQ(0, std::memcmp(got.At(x, y), want.At(x, y), 3))
+              << c.srcWidth << " to " << c.dstWidth << "x" << height << " from " << c.roiX << " at " << x << "," << y;
+    }
   }
 }
 
