@@ -107,17 +107,23 @@ inline void StoreRun(const std::uint8_t* src, std::uint8_t* d, std::uint64_t spr
   }
 }
 
-// Two rows with different source rows in one pass over the run table.
-[[gnu::noinline]] void GatherRunsTwoRows(const std::uint8_t* src0, const std::uint8_t* src1, std::uint8_t* out0,
-                                         std::uint8_t* out1, const Packed3Runs& runs) {
+// Four rows with different source rows in one pass over the run table.
+[[gnu::noinline]] void GatherRunsFourRows(const std::uint8_t* src0, const std::uint8_t* src1,
+                                          const std::uint8_t* src2, const std::uint8_t* src3, std::uint8_t* out0,
+                                          std::uint8_t* out1, std::uint8_t* out2, std::uint8_t* out3,
+                                          const Packed3Runs& runs) {
   const std::uint64_t* entry = runs.entry;
   const std::int32_t count = runs.count;
   const std::uint64_t spread = runs.spread;
-#pragma GCC unroll 4
+#pragma GCC unroll 2
   for (std::int32_t r = 0; r < count; ++r) {
     const std::uint64_t e = entry[r];
-    StoreRun(src0 + static_cast<std::uint32_t>(e), out0 + (e >> 32), spread);
-    StoreRun(src1 + static_cast<std::uint32_t>(e), out1 + (e >> 32), spread);
+    const auto from = static_cast<std::uint32_t>(e);
+    const std::uint64_t to = e >> 32;
+    StoreRun(src0 + from, out0 + to, spread);
+    StoreRun(src1 + from, out1 + to, spread);
+    StoreRun(src2 + from, out2 + to, spread);
+    StoreRun(src3 + from, out3 + to, spread);
   }
 }
 
@@ -149,8 +155,9 @@ void NearestRows(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_
 }
 
 // Three 8-bit samples: packed pixels go through the runs and wide moves. When rows neither overlap
-// nor have gaps in their samples, rows with a new source row are gathered two at a time, and the rows
-// repeating one of them are copied after both are complete; each row ends with the same bytes.
+// nor have gaps in their samples, rows with a new source row are gathered four at a time, and the
+// rows repeating one of them are copied after all four are complete; each row ends with the same
+// bytes.
 void NearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
                       std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,
                       std::int32_t distance) {
@@ -181,24 +188,24 @@ void NearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::i
   auto copyRows = [&](std::int32_t from, std::int32_t to) {
     for (std::int32_t i = from; i < to; ++i) std::memcpy(row(i), row(i - 1), rowBytes);
   };
-  auto finish = [&](std::int32_t i) {
-    GatherRowPacked3(roi + rowOffset[i], row(i), runs.pixels, dstWidth, wideCount, colOffset);
-  };
   for (std::int32_t first = 0; first < dstHeight;) {
-    const std::int32_t second = nextNewSource(first);
-    if (second == dstHeight) {
-      GatherRuns(roi + rowOffset[first], row(first), runs);
-      finish(first);
-      copyRows(first + 1, dstHeight);
-      break;
+    // Up to four rows with a new source row; group[count] starts the next group or is dstHeight.
+    std::int32_t group[5] = {first};
+    int count = 0;
+    do {
+      ++count;
+      group[count] = nextNewSource(group[count - 1]);
+    } while (count < 4 && group[count] < dstHeight);
+    if (count == 4) {
+      GatherRunsFourRows(roi + rowOffset[group[0]], roi + rowOffset[group[1]], roi + rowOffset[group[2]],
+                         roi + rowOffset[group[3]], row(group[0]), row(group[1]), row(group[2]), row(group[3]), runs);
+    } else {
+      for (int k = 0; k < count; ++k) GatherRuns(roi + rowOffset[group[k]], row(group[k]), runs);
     }
-    const std::int32_t third = nextNewSource(second);
-    GatherRunsTwoRows(roi + rowOffset[first], roi + rowOffset[second], row(first), row(second), runs);
-    finish(first);
-    finish(second);
-    copyRows(first + 1, second);
-    copyRows(second + 1, third);
-    first = third;
+    for (int k = 0; k < count; ++k)
+      GatherRowPacked3(roi + rowOffset[group[k]], row(group[k]), runs.pixels, dstWidth, wideCount, colOffset);
+    for (int k = 0; k < count; ++k) copyRows(group[k] + 1, group[k + 1]);
+    first = group[count];
   }
 }
 

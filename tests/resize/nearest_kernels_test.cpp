@@ -129,19 +129,20 @@ TEST(NearestKernels, PackedPixelsMatchThePlainCopy) {
                         {1023, 2046, 0}, {1024, 2048, 0}, {1025, 2050, 0}, {1030, 2900, 5}, {30, 29, 0}};
   for (const auto& c : cases) {
     const std::int32_t width = c.srcWidth + c.roiX;
-    Image<std::uint8_t> packed(width, 3, 3);
-    Image<std::uint8_t> spread(width, 3, 4);
-    for (std::int32_t y = 0; y < 3; ++y)
+    Image<std::uint8_t> packed(width, 6, 3);
+    Image<std::uint8_t> spread(width, 6, 4);
+    for (std::int32_t y = 0; y < 6; ++y)
       for (std::int32_t x = 0; x < width; ++x)
         for (int s = 0; s < 3; ++s) packed.At(x, y)[s] = spread.At(x, y)[s] = static_cast<std::uint8_t>(x * 7 + y * 50 + s);
-    // Heights give one new source row, two without repeats, and pairs of new rows with repeats between.
-    for (const std::int32_t height : {1, 2, 5, 8}) {
+    // Heights give one new source row, several without repeats, and groups of new rows with repeats
+    // between them.
+    for (const std::int32_t height : {1, 2, 5, 8, 13}) {
       Image<std::uint8_t> got(c.dstWidth, height, 3, 0xEE);
       Image<std::uint8_t> want(c.dstWidth, height, 4, 0xEE);
       const double xFactor = static_cast<double>(c.dstWidth) / c.srcWidth;
-      const ImageRect roi{c.roiX, 0, c.srcWidth, 3};
-      ASSERT_EQ(Engine(packed, roi, got, xFactor, height / 3.0, 3, kInterNearest), kResizeOk);
-      ASSERT_EQ(Engine(spread, roi, want, xFactor, height / 3.0, 3, kInterNearest), kResizeOk);
+      const ImageRect roi{c.roiX, 0, c.srcWidth, 6};
+      ASSERT_EQ(Engine(packed, roi, got, xFactor, height / 6.0, 3, kInterNearest), kResizeOk);
+      ASSERT_EQ(Engine(spread, roi, want, xFactor, height / 6.0, 3, kInterNearest), kResizeOk);
       for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < c.dstWidth; ++x)
           ASSERT_EQ(0, std::memcmp(got.At(x, y), want.At(x, y), 3))
