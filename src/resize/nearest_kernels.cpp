@@ -93,8 +93,8 @@ inline void StoreRun(const std::uint8_t* src, std::uint8_t* d, std::uint64_t spr
   std::memcpy(d + 6, &word, sizeof word);
 }
 
-// The table's fields are read into locals first: byte stores may alias the table, so its fields would
-// otherwise be read again after every store. Out of line, as the loop below: inlined into the row
+// The gathers read the table's fields into locals first: byte stores may alias the table, so its
+// fields would otherwise be read again after every store. Both stay out of line: inlined into the row
 // loop they run short of registers.
 [[gnu::noinline]] void GatherRuns(const std::uint8_t* src, std::uint8_t* out, const Packed3Runs& runs) {
   const std::uint64_t* entry = runs.entry;
