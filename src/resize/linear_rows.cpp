@@ -90,8 +90,10 @@ inline WordPair SplitWords(const std::uint8_t* upper, const std::uint8_t* lower)
   std::uint16_t l;
   std::memcpy(&u, upper, sizeof u);
   std::memcpy(&l, lower, sizeof l);
-  return {(u & 0xFF) * 64 + 32, (u & 0xFF00) + 128, static_cast<std::int16_t>(((l & 0xFF) - (u & 0xFF)) << 7),
-          static_cast<std::int16_t>(((l >> 1) & 0x7F80) - ((u >> 1) & 0x7F80))};
+  const int upperLow = u & 0xFF;
+  const int upperHigh = u & 0xFF00;
+  return {upperLow * 64 + 32, upperHigh + 128, static_cast<std::int16_t>(((l & 0xFF) - upperLow) << 7),
+          static_cast<std::int16_t>(((l & 0xFF00) >> 1) - (upperHigh >> 1))};
 }
 
 inline void MixWord(std::uint8_t* d, const WordPair& p, std::int16_t twiceWeight) {
