@@ -132,6 +132,13 @@ constexpr int kWordBlock = 16;  // words per unrolled block: 32 samples
   }
 }
 
+// A weight within 32 of either end gives the nearer row's bytes: the blend adds
+// floor(((b - a) f + 8192) / 16384) to a, and |b - a| f stays below 8192 for f up to 32 (and likewise
+// for the far row with 16384 - f), so the quotient is 0.
+constexpr std::uint16_t kCopyReach = 32;
+
+bool CopiesARow(std::uint16_t weight) { return weight <= kCopyReach || weight >= 16384 - kCopyReach; }
+
 }  // namespace
 
 void LinearRowC1_8u(const std::uint8_t* src, std::int32_t dstWidth, const std::int32_t* colOffset,
@@ -223,9 +230,9 @@ bool LinearColumnsAreIdentity(std::int32_t dstWidth, std::int32_t pixelStep, con
 
 void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint8_t* upper,
                          const std::uint8_t* lower) {
-  if (weight == 0) {
+  if (weight <= kCopyReach) {
     std::memcpy(dst, upper, static_cast<std::size_t>(count));
-  } else if (weight >= 16384) {
+  } else if (weight >= 16384 - kCopyReach) {
     std::memcpy(dst, lower, static_cast<std::size_t>(count));
   } else {
     MixRun(dst, count, static_cast<std::int16_t>(2 * weight), upper, lower);
@@ -234,7 +241,7 @@ void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t we
 
 void LinearBlendBytesPair_8u(std::uint8_t* dst0, std::uint8_t* dst1, std::int32_t count, std::uint16_t weight0,
                              std::uint16_t weight1, const std::uint8_t* upper, const std::uint8_t* lower) {
-  if (weight0 == 0 || weight0 >= 16384 || weight1 == 0 || weight1 >= 16384) {
+  if (CopiesARow(weight0) || CopiesARow(weight1)) {
     LinearBlendBytes_8u(dst0, count, weight0, upper, lower);
     LinearBlendBytes_8u(dst1, count, weight1, upper, lower);
     return;
