@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
+
+#include "platform/file_io.h"
 
 static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
 
@@ -91,21 +94,11 @@ void RecordFile::ZeroIndex() {
 }
 
 bool RecordFile::Append(const void* data, std::size_t size) {
-  const auto* p = static_cast<const char*>(data);
-  std::size_t left = size;
-  while (left > 0) {
-    const ssize_t n = ::pwrite(m_hFile, p, left, static_cast<off_t>(m_dwPosition) + static_cast<off_t>(size - left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // Leave no half record behind: the file ends after the last whole one. The write
-      // has failed either way, and the caller reports that.
-      [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition)) return true;
+  // Leave no half record behind: the file ends after the last whole one. The write has
+  // failed either way, and the caller reports that.
+  [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
+  return false;
 }
 
 bool RecordFile::WriteHeaderImage() {
