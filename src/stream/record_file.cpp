@@ -7,12 +7,12 @@
 #include <bit>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
 
 #include "platform/file_io.h"
+#include "stream/byte_helpers.h"
 
 static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
 
@@ -218,23 +218,8 @@ SYSTEMTIME RecordLocalTime() {
 }
 
 std::string RecordTimeText(const SYSTEMTIME& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02dT%02d%02d%02d", t.wYear % 100, t.wMonth % 100, t.wDay % 100,
-                t.wHour % 100, t.wMinute % 100, t.wSecond % 100);
-  return text;
+  return FormatTwoDigits(t.wYear) + FormatTwoDigits(t.wMonth) + FormatTwoDigits(t.wDay) + "T" + FormatTwoDigits(t.wHour) +
+         FormatTwoDigits(t.wMinute) + FormatTwoDigits(t.wSecond);
 }
 
-void AddressBytes(std::string_view dotted, BYTE (&address)[4]) {
-  std::memset(address, 0, sizeof address);
-  std::size_t out = 0;
-  std::size_t pos = 0;
-  while (pos < dotted.size() && out < 4) {
-    const std::size_t end = std::min(dotted.find('.', pos), dotted.size());
-    if (end > pos) {
-      unsigned value = 0;
-      for (std::size_t i = pos; i < end && dotted[i] >= '0' && dotted[i] <= '9'; ++i) value = value * 10 + (dotted[i] - '0');
-      address[out++] = static_cast<BYTE>(value);
-    }
-    pos = end + 1;
-  }
-}
+void AddressBytes(std::string_view dotted, BYTE (&address)[4]) { SplitStringToBytes(std::string(dotted), address, "."); }
