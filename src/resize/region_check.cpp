@@ -1,5 +1,6 @@
 #include "resize/region_check.h"
 
+#include "resize/pixel_layout.h"
 #include "resize/resize_types.h"
 
 namespace tavix::resize {
@@ -10,7 +11,7 @@ std::int32_t CheckRegion(const void* pSrc, std::int32_t srcWidth, std::int32_t s
                          double xFactor, double yFactor, std::int32_t channels, std::int32_t planar) {
   if (pSrc == nullptr || pDst == nullptr) return kResizeNullPointer;
   if (planar == 1) {
-    const std::int32_t planes = channels == 3 ? 3 : 4;
+    const std::int32_t planes = PlaneCount(channels);
     for (std::int32_t p = 0; p < planes; ++p)
       if (static_cast<const void* const*>(pSrc)[p] == nullptr || static_cast<const void* const*>(pDst)[p] == nullptr)
         return kResizeNullPointer;

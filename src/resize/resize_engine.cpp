@@ -199,7 +199,7 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
   Planes planes{};
   const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(roiY) * srcStep;
   if (planar == 1) {
-    planes.count = channels == 3 ? 3 : 4;
+    planes.count = PlaneCount(channels);
     for (int p = 0; p < planes.count; ++p) {
       planes.src[p] = static_cast<const unsigned char* const*>(pSrc)[p] + rowStart +
                       static_cast<std::ptrdiff_t>(roiX) * sampleBytes;

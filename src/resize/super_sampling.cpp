@@ -92,10 +92,10 @@ std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::i
   r.srcRows = roiHeight;
   r.fractionMode = (r.xScale - std::trunc(r.xScale) != 0.0 ? 2 : 0) + (r.yScale - std::trunc(r.yScale) != 0.0 ? 1 : 0);
 
-  const std::ptrdiff_t sampleBytes = sampleType == kSample16u ? 2 : (sampleType == kSample32f ? 4 : 1);
+  const std::ptrdiff_t sampleBytes = tavix::resize::SampleBytes(sampleType);
   const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(roiY) * srcStep;
   if (planar == 1) {
-    const std::int32_t planes = channels == 3 ? 3 : 4;
+    const std::int32_t planes = tavix::resize::PlaneCount(channels);
     for (std::int32_t p = 0; p < planes; ++p) {
       const auto* plane = static_cast<const unsigned char* const*>(pSrc)[p];
       void* dstPlane = static_cast<void* const*>(pDst)[p];
