@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 #include <new>
 
 #include "platform/file_io.h"
+#include "platform/local_time.h"
 #include "stream/byte_helpers.h"
 
 static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
@@ -203,17 +203,8 @@ bool RecordFile::Finish(DWORD frames, DWORD lastTime) {
 }
 
 SYSTEMTIME RecordLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  SYSTEMTIME t;
-  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
-  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  t.wDay = static_cast<WORD>(tm.tm_mday);
-  t.wHour = static_cast<WORD>(tm.tm_hour);
-  t.wMinute = static_cast<WORD>(tm.tm_min);
-  t.wSecond = static_cast<WORD>(tm.tm_sec);
+  SYSTEMTIME t = tavix::platform::localTime();
+  t.wMilliseconds = 0;
   return t;
 }
 
