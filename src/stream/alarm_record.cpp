@@ -15,7 +15,6 @@ namespace tp = tavix::platform;
 
 namespace {
 
-constexpr std::uint32_t kStopAckWaitMs = 500;
 constexpr std::uint32_t kThreadEndWaitMs = 10;
 constexpr DWORD kFormatMagicJpeg = 0x01234567;
 constexpr DWORD kFormatMagicMpeg4 = 0x89ABCDEF;
@@ -37,19 +36,9 @@ int CAlarmRecord::AllocateBuffer() { return m_File.AllocateIndex(); }
 
 int CAlarmRecord::FreeBuffer() { return m_File.FreeIndex(); }
 
-int CAlarmRecord::CreateResource() {
-  m_hRingLock = tp::createSemaphore(1, 1);
-  m_hFrameReady = tp::createSemaphore(0, 1);
-  m_hStartEvent = tp::createEvent(false, false);
-  m_hStopEvent = tp::createEvent(false, false);
-  m_hAckEvent = tp::createEvent(false, false);
-  return m_hRingLock && m_hFrameReady && m_hStartEvent && m_hStopEvent && m_hAckEvent ? 1 : 0;
-}
+int CAlarmRecord::CreateResource() { return CreateSignals(); }
 
-int CAlarmRecord::CloseResource() {
-  for (HANDLE* h : {&m_hRingLock, &m_hFrameReady, &m_hStartEvent, &m_hStopEvent, &m_hAckEvent}) tp::closeHandle(*h);
-  return 1;
-}
+int CAlarmRecord::CloseResource() { return CloseSignals(); }
 
 BYTE CAlarmRecord::StreamState() { return std::atomic_ref<BYTE>(m_StreamHeader.bState).load(); }
 
@@ -99,11 +88,7 @@ int CAlarmRecord::OpenRecordFile(const std::string& folder, int) {
 }
 
 int CAlarmRecord::StopRecord() {
-  if (m_File.IsOpen()) {
-    tp::resetEvent(m_hAckEvent);
-    tp::setEvent(m_hStopEvent);
-    tp::waitOne(m_hAckEvent, kStopAckWaitMs);
-  }
+  if (m_File.IsOpen()) StopAndWaitForAck();
   return 1;
 }
 
