@@ -67,6 +67,8 @@ int CTavixApp::ExitInstance() {
   FreeSystemBuffer();
   CloseSemaphores();
   CloseTraceLog();
+  // The hooks reach into the object that goes now.
+  streamHooks() = StreamHooks{};
   delete g_lpApp;
   // Cleared so nothing reaches the deleted object.
   g_lpApp = nullptr;
