@@ -249,7 +249,7 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
     }
   }
 
-  if (fields.hasRetrState && hooks.setPanelMode) hooks.setPanelMode(fields.retrState);
+  if (fields.hasRetrState) app.C_ControlD.SetPanelMode(fields.retrState);
 
   if (fields.hasDeviceTime && !SameSecond(info.stFrameTime, app.st_DeviceTime)) {
     app.st_DeviceTime = info.stFrameTime;
@@ -261,7 +261,7 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
 
   if (fields.hasCameraState && IsP20TModel() && hooks.postCmosState) hooks.postCmosState(fields.cameraState);
 
-  if (!(ask(hooks.hasSpecialTypeSlave) || IsK47RModel() || IsH6NFamily())) return;
+  if (!(app.C_ControlD.HasSpecialTypeSlave() || IsK47RModel() || IsH6NFamily())) return;
   if (!app.f_AlarmAudioPlaying && soundStart)
     tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
   else if (soundStop)

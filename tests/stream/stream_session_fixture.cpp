@@ -96,6 +96,10 @@ void StreamSessionFixture::StartShow() {
 }
 
 
+void StreamSessionFixture::StartGet() {
+  streamThreads_.push_back(startThread("get", [] { return Jpeg_TCP_Get_Image_Data_Thread(nullptr); }));
+}
+
 bool StreamSessionFixture::WaitUntil(const std::function<bool()>& done, std::uint32_t ms) {
   const auto deadline = std::chrono::steady_clock::now() + realDuration(ms);
   for (;;) {

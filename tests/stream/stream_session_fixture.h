@@ -38,6 +38,7 @@ class StreamSessionFixture : public StreamStateFixture {
   // Starts the named stream threads; the destructor ends them.
   void StartCompose();
   void StartShow();
+  void StartGet();
 
   // From now on the painter draws but never reports a picture done.
   void HoldDraws() { holdDraws_ = true; }
