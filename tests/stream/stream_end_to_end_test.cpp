@@ -226,7 +226,9 @@ TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
   const double scale = tavix::platform::timeScale();
   tavix::platform::setTimeScale(0.01);
   {
-    Devsim devsim({"--fps", "0"});
+    // Frames paced by the simulator come one by one from the start (at full speed it
+    // first encodes a cycle of pictures, longer than a scaled receive time-out).
+    Devsim devsim({"--fps", "500"});
     ASSERT_TRUE(devsim.started());
     StreamSessionFixture session;
     session.HoldDraws();  // the painter never finishes: the pipeline backs up
@@ -234,7 +236,7 @@ TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
     Start(session);
     // The get thread's 10 s wait lasts 0.1 s here; the test allows 10 s.
     ASSERT_TRUE(WaitForRequest(session, 1, 1000000));
-    EXPECT_EQ(g_dwStreamError.load(), 0x1004u);
+    EXPECT_EQ(g_dwStreamError.load(), 0x1004u) << TraceLog();
     EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
     EXPECT_EQ(session.app().f_SessionActive.load(), 0);
   }
