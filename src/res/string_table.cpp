@@ -14,6 +14,7 @@ struct StringEntry {
 // Kept sorted by id.
 constexpr StringEntry kStrings[] = {
     {4009, "Can't read or create a CtrlFile.ini!!"},
+    {4025, "Error Occured While Rendering the Movie"},
     {4040, "Login error !!"},
     {4051, "Please input server command!"},
     {4064, "Send command timeout"},

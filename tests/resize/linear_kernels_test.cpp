@@ -109,3 +109,61 @@ TEST(LinearKernels, FloatSamplesAreNotClamped) {
 
 }  // namespace
 }  // namespace tavix::resize::test
+
+namespace tavix::resize::test {
+namespace {
+
+// One axis of the linear tables, written out from the rule: whole part, the image's last pixel
+// moving the pair one pixel back with full weight on the far pixel.
+std::vector<std::pair<std::int32_t, std::int32_t>> LinearAxis(std::int32_t n, std::int32_t origin,
+                                                              std::int32_t image, double factor,
+                                                              std::int32_t count) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> out;
+  const double step = n * factor > 1 ? (n - 1) / (n * factor - 1) : 0.0;
+  double v = 0;
+  for (std::int32_t i = 0; i < count; ++i, v += step) {
+    const std::int32_t r = static_cast<std::int32_t>(v + 0.0000001);
+    if (origin + r == image - 1) {
+      out.push_back({origin + r - 1, 16384});
+    } else {
+      out.push_back({origin + r, static_cast<std::int32_t>((v - r) * 16384 + 0.0000001)});
+    }
+  }
+  return out;
+}
+
+TEST(LinearKernels, SlidingRowsMatchThePerPixelRule) {
+  Image<std::uint8_t> src(17, 15, 3);
+  for (std::size_t i = 0; i < src.samples.size(); ++i) src.samples[i] = static_cast<std::uint8_t>(i * 2654435761u >> 11);
+  struct Case {
+    ImageRect roi;
+    double xFactor, yFactor;
+  };
+  const Case cases[] = {{{0, 0, 17, 15}, 2.3, 2.3}, {{0, 0, 17, 15}, 0.3, 0.2}, {{3, 2, 9, 8}, 1.7, 0.6},
+                        {{5, 10, 12, 5}, 0.9, 3.1}, {{0, 14, 17, 1}, 1.3, 2.0}, {{16, 0, 1, 15}, 4.0, 1.0}};
+  for (const auto& c : cases) {
+    const std::int32_t w = std::min(c.roi.width, 17 - c.roi.x);
+    const std::int32_t h = std::min(c.roi.height, 15 - c.roi.y);
+    const auto dw = std::max(static_cast<std::int32_t>(w * c.xFactor + 0.0000001), 1);
+    const auto dh = std::max(static_cast<std::int32_t>(h * c.yFactor + 0.0000001), 1);
+    Image<std::uint8_t> dst(dw, dh, 3);
+    ASSERT_EQ(Engine(src, c.roi, dst, c.xFactor, c.yFactor, 3, kInterLinear), kResizeOk);
+    const auto rows = LinearAxis(h, c.roi.y, 15, c.yFactor, dh);
+    const auto cols = LinearAxis(w, c.roi.x, 17, c.xFactor, dw);
+    for (std::int32_t k = 0; k < dh; ++k)
+      for (std::int32_t j = 0; j < dw; ++j)
+        for (int s = 0; s < 3; ++s) {
+          auto horizontal = [&](std::int32_t y) {
+            const int a = src.At(cols[j].first, y)[s];
+            const int b = src.At(cols[j].first + 1, y)[s];
+            return (a * (16384 - cols[j].second) + b * cols[j].second + 128) >> 8;
+          };
+          const int f = rows[k].second;
+          const int want = (horizontal(rows[k].first) * (16384 - f) + horizontal(rows[k].first + 1) * f + 524288) >> 20;
+          ASSERT_EQ(dst.At(j, k)[s], want) << "region " << c.roi.x << "," << c.roi.y << " at " << j << "," << k;
+        }
+  }
+}
+
+}  // namespace
+}  // namespace tavix::resize::test
