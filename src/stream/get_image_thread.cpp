@@ -22,12 +22,6 @@ constexpr int kSendTimeoutSeconds = 10;
 constexpr int kReceiveTimeoutSeconds = 20;
 constexpr std::uint32_t kFreeBufferWaitMs = 10000;
 
-// How the stream ended, for g_dwStreamError.
-constexpr DWORD STREAM_ERR_SHORT_READ = 0x1001;
-constexpr DWORD STREAM_ERR_CONNECT = 0x1002;
-constexpr DWORD STREAM_ERR_END = 0x1003;
-constexpr DWORD STREAM_ERR_TIMEOUT = 0x1004;
-
 struct StreamLoss {
   const char* traceLine;
   std::optional<DWORD> error;  // nothing: g_dwStreamError stays as it is

@@ -14,6 +14,7 @@
 #include "platform/sync.h"
 #include "settings/trace_log.h"
 #include "stream/stream_messages.h"
+#include "stream/stream_threads.h"
 #include "stream_session_fixture.h"
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
@@ -208,7 +209,7 @@ TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
   PointAt(session, ClosedPort(), "K41R", true);
   Start(session);
   ASSERT_TRUE(WaitForRequest(session, 1));
-  EXPECT_EQ(g_dwStreamError.load(), 0x1002u);
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
   EXPECT_NE(TraceLog().find("Got start event\r\nsClient.Connect failed\r\n"), std::string::npos) << TraceLog();
   EXPECT_EQ(session.app().f_SessionActive.load(), 0);
 }
@@ -219,7 +220,7 @@ TEST_F(StreamEndToEndTest, HostNameInsteadOfAnAddressIsAConnectFailure) {
   session.app().CSettingINI.m_strServerName = "device.example";
   Start(session);
   ASSERT_TRUE(WaitForRequest(session, 1));
-  EXPECT_EQ(g_dwStreamError.load(), 0x1002u);
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
 }
 
 TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
@@ -236,7 +237,7 @@ TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
     Start(session);
     // The get thread's 10 s wait lasts 0.1 s here; the test allows 10 s.
     ASSERT_TRUE(WaitForRequest(session, 1, 1000000));
-    EXPECT_EQ(g_dwStreamError.load(), 0x1004u) << TraceLog();
+    EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_TIMEOUT) << TraceLog();
     EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
     EXPECT_EQ(session.app().f_SessionActive.load(), 0);
   }
@@ -254,7 +255,7 @@ TEST_F(StreamEndToEndTest, SessionEndDuringTheWaitIsReported) {
   // The compose thread would end too on this event; here only the get thread sees it.
   tavix::platform::setEvent(session.app().h_EndofGetJpegImageEvent);
   ASSERT_TRUE(WaitForRequest(session, 1));
-  EXPECT_EQ(g_dwStreamError.load(), 0x1003u);
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_END);
   EXPECT_NE(TraceLog().find("dwResult == (WAIT_OBJECT_0 + 1) Get_Image_TimeOut_Message\r\n"), std::string::npos);
 }
 
