@@ -204,6 +204,20 @@ TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
   EXPECT_GE(session.drawn().size(), 1u);
 }
 
+TEST_F(StreamEndToEndTest, HeaderLongerThanItsReadEndsTheStream) {
+  // The simulator sends each frame header in pieces of 4 bytes, 5 ms apart.
+  Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=split", "--split-size", "4"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  ASSERT_TRUE(WaitForRequest(session, 1));
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_SHORT_READ);
+  EXPECT_NE(TraceLog().find("iReceiveLength <= 0\r\n"), std::string::npos) << TraceLog();
+  EXPECT_EQ(session.app().f_SessionActive.load(), 1);
+  EXPECT_TRUE(session.drawn().empty());
+}
+
 TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
   StreamSessionFixture session;
   PointAt(session, ClosedPort(), "K41R", true);
