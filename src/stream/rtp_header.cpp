@@ -209,6 +209,10 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
   // A header cut off by the end of the read is refused before anything acts on it.
   if (result == HeaderParse::kTruncated) return result;
   m_RTPH_Struct = fields.info;
+  {
+    std::lock_guard guard(titleLock_);
+    std::memcpy(title_, fields.info.szTitle, sizeof title_);
+  }
   ActOnHeader(fields);
   *info = m_RTPH_Struct;
   return result;
@@ -275,6 +279,11 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
 }
 
 BOOL CRtpHeader::ClearAlarmState() { return m_wAlarmData.exchange(0) != 0 ? 1 : 0; }
+
+std::string CRtpHeader::CurrentTitle() const {
+  std::lock_guard guard(titleLock_);
+  return std::string(title_, strnlen(title_, sizeof title_));
+}
 
 int CRtpHeader::FindStreamStartCode(const BYTE* data, int length, int* scanned) const {
   constexpr int kReach = 50;

@@ -103,6 +103,7 @@ TEST_F(RtpHeaderTest, NewLayoutReadsEveryOptionalFieldInOrder) {
   EXPECT_EQ(p.info.stFrameTime.wMinute, 30);
   EXPECT_EQ(p.info.stFrameTime.wSecond, 59);
   EXPECT_STREQ(p.info.szTitle, "Front door");
+  EXPECT_EQ(parser.CurrentTitle(), "Front door");
   EXPECT_EQ(p.info.bExtra, 0x9A);
   EXPECT_EQ(p.info.bSizeFlag, 1);
   EXPECT_EQ(p.info.bNoPicture, 1);
@@ -235,6 +236,7 @@ TEST_F(RtpHeaderTest, OldLayoutReadsEveryMaskFieldInOrder) {
   EXPECT_EQ(p.info.dwMask, mask);
   EXPECT_EQ(p.info.dwFrameLength, 70000u);
   EXPECT_EQ(std::string(p.info.szTitle, 16), "Garage 012345678");
+  EXPECT_EQ(parser.CurrentTitle(), "Garage 012345678");
   EXPECT_EQ(p.info.bSizeFlag, 1);
   EXPECT_EQ(p.info.bExtra, 0x42);
   EXPECT_EQ(p.info.dwTimeStamp, 35u);
