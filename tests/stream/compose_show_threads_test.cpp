@@ -76,6 +76,18 @@ TEST_F(ComposeShowTest, FailedPictureIsNeitherShownNorRecordedAndTheStreamGoesOn
   EXPECT_EQ(session.recorded()[0].timeStamp, 600u);
 }
 
+TEST_F(ComposeShowTest, UnreadableJpegKeepsTheLastPictureSize) {
+  const auto good = EncodeTestJpeg(352, 240);
+  ASSERT_TRUE(session.PutFrame(good, FrameInfo(good.size(), 100, 1)));
+  ASSERT_TRUE(WaitForDrawn(1));
+  const std::vector<BYTE> garbage(300, 0x41);
+  ASSERT_TRUE(session.PutFrame(garbage, FrameInfo(garbage.size(), 140, 2)));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.currentChannels().size() >= 2; }));
+  EXPECT_EQ(session.app().w_ImageWidth, 352);
+  EXPECT_EQ(session.app().w_ImageHeight, 240);
+  EXPECT_EQ(session.drawn().size(), 1u);
+}
+
 TEST_F(ComposeShowTest, NoPictureFrameIsABlackPictureOfTheStandardsSize) {
   struct Case {
     BYTE videoMode;
