@@ -76,6 +76,16 @@ TEST_F(ComposeShowTest, FailedPictureIsNeitherShownNorRecordedAndTheStreamGoesOn
   EXPECT_EQ(session.recorded()[0].timeStamp, 600u);
 }
 
+TEST_F(ComposeShowTest, IntervalIsZeroAfterAFrameWithoutTimeStamp) {
+  const auto jpeg = EncodeTestJpeg(64, 48);
+  const DWORD stamps[] = {1000, 0, 500, 300};
+  for (DWORD t : stamps) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
+  ASSERT_TRUE(WaitForDrawn(4));
+  std::vector<DWORD> intervals;
+  for (const auto& p : session.drawn()) intervals.push_back(p.interval);
+  EXPECT_EQ(intervals, (std::vector<DWORD>{0, 1000, 0, 200}));
+}
+
 TEST_F(ComposeShowTest, UnreadableJpegKeepsTheLastPictureSize) {
   const auto good = EncodeTestJpeg(352, 240);
   ASSERT_TRUE(session.PutFrame(good, FrameInfo(good.size(), 100, 1)));
