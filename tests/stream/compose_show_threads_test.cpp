@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sync.h"
+#include "stream/multimedia_timer.h"
 #include "stream/stream_threads.h"
 #include "stream_session_fixture.h"
 
@@ -84,6 +85,27 @@ TEST_F(ComposeShowTest, IntervalIsZeroAfterAFrameWithoutTimeStamp) {
   std::vector<DWORD> intervals;
   for (const auto& p : session.drawn()) intervals.push_back(p.interval);
   EXPECT_EQ(intervals, (std::vector<DWORD>{0, 1000, 0, 200}));
+}
+
+TEST(ComposeShowPaced, ARunningPacerHoldsPicturesForTheirInterval) {
+  StreamSessionFixture session;
+  session.app().str_ProductID = "P20T";
+  CMultimediaTimer& pacer = session.app().C_MultimediaTimer;
+  pacer.Init();
+  pacer.m_fEnabled = 1;
+  pacer.Start("P20T");
+  session.StartCompose();
+  session.StartShow();
+  tavix::platform::setEvent(session.app().h_StartToShowImageEvent);
+  const auto jpeg = EncodeTestJpeg(64, 48);
+  // 150 ms apart: held; 400 ms apart: 200 ms or more is shown at once.
+  for (DWORD t : {1000u, 1150u, 1550u}) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.drawn().size() >= 3; }));
+  const auto drawn = session.drawn();
+  EXPECT_GE(drawn[1].atMs - drawn[0].atMs, 140u);
+  EXPECT_LT(drawn[2].atMs - drawn[1].atMs, 140u);
+  session.EndSession();
+  pacer.Stop();
 }
 
 TEST_F(ComposeShowTest, UnreadableJpegKeepsTheLastPictureSize) {

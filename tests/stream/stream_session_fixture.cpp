@@ -62,7 +62,7 @@ StreamSessionFixture::StreamSessionFixture()
         requests_.push_back(code);
         if (code == 2) {
           DrawnPicture p{k.w_ImageWidth, k.w_ImageHeight, k.f_NoPicture.load(),
-                         k.st_FrameIntervals[0].dw_FrameInterval, {}};
+                         k.st_FrameIntervals[0].dw_FrameInterval, steadyMs(), {}};
           p.pixels.assign(k.lp_CurrentImage, k.lp_CurrentImage + std::size_t{p.width} * p.height * 3);
           drawn_.push_back(std::move(p));
         }
