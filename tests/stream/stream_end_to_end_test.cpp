@@ -157,9 +157,10 @@ TEST_F(StreamEndToEndTest, PicturesReachThePainterInTheFamilysSize) {
 TEST_F(StreamEndToEndTest, AlarmWordsReachTheAlarmInterfaces) {
   Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "0", "--alarm", "0x0004"});
   ASSERT_TRUE(devsim.started());
-  StreamSessionFixture session;
+  // Declared before the session, so they outlive its threads.
   std::vector<std::string> opened;
   std::mutex lock;
+  StreamSessionFixture session;
   streamHooks().openAlarmRecord = [&](const std::string& folder) {
     std::lock_guard guard(lock);
     opened.push_back(folder);
