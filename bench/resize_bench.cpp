@@ -1,6 +1,8 @@
 // Times the two resizes the video drawing makes against a memcpy of the same destination size,
 // single-threaded, and prints one line per case:
 //   case=<name> ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
+// The resize and the memcpy run in alternation after a warm-up, so both see the same caches and the
+// same load on the machine; each median is taken over many runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -12,21 +14,21 @@
 
 namespace {
 
-constexpr int kRuns = 300;
+constexpr int kWarmRuns = 30;
+constexpr int kRuns = 1001;
 
 template <typename Work>
-double MedianNs(Work work) {
-  std::vector<double> samples;
-  samples.reserve(kRuns);
-  work();  // warm caches and pages
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto end = std::chrono::steady_clock::now();
-    samples.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-  }
-  std::nth_element(samples.begin(), samples.begin() + kRuns / 2, samples.end());
-  return samples[kRuns / 2];
+double TimeNs(Work& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+double Median(std::vector<double>& samples) {
+  const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
 }
 
 struct BenchCase {
@@ -41,19 +43,36 @@ void Run(const BenchCase& c) {
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
   const std::size_t dstBytes = static_cast<std::size_t>(c.dst.width) * c.dst.height * 3;
   std::vector<std::uint8_t> dst(dstBytes);
-  std::vector<std::uint8_t> copy(dstBytes, 1);
+  std::vector<std::uint8_t> copy(dstBytes);
+  for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = static_cast<std::uint8_t>(i * 7);
   const double xFactor = static_cast<double>(c.dst.width) / c.src.width;
   const double yFactor = static_cast<double>(c.dst.height) / c.src.height;
   std::int32_t status = 0;
-  const double ns = MedianNs([&] {
+  auto resize = [&] {
     status |= vazeZedavu_8u_C3R(src.data(), c.src, c.src.width * 3, {0, 0, c.src.width, c.src.height}, dst.data(),
                                 c.dst.width * 3, c.dst, xFactor, yFactor, c.interpolation);
-  });
-  const double floorNs = MedianNs([&] {
+  };
+  auto floor = [&] {
+    // The barriers keep the compiler from folding the copy into anything cheaper.
+    asm volatile("" : : "r"(copy.data()) : "memory");
     std::memcpy(dst.data(), copy.data(), dstBytes);
     asm volatile("" : : "r"(dst.data()) : "memory");
-  });
-  std::printf("case=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, ns, floorNs, ns / floorNs,
+  };
+  for (int i = 0; i < kWarmRuns; ++i) {
+    resize();
+    floor();
+  }
+  std::vector<double> resizeNs;
+  std::vector<double> floorNs;
+  resizeNs.reserve(kRuns);
+  floorNs.reserve(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    resizeNs.push_back(TimeNs(resize));
+    floorNs.push_back(TimeNs(floor));
+  }
+  const double ns = Median(resizeNs);
+  const double floorMedian = Median(floorNs);
+  std::printf("case=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, ns, floorMedian, ns / floorMedian,
               status != 0 ? " status=failed" : "");
 }
 

@@ -18,13 +18,17 @@
 
 namespace {
 
+// A folder of its own for the whole run, removed at exit; kept in a plain buffer so it
+// outlives every static object the exit handler might otherwise find destroyed.
+char g_folder[] = "/tmp/tavix-alarmdata-fuzz-XXXXXX";
+
 std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    char pattern[] = "/tmp/tavix-alarmdata-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return std::filesystem::path(pattern);
+  static const bool made = [] {
+    if (!mkdtemp(g_folder)) std::abort();
+    std::atexit([] { std::filesystem::remove_all(g_folder); });
+    return true;
   }();
-  return folder;
+  return made ? std::filesystem::path(g_folder) : std::filesystem::path();
 }
 
 void CheckList(const std::filesystem::path& list) {

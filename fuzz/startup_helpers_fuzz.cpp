@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/device_info_block.h"
+#include "app/search_datagram.h"
 #include "app/startup_utilities.h"
 #include "stream/firmware_header.h"
 #include "stream/pes_time_stamp.h"
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadPesTimeStamp(bytes);
   DWORD headerLength = 0;
   if (CheckFirmwareHeader(bytes, "1000", headerLength) == 0 && headerLength > 100) std::abort();
+  if (ParseSearchAnswer(bytes) && size != kSearchDatagramSize) std::abort();
   DeviceInfoBlock block;
   UnpackDeviceInfo(bytes, block);
   return 0;

@@ -1,5 +1,7 @@
 #include "app/device_info_block.h"
 
+#include "app/kernel_object.h"
+
 #include <cstring>
 
 namespace {
@@ -32,3 +34,5 @@ BOOL UnpackDeviceInfo(std::span<const BYTE> source, DeviceInfoBlock& block) {
   block.b_Info44 = source[44];
   return 1;
 }
+
+BOOL UnpackDeviceInfo(std::span<const BYTE> source) { return UnpackDeviceInfo(source, g_lpApp->st_DeviceInfo); }

@@ -28,3 +28,6 @@ constexpr std::size_t kPackedDeviceInfoSize = 46;
 // 1 after unpacking; 0, with the block untouched, when `source` is shorter than the
 // packed record.
 BOOL UnpackDeviceInfo(std::span<const BYTE> source, DeviceInfoBlock& block);
+
+// The same into the shared state's block.
+BOOL UnpackDeviceInfo(std::span<const BYTE> source);

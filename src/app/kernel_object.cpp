@@ -26,6 +26,7 @@ int InitKernelObject() {
 
   app.h_ConnectFinishEvent = tavix::platform::createEvent(false, false);
   app.st_PlayerLink = PlayerLink{};
+  app.C_MultimediaTimer.Init();
 
   app.dw_CtrlFileDeviceCount = 0;
   app.lp_CtrlFileDevices.reset();

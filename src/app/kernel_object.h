@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/device_info_block.h"
 #include "net/ping.h"
 #include "platform/shared_text.h"
 #include "platform/types.h"
@@ -230,7 +231,9 @@ struct KernelObject {
   tavix::platform::SharedText str_HostName;
   BYTE b_MultiChannel = 0;
   tavix::platform::SharedText str_DeviceTitle;
-  char ch_FWVersion[4] = {};
+  // Filled only by UnpackDeviceInfo; its ch_FWVersion holds the firmware version digits
+  // the firmware-upgrade dialog shows.
+  DeviceInfoBlock st_DeviceInfo;
 
   // Device configuration: the raw sections, each the bytes the device sends.
   BYTE cfg_IP[24] = {};

@@ -15,7 +15,7 @@ namespace {
 
 // The reply header must end within this many bytes.
 constexpr std::size_t kStagingSize = 4108;
-constexpr int kHeaderPiece = 1460;
+constexpr int kHeaderReceiveMax = 1460;
 constexpr int kHeaderReceives = 30;
 // A typed host name is kept with its terminator in 256 characters.
 constexpr std::size_t kTypedNameMax = 255;
@@ -65,7 +65,7 @@ int exchange(BYTE command, std::string_view target, const void* body, DWORD body
     // One byte stays free so the staging text stays terminated.
     const std::size_t room = kStagingSize - 1 - held;
     if (room == 0) return 0;
-    const int got = socket.Receive(staging.data() + held, static_cast<int>(std::min<std::size_t>(room, kHeaderPiece)),
+    const int got = socket.Receive(staging.data() + held, static_cast<int>(std::min<std::size_t>(room, kHeaderReceiveMax)),
                                    receiveTimeout);
     if (got < 0) return 0;
     held += static_cast<std::size_t>(got);

@@ -21,9 +21,13 @@ IndicatorSlot& indicatorSlot() {
 }
 
 void showRetr(int image, std::string_view tooltip) {
-  auto& slot = indicatorSlot();
-  std::lock_guard guard(slot.lock);
-  if (slot.indicator) slot.indicator(image, tooltip);
+  RetrIndicator indicator;
+  {
+    auto& slot = indicatorSlot();
+    std::lock_guard guard(slot.lock);
+    indicator = slot.indicator;
+  }
+  if (indicator) indicator(image, tooltip);
 }
 
 bool isSpecialType(BYTE type) { return type == 19 || type == 22 || type == 23; }

@@ -9,8 +9,14 @@ namespace {
 template <typename Visit>
 void ForEachPosition(const AxisMap& map, std::int32_t count, Visit visit) {
   double position = map.start;
-  for (std::int32_t i = 0; i < count; ++i, position += map.step)
-    visit(i, position, ClampInt(NudgedTrunc(position), 0, map.regionLength - 1));
+  for (std::int32_t i = 0; i < count; ++i, position += map.step) {
+    // Inside the region the nudged position truncates straight to its whole part.
+    const double nudged = position + 0.0000001;
+    const std::int32_t whole = nudged >= 0.0 && nudged < map.regionLength
+                                   ? static_cast<std::int32_t>(nudged)
+                                   : ClampInt(NudgedTrunc(position), 0, map.regionLength - 1);
+    visit(i, position, whole);
+  }
 }
 
 }  // namespace

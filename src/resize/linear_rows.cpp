@@ -1,5 +1,6 @@
 #include "resize/linear_rows.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -60,40 +61,83 @@ void BlendRun(Out* __restrict d, std::int32_t count, int f, const std::uint16_t*
 }
 
 // For rows interpolated as sample x 64 the blend equals a + floor(((b - a) f + 8192) / 16384), which
-// is the high half of (2 (b - a)) (2 f), rounded: it fits 16-bit lanes (f below 16384).
-inline std::uint8_t MixBytes(std::int16_t a, std::int16_t b, std::int16_t twiceWeight) {
-  const auto d = static_cast<std::int16_t>((b - a) * 2);
-  // Written as two products so the compiler maps them to 16-bit high and low multiplies.
-  const auto high = static_cast<std::int16_t>((static_cast<std::int32_t>(d) * twiceWeight) >> 16);
-  const auto low = static_cast<std::uint16_t>(static_cast<std::int32_t>(d) * twiceWeight);
-  return static_cast<std::uint8_t>(a + high + (low >> 15));
+// is floor((64 a + 32 + floor((b - a) f / 256)) / 64): the inner quotient is the high half of
+// (128 (b - a)) (2 f), so everything fits 16-bit lanes (f below 16384).
+inline std::int16_t HighHalf(std::int16_t scaledDifference, std::int16_t twiceWeight) {
+  return static_cast<std::int16_t>((static_cast<std::int32_t>(scaledDifference) * twiceWeight) >> 16);
 }
+
+inline std::uint8_t MixBytes(std::uint8_t a, std::uint8_t b, std::int16_t twiceWeight) {
+  const auto d = static_cast<std::int16_t>((b - a) * 128);
+  return static_cast<std::uint8_t>((a * 64 + 32 + HighHalf(d, twiceWeight)) >> 6);
+}
+
+// Two neighbouring samples of a row read as one 16-bit word: the first in the low byte, the second
+// in the high byte. Blending both inside the word needs no unpacking to 16-bit lanes and no packing
+// back: the first follows MixBytes; the second is kept at four times that scale, where the result
+// is the high byte of 256 a + 128 + 4 floor((b - a) f / 256), so a mask puts it in place.
+static_assert(std::endian::native == std::endian::little);
+
+struct WordPair {
+  std::int32_t lowBase;   // 64 a + 32
+  std::int32_t highBase;  // 256 a + 128
+  std::int16_t lowDifference;   // 128 (b - a)
+  std::int16_t highDifference;  // 128 (b - a)
+};
+
+inline WordPair SplitWords(const std::uint8_t* upper, const std::uint8_t* lower) {
+  std::uint16_t u;
+  std::uint16_t l;
+  std::memcpy(&u, upper, sizeof u);
+  std::memcpy(&l, lower, sizeof l);
+  const int upperLow = u & 0xFF;
+  const int upperHigh = u & 0xFF00;
+  return {upperLow * 64 + 32, upperHigh + 128, static_cast<std::int16_t>(((l & 0xFF) - upperLow) << 7),
+          static_cast<std::int16_t>(((l & 0xFF00) >> 1) - (upperHigh >> 1))};
+}
+
+inline void MixWord(std::uint8_t* d, const WordPair& p, std::int16_t twiceWeight) {
+  const std::int32_t low = (p.lowBase + HighHalf(p.lowDifference, twiceWeight)) >> 6;
+  const std::int32_t high = (p.highBase + 4 * HighHalf(p.highDifference, twiceWeight)) & 0xFF00;
+  const auto word = static_cast<std::uint16_t>(low | high);
+  std::memcpy(d, &word, sizeof word);
+}
+
+constexpr int kWordBlock = 16;  // words per unrolled block: 32 samples
 
 // Kept out of line: once the weight's range is known from the caller the compiler drops the 16-bit
 // high multiply for a slower 32-bit one.
-[[gnu::noinline]] void MixRun(std::uint8_t* __restrict d, std::int32_t count, std::int16_t twiceWeight, const std::uint8_t* __restrict u,
-            const std::uint8_t* __restrict l) {
+[[gnu::noinline]] void MixRun(std::uint8_t* __restrict d, std::int32_t count, std::int16_t twiceWeight,
+                              const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
   std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) d[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight);
+  for (; i + 2 * kWordBlock <= count; i += 2 * kWordBlock)
+    for (int k = 0; k < 2 * kWordBlock; k += 2) MixWord(d + i + k, SplitWords(u + i + k, l + i + k), twiceWeight);
   for (; i < count; ++i) d[i] = MixBytes(u[i], l[i], twiceWeight);
 }
 
-// Two destination rows between the same pair of source rows: the difference is formed once.
+// Two destination rows between the same pair of source rows: the split words are formed once.
 [[gnu::noinline]] void MixRunPair(std::uint8_t* __restrict d0, std::uint8_t* __restrict d1, std::int32_t count,
                                   std::int16_t twiceWeight0, std::int16_t twiceWeight1,
                                   const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
   std::int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k) {
-      d0[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight0);
-      d1[i + k] = MixBytes(u[i + k], l[i + k], twiceWeight1);
+  for (; i + 2 * kWordBlock <= count; i += 2 * kWordBlock)
+    for (int k = 0; k < 2 * kWordBlock; k += 2) {
+      const WordPair p = SplitWords(u + i + k, l + i + k);
+      MixWord(d0 + i + k, p, twiceWeight0);
+      MixWord(d1 + i + k, p, twiceWeight1);
     }
   for (; i < count; ++i) {
     d0[i] = MixBytes(u[i], l[i], twiceWeight0);
     d1[i] = MixBytes(u[i], l[i], twiceWeight1);
   }
 }
+
+// A weight within 32 of either end gives the nearer row's bytes: the blend adds
+// floor(((b - a) f + 8192) / 16384) to a, and |b - a| f stays below 8192 for f up to 32 (and likewise
+// for the far row with 16384 - f), so the quotient is 0.
+constexpr std::uint16_t kCopyReach = 32;
+
+bool CopiesARow(std::uint16_t weight) { return weight <= kCopyReach || weight >= 16384 - kCopyReach; }
 
 }  // namespace
 
@@ -186,9 +230,9 @@ bool LinearColumnsAreIdentity(std::int32_t dstWidth, std::int32_t pixelStep, con
 
 void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t weight, const std::uint8_t* upper,
                          const std::uint8_t* lower) {
-  if (weight == 0) {
+  if (weight <= kCopyReach) {
     std::memcpy(dst, upper, static_cast<std::size_t>(count));
-  } else if (weight >= 16384) {
+  } else if (weight >= 16384 - kCopyReach) {
     std::memcpy(dst, lower, static_cast<std::size_t>(count));
   } else {
     MixRun(dst, count, static_cast<std::int16_t>(2 * weight), upper, lower);
@@ -197,7 +241,7 @@ void LinearBlendBytes_8u(std::uint8_t* dst, std::int32_t count, std::uint16_t we
 
 void LinearBlendBytesPair_8u(std::uint8_t* dst0, std::uint8_t* dst1, std::int32_t count, std::uint16_t weight0,
                              std::uint16_t weight1, const std::uint8_t* upper, const std::uint8_t* lower) {
-  if (weight0 == 0 || weight0 >= 16384 || weight1 == 0 || weight1 >= 16384) {
+  if (CopiesARow(weight0) || CopiesARow(weight1)) {
     LinearBlendBytes_8u(dst0, count, weight0, upper, lower);
     LinearBlendBytes_8u(dst1, count, weight1, upper, lower);
     return;

@@ -15,6 +15,9 @@ inline bool IsBuiltLayout(std::int32_t pixelStride, std::int32_t channels, std::
          (channels == 4 && pixelStride == 4);
 }
 
+// Planar pictures have three planes for three channels and four otherwise.
+inline std::int32_t PlaneCount(std::int32_t channels) { return channels == 3 ? 3 : 4; }
+
 inline std::int32_t SampleBytes(std::int32_t sampleType) { return sampleType == 1 ? 2 : (sampleType == 2 ? 4 : 1); }
 
 }  // namespace tavix::resize

@@ -7,10 +7,11 @@ namespace tavix::resize {
 // Converts toward zero, saturating at the 32-bit range (NaN gives 0). C++ conversion
 // truncates whatever rounding mode the caller has set, so no control word is touched.
 inline std::int32_t TruncSaturated(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
+  // One range test on the common path: every value strictly between these bounds truncates into range.
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<std::int32_t>(value);
+  if (value > 0.0) return INT32_MAX;
+  if (value < 0.0) return INT32_MIN;
+  return 0;
 }
 
 // The conversion every real position, weight or sample goes through: nudged up by 1e-7, then truncated.

@@ -9,6 +9,7 @@
 #include "resize/lanczos_table.h"
 #include "resize/pixel_layout.h"
 #include "resize/real_convert.h"
+#include "resize/region_check.h"
 #include "resize/resize_types.h"
 #include "resize/scratch_blocks.h"
 
@@ -21,19 +22,9 @@ std::int32_t CheckArguments(const void* pSrc, std::int32_t srcWidth, std::int32_
                             const void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
                             double xFactor, double yFactor, std::int32_t channels, std::int32_t planar,
                             std::int32_t interpolation) {
-  if (pSrc == nullptr || pDst == nullptr) return kResizeNullPointer;
-  if (planar == 1) {
-    const std::int32_t planes = channels == 3 ? 3 : 4;
-    for (std::int32_t p = 0; p < planes; ++p)
-      if (static_cast<const void* const*>(pSrc)[p] == nullptr || static_cast<void* const*>(pDst)[p] == nullptr)
-        return kResizeNullPointer;
-  }
-  if (srcWidth <= 0 || srcHeight <= 0) return kResizeBadSize;
-  if (srcStep <= 0 || dstStep <= 0) return kResizeBadStep;
-  if (roiX < 0 || roiY < 0 || roiWidth <= 0 || roiHeight <= 0) return kResizeBadSize;
-  if (roiX >= srcWidth || roiY >= srcHeight) return kResizeRoiOutside;
-  if (dstWidth <= 0 || dstHeight <= 0) return kResizeBadSize;
-  if (!(xFactor > 0.0) || !(yFactor > 0.0)) return kResizeBadFactor;
+  const std::int32_t status = CheckRegion(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst,
+                                          dstStep, dstWidth, dstHeight, xFactor, yFactor, channels, planar);
+  if (status != kResizeOk) return status;
   if (interpolation != kInterNearest && interpolation != kInterLinear && interpolation != kInterCubic &&
       interpolation != kInterLanczos)
     return kResizeBadInterpolation;
@@ -208,7 +199,7 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
   Planes planes{};
   const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(roiY) * srcStep;
   if (planar == 1) {
-    planes.count = channels == 3 ? 3 : 4;
+    planes.count = PlaneCount(channels);
     for (int p = 0; p < planes.count; ++p) {
       planes.src[p] = static_cast<const unsigned char* const*>(pSrc)[p] + rowStart +
                       static_cast<std::ptrdiff_t>(roiX) * sampleBytes;

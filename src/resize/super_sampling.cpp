@@ -6,6 +6,7 @@
 
 #include "resize/pixel_layout.h"
 #include "resize/real_convert.h"
+#include "resize/region_check.h"
 #include "resize/resize_types.h"
 
 namespace {
@@ -56,19 +57,10 @@ std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::i
                                  std::int32_t dstHeight, double xFactor, double yFactor, std::int32_t pixelStride,
                                  std::int32_t channels, std::int32_t sampleType, std::int32_t planar,
                                  std::int32_t mapMode) {
-  const std::int32_t planes = channels == 3 ? 3 : 4;
-  if (pSrc == nullptr || pDst == nullptr) return kResizeNullPointer;
-  if (planar == 1) {
-    for (std::int32_t p = 0; p < planes; ++p)
-      if (static_cast<const void* const*>(pSrc)[p] == nullptr || static_cast<void* const*>(pDst)[p] == nullptr)
-        return kResizeNullPointer;
-  }
-  if (srcWidth <= 0 || srcHeight <= 0) return kResizeBadSize;
-  if (srcStep <= 0 || dstStep <= 0) return kResizeBadStep;
-  if (roiX < 0 || roiY < 0 || roiWidth <= 0 || roiHeight <= 0) return kResizeBadSize;
-  if (roiX >= srcWidth || roiY >= srcHeight) return kResizeRoiOutside;
-  if (dstWidth <= 0 || dstHeight <= 0) return kResizeBadSize;
-  if (!(xFactor > 0.0) || !(yFactor > 0.0)) return kResizeBadFactor;
+  const std::int32_t checked = tavix::resize::CheckRegion(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth,
+                                                         roiHeight, pDst, dstStep, dstWidth, dstHeight, xFactor,
+                                                         yFactor, channels, planar);
+  if (checked != kResizeOk) return checked;
   if (!tavix::resize::IsBuiltLayout(pixelStride, channels, sampleType, planar)) return kResizeOk;
 
   roiWidth = std::min(roiWidth, srcWidth - roiX);
@@ -100,9 +92,10 @@ std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::i
   r.srcRows = roiHeight;
   r.fractionMode = (r.xScale - std::trunc(r.xScale) != 0.0 ? 2 : 0) + (r.yScale - std::trunc(r.yScale) != 0.0 ? 1 : 0);
 
-  const std::ptrdiff_t sampleBytes = sampleType == kSample16u ? 2 : (sampleType == kSample32f ? 4 : 1);
+  const std::ptrdiff_t sampleBytes = tavix::resize::SampleBytes(sampleType);
   const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(roiY) * srcStep;
   if (planar == 1) {
+    const std::int32_t planes = tavix::resize::PlaneCount(channels);
     for (std::int32_t p = 0; p < planes; ++p) {
       const auto* plane = static_cast<const unsigned char* const*>(pSrc)[p];
       void* dstPlane = static_cast<void* const*>(pDst)[p];

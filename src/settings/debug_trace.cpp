@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
+
+#include "platform/file_io.h"
 
 namespace {
 
@@ -12,18 +13,6 @@ constexpr auto kLockWait = std::chrono::milliseconds(10000);
 
 int createEmptied(const std::string& path) {
   return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-}
-
-bool appendAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -51,7 +40,7 @@ BOOL CDebugTrace::Write(std::string_view text) {
     if (m_file < 0) return 0;
   }
   if (m_file < 0) return 0;
-  return appendAll(m_file, line) ? 1 : 0;
+  return tavix::platform::writeAll(m_file, line) ? 1 : 0;
 }
 
 BOOL CDebugTrace::Close() {

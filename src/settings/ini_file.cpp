@@ -1,13 +1,10 @@
 #include "settings/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
+
+#include "platform/file_io.h"
 
 namespace tavix::settings {
 namespace {
@@ -31,18 +28,6 @@ bool sameName(std::string_view a, std::string_view b) {
 std::string_view stripQuotes(std::string_view v) {
   const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
   return quoted ? v.substr(1, v.size() - 2) : v;
-}
-
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -96,19 +81,7 @@ std::string IniFile::text() const {
   return out;
 }
 
-bool IniFile::save(const std::filesystem::path& path) const {
-  std::string pattern = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, text()) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(pattern.c_str(), path.c_str()) == 0) return true;
-  ::unlink(pattern.c_str());
-  return false;
-}
+bool IniFile::save(const std::filesystem::path& path) const { return tavix::platform::replaceFile(path, text()); }
 
 std::size_t IniFile::findSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i)

@@ -1,16 +1,17 @@
 #include "settings/system_config.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
+#include "platform/file_io.h"
 #include "platform/folders.h"
 
 static_assert(std::endian::native == std::endian::little, "AlarmData.dat is read and written as it lies in memory");
@@ -27,18 +28,6 @@ bool ReadAll(int fd, void* buffer, std::size_t size) {
   auto* p = static_cast<char*>(buffer);
   while (size > 0) {
     const ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* buffer, std::size_t size) {
-  const auto* p = static_cast<const char*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -67,21 +56,14 @@ ReadResult ReadList(const std::string& path, AlarmDBFileHeader& header, std::vec
   return ReadResult::Ok;
 }
 
-// Writes the whole list beside the old file and renames it over, so a crash never
-// leaves a half-written list.
+// Replaces the whole file, so a crash never leaves a half-written list.
 bool WriteList(const std::string& path, const std::vector<AlarmDBRecord>& records) {
-  static std::atomic<unsigned> counter{0};
-  const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  const int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
   const AlarmDBFileHeader header{ALARMDB_MAGIC, static_cast<WORD>(records.size())};
-  bool ok = WriteAll(fd, &header, sizeof header) &&
-            (records.empty() || WriteAll(fd, records.data(), records.size() * sizeof(AlarmDBRecord)));
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+  const auto headerBytes = std::as_bytes(std::span(&header, 1));
+  const auto recordBytes = std::as_bytes(std::span(records));
+  std::vector<std::byte> image(headerBytes.begin(), headerBytes.end());
+  image.insert(image.end(), recordBytes.begin(), recordBytes.end());
+  return tp::replaceFile(path, image);
 }
 
 // Moves a file that is not an alarm list out of the way under the first free

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_io.h"
+
 std::string g_lpszTraceLogPath;
 std::mutex g_TraceLogLock;
 std::atomic<DWORD> g_dwTraceLogMaxLines{30};
@@ -46,23 +48,9 @@ bool readAll(int fd, std::string& out) {
   }
 }
 
-bool writeAllAt(int fd, std::string_view data) {
-  off_t offset = 0;
-  while (!data.empty()) {
-    const ssize_t n = ::pwrite(fd, data.data(), data.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return true;
-}
-
 // Puts `image` at the start of the file and ends the file right after it.
 bool replaceContent(int fd, std::string_view image) {
-  return writeAllAt(fd, image) && ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
+  return tavix::platform::writeAllAt(fd, image, 0) && ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace tp = tavix::platform;
 
 namespace {
 
-constexpr std::uint32_t kStopAckWaitMs = 500;
 constexpr std::uint32_t kThreadEndWaitMs = 10;
 constexpr DWORD kFormatMagicJpeg = 0x01234567;
 constexpr DWORD kFormatMagicMpeg4 = 0x89ABCDEF;
@@ -37,23 +36,11 @@ int CAlarmRecord::AllocateBuffer() { return m_File.AllocateIndex(); }
 
 int CAlarmRecord::FreeBuffer() { return m_File.FreeIndex(); }
 
-int CAlarmRecord::CreateResource() {
-  m_hRingLock = tp::createSemaphore(1, 1);
-  m_hFrameReady = tp::createSemaphore(0, 1);
-  m_hStartEvent = tp::createEvent(false, false);
-  m_hStopEvent = tp::createEvent(false, false);
-  m_hAckEvent = tp::createEvent(false, false);
-  return m_hRingLock && m_hFrameReady && m_hStartEvent && m_hStopEvent && m_hAckEvent ? 1 : 0;
-}
+int CAlarmRecord::CreateResource() { return CreateSignals(); }
 
-int CAlarmRecord::CloseResource() {
-  for (HANDLE* h : {&m_hRingLock, &m_hFrameReady, &m_hStartEvent, &m_hStopEvent, &m_hAckEvent}) tp::closeHandle(*h);
-  return 1;
-}
+int CAlarmRecord::CloseResource() { return CloseSignals(); }
 
-BYTE CAlarmRecord::StreamState() const {
-  return std::atomic_ref<const BYTE>(m_StreamHeader.bState).load();
-}
+BYTE CAlarmRecord::StreamState() { return std::atomic_ref<BYTE>(m_StreamHeader.bState).load(); }
 
 void CAlarmRecord::SetStreamState(BYTE state) { std::atomic_ref<BYTE>(m_StreamHeader.bState).store(state); }
 
@@ -80,6 +67,7 @@ int CAlarmRecord::CreateThread(BYTE) {
   m_fQuit = 0;
   m_wRingFrameCount = 0;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
+  g_lpApp->C_RtpHeader.m_wAlarmData = 0;
   m_hThread = tp::startThread("alarm record", [this] { return Alarm_Record_Thread(); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
 }
@@ -100,17 +88,14 @@ int CAlarmRecord::OpenRecordFile(const std::string& folder, int) {
 }
 
 int CAlarmRecord::StopRecord() {
-  if (m_File.IsOpen()) {
-    tp::resetEvent(m_hAckEvent);
-    tp::setEvent(m_hStopEvent);
-    tp::waitOne(m_hAckEvent, kStopAckWaitMs);
-  }
+  if (m_File.IsOpen()) StopAndWaitForAck();
   return 1;
 }
 
 int CAlarmRecord::ExitRecord() {
   m_fQuit = 1;
   StopRecord();
+  g_lpApp->C_RtpHeader.m_wAlarmData = 0;
   return 1;
 }
 
@@ -151,9 +136,10 @@ bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
 
 void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   const std::string path = m_File.Path();
-  const bool finished = m_File.Finish(m_dwSequence, work.dwTimeStamp);
-  // Our own file, and nothing could be written into it.
-  if (failed && m_dwSequence == 0) std::remove(path.c_str());
+  const bool open = m_File.IsOpen();
+  const bool finished = open && m_File.Finish(m_dwSequence, work.dwTimeStamp);
+  // Our own new file, and nothing could be written into it.
+  if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   // The list names the first file; a recording that never got a frame into it has none.
   if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
   if ((failed || !finished) && !m_fFailureReported.exchange(true)) ReportRecordWriteFailure(RECORD_KIND_ALARM, path);

@@ -6,11 +6,12 @@
 #include "platform/types.h"
 #include "stream/frame_ring.h"
 #include "stream/record_file.h"
+#include "stream/recorder_signals.h"
 #include "stream/recorder_handoff.h"
 
 // The alarm recorder: while an alarm lasts its thread writes an alarm file that starts
 // with the pre-alarm ring, and lists each finished recording in the alarm list.
-class CAlarmRecord {
+class CAlarmRecord : public RecorderSignals {
  public:
   int AllocateBuffer();
   int FreeBuffer();
@@ -28,17 +29,12 @@ class CAlarmRecord {
   // prepares the stream header image when a recording takes its first frame.
   void CountRingFrame();
   void PrepareStreamHeader(const SYSTEMTIME& now, const FrameDescriptor& newest, BYTE streamFormat);
-  BYTE StreamState() const;
+  BYTE StreamState();
 
   StreamHeaderImage m_StreamHeader;
   RecordFile m_File;
   HANDLE m_hThread;
   DWORD m_dwThreadId = 0;
-  HANDLE m_hRingLock;
-  HANDLE m_hFrameReady;
-  HANDLE m_hStartEvent;
-  HANDLE m_hStopEvent;
-  HANDLE m_hAckEvent;
   DWORD m_dwSequence = 0;
   std::atomic<BOOL> m_fRecording{0};
   std::atomic<BOOL> m_fFileOpen{0};

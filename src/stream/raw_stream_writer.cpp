@@ -1,10 +1,9 @@
 #include "stream/raw_stream_writer.h"
 
-#include <chrono>
-#include <ctime>
 #include <limits>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "stream/unique_file_path.h"
 
 namespace {
@@ -18,24 +17,6 @@ void putDword(BYTE* at, DWORD v) {
 void putWord(BYTE* at, WORD v) {
   at[0] = static_cast<BYTE>(v);
   at[1] = static_cast<BYTE>(v >> 8);
-}
-
-SYSTEMTIME localTimeNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&seconds, &tm);
-  SYSTEMTIME st;
-  st.wYear = static_cast<WORD>(tm.tm_year + 1900);
-  st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  st.wDay = static_cast<WORD>(tm.tm_mday);
-  st.wHour = static_cast<WORD>(tm.tm_hour);
-  st.wMinute = static_cast<WORD>(tm.tm_min);
-  st.wSecond = static_cast<WORD>(tm.tm_sec);
-  st.wMilliseconds = static_cast<WORD>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  return st;
 }
 
 }  // namespace
@@ -63,7 +44,7 @@ BOOL CRawStreamFileWriter::WriteFrame(std::span<const BYTE> bytes, BYTE arg1, BY
   Record record{};
   record[16] = arg1;
   record[17] = arg2;
-  const SYSTEMTIME st = localTimeNow();
+  const SYSTEMTIME st = tavix::platform::localTime();
   const WORD fields[8] = {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
                           st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
   for (std::size_t i = 0; i < 8; ++i) putWord(&record[24 + 2 * i], fields[i]);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
-#include <ctime>
 #include <new>
+
+#include "platform/file_io.h"
+#include "platform/local_time.h"
+#include "stream/byte_helpers.h"
 
 static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
 
@@ -92,21 +94,11 @@ void RecordFile::ZeroIndex() {
 }
 
 bool RecordFile::Append(const void* data, std::size_t size) {
-  const auto* p = static_cast<const char*>(data);
-  std::size_t left = size;
-  while (left > 0) {
-    const ssize_t n = ::pwrite(m_hFile, p, left, static_cast<off_t>(m_dwPosition) + static_cast<off_t>(size - left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // Leave no half record behind: the file ends after the last whole one. The write
-      // has failed either way, and the caller reports that.
-      [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition)) return true;
+  // Leave no half record behind: the file ends after the last whole one. The write has
+  // failed either way, and the caller reports that.
+  [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
+  return false;
 }
 
 bool RecordFile::WriteHeaderImage() {
@@ -211,38 +203,14 @@ bool RecordFile::Finish(DWORD frames, DWORD lastTime) {
 }
 
 SYSTEMTIME RecordLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  SYSTEMTIME t;
-  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
-  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  t.wDay = static_cast<WORD>(tm.tm_mday);
-  t.wHour = static_cast<WORD>(tm.tm_hour);
-  t.wMinute = static_cast<WORD>(tm.tm_min);
-  t.wSecond = static_cast<WORD>(tm.tm_sec);
+  SYSTEMTIME t = tavix::platform::localTime();
+  t.wMilliseconds = 0;
   return t;
 }
 
 std::string RecordTimeText(const SYSTEMTIME& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02dT%02d%02d%02d", t.wYear % 100, t.wMonth % 100, t.wDay % 100,
-                t.wHour % 100, t.wMinute % 100, t.wSecond % 100);
-  return text;
+  return FormatTwoDigits(t.wYear) + FormatTwoDigits(t.wMonth) + FormatTwoDigits(t.wDay) + "T" + FormatTwoDigits(t.wHour) +
+         FormatTwoDigits(t.wMinute) + FormatTwoDigits(t.wSecond);
 }
 
-void AddressBytes(std::string_view dotted, BYTE (&address)[4]) {
-  std::memset(address, 0, sizeof address);
-  std::size_t out = 0;
-  std::size_t pos = 0;
-  while (pos < dotted.size() && out < 4) {
-    const std::size_t end = std::min(dotted.find('.', pos), dotted.size());
-    if (end > pos) {
-      unsigned value = 0;
-      for (std::size_t i = pos; i < end && dotted[i] >= '0' && dotted[i] <= '9'; ++i) value = value * 10 + (dotted[i] - '0');
-      address[out++] = static_cast<BYTE>(value);
-    }
-    pos = end + 1;
-  }
-}
+void AddressBytes(std::string_view dotted, BYTE (&address)[4]) { SplitStringToBytes(std::string(dotted), address, "."); }

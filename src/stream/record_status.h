@@ -7,9 +7,9 @@
 #include "platform/types.h"
 
 // Posted to the main window when a recording stopped because its file could not be
-// written: wParam is the string id of the status text (RECORD_WRITE_FAILED_TEXT_ID),
-// lParam the recording kind (0 manual, 1 alarm), so the window can also show its
-// record button as not recording.
+// written, so the window can show its record button as not recording: wParam is the
+// string id of the text already put on the status line (RECORD_WRITE_FAILED_TEXT_ID),
+// lParam the recording kind (0 manual, 1 alarm).
 constexpr std::uint32_t WM_RECORD_FAILED = tavix::platform::kWmUser + 44;
 constexpr unsigned RECORD_WRITE_FAILED_TEXT_ID = 4120;
 
@@ -17,6 +17,6 @@ constexpr unsigned RECORD_WRITE_FAILED_TEXT_ID = 4120;
 std::string RecordServerName();
 std::string RecordUserName();
 
-// Reports a recording stopped by a failed write: a trace.log line naming the file, and
-// the status message to the main window.
+// Reports a recording stopped by a failed write: a trace.log line naming the file, the
+// status-line text and the message to the main window.
 void ReportRecordWriteFailure(BYTE kind, std::string_view path);

@@ -11,32 +11,19 @@ namespace tp = tavix::platform;
 
 namespace {
 
-constexpr std::uint32_t kStopAckWaitMs = 500;
 constexpr std::uint32_t kThreadEndWaitMs = 10;
 
 std::string UserFileBase() { return "USER_MJPEG_" + RecordTimeText(RecordLocalTime()) + "_UR"; }
 
 }  // namespace
 
-CUserRecord::CUserRecord() = default;
-
 int CUserRecord::AllocateBuffer() { return m_File.AllocateIndex(); }
 
 int CUserRecord::FreeBuffer() { return m_File.FreeIndex(); }
 
-int CUserRecord::CreateResource() {
-  m_hRingLock = tp::createSemaphore(1, 1);
-  m_hFrameReady = tp::createSemaphore(0, 1);
-  m_hStartEvent = tp::createEvent(false, false);
-  m_hStopEvent = tp::createEvent(false, false);
-  m_hAckEvent = tp::createEvent(false, false);
-  return m_hRingLock && m_hFrameReady && m_hStartEvent && m_hStopEvent && m_hAckEvent ? 1 : 0;
-}
+int CUserRecord::CreateResource() { return CreateSignals(); }
 
-int CUserRecord::CloseResource() {
-  for (HANDLE* h : {&m_hRingLock, &m_hFrameReady, &m_hStartEvent, &m_hStopEvent, &m_hAckEvent}) tp::closeHandle(*h);
-  return 1;
-}
+int CUserRecord::CloseResource() { return CloseSignals(); }
 
 int CUserRecord::CreateThread(BYTE) {
   if (m_hThread) EndThread();
@@ -61,11 +48,7 @@ int CUserRecord::OpenRecordFile(const std::string& folder, int) {
 }
 
 int CUserRecord::StopRecord() {
-  if (m_File.IsOpen()) {
-    tp::resetEvent(m_hAckEvent);
-    tp::setEvent(m_hStopEvent);
-    tp::waitOne(m_hAckEvent, kStopAckWaitMs);
-  }
+  if (m_File.IsOpen()) StopAndWaitForAck();
   return 1;
 }
 
@@ -107,9 +90,10 @@ bool CUserRecord::ChangeFile() {
 
 void CUserRecord::FinishFile(bool failed) {
   const std::string path = m_File.Path();
-  const bool finished = m_File.Finish(m_dwSequence, m_Work.dwTimeStamp);
-  // Our own file, and nothing could be written into it.
-  if (failed && m_dwSequence == 0) std::remove(path.c_str());
+  const bool open = m_File.IsOpen();
+  const bool finished = open && m_File.Finish(m_dwSequence, m_Work.dwTimeStamp);
+  // Our own new file, and nothing could be written into it.
+  if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   m_dwSequence = 0;
   m_wFrameCount = 0;
   m_File.FreeIndex();

@@ -6,16 +6,15 @@
 #include "platform/types.h"
 #include "stream/frame_ring.h"
 #include "stream/record_file.h"
+#include "stream/recorder_signals.h"
 
 constexpr BYTE USER_RECORD_STATE_RECORDING = 2;
 constexpr BYTE USER_RECORD_STATE_STOPPING = 3;
 
 // The manual recorder: writes a file between two presses of the record button. Its
 // file, counters and index outlive a lost stream, so the next session resumes it.
-class CUserRecord {
+class CUserRecord : public RecorderSignals {
  public:
-  CUserRecord();
-
   int AllocateBuffer();
   int FreeBuffer();
   int CreateResource();
@@ -32,14 +31,9 @@ class CUserRecord {
   RecordFile m_File;
   HANDLE m_hThread;
   DWORD m_dwThreadId = 0;
-  HANDLE m_hRingLock;
-  HANDLE m_hFrameReady;
-  HANDLE m_hStartEvent;
-  HANDLE m_hStopEvent;
-  HANDLE m_hAckEvent;
   DWORD m_dwSequence = 0;
   std::atomic<BOOL> m_fRecording{0};
-  WORD m_wFrameCount = 0;
+  std::atomic<WORD> m_wFrameCount{0};
   std::atomic<BYTE> m_bThreadState{0};
   std::atomic<BOOL> m_fNewFile{1};
 

@@ -34,6 +34,13 @@ std::string operationOf(const std::function<void()>& call) {
   return {};
 }
 
+// Compresses the socket waits of a test and restores real time after it.
+class CBlockingSocketTimeout : public ::testing::Test {
+ protected:
+  void SetUp() override { tavix::platform::setTimeScale(0.01); }
+  void TearDown() override { tavix::platform::setTimeScale(1.0); }
+};
+
 }  // namespace
 
 TEST(CBlockingSocket, ReceiveWithoutASocketReturnsMinusOneAtOnce) {
@@ -62,7 +69,7 @@ TEST(CBlockingSocket, WritesEverythingAndReceivesUntilThePeerCloses) {
   CSocketAddress from;
   ASSERT_TRUE(l.socket.Accept(peer, from));
 
-  // Larger than the socket buffers, so send takes it in several pieces.
+  // Larger than the socket buffers, so send takes it in several chunks.
   const std::vector<char> data(4 << 20, 'x');
   std::atomic<std::size_t> received{0};
   std::thread reader([&] {
@@ -79,26 +86,22 @@ TEST(CBlockingSocket, WritesEverythingAndReceivesUntilThePeerCloses) {
   EXPECT_EQ(received.load(), data.size());
 }
 
-TEST(CBlockingSocket, ReceiveTimesOutWithMinusOne) {
-  tavix::platform::setTimeScale(0.01);
+TEST_F(CBlockingSocketTimeout, ReceiveTimesOutWithMinusOne) {
   Listener l;
   CBlockingSocket client;
   client.Create(SOCK_STREAM);
   client.Connect(l.address, 5);
   char buffer[8];
   EXPECT_EQ(client.Receive(buffer, sizeof buffer, 10), -1);
-  tavix::platform::setTimeScale(1.0);
 }
 
-TEST(CBlockingSocket, SendToAPeerThatNeverReadsTimesOut) {
-  tavix::platform::setTimeScale(0.01);
+TEST_F(CBlockingSocketTimeout, SendToAPeerThatNeverReadsTimesOut) {
   Listener l;
   CBlockingSocket client;
   client.Create(SOCK_STREAM);
   client.Connect(l.address, 5);
   const std::vector<char> data(64 << 20, 'y');
   EXPECT_EQ(operationOf([&] { client.Write(data.data(), static_cast<int>(data.size()), 10); }), "Send timeout");
-  tavix::platform::setTimeScale(1.0);
 }
 
 TEST(CBlockingSocket, NamesTheFailedOperation) {

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kRequestMax = 1 << 16;
 constexpr auto kReadLimit = std::chrono::seconds(5);
 constexpr auto kStallLimit = std::chrono::seconds(10);
-constexpr auto kPiecePause = std::chrono::milliseconds(20);
+constexpr auto kChunkPause = std::chrono::milliseconds(20);
 
 std::size_t contentLength(const std::string& header) {
   std::string upper(header);
@@ -109,9 +109,9 @@ void LoopbackHttpServer::handle(int fd) {
     }
   }
   if (!haveReply) return;
-  for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(kPiecePause);
-    send(fd, reply.pieces[i].data(), reply.pieces[i].size(), MSG_NOSIGNAL);
+  for (std::size_t i = 0; i < reply.chunks.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(kChunkPause);
+    send(fd, reply.chunks[i].data(), reply.chunks[i].size(), MSG_NOSIGNAL);
   }
   if (!reply.stall) return;
   const auto stallUntil = Clock::now() + kStallLimit;

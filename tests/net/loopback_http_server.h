@@ -12,9 +12,9 @@ namespace tavix::test {
 
 // What the server does with one connection after it has read the request.
 struct ScriptedReply {
-  // Written one after another with a short pause, so the client sees separate pieces.
-  std::vector<std::string> pieces;
-  // Keep the connection open after the pieces until the client leaves.
+  // Written one after another with a short pause, so the client sees separate chunks.
+  std::vector<std::string> chunks;
+  // Keep the connection open after the chunks until the client leaves.
   bool stall = false;
 };
 

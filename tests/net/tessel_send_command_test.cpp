@@ -93,19 +93,19 @@ TEST_F(TesselSendCommandTest, SendsTheHeadAndTheBodyBytesUnchanged) {
 TEST_F(TesselSendCommandTest, ReadsTheBodyHoweverTheReplyIsSplit) {
   struct Case {
     const char* name;
-    std::vector<std::string> pieces;
+    std::vector<std::string> chunks;
     std::string body;
   };
   const Case cases[] = {
-      {"one piece", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}, "hello"},
+      {"one chunk", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}, "hello"},
       {"empty line split", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r", "\nhello"}, "hello"},
-      {"header ends with a piece", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "hel", "lo"}, "hello"},
+      {"header ends with a chunk", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "hel", "lo"}, "hello"},
       {"header split mid-word", {"HTTP/1.1 200 OK\r\nConte", "nt-Length: 3\r\n\r\nabc"}, "abc"},
       {"no Content-Length", {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\nignored"}, ""},
       {"lower-case name", {"HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nok"}, "ok"},
   };
   for (const auto& c : cases) {
-    server.enqueue({c.pieces});
+    server.enqueue({c.chunks});
     const Result r = send(6, "/GetSysCfg.cgi?Option=INF&Size=44");
     EXPECT_EQ(r.ok, 1) << c.name;
     EXPECT_EQ(r.body, c.body) << c.name;

@@ -111,3 +111,45 @@ TEST(NearestKernels, SourcePerDestinationFactors) {
 
 }  // namespace
 }  // namespace tavix::resize::test
+
+namespace tavix::resize::test {
+namespace {
+
+// Packed three-byte pixels take the run and wide-move paths; the same picture spread over
+// four-byte pixels takes the plain per-pixel copy. Widths sit around the run table's capacity, the
+// longest run copied whole and the row's end; the source rows end exactly at the buffer's end.
+TEST(NearestKernels, PackedPixelsMatchThePlainCopy) {
+  struct Case {
+    std::int32_t srcWidth, dstWidth, roiX;
+  };
+  const Case cases[] = {{1, 1, 0},       {1, 7, 0},       {2, 3, 0},      {2, 5, 0},       {3, 7, 0},
+                        {4, 9, 0},       {4, 11, 0},      {5, 12, 0},     {5, 13, 0},      {7, 20, 0},
+                        {11, 30, 0},     {11, 31, 0},     {12, 30, 2},    {40, 60, 0},     {40, 80, 3},
+                        {40, 100, 0},    {40, 120, 0},    {40, 121, 0},   {40, 160, 0},    {704, 1920, 0},
+                        {1023, 2046, 0}, {1024, 2048, 0}, {1025, 2050, 0}, {1030, 2900, 5}, {30, 29, 0}};
+  for (const auto& c : cases) {
+    const std::int32_t width = c.srcWidth + c.roiX;
+    Image<std::uint8_t> packed(width, 6, 3);
+    Image<std::uint8_t> spread(width, 6, 4);
+    for (std::int32_t y = 0; y < 6; ++y)
+      for (std::int32_t x = 0; x < width; ++x)
+        for (int s = 0; s < 3; ++s) packed.At(x, y)[s] = spread.At(x, y)[s] = static_cast<std::uint8_t>(x * 7 + y * 50 + s);
+    // Heights give one new source row, several without repeats, and groups of new rows with repeats
+    // between them.
+    for (const std::int32_t height : {1, 2, 5, 8, 13}) {
+      Image<std::uint8_t> got(c.dstWidth, height, 3, 0xEE);
+      Image<std::uint8_t> want(c.dstWidth, height, 4, 0xEE);
+      const double xFactor = static_cast<double>(c.dstWidth) / c.srcWidth;
+      const ImageRect roi{c.roiX, 0, c.srcWidth, 6};
+      ASSERT_EQ(Engine(packed, roi, got, xFactor, height / 6.0, 3, kInterNearest), kResizeOk);
+      ASSERT_EQ(Engine(spread, roi, want, xFactor, height / 6.0, 3, kInterNearest), kResizeOk);
+      for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < c.dstWidth; ++x)
+          ASSERT_EQ(0, std::memcmp(got.At(x, y), want.At(x, y), 3))
+              << c.srcWidth << " to " << c.dstWidth << "x" << height << " from " << c.roiX << " at " << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavix::resize::test

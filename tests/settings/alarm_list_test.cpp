@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 
 #include "platform/folders.h"
 #include "settings/system_config.h"
+#include "settings/temp_folder.h"
 
 namespace {
 
@@ -25,12 +24,9 @@ AlarmDBRecord Record(const std::string& path, DWORD frames) {
 class AlarmListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tavix-alarmlist-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     tavix::platform::setProgramFolder(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path ListPath() const { return dir_ / "AlarmData.dat"; }
   std::vector<char> FileBytes(const fs::path& p) const {
@@ -59,7 +55,8 @@ class AlarmListTest : public ::testing::Test {
     db.AlarmDB_SetStartTime(start);
     ASSERT_EQ(db.AlarmDB_AddRecord(frames, "192.168.1.10"), 1);
   }
-  fs::path dir_;
+  tavix::test::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(AlarmListTest, FirstRecordingCreatesTheList) {

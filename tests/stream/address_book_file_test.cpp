@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "settings/temp_folder.h"
 
 namespace {
 
@@ -14,13 +14,9 @@ namespace fs = std::filesystem;
 
 class AddressBookFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tavix-address-book-test-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  tavix::test::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(AddressBookFileTest, KeepsCopiesOrCreatesTheFile) {

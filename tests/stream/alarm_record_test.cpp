@@ -6,7 +6,9 @@
 #include <regex>
 
 #include "settings/system_config.h"
+#include "stream/frame_dispatch.h"
 #include "stream/lmr_reader.h"
+#include "stream/stream_hooks.h"
 #include "stream/record_status.h"
 #include "stream/recorder_fixture.h"
 
@@ -92,6 +94,23 @@ TEST_F(AlarmRecordTest, StartsWithTheWholeRingAfterTwentyFrames) {
   ExpectFrames(lmr, 6, 21);
 }
 
+TEST_F(AlarmRecordTest, LaterSessionStartsWithTheSlotsBeforeTheWriteIndex) {
+  FeedFrames(0, 25);
+  // A new session: the ring's write index goes on, its frame count starts again.
+  tavix::platform::setEvent(app_->h_EndofGetJpegImageEvent);
+  alarm().EndThread();
+  tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
+  ASSERT_EQ(alarm().CreateThread(0), 1);
+  FeedFrames(25, 3);
+  StartAlarm();
+  FeedFrames(28, 1);
+  StopAlarm();
+  const LmrFile lmr = ReadLmr(RecordFiles().at(0));
+  ASSERT_EQ(lmr.error, "");
+  // Write index 9: slots 0 to 8, which hold frames 20 to 28.
+  ExpectFrames(lmr, 20, 9);
+}
+
 TEST_F(AlarmRecordTest, FrameWithoutPictureRecordsNoBytes) {
   StartAlarm();
   FeedFrames(0, 1);
@@ -146,8 +165,26 @@ TEST_F(AlarmRecordTest, TwoAlarmsWithinOneSecondGiveTwoFiles) {
   EXPECT_EQ(list[1].wSerial, list[0].wSerial + 1);
 }
 
+TEST_F(AlarmRecordTest, StreamHooksDriveTheAlarmRecorder) {
+  StreamHooks hooks;
+  InstallRecorderStreamHooks(hooks);
+  EXPECT_FALSE(hooks.alarmRecordFileOpen());
+  hooks.openAlarmRecord(dir_.string());
+  EXPECT_TRUE(hooks.alarmRecordFileOpen());
+  ASSERT_TRUE(WaitUntil([&] { return alarm().m_fRecording.load() != 0; }));
+  const std::vector<BYTE> frame = FrameBytes(0);
+  hooks.dispatchFrameToRecorders(frame.data(), static_cast<DWORD>(frame.size()), 1000, 0);
+  hooks.stopAlarmRecord();
+  ASSERT_TRUE(WaitUntil([&] { return !hooks.alarmRecordFileOpen(); }));
+  const LmrFile lmr = ReadLmr(RecordFiles().at(0));
+  ASSERT_EQ(lmr.error, "");
+  ExpectFrames(lmr, 0, 1);
+}
+
 TEST_F(AlarmRecordTest, QuitRefusesNewRecordings) {
+  app_->C_RtpHeader.m_wAlarmData = 4;
   EXPECT_EQ(alarm().ExitRecord(), 1);
+  EXPECT_EQ(app_->C_RtpHeader.m_wAlarmData.load(), 0);
   EXPECT_EQ(alarm().OpenRecordFile(dir_.string()), 0);
   EXPECT_TRUE(RecordFiles().empty());
 }
@@ -163,6 +200,8 @@ TEST_F(AlarmRecordTest, SessionEndFinishesTheFile) {
 }
 
 TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
+  std::vector<std::string> statusTexts;
+  streamHooks().setStatusText = [&](const std::string& text) { statusTexts.push_back(text); };
   constexpr std::size_t kFrame = 1000;
   constexpr std::size_t kRecord = 31 + kFrame;
   {
@@ -187,6 +226,8 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
   EXPECT_EQ(messages[0].wParam, RECORD_WRITE_FAILED_TEXT_ID);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
+  streamHooks().setStatusText = nullptr;
+  EXPECT_EQ(statusTexts, std::vector<std::string>{"Write record file is failed.Recording is stopped."});
   std::ifstream trace(dir_ / "trace.log");
   const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
   EXPECT_EQ(traced, "Write record file failed: " + RecordFiles().at(0).string() + "\r\n");

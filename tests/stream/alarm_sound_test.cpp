@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "settings/temp_folder.h"
 #include "stream/alarm_sound.h"
 
 namespace {
@@ -40,18 +41,16 @@ std::vector<BYTE> Counting(std::size_t n) {
 class AlarmSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tavix-sound-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     tp::setProgramFolder(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
   fs::path Write(const std::string& name, const std::vector<BYTE>& bytes) {
     std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                         static_cast<std::streamsize>(bytes.size()));
     return dir_ / name;
   }
-  fs::path dir_;
+  tavix::test::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(AlarmSoundTest, ShortSoundRepeatsInEveryBuffer) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "settings/temp_folder.h"
 #include "stream/avi_file_writer.h"
 #include "stream/avi_save_writer.h"
 
@@ -130,12 +131,7 @@ DibBitmap splitBitmap(int width, int height, WORD bits) {
 
 class AviWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tavix-avi-test-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   static bool haveFfprobe() { return access(kFfprobe, X_OK) == 0; }
 
@@ -150,7 +146,8 @@ class AviWriterTest : public ::testing::Test {
     EXPECT_NEAR(at(height - 2), 30, 12);
   }
 
-  fs::path dir_;
+  tavix::test::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(AviWriterTest, RawPicturesBecomeAnMpeg4StreamAtOneFramePerSecond) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "settings/temp_folder.h"
 
 namespace {
 
@@ -25,18 +25,12 @@ DWORD dwordAt(const std::vector<BYTE>& b, std::size_t at) {
 
 WORD wordAt(const std::vector<BYTE>& b, std::size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }
 
-class TempFolder : public ::testing::Test {
+class RawStreamWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tavix-raw-test-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  tavix::test::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
-
-using RawStreamWriterTest = TempFolder;
 
 TEST_F(RawStreamWriterTest, FramesSitBetweenTwoCopiesOfTheirRecordAfterTheHeader) {
   const auto file = dir_ / "stream.raw";

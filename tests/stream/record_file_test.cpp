@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "settings/temp_folder.h"
 #include "stream/lmr_reader.h"
 #include "stream/record_file.h"
 
@@ -15,17 +14,13 @@ namespace {
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tavix-lmr-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   std::vector<BYTE> Bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  std::filesystem::path dir_;
+  tavix::test::TempFolder temp_;
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST(RecordTimeText, IsTwoDigitsEach) {

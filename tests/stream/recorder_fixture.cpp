@@ -8,6 +8,7 @@
 #include "app/session_globals.h"
 #include "platform/folders.h"
 #include "settings/trace_log.h"
+#include "stream/frame_dispatch.h"
 #include "stream/record_status.h"
 
 namespace tp = tavix::platform;
@@ -75,35 +76,16 @@ void RecorderFixture::TearDown() {
 
 bool RecorderFixture::Feed(std::span<const BYTE> bytes, DWORD timeStamp, bool noPicture) {
   KernelObject& app = *app_;
-  constexpr std::uint32_t kLockWaitMs = 5000;
-  for (const HANDLE* lock : {&app.C_AlarmRecord.m_hRingLock, &app.C_UserRecord.m_hRingLock, &app.C_SchRecord.m_hRingLock})
-    if (tp::waitOne(*lock, kLockWaitMs) != 0) return false;
-
-  const SYSTEMTIME now = RecordLocalTime();
-  FrameDescriptor fields;
-  fields.wWidth = 640;
-  fields.wHeight = 480;
-  fields.dwTimeStamp = timeStamp;
-  fields.bChannel = 1;
-  fields.dwNoPicture = noPicture ? 1 : 0;
-  fields.stCaptureTime = now;
-  fields.stCaptureTime.wDayOfWeek = 0;
-  const WORD slot = app.C_FrameRing.PutFrame(bytes, fields);
-  app.C_AlarmRecord.CountRingFrame();
-
-  CAlarmRecord& alarm = app.C_AlarmRecord;
-  if (!alarm.m_fRecording) {
-    tp::releaseSemaphore(alarm.m_hRingLock);
-  } else {
-    if (alarm.StreamState() == STREAM_HEADER_NOT_PREPARED)
-      alarm.PrepareStreamHeader(now, app.C_FrameRing.Descriptor(slot), app.b_StreamFormat);
-    tp::releaseSemaphore(alarm.m_hFrameReady);
+  // A ring lock that stays taken fails the test instead of holding it up: each lock must
+  // come free within 5 s before the hand-over, which waits without a time-out, runs.
+  for (const HANDLE* lock : {&app.C_AlarmRecord.m_hRingLock, &app.C_UserRecord.m_hRingLock, &app.C_SchRecord.m_hRingLock}) {
+    if (tp::waitOne(*lock, 5000) != 0) return false;
+    tp::releaseSemaphore(*lock);
   }
-  CUserRecord& user = app.C_UserRecord;
-  tp::releaseSemaphore(user.m_fRecording ? user.m_hFrameReady : user.m_hRingLock);
-  CSchRecord& sch = app.C_SchRecord;
-  tp::releaseSemaphore(sch.m_fRecording ? sch.m_hFrameReady : sch.m_hRingLock);
-  return true;
+  app.w_ImageWidth = 640;
+  app.w_ImageHeight = 480;
+  app.CSettingINI.m_bSelectedChannel = 1;
+  return DispatchFrameToRecorders(bytes.data(), static_cast<DWORD>(bytes.size()), timeStamp, 3, 0, 0, noPicture) == 1;
 }
 
 std::vector<BYTE> RecorderFixture::FrameBytes(int n, std::size_t size) {

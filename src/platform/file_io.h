@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace tavix::platform {
+
+// Writes every byte at the descriptor's position, going on after short and interrupted
+// writes; false when a write fails or writes nothing.
+bool writeAll(int fd, std::span<const std::byte> bytes);
+inline bool writeAll(int fd, std::string_view bytes) { return writeAll(fd, std::as_bytes(std::span(bytes))); }
+
+// The same at `offset`; the descriptor's position does not move.
+bool writeAllAt(int fd, std::span<const std::byte> bytes, off_t offset);
+inline bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
+  return writeAllAt(fd, std::as_bytes(std::span(bytes)), offset);
+}
+
+// Replaces the file at `path` with `bytes`: they go to a new file beside it, reach the disk
+// and are renamed over it, so a crash leaves the old file or the new one, never half of
+// one. The file keeps the permissions of the one it replaces; a new file gets 0644.
+bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
+inline bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
+  return replaceFile(path, std::as_bytes(std::span(bytes)));
+}
+
+}  // namespace tavix::platform
