@@ -3,15 +3,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/session_globals.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
+#include "settings/temp_folder.h"
 #include "settings/trace_log.h"
 #include "stream/stream_messages.h"
 #include "stream/stream_threads.h"
@@ -22,7 +20,6 @@
 namespace tavix::stream::test {
 namespace {
 
-namespace fs = std::filesystem;
 using tavix::testsupport::Devsim;
 
 constexpr DWORD kUntouchedError = 0xABCD;
@@ -92,25 +89,15 @@ int Count(const std::vector<DWORD>& requests, DWORD code) {
 class StreamEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tavix_stream_e2e_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    InitTraceLog(300, folder_.string() + "/");
+    InitTraceLog(300, temp_.folder());
     g_dwStreamError = kUntouchedError;
     LocalIpAddress = "127.0.0.1";
     g_szSessionID = "";
   }
-  void TearDown() override {
-    CloseTraceLog();
-    fs::remove_all(folder_);
-  }
-  std::string TraceLog() const {
-    std::ifstream in(folder_ / "trace.log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void TearDown() override { CloseTraceLog(); }
+  std::string TraceLog() const { return tavix::test::readFile(temp_.path() / "trace.log"); }
 
-  fs::path folder_;
+  tavix::test::TempFolder temp_;
 };
 
 TEST_F(StreamEndToEndTest, PicturesReachThePainterInTheFamilysSize) {
