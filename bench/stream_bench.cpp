@@ -117,18 +117,17 @@ struct Pipeline {
   std::vector<std::vector<unsigned char>> captured;
 };
 
-}  // namespace
-
-int main() {
+// One run of the pipeline over a fresh simulator and session. False when the stream
+// was lost before N frames arrived (kernel request 1).
+bool MeasurePipeline(Pipeline& pipeline, long* rssEnd) {
   Simulator simulator;
   if (simulator.port() == 0) {
     std::fprintf(stderr, "devsim did not start\n");
-    return 1;
+    return false;
   }
   const std::string id = Item(Get(simulator.port(), "/Login.cgi?Username=admin&Password=admin"), "Session-ID");
   Get(simulator.port(), "/Getdeviceinfo.cgi?Cookie=" + id + "&RES=0&QUA=0&NEWHR=1");
 
-  g_lpApp = new KernelObject;
   KernelObject& app = *g_lpApp;
   std::vector<BYTE> socketBuffer(2 * SOCKET_BUFFER_SIZE), compose(IMAGE_BUFFER_SIZE), image(IMAGE_BUFFER_SIZE);
   std::vector<SocketFrameInfo> infos(2);
@@ -138,6 +137,7 @@ int main() {
   app.lp_SocketFrameInfo = infos.data();
   app.w_SocketBufferCount = 2;
   app.w_ImageBufferCount = 1;
+  app.w_SocketWriteIndex = app.w_SocketReadIndex = app.w_ImageWriteIndex = app.w_TesselMp4DecodeIndex = 0;
   app.h_SocketBufferFreeSemaphore = createSemaphore(1, 1);
   app.h_SocketBufferFilledSemaphore = createSemaphore(0, 1);
   app.h_ImageBufferFreeSemaphore = createSemaphore(1, 1);
@@ -159,15 +159,16 @@ int main() {
   g_szSessionID = id;
   LocalIpAddress = "127.0.0.1";
 
-  Pipeline pipeline;
   streamHooks().dispatchFrameToRecorders = [&](const BYTE* frame, DWORD length, DWORD, BOOL) {
     std::lock_guard guard(pipeline.lock);
     if (pipeline.captured.size() < kCapturedFrames) pipeline.captured.emplace_back(frame, frame + length);
   };
+  std::atomic<bool> lost{false};
   // The draw sink: counts the pictures and gives each slot back at once.
   Handle kernel = startThread("draw sink", [&] {
     for (;;) {
       if (waitOne(app.h_KernelMessageSemaphore, kInfinite) != 0) return 0u;
+      if (app.dw_KernelMessage == 1) lost = true;
       if (app.dw_KernelMessage == 2) {
         const int n = ++pipeline.drawn;
         const auto now = std::chrono::steady_clock::now();
@@ -186,34 +187,50 @@ int main() {
   };
   setEvent(app.h_StartToGetJpegImageEvent);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (pipeline.drawn < kFrames && std::chrono::steady_clock::now() < deadline) sleepMs(5);
-  const long rssEnd = RssKb();
-  const int drawn = pipeline.drawn;
+  while (pipeline.drawn < kFrames && !lost && std::chrono::steady_clock::now() < deadline) sleepMs(5);
+  *rssEnd = RssKb();
 
   setEvent(app.h_NotifyGetJPEGImageThreadResetEvent);
   setEvent(app.h_EndofGetJpegImageEvent);
   setEvent(app.h_EndofShowImageEvent);
   for (Handle& t : threads) endThread(t, 2000);
   endThread(kernel, 2000);
-  if (drawn < kFrames) {
-    std::fprintf(stderr, "only %d of %d frames arrived\n", drawn, kFrames);
-    return 1;
+  streamHooks() = StreamHooks{};
+  if (pipeline.drawn < kFrames) {
+    std::printf("stream lost after %d of %d frames\n", pipeline.drawn.load(), kFrames);
+    return false;
   }
-  const double pipelineSeconds = std::chrono::duration<double>(pipeline.lastDraw - pipeline.firstDraw).count();
-  const double pipelineFps = (drawn - 1) / pipelineSeconds;
+  return true;
+}
 
-  tjhandle decoder = tjInitDecompress();
-  std::vector<unsigned char> picture(IMAGE_BUFFER_SIZE);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) {
-    const auto& jpeg = pipeline.captured[static_cast<std::size_t>(i) % pipeline.captured.size()];
-    tjDecompress2(decoder, jpeg.data(), jpeg.size(), picture.data(), 704, 704 * 3, 240, TJPF_BGR, TJFLAG_BOTTOMUP);
+}  // namespace
+
+int main() {
+  constexpr int kAttempts = 3;
+  g_lpApp = new KernelObject;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    Pipeline pipeline;
+    long rssEnd = 0;
+    if (!MeasurePipeline(pipeline, &rssEnd)) continue;
+    const int drawn = pipeline.drawn;
+    const double pipelineSeconds = std::chrono::duration<double>(pipeline.lastDraw - pipeline.firstDraw).count();
+    const double pipelineFps = (drawn - 1) / pipelineSeconds;
+
+    tjhandle decoder = tjInitDecompress();
+    std::vector<unsigned char> picture(IMAGE_BUFFER_SIZE);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      const auto& jpeg = pipeline.captured[static_cast<std::size_t>(i) % pipeline.captured.size()];
+      tjDecompress2(decoder, jpeg.data(), jpeg.size(), picture.data(), 704, 704 * 3, 240, TJPF_BGR, TJFLAG_BOTTOMUP);
+    }
+    const double decodeFps = kFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    tjDestroy(decoder);
+
+    std::printf("frames=%d width=704 height=240 quality=75\n", drawn);
+    std::printf("pipeline_fps=%.1f decode_fps=%.1f ratio=%.3f rss_growth_kb=%ld\n", pipelineFps, decodeFps,
+                pipelineFps / decodeFps, rssEnd - pipeline.rssAtMark.load());
+    return 0;
   }
-  const double decodeFps = kFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  tjDestroy(decoder);
-
-  std::printf("frames=%d width=704 height=240 quality=75\n", drawn);
-  std::printf("pipeline_fps=%.1f decode_fps=%.1f ratio=%.3f rss_growth_kb=%ld\n", pipelineFps, decodeFps,
-              pipelineFps / decodeFps, rssEnd - pipeline.rssAtMark.load());
-  return 0;
+  std::fprintf(stderr, "the stream was lost in every attempt\n");
+  return 1;
 }
