@@ -192,18 +192,16 @@ TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
   EXPECT_GE(session.drawn().size(), 1u);
 }
 
-TEST_F(StreamEndToEndTest, HeaderLongerThanItsReadEndsTheStream) {
+TEST_F(StreamEndToEndTest, HeadersSplitAcrossReadsAreJoined) {
   // The simulator sends each frame header in pieces of 4 bytes, 5 ms apart.
   Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=split", "--split-size", "4"});
   ASSERT_TRUE(devsim.started());
   StreamSessionFixture session;
   ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
   Start(session);
-  ASSERT_TRUE(WaitForRequest(session, 1));
-  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_SHORT_READ);
-  EXPECT_NE(TraceLog().find("iReceiveLength <= 0\r\n"), std::string::npos) << TraceLog();
-  EXPECT_EQ(session.app().f_SessionActive.load(), 1);
-  EXPECT_TRUE(session.drawn().empty());
+  ASSERT_TRUE(WaitForDrawn(session, 5));
+  for (DWORD code : session.requests()) EXPECT_NE(code, 1u);
+  EXPECT_EQ(TraceLog().find("iReceiveLength <= 0"), std::string::npos) << TraceLog();
 }
 
 TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
