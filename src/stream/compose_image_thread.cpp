@@ -56,13 +56,12 @@ DWORD Jpeg_Compose_Image_Data_Thread(void*) {
     bool decoded = false;
     if (!noPicture) {
       app.f_NoPicture.exchange(0);
-      WORD width = 0;
-      WORD height = 0;
-      decoded = DecodeJpegToDib(app.lp_ComposeBuffer, length, picture, IMAGE_BUFFER_SIZE, &width, &height) == 1;
-      app.w_ImageWidth = width;
-      app.w_ImageHeight = height;
+      // The size is stored as soon as the picture's header is read, also when the
+      // picture itself then fails.
+      decoded = DecodeJpegToDib(app.lp_ComposeBuffer, length, picture, IMAGE_BUFFER_SIZE, &app.w_ImageWidth,
+                                &app.w_ImageHeight) == 1;
       // A picture the painter could not double in its work buffer is not shown.
-      decoded = decoded && PictureFitsPainter(width, height);
+      decoded = decoded && PictureFitsPainter(app.w_ImageWidth, app.w_ImageHeight);
     } else {
       app.f_NoPicture.exchange(1);
       app.w_ImageWidth = sizeFlag ? kNoPictureNarrowWidth : kNoPictureWideWidth;

@@ -86,7 +86,16 @@ FrameAssembler::Result FrameAssembler::ReadHeader(std::size_t n) {
     return {Outcome::kNeedRead, 0};
   }
   const long rest = static_cast<long>(n) - headerLength_;
-  if (rest < 0) return {Outcome::kHeaderTooLong, 0};
+  if (rest < 0) {
+    // TCP may end a read inside a header: the piece is joined with the next read. Only
+    // a header that a whole read cannot hold ends the stream.
+    if (n < recv_.size()) {
+      Carry(read, n);
+      StartOver();
+      return {Outcome::kNeedRead, 0};
+    }
+    return {Outcome::kHeaderTooLong, 0};
+  }
   if (rest == 0) {
     StartOver();
     return {Outcome::kNeedRead, 0};

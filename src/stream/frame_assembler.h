@@ -19,7 +19,7 @@ class FrameAssembler {
   enum class Outcome {
     kNeedRead,       // receive again
     kFrameDone,      // the slot holds a whole frame; its record is filled
-    kHeaderTooLong,  // the header claims more bytes than the read holds
+    kHeaderTooLong,  // the header claims more bytes than a whole read can hold
   };
   struct Result {
     Outcome outcome;

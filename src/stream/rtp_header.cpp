@@ -209,6 +209,10 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
   // A header cut off by the end of the read is refused before anything acts on it.
   if (result == HeaderParse::kTruncated) return result;
   m_RTPH_Struct = fields.info;
+  {
+    std::lock_guard guard(titleLock_);
+    std::memcpy(title_, fields.info.szTitle, sizeof title_);
+  }
   ActOnHeader(fields);
   *info = m_RTPH_Struct;
   return result;
@@ -249,7 +253,7 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
     }
   }
 
-  if (fields.hasRetrState && hooks.setPanelMode) hooks.setPanelMode(fields.retrState);
+  if (fields.hasRetrState) app.C_ControlD.SetPanelMode(fields.retrState);
 
   if (fields.hasDeviceTime && !SameSecond(info.stFrameTime, app.st_DeviceTime)) {
     app.st_DeviceTime = info.stFrameTime;
@@ -261,7 +265,7 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
 
   if (fields.hasCameraState && IsP20TModel() && hooks.postCmosState) hooks.postCmosState(fields.cameraState);
 
-  if (!(ask(hooks.hasSpecialTypeSlave) || IsK47RModel() || IsH6NFamily())) return;
+  if (!(app.C_ControlD.HasSpecialTypeSlave() || IsK47RModel() || IsH6NFamily())) return;
   if (!app.f_AlarmAudioPlaying && soundStart)
     tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
   else if (soundStop)
@@ -275,6 +279,11 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
 }
 
 BOOL CRtpHeader::ClearAlarmState() { return m_wAlarmData.exchange(0) != 0 ? 1 : 0; }
+
+std::string CRtpHeader::CurrentTitle() const {
+  std::lock_guard guard(titleLock_);
+  return std::string(title_, strnlen(title_, sizeof title_));
+}
 
 int CRtpHeader::FindStreamStartCode(const BYTE* data, int length, int* scanned) const {
   constexpr int kReach = 50;

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <span>
+#include <string>
 
 #include "platform/types.h"
 #include "stream/socket_frame_info.h"
@@ -59,6 +61,10 @@ class CRtpHeader {
   // Clears the alarm word; 1 when one was set.
   BOOL ClearAlarmState();
 
+  // The camera title of the last accepted header (up to 16 characters), for the
+  // painter on another thread.
+  std::string CurrentTitle() const;
+
   // Looks for an MPEG start code 00 00 C0/D0/E0 01 within 50 bytes after each byte whose
   // top two bits are 10; 1 (and `scanned` = length) when one is found.
   int FindStreamStartCode(const BYTE* data, int length, int* scanned) const;
@@ -78,4 +84,7 @@ class CRtpHeader {
 
  private:
   void ActOnHeader(const FrameHeaderFields& fields);
+
+  mutable std::mutex titleLock_;
+  char title_[16] = {};
 };

@@ -3,10 +3,10 @@
 #include <turbojpeg.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
+#include "platform/local_time.h"
 #include "stream/byte_helpers.h"
 
 namespace {
@@ -89,20 +89,17 @@ bool WriteJpeg(std::FILE* f, const BYTE* picture, int width, int height) {
 
 }  // namespace
 
-std::string SnapshotBaseName(const std::tm& t) {
-  return FormatTwoDigits(t.tm_year + 1900) + FormatTwoDigits(t.tm_mon + 1) + FormatTwoDigits(t.tm_mday) + "T" +
-         FormatTwoDigits(t.tm_hour) + FormatTwoDigits(t.tm_min) + FormatTwoDigits(t.tm_sec);
+std::string SnapshotBaseName(const SYSTEMTIME& t) {
+  return FormatTwoDigits(t.wYear) + FormatTwoDigits(t.wMonth) + FormatTwoDigits(t.wDay) + "T" +
+         FormatTwoDigits(t.wHour) + FormatTwoDigits(t.wMinute) + FormatTwoDigits(t.wSecond);
 }
 
 int SaveSnapshot(std::string& folder, const BYTE* picture, int width, int height, int jpeg) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return SaveSnapshotAt(folder, picture, width, height, jpeg, local);
+  return SaveSnapshotAt(folder, picture, width, height, jpeg, tavix::platform::localTime());
 }
 
 int SaveSnapshotAt(std::string& folder, const BYTE* picture, int width, int height, int jpeg,
-                   const std::tm& localTime) {
+                   const SYSTEMTIME& localTime) {
   if (!picture || width <= 0 || height <= 0 || folder.empty()) return 0;
   if (folder.back() != '/') folder += '/';
   std::string path;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 
 #include "platform/types.h"
 
 // "YYMMDDTHHMMSS" of the given local time, e.g. 070315T142501.
-std::string SnapshotBaseName(const std::tm& localTime);
+std::string SnapshotBaseName(const SYSTEMTIME& localTime);
 
 // Writes a bottom-up blue-green-red picture (rows of width x 3 bytes) into `folder` as
 // a JPEG (`jpeg` 1) or a 24-bit bitmap (0), named after the PC's local time. A '/' is
@@ -15,4 +14,4 @@ std::string SnapshotBaseName(const std::tm& localTime);
 int SaveSnapshot(std::string& folder, const BYTE* picture, int width, int height, int jpeg);
 
 // The same at a given local time.
-int SaveSnapshotAt(std::string& folder, const BYTE* picture, int width, int height, int jpeg, const std::tm& localTime);
+int SaveSnapshotAt(std::string& folder, const BYTE* picture, int width, int height, int jpeg, const SYSTEMTIME& localTime);

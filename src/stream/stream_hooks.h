@@ -5,16 +5,12 @@
 
 #include "platform/types.h"
 
-// What the stream code needs from the parts of the program that own the peripheral
-// list, the recorders and the main window. The owners fill these once at
+// What the stream code needs from the parts of the program that own the recorders and
+// the main window. The owners fill these once at
 // start-up, before any stream thread runs; an empty hook reads as 0 / does nothing.
 // Calls that reach a window are queued by their owner and return at once: the stream
 // threads never wait for the GUI thread.
 struct StreamHooks {
-  // Peripheral list.
-  std::function<void(BYTE retrState)> setPanelMode;
-  std::function<bool()> hasSpecialTypeSlave;
-
   // Alarm recorder.
   std::function<bool()> alarmRecordFileOpen;
   std::function<void(const std::string& folder)> openAlarmRecord;

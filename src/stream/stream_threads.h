@@ -2,6 +2,12 @@
 
 #include "platform/types.h"
 
+// Why the last stream ended (g_dwStreamError); some ends leave it as it was.
+constexpr DWORD STREAM_ERR_SHORT_READ = 0x1001;  // a frame header longer than its read
+constexpr DWORD STREAM_ERR_CONNECT = 0x1002;     // the video connection failed
+constexpr DWORD STREAM_ERR_END = 0x1003;         // the session ended while a buffer was awaited
+constexpr DWORD STREAM_ERR_TIMEOUT = 0x1004;     // no free socket buffer within 10 s
+
 // The live stream's session threads. Each takes one pointer-sized parameter that it
 // ignores and returns 0 when it ends.
 

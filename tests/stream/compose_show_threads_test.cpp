@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sync.h"
+#include "stream/multimedia_timer.h"
 #include "stream/stream_threads.h"
 #include "stream_session_fixture.h"
 
@@ -74,6 +75,49 @@ TEST_F(ComposeShowTest, FailedPictureIsNeitherShownNorRecordedAndTheStreamGoesOn
   EXPECT_EQ(session.drawn()[0].width, 352);
   ASSERT_EQ(session.recorded().size(), 1u);
   EXPECT_EQ(session.recorded()[0].timeStamp, 600u);
+}
+
+TEST_F(ComposeShowTest, IntervalIsZeroAfterAFrameWithoutTimeStamp) {
+  const auto jpeg = EncodeTestJpeg(64, 48);
+  const DWORD stamps[] = {1000, 0, 500, 300};
+  for (DWORD t : stamps) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
+  ASSERT_TRUE(WaitForDrawn(4));
+  std::vector<DWORD> intervals;
+  for (const auto& p : session.drawn()) intervals.push_back(p.interval);
+  EXPECT_EQ(intervals, (std::vector<DWORD>{0, 1000, 0, 200}));
+}
+
+TEST(ComposeShowPaced, ARunningPacerHoldsPicturesForTheirInterval) {
+  StreamSessionFixture session;
+  session.app().str_ProductID = "P20T";
+  CMultimediaTimer& pacer = session.app().C_MultimediaTimer;
+  pacer.Init();
+  pacer.m_fEnabled = 1;
+  pacer.Start("P20T");
+  session.StartCompose();
+  session.StartShow();
+  tavix::platform::setEvent(session.app().h_StartToShowImageEvent);
+  const auto jpeg = EncodeTestJpeg(64, 48);
+  // 150 ms apart: held that long; 1000 ms apart (200 ms or more): shown at once.
+  for (DWORD t : {1000u, 1150u, 2150u}) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.drawn().size() >= 3; }));
+  const auto drawn = session.drawn();
+  EXPECT_GE(drawn[1].atMs - drawn[0].atMs, 140u);
+  EXPECT_LT(drawn[2].atMs - drawn[1].atMs, 500u);
+  session.EndSession();
+  pacer.Stop();
+}
+
+TEST_F(ComposeShowTest, UnreadableJpegKeepsTheLastPictureSize) {
+  const auto good = EncodeTestJpeg(352, 240);
+  ASSERT_TRUE(session.PutFrame(good, FrameInfo(good.size(), 100, 1)));
+  ASSERT_TRUE(WaitForDrawn(1));
+  const std::vector<BYTE> garbage(300, 0x41);
+  ASSERT_TRUE(session.PutFrame(garbage, FrameInfo(garbage.size(), 140, 2)));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.currentChannels().size() >= 2; }));
+  EXPECT_EQ(session.app().w_ImageWidth, 352);
+  EXPECT_EQ(session.app().w_ImageHeight, 240);
+  EXPECT_EQ(session.drawn().size(), 1u);
 }
 
 TEST_F(ComposeShowTest, NoPictureFrameIsABlackPictureOfTheStandardsSize) {

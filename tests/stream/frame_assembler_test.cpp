@@ -145,11 +145,7 @@ TEST_F(FrameAssemblerTest, FirstHeaderSplitAtEveryOffset) {
       d.stream = Bytes().raw(Frame(newLayout, j1, 1)).raw(Frame(newLayout, j2, 2)).raw(Frame(newLayout, j1, 3)).data;
       d.Run({split});
       SCOPED_TRACE(testing::Message() << "new=" << newLayout << " split=" << split);
-      if (split < headerSize) {
-        // A header longer than its read ends the stream.
-        EXPECT_TRUE(d.headerTooLong);
-        EXPECT_TRUE(d.frames.empty());
-      } else if (split == headerSize) {
+      if (split == headerSize) {
         // A read of a bare header is dropped; the next read starts inside the JPEG,
         // is no header and is dropped whole: the stream picks up after the next end
         // marker that a later read holds.
@@ -158,6 +154,7 @@ TEST_F(FrameAssemblerTest, FirstHeaderSplitAtEveryOffset) {
         EXPECT_EQ(d.frames[0].channel, 15);
         EXPECT_EQ(d.frames[0].jpeg, FakeJpeg(300, 9));
       } else {
+        // A header cut by the end of its read is joined with the next read.
         EXPECT_FALSE(d.headerTooLong);
         ASSERT_GE(d.frames.size(), 2u);
         EXPECT_EQ(Channels(d.frames)[0], 1);

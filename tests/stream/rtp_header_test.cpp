@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ptz/ptz_slave_list.h"
 #include "stream/stream_messages.h"
 #include "stream_test_support.h"
 
@@ -102,6 +103,7 @@ TEST_F(RtpHeaderTest, NewLayoutReadsEveryOptionalFieldInOrder) {
   EXPECT_EQ(p.info.stFrameTime.wMinute, 30);
   EXPECT_EQ(p.info.stFrameTime.wSecond, 59);
   EXPECT_STREQ(p.info.szTitle, "Front door");
+  EXPECT_EQ(parser.CurrentTitle(), "Front door");
   EXPECT_EQ(p.info.bExtra, 0x9A);
   EXPECT_EQ(p.info.bSizeFlag, 1);
   EXPECT_EQ(p.info.bNoPicture, 1);
@@ -234,6 +236,7 @@ TEST_F(RtpHeaderTest, OldLayoutReadsEveryMaskFieldInOrder) {
   EXPECT_EQ(p.info.dwMask, mask);
   EXPECT_EQ(p.info.dwFrameLength, 70000u);
   EXPECT_EQ(std::string(p.info.szTitle, 16), "Garage 012345678");
+  EXPECT_EQ(parser.CurrentTitle(), "Garage 012345678");
   EXPECT_EQ(p.info.bSizeFlag, 1);
   EXPECT_EQ(p.info.bExtra, 0x42);
   EXPECT_EQ(p.info.dwTimeStamp, 35u);
@@ -446,7 +449,8 @@ TEST_F(RtpHeaderAlarmTest, AlarmActionsNeedASpecialSlaveK47ROrH6N) {
   UseNewLayout(true);
   for (const auto& c : cases) {
     Model(c.model);
-    streamHooks().hasSpecialTypeSlave = [&c] { return c.specialSlave; };
+    fixture.app().C_ControlD.Reset();
+    if (c.specialSlave) fixture.app().C_ControlD.Add(0, 0, 22, SLAVE_VALID | SLAVE_KIND2);
     fixture.mainWindow().clear();
     opened.clear();
     fileOpen = false;
@@ -512,7 +516,7 @@ TEST_F(RtpHeaderTest, RetrStateBackupNoticeAndCameraStateReachTheirOwners) {
   std::vector<std::string> status;
   std::vector<int> cmos;
   auto& h = streamHooks();
-  h.setPanelMode = [&](BYTE s) { panelModes.push_back(s); };
+  auto panelMode = [&] { panelModes.push_back(fixture.app().C_ControlD.GetPanelMode()); };
   h.setStatusText = [&](const std::string& t) { status.push_back(t); };
   h.postCmosState = [&](BYTE s) { cmos.push_back(s); };
 
@@ -520,10 +524,13 @@ TEST_F(RtpHeaderTest, RetrStateBackupNoticeAndCameraStateReachTheirOwners) {
   const auto newHeader = Bytes().u16(1).u16(10).u8(0).u8(0).u16(0x2000).u8(0x32).u8(0).u16(0x1A).u8(1).u8(0x85).data;
   Model("P20T");
   EXPECT_EQ(ParseWith(parser, newHeader).headerLength, 14);
+  panelMode();
   Model("K47R");
   EXPECT_EQ(ParseWith(parser, newHeader).headerLength, 14);  // the camera byte is consumed all the same
+  panelMode();
   UseNewLayout(false);
   ParseWith(parser, Bytes().u32(0x0004 | 0x0400).u8(0).u8(9).data);
+  panelMode();
 
   EXPECT_EQ(panelModes, (std::vector<int>{1, 1, 0}));
   EXPECT_EQ(status, std::vector<std::string>(3, "Network backup,stop video!!"));
@@ -531,14 +538,12 @@ TEST_F(RtpHeaderTest, RetrStateBackupNoticeAndCameraStateReachTheirOwners) {
 }
 
 TEST_F(RtpHeaderTest, TruncatedHeaderActsOnNothing) {
-  std::vector<int> panelModes;
-  streamHooks().setPanelMode = [&](BYTE s) { panelModes.push_back(s); };
   Model("K47R");
   UseNewLayout(false);
   // Alarm word, R.E.T.R. and device time are claimed, the read ends inside the time.
   const auto bytes = Bytes().u32(0x0004 | 0x0080 | 0x2000).u8(1).u8(0).u16(5).u16(0).data;
   EXPECT_EQ(ParseWith(parser, bytes).result, HeaderParse::kTruncated);
-  EXPECT_TRUE(panelModes.empty());
+  EXPECT_EQ(fixture.app().C_ControlD.GetPanelMode(), 0);
   EXPECT_EQ(parser.m_wAlarmData, 0);
   EXPECT_TRUE(fixture.mainWindow().messages().empty());
 }

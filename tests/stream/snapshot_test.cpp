@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/temp_folder.h"
 #include "stream/jpeg_decoder.h"
 #include "stream_test_support.h"
 
@@ -17,40 +18,34 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<BYTE> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = tavix::test::readFile(path);
+  return std::vector<BYTE>(bytes.begin(), bytes.end());
 }
 
 std::uint32_t U32(const std::vector<BYTE>& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
+SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second) {
+  SYSTEMTIME t;
+  t.wYear = static_cast<WORD>(year);
+  t.wMonth = static_cast<WORD>(month);
+  t.wDay = static_cast<WORD>(day);
+  t.wHour = static_cast<WORD>(hour);
+  t.wMinute = static_cast<WORD>(minute);
+  t.wSecond = static_cast<WORD>(second);
   return t;
 }
 
 class SnapshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tavix_snapshot_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  tavix::test::TempFolder temp;
+  const fs::path dir = temp.path();
 };
 
 TEST(SnapshotName, IsTwoDigitDateTAndTime) {
   struct Case {
-    std::tm time;
+    SYSTEMTIME time;
     const char* want;
   };
   const Case cases[] = {
@@ -96,7 +91,7 @@ TEST_F(SnapshotTest, BitmapRowsArePaddedToFourBytes) {
   for (const auto& c : cases) {
     const auto picture = TestPicture(c.w, c.h);
     std::string folder = dir.string();
-    const std::tm at = At(2020, 1, 1, 0, 0, c.w);
+    const SYSTEMTIME at = At(2020, 1, 1, 0, 0, c.w);
     ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), c.w, c.h, 0, at), 1);
     const auto file = ReadFile(dir / (SnapshotBaseName(at) + ".bmp"));
     ASSERT_EQ(file.size(), 54 + c.stride * c.h) << c.w;
@@ -125,7 +120,7 @@ TEST_F(SnapshotTest, JpegHoldsThePictureTheRightWayUp) {
     const int h = 40;
     const auto picture = TestPicture(w, h);
     std::string folder = dir.string();
-    const std::tm at = At(2021, 6, 1, 12, 0, w);
+    const SYSTEMTIME at = At(2021, 6, 1, 12, 0, w);
     ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), w, h, 1, at), 1);
     const auto jpeg = ReadFile(dir / (SnapshotBaseName(at) + ".jpg"));
     std::vector<BYTE> decoded(picture.size());

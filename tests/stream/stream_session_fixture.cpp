@@ -62,7 +62,7 @@ StreamSessionFixture::StreamSessionFixture()
         requests_.push_back(code);
         if (code == 2) {
           DrawnPicture p{k.w_ImageWidth, k.w_ImageHeight, k.f_NoPicture.load(),
-                         k.st_FrameIntervals[0].dw_FrameInterval, {}};
+                         k.st_FrameIntervals[0].dw_FrameInterval, steadyMs(), {}};
           p.pixels.assign(k.lp_CurrentImage, k.lp_CurrentImage + std::size_t{p.width} * p.height * 3);
           drawn_.push_back(std::move(p));
         }
@@ -95,6 +95,10 @@ void StreamSessionFixture::StartShow() {
   streamThreads_.push_back(startThread("show", [] { return Jpeg_Show_Image_Data_Thread(nullptr); }));
 }
 
+
+void StreamSessionFixture::StartGet() {
+  streamThreads_.push_back(startThread("get", [] { return Jpeg_TCP_Get_Image_Data_Thread(nullptr); }));
+}
 
 bool StreamSessionFixture::WaitUntil(const std::function<bool()>& done, std::uint32_t ms) {
   const auto deadline = std::chrono::steady_clock::now() + realDuration(ms);

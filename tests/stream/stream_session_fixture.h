@@ -17,6 +17,7 @@ struct DrawnPicture {
   WORD height = 0;
   BOOL noPicture = 0;
   DWORD interval = 0;
+  std::uint64_t atMs = 0;  // steady clock when drawn
   std::vector<BYTE> pixels;  // width x height x 3 bytes of the picture slot
 };
 
@@ -38,6 +39,7 @@ class StreamSessionFixture : public StreamStateFixture {
   // Starts the named stream threads; the destructor ends them.
   void StartCompose();
   void StartShow();
+  void StartGet();
 
   // From now on the painter draws but never reports a picture done.
   void HoldDraws() { holdDraws_ = true; }
