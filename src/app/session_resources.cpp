@@ -53,7 +53,9 @@ BOOL InitLoginResource() {
 
   app.b_StreamFormat = 0;
   // Thread priorities are not copied: every blocking call wakes on its stop request.
-  if (!startInto(app.h_ComposeImageDataThread, app.dw_ComposeImageDataThreadId, "Jpeg_Compose_Image_Data_Thread",
+  if (!startInto(app.h_GetJpegImageThread, app.dw_GetJpegImageThreadId, "Jpeg_TCP_Get_Image_Data_Thread",
+                 Jpeg_TCP_Get_Image_Data_Thread) ||
+      !startInto(app.h_ComposeImageDataThread, app.dw_ComposeImageDataThreadId, "Jpeg_Compose_Image_Data_Thread",
                  Jpeg_Compose_Image_Data_Thread) ||
       !startInto(app.h_ShowImageDataThread, app.dw_ShowImageDataThreadId, "Jpeg_Show_Image_Data_Thread",
                  Jpeg_Show_Image_Data_Thread)) {

@@ -64,6 +64,12 @@ class ReLogin : public LifecycleFixture {
     return params;
   }
 
+  std::vector<std::string> CallsBesideDrawing() const {
+    std::vector<std::string> calls = mainWindow.calls.entries();
+    std::erase(calls, "DrawVideoFrame");
+    return calls;
+  }
+
   std::unique_ptr<Devsim> devsim;
 };
 
@@ -91,14 +97,16 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
   EXPECT_GE(elapsed[0], 23u);
   EXPECT_LE(elapsed[0], 26u);
 
-  EXPECT_EQ(TraceLog(),
-            "case Get_Image_TimeOut_Message\r\n"
-            "login failed\r\n"
-            "login success\r\n"
-            "start to send get device info command\r\n"
-            "Command success\r\n"
-            "Send start event\r\n");
-  EXPECT_EQ(mainWindow.calls.entries(),
+  // The next session's stream may already have started behind these.
+  EXPECT_EQ(TraceLog().rfind("case Get_Image_TimeOut_Message\r\n"
+                             "login failed\r\n"
+                             "login success\r\n"
+                             "start to send get device info command\r\n"
+                             "Command success\r\n"
+                             "Send start event\r\n",
+                             0),
+            0u);
+  EXPECT_EQ(CallsBesideDrawing(),
             (std::vector<std::string>{"SetStateByFlag 1 1", "SetAlarmChannelText ", "SetPtzControlKeyImage 0",
                                       "ChangeItemPositionForDeviceModified", "LayoutPanelControls",
                                       "Repaint erase"}));
@@ -116,7 +124,7 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
   const HANDLE nextSession = CopyHandleMember(g_lpApp->h_ConnectionThread);
   ASSERT_TRUE(nextSession);
   EXPECT_NE(nextSession, firstSession);
-  EXPECT_EQ(waitOne(CopyHandleMember(g_lpApp->h_StartToGetJpegImageEvent), 0), 0);
+  EXPECT_TRUE(mainWindow.calls.waitFor("DrawVideoFrame"));
 }
 
 TEST_F(ReLogin, DisconnectThenConnectLogsInOnceAndRefusesASecondConnect) {
