@@ -31,6 +31,9 @@
 
 namespace lifecycle_test {
 
+// A loopback port nothing listens on (the discard service's, unused on test machines).
+constexpr int kClosedPort = 9;
+
 // How long, in real time, a test waits for something the runtime's threads do.
 constexpr auto kRealBound = std::chrono::seconds(20);
 
@@ -148,6 +151,10 @@ class LifecycleFixture : public ::testing::Test {
     savedFolder_ = tavix::platform::programFolder();
     tavix::platform::setProgramFolder(folder);
     tavix::platform::setMessageBoxSink([this](std::string_view text) { boxes.add(std::string(text)); });
+    // Whatever a test starts talks to loopback only: a closed port unless the test
+    // points the settings at the simulator.
+    std::ofstream(folder / "Setting.ini", std::ios::binary)
+        << "[Lumora]\r\nServer Name=127.0.0.1\r\nServerPort=" << kClosedPort << "\r\n";
     // A nominal second lasts 50 ms: the session's waits of seconds stay short, and its
     // waits of a few hundred ms stay long enough for a loaded machine.
     tavix::platform::setTimeScale(0.05);

@@ -32,6 +32,9 @@ class SessionLifetime : public LifecycleFixture {
     return code;
   }
 
+  // Starts the life-time count alone, as the session's start does, without a stream.
+  static void StartCount() { setEvent(CopyHandleMember(g_lpApp->h_TimerEvent)); }
+
   void ExpectUsedUp(int minutes, DWORD seconds);
 
   HANDLE thread;
@@ -44,7 +47,7 @@ const std::string kCloseRequest = RecordingSink::entry(WM_CLOSE_REQUEST, 0, 0);
 TEST_F(SessionLifetime, AnUnlimitedLifeTimeEndsAfterTheFirstSecondWithoutPosting) {
   Build(-1);
   const auto start = steadyMs();
-  SignalSessionStart();
+  StartCount();
   EXPECT_EQ(EndCode(), 0u);
   EXPECT_GE(steadyMs() - start, 1000u);
   EXPECT_EQ(g_lpApp->dw_LifeTimeSeconds, 0u);
@@ -60,7 +63,7 @@ TEST_F(SessionLifetime, TheCountWaitsForTheTimerEvent) {
 
 TEST_F(SessionLifetime, TheEndOfTimerEventEndsTheCountWithoutPosting) {
   Build(1);
-  SignalSessionStart();
+  StartCount();
   sleepMs(3000);
   setEvent(CopyHandleMember(g_lpApp->h_EndofTimerEvent));
   EXPECT_EQ(EndCode(), 0u);
@@ -75,7 +78,7 @@ void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds) {
   Build(minutes);
   const HANDLE resetStream = CopyHandleMember(g_lpApp->h_NotifyGetJPEGImageThreadResetEvent);
   const auto start = steadyMs();
-  SignalSessionStart();
+  StartCount();
   ASSERT_TRUE(sink->messages.waitFor(kCloseRequest));
   const auto elapsed = steadyMs() - start;
   EXPECT_EQ(EndCode(), 0u);

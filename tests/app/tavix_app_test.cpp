@@ -61,9 +61,9 @@ TEST_F(TavixAppLifecycle, ClosingTheLoginDialogEndsStartUpWithoutStartingThreads
 
   EXPECT_EQ(app.InitInstance(), 0);
   ASSERT_EQ(login.seen.size(), 1u);
-  EXPECT_EQ(login.seen[0].server, "192.168.1.10");
+  EXPECT_EQ(login.seen[0].server, "127.0.0.1");
   EXPECT_EQ(login.seen[0].userName, "mopel");
-  EXPECT_EQ(login.seen[0].port, "80");
+  EXPECT_EQ(login.seen[0].port, std::to_string(kClosedPort));
   EXPECT_EQ(login.seen[0].bitRate, "1200");
   EXPECT_EQ(mainWindow.runs, 0);
   ASSERT_NE(g_lpApp, nullptr);
