@@ -1,6 +1,9 @@
 // Recovery of a lost stream: the simulator cuts a healthy stream, and the time from the
-// last picture of the old session to the first picture of the new one is measured with
-// every pause of the session scaled to a thousandth (so they add about 2 ms). Prints
+// last picture of the old session to the first picture of the new one is measured. The
+// session's fixed pauses on that path (the teardown's 100 ms, its 2 s wait for a reset
+// answer that a lost stream never gives, the re-login's 2 s before the start) run at a
+// hundredth and are then taken off, so what remains is the work itself. Scaling further
+// would shorten the stream's own receive time-outs below a frame's time. Prints
 // `recover_ms=<x>` (the median of the runs) last.
 #include <signal.h>
 #include <spawn.h>
@@ -42,7 +45,8 @@ using namespace tavix::platform;
 
 constexpr int kRuns = 5;
 constexpr int kCutFrame = 40;
-constexpr double kTimeScale = 0.001;
+constexpr double kTimeScale = 0.01;
+constexpr double kFixedPausesMs = 100 + 2000 + 2000;
 
 // The simulator, started beside this program with a control file and stopped by its
 // process id.
@@ -108,9 +112,8 @@ class TimingWindow final : public MainWindowPort {
   void SetAlarmChannelText(const std::string&) override {}
   void SetPtzControlKeyImage(int) override {}
   void SetStateByFlag(DWORD mask, int) override {
-    if (mask != 1) return;
     std::lock_guard guard(lock_);
-    lostAt_ = draws_.size();
+    if (mask == 1 && lostAt_ == 0) lostAt_ = draws_.size();
   }
 
   // The gap between the last picture before the loss and the first after it, once both
@@ -186,8 +189,9 @@ int main() {
   for (int run = 0; run < kRuns; ++run) {
     double ms = 0;
     if (MeasureRecovery(folder, &ms)) {
-      std::printf("run=%d recover_ms=%.2f\n", run + 1, ms);
-      runs.push_back(ms);
+      const double work = ms - kFixedPausesMs * kTimeScale;
+      std::printf("run=%d measured_ms=%.2f recover_ms=%.2f\n", run + 1, ms, work);
+      runs.push_back(work);
     } else {
       std::printf("run=%d did not recover\n", run + 1);
     }
