@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/session_globals.h"
+#include "platform/folders.h"
+#include "platform/sync.h"
+#include "settings/system_config.h"
+#include "settings/temp_folder.h"
+#include "settings/trace_log.h"
+#include "stream/frame_dispatch.h"
+#include "stream/lmr_reader.h"
+#include "stream_session_fixture.h"
+#include "support/devsim_fixture.h"
+#include "support/loopback_client.h"
+
+namespace tavix::stream::test {
+namespace {
+
+namespace tp = tavix::platform;
+using tavix::testsupport::Devsim;
+
+// One frame as the compose thread handed it to the recorders, and whether the alarm
+// recorder was recording just before.
+struct HandedFrame {
+  std::vector<BYTE> bytes;
+  DWORD timeStamp = 0;
+  bool recording = false;
+};
+
+std::vector<AlarmDBRecord> AlarmList(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<AlarmDBRecord> records;
+  if (b.size() < sizeof(AlarmDBFileHeader)) return records;
+  AlarmDBFileHeader h;
+  std::memcpy(&h, b.data(), sizeof h);
+  EXPECT_EQ(h.wMagic, ALARMDB_MAGIC);
+  EXPECT_EQ(b.size(), sizeof h + std::size_t{h.wCount} * sizeof(AlarmDBRecord));
+  records.resize(std::min<std::size_t>(h.wCount, (b.size() - sizeof h) / sizeof(AlarmDBRecord)));
+  std::memcpy(records.data(), b.data() + sizeof h, records.size() * sizeof(AlarmDBRecord));
+  return records;
+}
+
+// A stream session whose compose thread hands its frames to the real pre-alarm ring and
+// recorders, with the alarm recorder's thread running and the files in a folder of their
+// own. The frames handed over are kept to compare with what the file holds.
+class AlarmRecordingEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tp::setProgramFolder(temp_.path());
+    InitTraceLog(300, temp_.folder());
+    LocalIpAddress = "127.0.0.1";
+    session_ = std::make_unique<StreamSessionFixture>();
+    KernelObject& app = session_->app();
+    ASSERT_EQ(app.C_FrameRing.Allocate(), 1);
+    ASSERT_EQ(app.C_AlarmRecord.CreateResource(), 1);
+    ASSERT_EQ(app.C_UserRecord.CreateResource(), 1);
+    ASSERT_EQ(app.C_SchRecord.CreateResource(), 1);
+    ASSERT_EQ(app.C_AlarmRecord.AllocateBuffer(), 1);
+    ASSERT_EQ(app.C_UserRecord.AllocateBuffer(), 1);
+    ASSERT_EQ(app.C_SchRecord.AllocateBuffer(), 1);
+    ASSERT_EQ(app.C_AlarmRecord.CreateThread(0), 1);
+    app.CSettingINI.m_strRecordPath = temp_.folder();
+
+    StreamHooks& hooks = streamHooks();
+    InstallRecorderStreamHooks(hooks);
+    auto dispatch = hooks.dispatchFrameToRecorders;
+    hooks.dispatchFrameToRecorders = [this, dispatch](const BYTE* frame, DWORD length, DWORD timeStamp, BOOL noPicture) {
+      {
+        std::lock_guard guard(lock_);
+        handed_.push_back({std::vector<BYTE>(frame, frame + length), timeStamp,
+                           session_->app().C_AlarmRecord.m_fRecording.load() != 0});
+      }
+      dispatch(frame, length, timeStamp, noPicture);
+    };
+    auto open = hooks.openAlarmRecord;
+    hooks.openAlarmRecord = [this, open](const std::string& folder) {
+      ++openCalls_;
+      open(folder);
+    };
+  }
+
+  void TearDown() override {
+    if (session_) {
+      KernelObject& app = session_->app();
+      session_->EndSession();
+      app.C_AlarmRecord.EndThread();
+      app.C_AlarmRecord.CloseResource();
+      app.C_UserRecord.CloseResource();
+      app.C_SchRecord.CloseResource();
+      app.C_AlarmRecord.m_File.Close();
+      session_.reset();
+    }
+    CloseTraceLog();
+  }
+
+  // Logs in as the login worker does and starts the get, compose and show threads.
+  bool Start(const Devsim& devsim, const char* model) {
+    using namespace tavix::testsupport;
+    const std::string id =
+        replyItem(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=admin").body, "Session-ID");
+    if (id.empty()) return false;
+    exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + id + "&RES=0&QUA=0&NEWHR=1");
+    g_szSessionID = id;
+    KernelObject& app = session_->app();
+    app.CSettingINI.m_strServerName = "127.0.0.1";
+    app.CSettingINI.m_wWebPort = devsim.port();
+    app.str_ProductID = model;
+    app.C_RtpHeader.m_fNewHeader = 1;
+    session_->StartCompose();
+    session_->StartShow();
+    session_->StartGet();
+    tp::setEvent(app.h_StartToGetJpegImageEvent);
+    return true;
+  }
+
+  std::vector<HandedFrame> handed() {
+    std::lock_guard guard(lock_);
+    return handed_;
+  }
+  std::size_t handedCount() {
+    std::lock_guard guard(lock_);
+    return handed_.size();
+  }
+  std::size_t handedWhileRecording() {
+    std::lock_guard guard(lock_);
+    return static_cast<std::size_t>(
+        std::count_if(handed_.begin(), handed_.end(), [](const HandedFrame& f) { return f.recording; }));
+  }
+
+  std::vector<std::filesystem::path> RecordFiles() const {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(temp_.path()))
+      if (e.path().extension() == ".lmr") files.push_back(e.path());
+    return files;
+  }
+
+  std::filesystem::path AlarmDataFile() const { return temp_.path() / "AlarmData.dat"; }
+
+  tavix::test::TempFolder temp_;
+  std::unique_ptr<StreamSessionFixture> session_;
+  std::mutex lock_;
+  std::vector<HandedFrame> handed_;
+  std::atomic<int> openCalls_{0};
+};
+
+TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm) {
+  // Paced, so the alarm lasts a handful of frames and not thousands.
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100"});
+  ASSERT_TRUE(devsim.started());
+  KernelObject& app = session_->app();
+  app.CSettingINI.m_bAlarmTriggerRecord = 1;
+  CAlarmRecord& alarm = app.C_AlarmRecord;
+  ASSERT_TRUE(Start(devsim, "K47R"));
+
+  // More frames than the ring holds, so it has wrapped before the alarm.
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= PREALARM_SLOTS + 10; }));
+  EXPECT_EQ(openCalls_.load(), 0);
+  EXPECT_TRUE(RecordFiles().empty());
+
+  devsim.setControl("set alarm=0x0004\n");
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedWhileRecording() >= 5; }));
+  EXPECT_EQ(alarm.m_fFileOpen.load(), 1);
+  devsim.setControl("set alarm=none\n");
+  ASSERT_TRUE(session_->WaitUntil([&] { return alarm.m_fFileOpen.load() == 0; }));
+  ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 1; }));
+  const std::size_t afterStop = handedCount();
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= afterStop + 5; }));
+  EXPECT_EQ(openCalls_.load(), 1);
+
+  const auto files = RecordFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const LmrFile lmr = ReadLmr(files[0]);
+  ASSERT_EQ(lmr.error, "");
+  EXPECT_EQ(lmr.header.bKind, RECORD_KIND_ALARM);
+  ASSERT_GT(lmr.frames.size(), std::size_t{PREALARM_SLOTS});
+
+  // The file is one unbroken run of the frames handed over, oldest first.
+  const auto frames = handed();
+  const auto first = std::find_if(frames.begin(), frames.end(), [&](const HandedFrame& f) {
+    return f.timeStamp == lmr.frames[0].timeStamp && f.bytes == lmr.frames[0].bytes;
+  });
+  ASSERT_NE(first, frames.end());
+  const std::size_t start = static_cast<std::size_t>(first - frames.begin());
+  ASSERT_LE(start + lmr.frames.size(), frames.size());
+  for (std::size_t k = 0; k < lmr.frames.size(); ++k) {
+    SCOPED_TRACE(k);
+    const LmrFrame& written = lmr.frames[k];
+    const HandedFrame& sent = frames[start + k];
+    EXPECT_EQ(written.sequence, k + 1);
+    EXPECT_EQ(written.timeStamp, sent.timeStamp);
+    EXPECT_EQ(written.bytes, sent.bytes);
+    EXPECT_EQ(written.width, 704);
+    EXPECT_EQ(written.height, 240);
+    EXPECT_FALSE(written.noPicture);
+    // The ring's frames came before the recording; the newest of them may be the frame
+    // whose hand-over started it. Everything after the ring was handed over while recording.
+    if (k + 1 < PREALARM_SLOTS) {
+      EXPECT_FALSE(sent.recording);
+    } else if (k >= PREALARM_SLOTS) {
+      EXPECT_TRUE(sent.recording);
+    }
+  }
+  // The reader has matched every index entry with its frame's offset.
+  EXPECT_EQ(lmr.index.size(), lmr.frames.size());
+
+  const auto list = AlarmList(AlarmDataFile());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(list[0].szPath), files[0])) << list[0].szPath;
+  EXPECT_EQ(list[0].dwFrames, lmr.frames.size());
+  EXPECT_EQ(std::string(list[0].szSource), "127.0.0.1");
+}
+
+// Alarm words from the first frame on; only an open gate lets them start a recording.
+TEST_F(AlarmRecordingEndToEndTest, TheGateDecidesWhetherAlarmWordsRecord) {
+  struct Case {
+    const char* name;
+    const char* model;
+    BYTE triggerRecord;
+    int peripheralType;  // 0: no peripheral
+    bool records;
+  };
+  const Case cases[] = {
+      {"K47R with alarm recording off", "K47R", 0, 0, false},
+      {"H61N with alarm recording off", "H61N", 0, 0, false},
+      {"K41R without a peripheral", "K41R", 1, 0, false},
+      {"K41R with a peripheral of another type", "K41R", 1, 5, false},
+      {"K41R with a type 19 peripheral, recording off", "K41R", 0, 19, false},
+      {"K41R with a type 22 peripheral", "K41R", 1, 22, true},
+      {"H63N", "H63N", 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    handed_.clear();
+    openCalls_ = 0;
+    for (const auto& f : RecordFiles()) std::filesystem::remove(f);
+    std::filesystem::remove(AlarmDataFile());
+    SetUp();
+    Devsim devsim({"--model", c.model, "--fps", "100", "--alarm", "0x0004"});
+    ASSERT_TRUE(devsim.started());
+    KernelObject& app = session_->app();
+    app.CSettingINI.m_bAlarmTriggerRecord = c.triggerRecord;
+    if (c.peripheralType != 0)
+      app.C_ControlD.Add(9600, 1, static_cast<BYTE>(c.peripheralType), SLAVE_VALID | SLAVE_KIND2);
+    ASSERT_TRUE(Start(devsim, c.model));
+
+    // The alarm word arrived and enough frames followed for a recording to have begun.
+    ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= 15; }));
+    EXPECT_EQ(app.C_RtpHeader.m_wAlarmData.load(), 0x0004);
+    if (c.records) {
+      EXPECT_TRUE(session_->WaitUntil([&] { return handedWhileRecording() >= 3; }));
+      EXPECT_EQ(RecordFiles().size(), 1u);
+    } else {
+      EXPECT_EQ(openCalls_.load(), 0);
+      EXPECT_EQ(handedWhileRecording(), 0u);
+      EXPECT_EQ(app.C_AlarmRecord.m_fFileOpen.load(), 0);
+      EXPECT_TRUE(RecordFiles().empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavix::stream::test
