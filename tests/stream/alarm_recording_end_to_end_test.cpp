@@ -137,6 +137,38 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
         std::count_if(handed_.begin(), handed_.end(), [](const HandedFrame& f) { return f.recording; }));
   }
 
+  // Raises the alarm word until `frames` more frames went to a recording, then clears
+  // it and waits until the recorder has closed the file.
+  void RaiseAlarm(const Devsim& devsim, std::size_t frames) {
+    const std::size_t before = handedWhileRecording();
+    devsim.setControl("set alarm=0x0004\n");
+    ASSERT_TRUE(session_->WaitUntil([&] { return handedWhileRecording() >= before + frames; }));
+    EXPECT_EQ(session_->app().C_AlarmRecord.m_fFileOpen.load(), 1);
+    devsim.setControl("set alarm=none\n");
+    ASSERT_TRUE(session_->WaitUntil([&] { return session_->app().C_AlarmRecord.m_fFileOpen.load() == 0; }));
+  }
+
+  // Where the file's frames start among the frames handed over; they must be one
+  // unbroken run of them, numbered from 1 on.
+  std::size_t RunStart(const LmrFile& lmr) {
+    const auto frames = handed();
+    EXPECT_FALSE(lmr.frames.empty());
+    if (lmr.frames.empty()) return 0;
+    const auto first = std::find_if(frames.begin(), frames.end(), [&](const HandedFrame& f) {
+      return f.timeStamp == lmr.frames[0].timeStamp && f.bytes == lmr.frames[0].bytes;
+    });
+    EXPECT_NE(first, frames.end());
+    const std::size_t start = static_cast<std::size_t>(first - frames.begin());
+    EXPECT_LE(start + lmr.frames.size(), frames.size());
+    for (std::size_t k = 0; k < lmr.frames.size() && start + k < frames.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(lmr.frames[k].sequence, k + 1);
+      EXPECT_EQ(lmr.frames[k].timeStamp, frames[start + k].timeStamp);
+      EXPECT_EQ(lmr.frames[k].bytes, frames[start + k].bytes);
+    }
+    return start;
+  }
+
   std::vector<std::filesystem::path> RecordFiles() const {
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(temp_.path()))
@@ -159,7 +191,6 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   ASSERT_TRUE(devsim.started());
   KernelObject& app = session_->app();
   app.CSettingINI.m_bAlarmTriggerRecord = 1;
-  CAlarmRecord& alarm = app.C_AlarmRecord;
   ASSERT_TRUE(Start(devsim, "K47R"));
 
   // More frames than the ring holds, so it has wrapped before the alarm.
@@ -167,11 +198,7 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   EXPECT_EQ(openCalls_.load(), 0);
   EXPECT_TRUE(RecordFiles().empty());
 
-  devsim.setControl("set alarm=0x0004\n");
-  ASSERT_TRUE(session_->WaitUntil([&] { return handedWhileRecording() >= 5; }));
-  EXPECT_EQ(alarm.m_fFileOpen.load(), 1);
-  devsim.setControl("set alarm=none\n");
-  ASSERT_TRUE(session_->WaitUntil([&] { return alarm.m_fFileOpen.load() == 0; }));
+  RaiseAlarm(devsim, 5);
   ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 1; }));
   const std::size_t afterStop = handedCount();
   ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= afterStop + 5; }));
@@ -184,30 +211,20 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   EXPECT_EQ(lmr.header.bKind, RECORD_KIND_ALARM);
   ASSERT_GT(lmr.frames.size(), std::size_t{PREALARM_SLOTS});
 
-  // The file is one unbroken run of the frames handed over, oldest first.
+  const std::size_t start = RunStart(lmr);
   const auto frames = handed();
-  const auto first = std::find_if(frames.begin(), frames.end(), [&](const HandedFrame& f) {
-    return f.timeStamp == lmr.frames[0].timeStamp && f.bytes == lmr.frames[0].bytes;
-  });
-  ASSERT_NE(first, frames.end());
-  const std::size_t start = static_cast<std::size_t>(first - frames.begin());
-  ASSERT_LE(start + lmr.frames.size(), frames.size());
-  for (std::size_t k = 0; k < lmr.frames.size(); ++k) {
+  for (std::size_t k = 0; k < lmr.frames.size() && start + k < frames.size(); ++k) {
     SCOPED_TRACE(k);
     const LmrFrame& written = lmr.frames[k];
-    const HandedFrame& sent = frames[start + k];
-    EXPECT_EQ(written.sequence, k + 1);
-    EXPECT_EQ(written.timeStamp, sent.timeStamp);
-    EXPECT_EQ(written.bytes, sent.bytes);
     EXPECT_EQ(written.width, 704);
     EXPECT_EQ(written.height, 240);
     EXPECT_FALSE(written.noPicture);
     // The ring's frames came before the recording; the newest of them may be the frame
     // whose hand-over started it. Everything after the ring was handed over while recording.
     if (k + 1 < PREALARM_SLOTS) {
-      EXPECT_FALSE(sent.recording);
+      EXPECT_FALSE(frames[start + k].recording);
     } else if (k >= PREALARM_SLOTS) {
-      EXPECT_TRUE(sent.recording);
+      EXPECT_TRUE(frames[start + k].recording);
     }
   }
   // The reader has matched every index entry with its frame's offset.
@@ -218,6 +235,40 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(list[0].szPath), files[0])) << list[0].szPath;
   EXPECT_EQ(list[0].dwFrames, lmr.frames.size());
   EXPECT_EQ(std::string(list[0].szSource), "127.0.0.1");
+}
+
+TEST_F(AlarmRecordingEndToEndTest, EachAlarmGetsAFileAndARecordOfItsOwn) {
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100"});
+  ASSERT_TRUE(devsim.started());
+  session_->app().CSettingINI.m_bAlarmTriggerRecord = 1;
+  ASSERT_TRUE(Start(devsim, "K47R"));
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= PREALARM_SLOTS + 5; }));
+  RaiseAlarm(devsim, 3);
+  const std::size_t between = handedCount();
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= between + 3; }));
+  RaiseAlarm(devsim, 3);
+  ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 2; }));
+  EXPECT_EQ(openCalls_.load(), 2);
+
+  // Both may start within one second: the second then takes a numbered name.
+  const auto list = AlarmList(AlarmDataFile());
+  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(RecordFiles().size(), 2u);
+  std::size_t previousStart = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(list[i].szPath);
+    const LmrFile lmr = ReadLmr(list[i].szPath);
+    ASSERT_EQ(lmr.error, "");
+    EXPECT_EQ(list[i].dwFrames, lmr.frames.size());
+    // Each starts with a full ring: the second one's holds the first alarm's last frames.
+    EXPECT_GT(lmr.frames.size(), std::size_t{PREALARM_SLOTS});
+    const std::size_t start = RunStart(lmr);
+    if (i > 0) {
+      EXPECT_GT(start, previousStart);
+    }
+    previousStart = start;
+  }
+  EXPECT_NE(std::string(list[0].szPath), std::string(list[1].szPath));
 }
 
 // Alarm words from the first frame on; only an open gate lets them start a recording.
