@@ -33,6 +33,7 @@ using tavix::testsupport::Devsim;
 struct HandedFrame {
   std::vector<BYTE> bytes;
   DWORD timeStamp = 0;
+  bool noPicture = false;
   bool recording = false;
 };
 
@@ -77,7 +78,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
     hooks.dispatchFrameToRecorders = [this, dispatch](const BYTE* frame, DWORD length, DWORD timeStamp, BOOL noPicture) {
       {
         std::lock_guard guard(lock_);
-        handed_.push_back({std::vector<BYTE>(frame, frame + length), timeStamp,
+        handed_.push_back({std::vector<BYTE>(frame, frame + length), timeStamp, noPicture != 0,
                            session_->app().C_AlarmRecord.m_fRecording.load() != 0});
       }
       dispatch(frame, length, timeStamp, noPicture);
@@ -149,14 +150,13 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
   }
 
   // Where the file's frames start among the frames handed over; they must be one
-  // unbroken run of them, numbered from 1 on.
+  // unbroken run of them, numbered from 1 on. A frame without a picture keeps no bytes.
   std::size_t RunStart(const LmrFile& lmr) {
     const auto frames = handed();
     EXPECT_FALSE(lmr.frames.empty());
     if (lmr.frames.empty()) return 0;
-    const auto first = std::find_if(frames.begin(), frames.end(), [&](const HandedFrame& f) {
-      return f.timeStamp == lmr.frames[0].timeStamp && f.bytes == lmr.frames[0].bytes;
-    });
+    const auto first = std::find_if(frames.begin(), frames.end(),
+                                    [&](const HandedFrame& f) { return f.timeStamp == lmr.frames[0].timeStamp; });
     EXPECT_NE(first, frames.end());
     const std::size_t start = static_cast<std::size_t>(first - frames.begin());
     EXPECT_LE(start + lmr.frames.size(), frames.size());
@@ -164,7 +164,8 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
       SCOPED_TRACE(k);
       EXPECT_EQ(lmr.frames[k].sequence, k + 1);
       EXPECT_EQ(lmr.frames[k].timeStamp, frames[start + k].timeStamp);
-      EXPECT_EQ(lmr.frames[k].bytes, frames[start + k].bytes);
+      EXPECT_EQ(lmr.frames[k].noPicture, frames[start + k].noPicture);
+      EXPECT_EQ(lmr.frames[k].bytes, frames[start + k].noPicture ? std::vector<BYTE>{} : frames[start + k].bytes);
     }
     return start;
   }
@@ -269,6 +270,26 @@ TEST_F(AlarmRecordingEndToEndTest, EachAlarmGetsAFileAndARecordOfItsOwn) {
     previousStart = start;
   }
   EXPECT_NE(std::string(list[0].szPath), std::string(list[1].szPath));
+}
+
+TEST_F(AlarmRecordingEndToEndTest, FramesWithoutAPictureAreRecordedWithoutBytes) {
+  // The compose buffer still holds the previous picture when a frame has none.
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100", "--no-picture-every", "3"});
+  ASSERT_TRUE(devsim.started());
+  session_->app().CSettingINI.m_bAlarmTriggerRecord = 1;
+  ASSERT_TRUE(Start(devsim, "K47R"));
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= PREALARM_SLOTS + 5; }));
+  RaiseAlarm(devsim, 6);
+  ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 1; }));
+
+  const auto files = RecordFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const LmrFile lmr = ReadLmr(files[0]);
+  ASSERT_EQ(lmr.error, "");
+  const auto without = std::count_if(lmr.frames.begin(), lmr.frames.end(), [](const LmrFrame& f) { return f.noPicture; });
+  EXPECT_GE(without, 6);
+  EXPECT_LT(static_cast<std::size_t>(without), lmr.frames.size());
+  RunStart(lmr);
 }
 
 // Alarm words from the first frame on; only an open gate lets them start a recording.
