@@ -8,10 +8,12 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/session_globals.h"
 #include "platform/folders.h"
+#include "platform/local_time.h"
 #include "platform/sync.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
@@ -50,6 +52,9 @@ std::vector<AlarmDBRecord> AlarmList(const std::filesystem::path& file) {
   std::memcpy(records.data(), b.data() + sizeof h, records.size() * sizeof(AlarmDBRecord));
   return records;
 }
+
+// A local time to the second, in an order that compares.
+auto Seconds(const SYSTEMTIME& t) { return std::tie(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond); }
 
 // A stream session whose compose thread hands its frames to the real pre-alarm ring and
 // recorders, with the alarm recorder's thread running and the files in a folder of their
@@ -199,7 +204,9 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   EXPECT_EQ(openCalls_.load(), 0);
   EXPECT_TRUE(RecordFiles().empty());
 
+  const SYSTEMTIME before = tp::localTime();
   RaiseAlarm(devsim, 5);
+  const SYSTEMTIME after = tp::localTime();
   ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 1; }));
   const std::size_t afterStop = handedCount();
   ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= afterStop + 5; }));
@@ -236,6 +243,9 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(list[0].szPath), files[0])) << list[0].szPath;
   EXPECT_EQ(list[0].dwFrames, lmr.frames.size());
   EXPECT_EQ(std::string(list[0].szSource), "127.0.0.1");
+  // The start is the local time of the recording's first frame.
+  EXPECT_LE(Seconds(before), Seconds(list[0].stStartTime));
+  EXPECT_LE(Seconds(list[0].stStartTime), Seconds(after));
 }
 
 TEST_F(AlarmRecordingEndToEndTest, EachAlarmGetsAFileAndARecordOfItsOwn) {
