@@ -61,6 +61,8 @@ auto Seconds(const SYSTEMTIME& t) { return std::tie(t.wYear, t.wMonth, t.wDay, t
 // own. The frames handed over are kept to compare with what the file holds.
 class AlarmRecordingEndToEndTest : public ::testing::Test {
  protected:
+  ~AlarmRecordingEndToEndTest() override { tp::setProgramFolder(savedProgramFolder_); }
+
   void SetUp() override {
     tp::setProgramFolder(temp_.path());
     InitTraceLog(300, temp_.folder());
@@ -184,6 +186,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
 
   std::filesystem::path AlarmDataFile() const { return temp_.path() / "AlarmData.dat"; }
 
+  const std::filesystem::path savedProgramFolder_ = tp::programFolder();
   tavix::test::TempFolder temp_;
   std::unique_ptr<StreamSessionFixture> session_;
   std::mutex lock_;
@@ -309,16 +312,21 @@ TEST_F(AlarmRecordingEndToEndTest, TheGateDecidesWhetherAlarmWordsRecord) {
     const char* model;
     BYTE triggerRecord;
     int peripheralType;  // 0: no peripheral
+    WORD peripheralKind;
     bool records;
   };
   const Case cases[] = {
-      {"K47R with alarm recording off", "K47R", 0, 0, false},
-      {"H61N with alarm recording off", "H61N", 0, 0, false},
-      {"K41R without a peripheral", "K41R", 1, 0, false},
-      {"K41R with a peripheral of another type", "K41R", 1, 5, false},
-      {"K41R with a type 19 peripheral, recording off", "K41R", 0, 19, false},
-      {"K41R with a type 22 peripheral", "K41R", 1, 22, true},
-      {"H63N", "H63N", 1, 0, true},
+      {"K47R with alarm recording off", "K47R", 0, 0, 0, false},
+      {"H61N with alarm recording off", "H61N", 0, 0, 0, false},
+      {"K41R without a peripheral", "K41R", 1, 0, 0, false},
+      {"K41R with a peripheral of another type", "K41R", 1, 5, SLAVE_KIND2, false},
+      {"K41R with a type 19 device not from the R.E.T.R. list", "K41R", 1, 19, SLAVE_KIND4, false},
+      {"K41R with a type 19 peripheral, recording off", "K41R", 0, 19, SLAVE_KIND2, false},
+      {"K41R with a type 19 peripheral", "K41R", 1, 19, SLAVE_KIND2, true},
+      {"K41R with a type 22 peripheral", "K41R", 1, 22, SLAVE_KIND2, true},
+      {"K43R with a type 23 peripheral", "K43R", 1, 23, SLAVE_KIND2, true},
+      {"K47R", "K47R", 1, 0, 0, true},
+      {"H63N", "H63N", 1, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,7 +341,7 @@ TEST_F(AlarmRecordingEndToEndTest, TheGateDecidesWhetherAlarmWordsRecord) {
     KernelObject& app = session_->app();
     app.CSettingINI.m_bAlarmTriggerRecord = c.triggerRecord;
     if (c.peripheralType != 0)
-      app.C_ControlD.Add(9600, 1, static_cast<BYTE>(c.peripheralType), SLAVE_VALID | SLAVE_KIND2);
+      app.C_ControlD.Add(9600, 1, static_cast<BYTE>(c.peripheralType), SLAVE_VALID | c.peripheralKind);
     ASSERT_TRUE(Start(devsim, c.model));
 
     // The alarm word arrived and enough frames followed for a recording to have begun.
