@@ -83,6 +83,9 @@ int CAlarmRecord::OpenRecordFile(const std::string& folder, int) {
   m_strFolder = folder;
   g_AlarmDB.AlarmDB_SetCurrentFile(m_File.Path());
   m_fFileOpen = 1;
+  // A stop that arrived while the previous recording was already closing must not end
+  // this one.
+  tp::resetEvent(m_hStopEvent);
   tp::setEvent(m_hStartEvent);
   return 1;
 }

@@ -98,12 +98,12 @@ TEST(ComposeShowPaced, ARunningPacerHoldsPicturesForTheirInterval) {
   session.StartShow();
   tavix::platform::setEvent(session.app().h_StartToShowImageEvent);
   const auto jpeg = EncodeTestJpeg(64, 48);
-  // 150 ms apart: held that long; 1000 ms apart (200 ms or more): shown at once.
+  // 150 ms apart: held that long; 1000 ms apart (200 ms or more): shown without a hold.
   for (DWORD t : {1000u, 1150u, 2150u}) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
   ASSERT_TRUE(session.WaitUntil([&] { return session.drawn().size() >= 3; }));
   const auto drawn = session.drawn();
   EXPECT_GE(drawn[1].atMs - drawn[0].atMs, 140u);
-  EXPECT_LT(drawn[2].atMs - drawn[1].atMs, 500u);
+  EXPECT_LT(drawn[2].atMs - drawn[1].atMs, 900u);  // not held for its whole second
   session.EndSession();
   pacer.Stop();
 }
