@@ -29,7 +29,9 @@ BOOL CDebugTrace::Open(const std::string& folder) {
 BOOL CDebugTrace::Write(std::string_view text) {
   // Writing without the lock would race a start-over that closes the file, so a line
   // that cannot get the lock in time is dropped.
-  std::unique_lock guard(m_lock, kLockWait);
+  // A deadline on the system clock: the steady-clock form of the timed lock is not seen
+  // by ThreadSanitizer, which then reports every unlock as wrong.
+  std::unique_lock guard(m_lock, std::chrono::system_clock::now() + kLockWait);
   if (!guard.owns_lock()) return 0;
   std::string line(text);
   line += "\r\n";

@@ -162,8 +162,11 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
     const auto frames = handed();
     EXPECT_FALSE(lmr.frames.empty());
     if (lmr.frames.empty()) return 0;
-    const auto first = std::find_if(frames.begin(), frames.end(),
-                                    [&](const HandedFrame& f) { return f.timeStamp == lmr.frames[0].timeStamp; });
+    // Time stamps repeat when the simulator falls behind its pace, so the bytes decide too.
+    const auto first = std::find_if(frames.begin(), frames.end(), [&](const HandedFrame& f) {
+      return f.timeStamp == lmr.frames[0].timeStamp &&
+             lmr.frames[0].bytes == (f.noPicture ? std::vector<BYTE>{} : f.bytes);
+    });
     EXPECT_NE(first, frames.end());
     const std::size_t start = static_cast<std::size_t>(first - frames.begin());
     EXPECT_LE(start + lmr.frames.size(), frames.size());
