@@ -48,7 +48,17 @@ int CUserRecord::OpenRecordFile(const std::string& folder, int) {
 }
 
 int CUserRecord::StopRecord() {
-  if (m_File.IsOpen()) StopAndWaitForAck();
+  if (!m_File.IsOpen()) return 1;
+  if (m_hThread && !tp::threadExitCode(m_hThread, nullptr)) {
+    StopAndWaitForAck();
+    return 1;
+  }
+  // No recorder thread is left (the stream was lost and no session followed yet): the
+  // file is finished here, so it keeps its header, counts and index.
+  const bool started = !m_fNewFile || StartFile();
+  m_fNewFile = 0;
+  FinishFile(!started);
+  m_fRecording = 0;
   return 1;
 }
 

@@ -86,6 +86,25 @@ TEST_F(UserRecordTest, GoesOnWithTheSameFileAfterARelogin) {
   EXPECT_EQ(user().ResumeRecord(), 0);
 }
 
+TEST_F(UserRecordTest, StopWithoutASessionFinishesTheFileItself) {
+  StartRecording();
+  FeedFrames(0, 2);
+  ASSERT_TRUE(WaitUntil([&] { return user().m_wFrameCount == 2; }));
+
+  // The stream is lost and the window closes before a new session starts the thread.
+  tavix::platform::setEvent(app_->h_EndofGetJpegImageEvent);
+  user().EndThread();
+  ASSERT_EQ(user().StopRecord(), 1);
+  EXPECT_FALSE(user().m_File.IsOpen());
+  EXPECT_EQ(user().m_fRecording.load(), 0);
+
+  const auto files = RecordFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const LmrFile lmr = ReadLmr(files[0]);
+  ASSERT_EQ(lmr.error, "");
+  ExpectFrames(lmr, 0, 2);
+}
+
 TEST_F(UserRecordTest, ChangesFilesAfterTheFrameLimit) {
   StartRecording();
   FeedFrames(0, RECORD_ROLLOVER_FRAMES + 1, 40);
