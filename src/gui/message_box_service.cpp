@@ -1,0 +1,95 @@
+#include "gui/message_box_service.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include "platform/message_box.h"
+#include "res/string_table.h"
+
+namespace tavix::gui {
+namespace {
+
+// The caption of every box the program shows.
+constexpr const char* kCaption = "Tavix";
+
+struct ServiceSlot {
+  std::mutex lock;
+  std::shared_ptr<MessageBoxService> service = std::make_shared<RecordingMessageBoxService>();
+};
+
+ServiceSlot& slot() {
+  static ServiceSlot s;
+  return s;
+}
+
+bool onGuiThread() {
+  const auto* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+void QtMessageBoxService::show(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, QString::fromLatin1(kCaption), text);
+}
+
+void RecordingMessageBoxService::show(QWidget*, const QString& text) {
+  std::lock_guard guard(lock_);
+  texts_.push_back(text);
+}
+
+std::vector<QString> RecordingMessageBoxService::texts() const {
+  std::lock_guard guard(lock_);
+  return texts_;
+}
+
+void RecordingMessageBoxService::clear() {
+  std::lock_guard guard(lock_);
+  texts_.clear();
+}
+
+std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageBoxService> service) {
+  std::lock_guard guard(slot().lock);
+  std::swap(slot().service, service);
+  return service;
+}
+
+std::shared_ptr<MessageBoxService> messageBoxService() {
+  std::lock_guard guard(slot().lock);
+  return slot().service;
+}
+
+void showMessageBox(QWidget* parent, const QString& text) {
+  if (onGuiThread()) {
+    messageBoxService()->show(parent, text);
+    return;
+  }
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  // A worker never waits for the box: it is queued to the GUI thread.
+  QPointer<QWidget> owner(parent);
+  const bool hadParent = parent != nullptr;
+  QMetaObject::invokeMethod(
+      app,
+      [owner, hadParent, text] {
+        if (hadParent && !owner) return;
+        messageBoxService()->show(owner.data(), text);
+      },
+      Qt::QueuedConnection);
+}
+
+void showMessageBoxId(QWidget* parent, unsigned stringId) {
+  const auto text = res::LoadStringText(stringId);
+  showMessageBox(parent, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void installRuntimeMessageBoxes() {
+  platform::setMessageBoxSink([](std::string_view text) {
+    showMessageBox(nullptr, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  });
+}
+
+}  // namespace tavix::gui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QWidget;
+
+namespace tavix::gui {
+
+// Shows the program's message boxes. The program installs the Qt box; tests install a
+// recording service so that no test ever waits in a modal box.
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  // Runs on the GUI thread and returns when the user has closed the box.
+  virtual void show(QWidget* parent, const QString& text) = 0;
+};
+
+// The Qt message box with the program's caption.
+class QtMessageBoxService : public MessageBoxService {
+ public:
+  void show(QWidget* parent, const QString& text) override;
+};
+
+// Remembers every text instead of showing it.
+class RecordingMessageBoxService : public MessageBoxService {
+ public:
+  void show(QWidget* parent, const QString& text) override;
+  std::vector<QString> texts() const;
+  void clear();
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<QString> texts_;
+};
+
+// The installed service (the recording one until the program installs another). The
+// previous service is returned so a test can put it back.
+std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageBoxService> service);
+std::shared_ptr<MessageBoxService> messageBoxService();
+
+// Shows a box on the GUI thread. From the GUI thread it returns after the box has
+// closed; from any other thread it queues the box and returns at once.
+void showMessageBox(QWidget* parent, const QString& text);
+// The same with the string-table text of `stringId`.
+void showMessageBoxId(QWidget* parent, unsigned stringId);
+
+// Routes the runtime's message boxes (platform::showMessageBox) through the service.
+void installRuntimeMessageBoxes();
+
+}  // namespace tavix::gui

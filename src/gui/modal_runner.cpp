@@ -1,0 +1,57 @@
+#include "gui/modal_runner.h"
+
+#include <QDialog>
+
+namespace tavix::gui {
+namespace {
+
+struct RunnerSlot {
+  std::mutex lock;
+  std::shared_ptr<ModalRunner> runner = std::make_shared<ScriptedModalRunner>();
+};
+
+RunnerSlot& slot() {
+  static RunnerSlot s;
+  return s;
+}
+
+}  // namespace
+
+int ExecModalRunner::run(QDialog& dialog) { return dialog.exec(); }
+
+int ScriptedModalRunner::run(QDialog& dialog) {
+  Handler handler;
+  {
+    std::lock_guard guard(lock_);
+    dialogs_.push_back(dialog.objectName());
+    handler = handler_;
+  }
+  const int result = handler ? handler(dialog) : QDialog::Rejected;
+  dialog.setResult(result);
+  return result;
+}
+
+void ScriptedModalRunner::setHandler(Handler handler) {
+  std::lock_guard guard(lock_);
+  handler_ = std::move(handler);
+}
+
+std::vector<QString> ScriptedModalRunner::dialogs() const {
+  std::lock_guard guard(lock_);
+  return dialogs_;
+}
+
+std::shared_ptr<ModalRunner> setModalRunner(std::shared_ptr<ModalRunner> runner) {
+  std::lock_guard guard(slot().lock);
+  std::swap(slot().runner, runner);
+  return runner;
+}
+
+std::shared_ptr<ModalRunner> modalRunner() {
+  std::lock_guard guard(slot().lock);
+  return slot().runner;
+}
+
+int runModal(QDialog& dialog) { return modalRunner()->run(dialog); }
+
+}  // namespace tavix::gui

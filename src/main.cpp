@@ -1,0 +1,67 @@
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/login_dialog_port.h"
+#include "app/main_window_port.h"
+#include "app/tavix_app.h"
+#include "gui/message_box_service.h"
+#include "gui/modal_runner.h"
+
+namespace {
+
+// Shaped windows and absolute placement work under X11; under a Wayland session the
+// program asks for XWayland unless the user named a platform.
+void preferX11(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0) return;
+  }
+  if (!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+}
+
+class MissingLoginWindow : public LoginDialogRunner {
+ public:
+  int Run(const LoginDialogFields&) override {
+    std::fputs("tavix: this build has no login window yet\n", stderr);
+    return 0;
+  }
+};
+
+class MissingMainWindow : public MainWindowRunner {
+ public:
+  void Run() override { std::fputs("tavix: this build has no main window yet\n", stderr); }
+};
+
+// The windows start-up runs: the login window until a login succeeds, then the main
+// window for the rest of the program's life.
+struct Windows {
+  std::unique_ptr<LoginDialogRunner> login = std::make_unique<MissingLoginWindow>();
+  std::unique_ptr<MainWindowRunner> main = std::make_unique<MissingMainWindow>();
+};
+
+void installQtServices() {
+  tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
+  tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
+  tavix::gui::installRuntimeMessageBoxes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  preferX11(argc, argv);
+  QApplication qtApp(argc, argv);
+  // The login window closes before the main window opens; that gap must not end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  installQtServices();
+
+  Windows windows;
+  CTavixApp app(*windows.login, *windows.main);
+  app.InitInstance();
+  return app.ExitInstance();
+}

@@ -1,0 +1,75 @@
+#include <QCoreApplication>
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "gui/message_box_service.h"
+#include "gui/modal_runner.h"
+#include "platform/message_box.h"
+
+namespace {
+
+using tavix::gui::RecordingMessageBoxService;
+
+class DialogServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = tavix::gui::setMessageBoxService(boxes);
+    tavix::gui::installRuntimeMessageBoxes();
+  }
+  void TearDown() override {
+    tavix::gui::setMessageBoxService(previous_);
+    tavix::platform::setMessageBoxSink({});
+  }
+
+  bool pumpUntilBoxes(std::size_t count) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (boxes->texts().size() < count && std::chrono::steady_clock::now() < limit) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return boxes->texts().size() == count;
+  }
+
+  std::shared_ptr<RecordingMessageBoxService> boxes = std::make_shared<RecordingMessageBoxService>();
+
+ private:
+  std::shared_ptr<tavix::gui::MessageBoxService> previous_;
+};
+
+TEST_F(DialogServices, ABoxOnTheGuiThreadIsShownAtOnce) {
+  tavix::gui::showMessageBox(nullptr, "now");
+  ASSERT_EQ(boxes->texts().size(), 1u);
+  EXPECT_EQ(boxes->texts()[0], "now");
+}
+
+TEST_F(DialogServices, AWorkersBoxIsQueuedToTheGuiThreadWithoutWaiting) {
+  std::thread worker([] {
+    tavix::gui::showMessageBoxId(nullptr, 4064);
+    tavix::platform::showMessageBox("from the runtime");
+  });
+  worker.join();
+  EXPECT_TRUE(boxes->texts().empty());
+  ASSERT_TRUE(pumpUntilBoxes(2));
+  EXPECT_EQ(boxes->texts()[0], "Send command timeout");
+  EXPECT_EQ(boxes->texts()[1], "from the runtime");
+}
+
+TEST(ModalRunner, AScriptedRunnerAnswersWithoutEnteringExec) {
+  auto runner = std::make_shared<tavix::gui::ScriptedModalRunner>([](QDialog& dialog) {
+    return dialog.objectName() == "picker" ? 100 : -1;
+  });
+  const auto previous = tavix::gui::setModalRunner(runner);
+  QDialog dialog;
+  dialog.setObjectName("picker");
+  EXPECT_EQ(tavix::gui::runModal(dialog), 100);
+  EXPECT_EQ(dialog.result(), 100);
+  ASSERT_EQ(runner->dialogs().size(), 1u);
+  EXPECT_EQ(runner->dialogs()[0], "picker");
+  tavix::gui::setModalRunner(previous);
+}
+
+}  // namespace
