@@ -30,3 +30,14 @@ using LanczosKernel = void (*)(const void* pRoi, void* pDst, std::int32_t srcSte
                                float* rowBuffer4, float* rowBuffer5, std::int32_t roiX, std::int32_t roiY,
                                std::int32_t srcColumnsRight, std::int32_t srcRowsBelow, std::int32_t singleStep,
                                std::int32_t pixelStride, std::int32_t channels);
+
+// One entry of a variant's kernel table: the kernel of the row's interpolation kind (the others null).
+struct ResizeKernelEntry {
+  NearestKernel nearest = nullptr;
+  LinearKernel linear = nullptr;
+  CubicKernel cubic = nullptr;
+  LanczosKernel lanczos = nullptr;
+};
+
+inline constexpr int kKernelRows = 9;
+inline constexpr int kKernelColumns = 3;  // by sample type

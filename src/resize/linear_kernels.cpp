@@ -1,42 +1,14 @@
 #include "resize/linear_kernels.h"
 
-#include <cstddef>
-#include <utility>
-
 #include "resize/linear_rows.h"
+#include "resize/linear_walk.h"
 
 namespace {
 
-using tavix::resize::LinearColumnsAreIdentity;
-using tavix::resize::LinearBlendBytes_8u;
-using tavix::resize::LinearBlendBytesPair_8u;
+using tavix::resize::LinearKernelC1;
+using tavix::resize::LinearKernelCn;
 
-// The two-row window: a source row is interpolated horizontally once and reused by every destination
-// row that blends it; moving down one source row swaps the slots.
-template <typename Sample, typename Buffer, typename Weight, typename Horizontal, typename Vertical>
-void LinearRows(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep, std::int32_t dstHeight,
-                const std::int32_t* rowOffset, const void* yWeight, void* rowBuffer0, void* rowBuffer1,
-                Horizontal horizontal, Vertical vertical) {
-  const Sample* roi = static_cast<const Sample*>(pRoi);
-  Sample* dst = static_cast<Sample*>(pDst);
-  const Weight* weights = static_cast<const Weight*>(yWeight);
-  Buffer* upper = static_cast<Buffer*>(rowBuffer0);
-  Buffer* lower = static_cast<Buffer*>(rowBuffer1);
-  horizontal(roi, lower);
-  std::int64_t last = static_cast<std::int64_t>(rowOffset[0]) - 1;
-  for (std::int32_t i = 0; i < dstHeight; ++i, dst += dstStep) {
-    const std::int64_t o = rowOffset[i];
-    if (o > last) {
-      std::swap(upper, lower);
-      horizontal(roi + o + srcStep, lower);
-      if (o > last + srcStep) horizontal(roi + o, upper);
-      last = o;
-    }
-    vertical(dst, weights[i], upper, lower);
-  }
-}
-
-// Integer members (8u, 16u) and the float member share the loop; they differ in the row functions.
+// The generic variant's row arithmetic.
 struct Rows8u {
   using Sample = std::uint8_t;
   using Buffer = std::uint16_t;
@@ -46,6 +18,7 @@ struct Rows8u {
   static constexpr auto RowC4 = LinearRowC4_8u;
   static constexpr auto Blend = LinearBlend_8u;
   static constexpr auto Blend3of4 = LinearBlend3of4_8u;
+  static constexpr bool kIdentityShortcut = true;
 };
 struct Rows16u {
   using Sample = std::uint16_t;
@@ -56,6 +29,7 @@ struct Rows16u {
   static constexpr auto RowC4 = LinearRowC4_16u;
   static constexpr auto Blend = LinearBlend_16u;
   static constexpr auto Blend3of4 = LinearBlend3of4_16u;
+  static constexpr bool kIdentityShortcut = false;
 };
 struct Rows32f {
   using Sample = float;
@@ -66,131 +40,25 @@ struct Rows32f {
   static constexpr auto RowC4 = LinearRowC4_32f;
   static constexpr auto Blend = LinearBlend_32f;
   static constexpr auto Blend3of4 = LinearBlend3of4_32f;
+  static constexpr bool kIdentityShortcut = false;
 };
-
-template <typename R>
-using SamplePtr = const typename R::Sample*;
-
-// 8-bit samples on identity columns (every column its own source column, unblended): each destination
-// row comes straight from its two source rows, with the bytes the two passes would give.
-template <typename R>
-bool RunIdentityColumns(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                        std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                        const std::int32_t* colOffset, const void* yWeight, const void* xWeight,
-                        std::int32_t pixelStep) {
-  if constexpr (sizeof(typename R::Sample) == 1) {
-    if (!LinearColumnsAreIdentity(dstWidth, pixelStep, colOffset, static_cast<const std::uint16_t*>(xWeight)))
-      return false;
-    const auto* roi = static_cast<const std::uint8_t*>(pRoi);
-    auto* dst = static_cast<std::uint8_t*>(pDst);
-    const auto* weights = static_cast<const std::uint16_t*>(yWeight);
-    const std::int32_t count = dstWidth * pixelStep;
-    const bool separateRows = dstStep >= count;
-    for (std::int32_t i = 0; i < dstHeight; ++i, dst += dstStep) {
-      const std::uint8_t* upper = roi + rowOffset[i];
-      if (separateRows && i + 1 < dstHeight && rowOffset[i + 1] == rowOffset[i]) {
-        LinearBlendBytesPair_8u(dst, dst + dstStep, count, weights[i], weights[i + 1], upper, upper + srcStep);
-        ++i;
-        dst += dstStep;
-        continue;
-      }
-      LinearBlendBytes_8u(dst, count, weights[i], upper, upper + srcStep);
-    }
-    return true;
-  }
-  return false;
-}
-
-template <typename R>
-void LinearC1(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep, std::int32_t dstWidth,
-              std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,
-              const void* yWeight, const void* xWeight, void* rowBuffer0, void* rowBuffer1) {
-  using Buffer = typename R::Buffer;
-  using Weight = typename R::Weight;
-  if (RunIdentityColumns<R>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight,
-                            xWeight, 1))
-    return;
-  const auto* xw = static_cast<const Weight*>(xWeight);
-  auto horizontal = [&](SamplePtr<R> row, Buffer* out) { R::RowC1(row, dstWidth, colOffset, xw, out); };
-  auto vertical = [&](typename R::Sample* dst, Weight f, const Buffer* upper, const Buffer* lower) {
-    R::Blend(dst, dstWidth, f, upper, lower);
-  };
-  LinearRows<typename R::Sample, Buffer, Weight>(pRoi, pDst, srcStep, dstStep, dstHeight, rowOffset, yWeight,
-                                                 rowBuffer0, rowBuffer1, horizontal, vertical);
-}
-
-template <typename R>
-void LinearCn(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep, std::int32_t dstWidth,
-              std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,
-              const void* yWeight, const void* xWeight, void* rowBuffer0, void* rowBuffer1, std::int32_t pixelStride,
-              std::int32_t channels) {
-  using Buffer = typename R::Buffer;
-  using Weight = typename R::Weight;
-  const auto* xw = static_cast<const Weight*>(xWeight);
-  const bool four = channels == 4;
-  const bool packed = four || pixelStride == 3;
-  const std::int32_t values = (four ? 4 : 3) * dstWidth;
-  if (packed && RunIdentityColumns<R>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset,
-                                      yWeight, xWeight, four ? 4 : 3))
-    return;
-  auto horizontal = [&](SamplePtr<R> row, Buffer* out) {
-    if (four) return R::RowC4(row, dstWidth, colOffset, xw, out);
-    R::RowC3(row, dstWidth, pixelStride, colOffset, xw, out);
-  };
-  auto vertical = [&](typename R::Sample* dst, Weight f, const Buffer* upper, const Buffer* lower) {
-    if (packed) return R::Blend(dst, values, f, upper, lower);
-    R::Blend3of4(dst, dstWidth, f, upper, lower);
-  };
-  LinearRows<typename R::Sample, Buffer, Weight>(pRoi, pDst, srcStep, dstStep, dstHeight, rowOffset, yWeight,
-                                                 rowBuffer0, rowBuffer1, horizontal, vertical);
-}
 
 }  // namespace
 
-void ResizeLinearC1_8u(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                       std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                       const std::int32_t* colOffset, const void* yWeight, const void* xWeight, void* rowBuffer0,
-                       void* rowBuffer1, std::int32_t, std::int32_t) {
-  LinearC1<Rows8u>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,
-                   rowBuffer0, rowBuffer1);
-}
+#define TAVIX_LINEAR_MEMBER(name, walk, rows)                                                                    \
+  void name(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep, std::int32_t dstWidth,     \
+            std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset,               \
+            const void* yWeight, const void* xWeight, void* rowBuffer0, void* rowBuffer1,                       \
+            std::int32_t pixelStride, std::int32_t channels) {                                                  \
+    walk<rows>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,       \
+               rowBuffer0, rowBuffer1, pixelStride, channels);                                                  \
+  }
 
-void ResizeLinearCn_8u(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                       std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                       const std::int32_t* colOffset, const void* yWeight, const void* xWeight, void* rowBuffer0,
-                       void* rowBuffer1, std::int32_t pixelStride, std::int32_t channels) {
-  LinearCn<Rows8u>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,
-                   rowBuffer0, rowBuffer1, pixelStride, channels);
-}
+TAVIX_LINEAR_MEMBER(ResizeLinearC1_8u, LinearKernelC1, Rows8u)
+TAVIX_LINEAR_MEMBER(ResizeLinearCn_8u, LinearKernelCn, Rows8u)
+TAVIX_LINEAR_MEMBER(ResizeLinearC1_16u, LinearKernelC1, Rows16u)
+TAVIX_LINEAR_MEMBER(ResizeLinearCn_16u, LinearKernelCn, Rows16u)
+TAVIX_LINEAR_MEMBER(ResizeLinearC1_32f, LinearKernelC1, Rows32f)
+TAVIX_LINEAR_MEMBER(ResizeLinearCn_32f, LinearKernelCn, Rows32f)
 
-void ResizeLinearC1_16u(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                        std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                        const std::int32_t* colOffset, const void* yWeight, const void* xWeight, void* rowBuffer0,
-                        void* rowBuffer1, std::int32_t, std::int32_t) {
-  LinearC1<Rows16u>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,
-                    rowBuffer0, rowBuffer1);
-}
-
-void ResizeLinearCn_16u(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                        std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                        const std::int32_t* colOffset, const void* yWeight, const void* xWeight, void* rowBuffer0,
-                        void* rowBuffer1, std::int32_t pixelStride, std::int32_t channels) {
-  LinearCn<Rows16u>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,
-                    rowBuffer0, rowBuffer1, pixelStride, channels);
-}
-
-void ResizeLinearC1_32f(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                        std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                        const std::int32_t* colOffset, const void* yWeight, const void* xWeight, void* rowBuffer0,
-                        void* rowBuffer1, std::int32_t, std::int32_t) {
-  LinearC1<Rows32f>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,
-                    rowBuffer0, rowBuffer1);
-}
-
-void ResizeLinearCn_32f(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
-                        std::int32_t dstWidth, std::int32_t dstHeight, const std::int32_t* rowOffset,
-                        const std::int32_t* colOffset, const void* yWeight, const void* xWeight, void* rowBuffer0,
-                        void* rowBuffer1, std::int32_t pixelStride, std::int32_t channels) {
-  LinearCn<Rows32f>(pRoi, pDst, srcStep, dstStep, dstWidth, dstHeight, rowOffset, colOffset, yWeight, xWeight,
-                    rowBuffer0, rowBuffer1, pixelStride, channels);
-}
+#undef TAVIX_LINEAR_MEMBER

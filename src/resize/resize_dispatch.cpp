@@ -1,9 +1,10 @@
 #include "resize/resize_dispatch.h"
 
 #include "resize/resize.h"
+#include "resize/sse_resize.h"
 
-constexpr ResizeEntry ResizeVariantTable[kResizeVariantSlots] = {nullptr, ResizeGeneric, nullptr,
-                                                                 nullptr, nullptr,       nullptr};
+constexpr ResizeEntry ResizeVariantTable[kResizeVariantSlots] = {
+    nullptr, ResizeGeneric, tavix::resize::sse::ResizeEntrySse, nullptr, nullptr, nullptr};
 
 std::atomic<std::int32_t> ResizeVariantIndex{1};
 

@@ -1,55 +1,6 @@
 #include "resize/super_sampling.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstddef>
-
-#include "resize/pixel_layout.h"
-#include "resize/real_convert.h"
-#include "resize/region_check.h"
-#include "resize/resize_types.h"
-
-namespace {
-
-using tavix::resize::NudgedTrunc;
-using tavix::resize::TruncSaturated;
-
-struct Reduction {
-  std::int32_t srcColumns;
-  std::int32_t srcRows;
-  std::int32_t dstWidth;
-  std::int32_t dstHeight;
-  double xScale;
-  double yScale;
-  double invArea;
-  std::int32_t fractionMode;
-};
-
-std::int32_t RunPlane(const void* pRoi, void* pDst, std::int32_t srcStep, std::int32_t dstStep, const Reduction& r,
-                      std::int32_t pixelStride, std::int32_t channels, std::int32_t sampleType) {
-  const auto run = [&](auto c1, auto c3, auto c4) {
-    if (channels == 1)
-      return c1(pRoi, pDst, srcStep, dstStep, r.srcColumns, r.srcRows, r.dstWidth, r.dstHeight, r.xScale, r.yScale,
-                r.invArea, r.fractionMode);
-    if (channels == 4)
-      return c4(pRoi, pDst, srcStep, dstStep, r.srcColumns, r.srcRows, r.dstWidth, r.dstHeight, r.xScale, r.yScale,
-                r.invArea, r.fractionMode);
-    return c3(pRoi, pDst, srcStep, dstStep, r.srcColumns, r.srcRows, r.dstWidth, r.dstHeight, r.xScale, r.yScale,
-              r.invArea, pixelStride, r.fractionMode);
-  };
-  switch (sampleType) {
-    case kSample8u:
-      return run(ResizeSuperC1_8u, ResizeSuperC3_8u, ResizeSuperC4_8u);
-    case kSample16u:
-      return run(ResizeSuperC1_16u, ResizeSuperC3_16u, ResizeSuperC4_16u);
-    case kSample32f:
-      return run(ResizeSuperC1_32f, ResizeSuperC3_32f, ResizeSuperC4_32f);
-    default:
-      return kResizeOk;
-  }
-}
-
-}  // namespace
+#include "resize/super_driver.h"
 
 std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::int32_t srcHeight,
                                  std::int32_t srcStep, std::int32_t roiX, std::int32_t roiY, std::int32_t roiWidth,
@@ -57,54 +8,11 @@ std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::i
                                  std::int32_t dstHeight, double xFactor, double yFactor, std::int32_t pixelStride,
                                  std::int32_t channels, std::int32_t sampleType, std::int32_t planar,
                                  std::int32_t mapMode) {
-  const std::int32_t checked = tavix::resize::CheckRegion(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth,
-                                                         roiHeight, pDst, dstStep, dstWidth, dstHeight, xFactor,
-                                                         yFactor, channels, planar);
-  if (checked != kResizeOk) return checked;
-  if (!tavix::resize::IsBuiltLayout(pixelStride, channels, sampleType, planar)) return kResizeOk;
-
-  roiWidth = std::min(roiWidth, srcWidth - roiX);
-  roiHeight = std::min(roiHeight, srcHeight - roiY);
-  Reduction r{};
-  if (mapMode != 0) {
-    const std::int32_t t = NudgedTrunc(roiWidth * xFactor);
-    if (t < dstWidth) dstWidth = std::max(t, 1);
-    const std::int32_t u = NudgedTrunc(roiHeight * yFactor);
-    if (u < dstHeight) dstHeight = std::max(u, 1);
-    r.xScale = 1.0 / xFactor;
-    r.yScale = 1.0 / yFactor;
-    r.invArea = xFactor * yFactor;
-  } else {
-    // The destination region is never exceeded, even where the cut would come out larger than it.
-    if (NudgedTrunc((roiWidth - 1) / xFactor) < dstWidth - 1)
-      dstWidth = std::clamp(NudgedTrunc(roiWidth / xFactor) + 1, 1, dstWidth);
-    if (NudgedTrunc((roiHeight - 1) / yFactor) < dstHeight - 1)
-      dstHeight = std::clamp(NudgedTrunc(roiHeight / yFactor) + 1, 1, dstHeight);
-    r.xScale = xFactor;
-    r.yScale = yFactor;
-    r.invArea = 1.0 / (xFactor * yFactor);
-  }
-  // A factor so small that its reciprocal overflows leaves no area to average.
-  if (!std::isfinite(r.xScale) || !std::isfinite(r.yScale)) return kResizeBadFactor;
-  r.dstWidth = dstWidth;
-  r.dstHeight = dstHeight;
-  r.srcColumns = std::min(TruncSaturated((dstWidth + 1.0) * r.xScale) + std::int64_t{1}, std::int64_t{roiWidth});
-  r.srcRows = roiHeight;
-  r.fractionMode = (r.xScale - std::trunc(r.xScale) != 0.0 ? 2 : 0) + (r.yScale - std::trunc(r.yScale) != 0.0 ? 1 : 0);
-
-  const std::ptrdiff_t sampleBytes = tavix::resize::SampleBytes(sampleType);
-  const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(roiY) * srcStep;
-  if (planar == 1) {
-    const std::int32_t planes = tavix::resize::PlaneCount(channels);
-    for (std::int32_t p = 0; p < planes; ++p) {
-      const auto* plane = static_cast<const unsigned char* const*>(pSrc)[p];
-      void* dstPlane = static_cast<void* const*>(pDst)[p];
-      const std::int32_t status =
-          RunPlane(plane + rowStart + roiX * sampleBytes, dstPlane, srcStep, dstStep, r, 1, 1, sampleType);
-      if (status != kResizeOk) return status;
-    }
-    return kResizeOk;
-  }
-  const auto* pRoi = static_cast<const unsigned char*>(pSrc) + rowStart + roiX * pixelStride * sampleBytes;
-  return RunPlane(pRoi, pDst, srcStep, dstStep, r, pixelStride, channels, sampleType);
+  static constexpr tavix::resize::SuperRowTable kGeneric{
+      {ResizeSuperC1_8u, ResizeSuperC1_16u, ResizeSuperC1_32f},
+      {ResizeSuperC3_8u, ResizeSuperC3_16u, ResizeSuperC3_32f},
+      {ResizeSuperC4_8u, ResizeSuperC4_16u, ResizeSuperC4_32f}};
+  return tavix::resize::RunSuperSampling(kGeneric, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth,
+                                         roiHeight, pDst, dstStep, dstWidth, dstHeight, xFactor, yFactor, pixelStride,
+                                         channels, sampleType, planar, mapMode);
 }

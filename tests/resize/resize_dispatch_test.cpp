@@ -150,8 +150,8 @@ TEST_F(ResizeDispatch, FeatureQueriesReadTheirBits) {
 TEST_F(ResizeDispatch, EveryCallRunsTheGenericVariantAsBuilt) {
   EXPECT_EQ(ResizeVariantIndex.load(), 1);
   EXPECT_EQ(ResizeVariantTable[1], &ResizeGeneric);
-  // A selected slot without an entry runs the generic variant too.
-  for (std::int32_t slot : {0, 1, 2, 3, 4, 5}) {
+  // A selected slot without an entry runs the generic variant too (slot 2 has its own tests).
+  for (std::int32_t slot : {0, 1, 3, 4, 5}) {
     ResizeVariantIndex.store(slot);
     const Picture src = PatternPicture(5, 4);
     Picture dst(10, 8);
