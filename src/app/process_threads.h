@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 // Tears the session down each time h_Process_Notify_TerminateEvent is set (stream
@@ -16,6 +18,15 @@ DWORD Process_Init_Thread(void* unused);
 
 // Whether the last rebuild that Process_Init_Thread answered succeeded.
 bool SessionRebuildSucceeded();
+
+// Asks Process_Init_Thread for a rebuild; returns the request's number for the wait.
+std::uint64_t RequestSessionRebuild();
+
+enum class RebuildAnswer { Built, Failed, NoAnswer, Stopped };
+
+// Waits up to `ms` for the answer to request `number`; an answer to an older request
+// (one whose asker stopped waiting) is passed over.
+RebuildAnswer WaitForSessionRebuild(std::uint64_t number, DWORD ms);
 
 // The main window's disconnect: ends the stream and has the session torn down; 1 when
 // the teardown answered within 10 s, else 0.

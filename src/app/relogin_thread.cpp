@@ -161,10 +161,9 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
 // Has Process_Init_Thread build the session. A rebuild that failed or did not answer
 // is reported and whatever it left is torn down, so the next attempt starts clean.
 bool rebuildSession(KernelObject& app) {
-  setEvent(CopyHandleMember(app.h_Process_Notify_InitEvent));
-  const int result = waitOne(CopyHandleMember(app.h_Process_Reply_InitEvent), kRebuildWaitMs);
-  if (result == 0 && SessionRebuildSucceeded()) return true;
-  if (result == kWaitStopped) return false;
+  const RebuildAnswer answer = WaitForSessionRebuild(RequestSessionRebuild(), kRebuildWaitMs);
+  if (answer == RebuildAnswer::Built) return true;
+  if (answer == RebuildAnswer::Stopped) return false;
   WriteTraceLog("session rebuild failed");
   setEvent(CopyHandleMember(app.h_Process_Notify_TerminateEvent));
   waitOne(CopyHandleMember(app.h_Process_Reply_TerminateEvent), kTeardownWaitMs);

@@ -7,6 +7,10 @@
 
 using namespace tavix::platform;
 
+bool LifeTimeUsedUp(DWORD seconds, int lifeTimeMinutes) {
+  return seconds >= static_cast<DWORD>(lifeTimeMinutes) * 60u;
+}
+
 DWORD SessionLifetimeThread(void*) {
   KernelObject& app = *g_lpApp;
   const HANDLE timer = CopyHandleMember(app.h_TimerEvent);
@@ -24,7 +28,7 @@ DWORD SessionLifetimeThread(void*) {
     if (result == 0) return 0;
     if (result == kWaitStopped) return kThreadStoppedExitCode;
     ++app.dw_LifeTimeSeconds;
-    if (app.dw_LifeTimeSeconds >= static_cast<DWORD>(app.dw_LifeTime * 60)) break;
+    if (LifeTimeUsedUp(app.dw_LifeTimeSeconds, app.dw_LifeTime)) break;
   }
 
   setEvent(resetStream);

@@ -10,3 +10,7 @@ inline constexpr const char* kLifeTimeUpText = "Life time is Up.Application shut
 // asks the main window to close (WM_CLOSE_REQUEST). h_EndofTimerEvent or a stop request
 // ends the count without either. Returns 0, or kThreadStoppedExitCode when stopped.
 DWORD SessionLifetimeThread(void* unused);
+
+// Whether `seconds` have used up a life time of `lifeTimeMinutes` as the device sent it:
+// the minutes times 60 in 32-bit unsigned arithmetic, so any device value is defined.
+bool LifeTimeUsedUp(DWORD seconds, int lifeTimeMinutes);

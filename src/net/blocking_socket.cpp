@@ -44,7 +44,20 @@ struct Lookup {
   in_addr address{};
 };
 
+std::mutex gResolverLock;
+tavix::net::NameResolver gResolver;
+
+tavix::net::NameResolver installedResolver() {
+  std::lock_guard guard(gResolverLock);
+  return gResolver;
+}
+
 bool resolveIpv4(const std::string& name, in_addr& out) {
+  if (const tavix::net::NameResolver resolver = installedResolver()) {
+    const std::optional<in_addr> address = resolver(name);
+    if (address) out = *address;
+    return address.has_value();
+  }
   auto lookup = std::make_shared<Lookup>();
   try {
     std::thread([lookup, name] {
@@ -252,3 +265,12 @@ std::string CBlockingSocket::GetHostByAddr(const CSocketAddress& address) {
 }
 
 std::string CBlockingSocket::GetLocalIPAddress() { return tavix::platform::localIpv4(); }
+
+namespace tavix::net {
+
+void setNameResolver(NameResolver resolver) {
+  std::lock_guard guard(gResolverLock);
+  gResolver = std::move(resolver);
+}
+
+}  // namespace tavix::net

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,3 +93,14 @@ class CBlockingSocket {
   int m_hSocket = -1;
   BOOL m_bConnected = 0;
 };
+
+namespace tavix::net {
+
+// Turns a host name into an IPv4 address, or nothing when the name is unknown.
+using NameResolver = std::function<std::optional<in_addr>(const std::string& name)>;
+
+// Replaces the system's name lookup for the whole process (tests answer names without a
+// name server); an empty resolver restores the system's lookup.
+void setNameResolver(NameResolver resolver);
+
+}  // namespace tavix::net

@@ -96,10 +96,7 @@ FrameAssembler::Result FrameAssembler::ReadHeader(std::size_t n) {
     }
     return {Outcome::kHeaderTooLong, 0};
   }
-  if (rest == 0) {
-    StartOver();
-    return {Outcome::kNeedRead, 0};
-  }
+  // A read that ends right after the header leaves the whole JPEG to the next reads.
   const BYTE* const payload = read + headerLength_;
   const std::size_t payloadSize = static_cast<std::size_t>(rest);
   if (payloadSize >= 2 && !(payload[0] == 0xFF && payload[1] == 0xD8)) {

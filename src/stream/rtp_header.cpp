@@ -58,9 +58,15 @@ class FieldReader {
     std::memcpy(out, p, 16);
     return true;
   }
-  // The next byte without taking it; false at the end of the bytes.
-  bool peek(BYTE* v) const {
-    if (truncated_ || pos_ >= bytes_.size()) return false;
+  // The next byte without taking it; at the end of the bytes the header is truncated,
+  // since the byte that decides what follows has not arrived yet.
+  bool peek(BYTE* v) {
+    if (truncated_) return false;
+    if (pos_ >= bytes_.size()) {
+      needed_ = pos_ + 1;
+      truncated_ = true;
+      return false;
+    }
     *v = bytes_[pos_];
     return true;
   }

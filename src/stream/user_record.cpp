@@ -25,14 +25,28 @@ int CUserRecord::CreateResource() { return CreateSignals(); }
 
 int CUserRecord::CloseResource() { return CloseSignals(); }
 
+HANDLE CUserRecord::Thread() const {
+  std::lock_guard guard(threadLock_);
+  return m_hThread;
+}
+
 int CUserRecord::CreateThread(BYTE) {
-  if (m_hThread) EndThread();
-  m_hThread = tp::startThread("user record", [this] { return Jpeg_User_Record_Thread(); }, &m_dwThreadId);
-  return m_hThread ? 1 : 0;
+  EndThread();
+  HANDLE thread = tp::startThread("user record", [this] { return Jpeg_User_Record_Thread(); }, &m_dwThreadId);
+  const int started = thread ? 1 : 0;
+  std::lock_guard guard(threadLock_);
+  m_hThread = std::move(thread);
+  return started;
 }
 
 int CUserRecord::EndThread() {
-  if (m_hThread) tp::endThread(m_hThread, kThreadEndWaitMs);
+  HANDLE thread;
+  {
+    std::lock_guard guard(threadLock_);
+    thread = std::move(m_hThread);
+    m_hThread = nullptr;
+  }
+  if (thread) tp::endThread(thread, kThreadEndWaitMs);
   return 1;
 }
 
@@ -43,23 +57,31 @@ int CUserRecord::OpenRecordFile(const std::string& folder, int) {
   }
   m_strFolder = folder;
   m_fNewFile = 1;
+  // A stop that found no file to finish must not end this recording.
+  tp::resetEvent(m_hStopEvent);
   tp::setEvent(m_hStartEvent);
   return 1;
 }
 
 int CUserRecord::StopRecord() {
   if (!m_File.IsOpen()) return 1;
-  if (m_hThread && !tp::threadExitCode(m_hThread, nullptr)) {
-    StopAndWaitForAck();
-    return 1;
-  }
+  const HANDLE thread = Thread();
+  // A running thread finishes the file whether it records or waits for a resume.
+  if (thread && !tp::threadExitCode(thread, nullptr)) StopAndWaitForAck();
+  if (thread && !tp::threadExitCode(thread, nullptr)) return 1;
   // No recorder thread is left (the stream was lost and no session followed yet): the
   // file is finished here, so it keeps its header, counts and index.
+  FinishIdleFile();
+  return 1;
+}
+
+void CUserRecord::FinishIdleFile() {
+  std::lock_guard guard(fileLock_);
+  if (!m_File.IsOpen()) return;
   const bool started = !m_fNewFile || StartFile();
   m_fNewFile = 0;
   FinishFile(!started);
   m_fRecording = 0;
-  return 1;
 }
 
 int CUserRecord::ResumeRecord() {
@@ -113,8 +135,15 @@ void CUserRecord::FinishFile(bool failed) {
 DWORD CUserRecord::Jpeg_User_Record_Thread() {
   const HANDLE endEvent = g_lpApp->h_EndofGetJpegImageEvent;
   for (;;) {
-    const HANDLE startObjects[] = {m_hStartEvent, endEvent};
-    if (tp::waitAny(startObjects, tp::kInfinite) != 0) return 0;
+    const HANDLE startObjects[] = {m_hStartEvent, m_hStopEvent, endEvent};
+    const int started = tp::waitAny(startObjects, tp::kInfinite);
+    if (started == 1) {
+      // Stopped while waiting for the resume of a re-login: the file ends here.
+      FinishIdleFile();
+      tp::setEvent(m_hAckEvent);
+      continue;
+    }
+    if (started != 0) return 0;
     if (!m_File.IsOpen()) return 0;
     m_bThreadState = USER_RECORD_STATE_RECORDING;
     m_fRecording = 1;
@@ -125,6 +154,14 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
       if (woke != 0 && woke != 1) return 0;
       bool holdsLock = woke == 0;
       if (woke == 1) m_bThreadState = USER_RECORD_STATE_STOPPING;
+      std::unique_lock fileGuard(fileLock_);
+      if (!m_File.IsOpen()) {
+        // Finished by a stop that found this thread on its way out.
+        m_fRecording = 0;
+        if (holdsLock) tp::releaseSemaphore(m_hRingLock);
+        tp::setEvent(m_hAckEvent);
+        break;
+      }
       bool failed = false;
       if (m_fNewFile) {
         failed = !StartFile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/types.h"
@@ -28,8 +29,10 @@ class CUserRecord : public RecorderSignals {
   // Goes on with the open file after a re-login; 1 when there was one.
   int ResumeRecord();
 
+  // The recorder thread; the session set-up replaces it while the window may stop.
+  HANDLE Thread() const;
+
   RecordFile m_File;
-  HANDLE m_hThread;
   DWORD m_dwThreadId = 0;
   DWORD m_dwSequence = 0;
   std::atomic<BOOL> m_fRecording{0};
@@ -43,6 +46,13 @@ class CUserRecord : public RecorderSignals {
   bool WriteNewestFrame();
   bool ChangeFile();
   void FinishFile(bool failed);
+  // Finishes an open file that no thread records into (a stop between sessions).
+  void FinishIdleFile();
+
+  mutable std::mutex threadLock_;
+  HANDLE m_hThread;
+  // Held while a file is written or finished, so it is finished exactly once.
+  std::mutex fileLock_;
 
   std::string m_strFolder;
   // The descriptor of the last frame written to the file.

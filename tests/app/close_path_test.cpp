@@ -32,7 +32,7 @@ TEST_F(ClosePath, FinishesAnOpenRecordingSavesTheSettingsAndEndsEveryThread) {
                          app.h_Process_KernelMessageThread, app.h_Process_Terminate_Thread,
                          app.h_Process_Init_Thread, app.h_ReLoginThread};
   for (const auto& thread : gone) EXPECT_EQ(thread, nullptr);
-  EXPECT_FALSE(app.C_UserRecord.m_hThread);
+  EXPECT_FALSE(app.C_UserRecord.Thread());
   EXPECT_FALSE(app.C_AlarmRecord.m_hThread);
 
   // A second close (the window system's request after the button) finds nothing left.

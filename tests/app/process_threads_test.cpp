@@ -87,6 +87,26 @@ TEST_F(ProcessThreads, AFailedRebuildIsReportedUndoneAndTheNextOneSucceeds) {
   EXPECT_TRUE(SessionExists());
 }
 
+TEST_F(ProcessThreads, ALateAnswerIsNotTakenForTheNextRequest) {
+  ASSERT_TRUE(Disconnect());
+  const std::uint64_t first = RequestSessionRebuild();
+  ASSERT_EQ(WaitForSessionRebuild(first, 600000), RebuildAnswer::Built);
+  // The first build's answer arriving after its asker gave up, still pending.
+  setEvent(CopyHandleMember(g_lpApp->h_Process_Reply_InitEvent));
+  ASSERT_TRUE(Disconnect());
+  SetWorkerStartFilter([](std::string_view name) { return name == "SessionLifetimeThread"; });
+  const std::uint64_t second = RequestSessionRebuild();
+  EXPECT_GT(second, first);
+  EXPECT_EQ(WaitForSessionRebuild(second, 600000), RebuildAnswer::Failed);
+  EXPECT_FALSE(SessionExists());
+  SetWorkerStartFilter(nullptr);
+}
+
+TEST_F(ProcessThreads, AnUnansweredRebuildIsReportedAsSuch) {
+  const std::uint64_t never = RequestSessionRebuild() + 1;
+  EXPECT_EQ(WaitForSessionRebuild(never, 0), RebuildAnswer::NoAnswer);
+}
+
 TEST_F(ProcessThreads, TheCloseAndATeardownMayMeet) {
   // The window closes while a lost stream is being torn down: both end the same
   // session, one after the other, and every thread is gone afterwards.

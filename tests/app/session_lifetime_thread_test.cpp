@@ -44,6 +44,21 @@ const std::string kCloseRequest = RecordingSink::entry(WM_CLOSE_REQUEST, 0, 0);
 
 }  // namespace
 
+TEST(LifeTimeUsedUp, MultipliesTheDeviceValueUnsigned) {
+  struct Case {
+    DWORD seconds;
+    int minutes;
+    bool usedUp;
+  };
+  constexpr Case kCases[] = {
+      {1, 0, true},           {59, 1, false},         {60, 1, true},
+      {0x7FFFFFFF, 0x7FFFFFFF, false},  // 0x7FFFFFFF x 60 wraps to 0xFFFFFFC4
+      {0xFFFFFFC4, 0x7FFFFFFF, true},  {0xFFFFFFFF, -1, true},  // -1 x 60 wraps to 0xFFFFFFC4
+      {0x0FFFFFFF, 0x04444445, true},  // wraps to 0x2C: a value no device sends, but defined
+  };
+  for (const auto& c : kCases) EXPECT_EQ(LifeTimeUsedUp(c.seconds, c.minutes), c.usedUp) << c.seconds << " " << c.minutes;
+}
+
 TEST_F(SessionLifetime, AnUnlimitedLifeTimeEndsAfterTheFirstSecondWithoutPosting) {
   Build(-1);
   const auto start = steadyMs();

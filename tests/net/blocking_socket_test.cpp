@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/scoped_name_resolver.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 
@@ -111,6 +112,7 @@ TEST(CBlockingSocket, NamesTheFailedOperation) {
   CBlockingSocket client;
   client.Create(SOCK_STREAM);
   EXPECT_EQ(operationOf([&] { client.Connect(CSocketAddress("127.0.0.1", port), 5); }), "Connect");
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"recorder.test", "127.0.0.9"}});
   EXPECT_EQ(operationOf([] { CBlockingSocket::GetHostByName("no-such-host.invalid", 80); }), "GetHostByName");
   EXPECT_EQ(operationOf([] { CBlockingSocket::GetHostByName("", 80); }), "GetHostByName");
 }
@@ -121,6 +123,13 @@ TEST(CBlockingSocket, ResolvesDottedAddressesAndLocalhost) {
   EXPECT_EQ(dotted.GetPortHostOrder(), 8080);
   EXPECT_EQ(CBlockingSocket::GetHostByName("localhost", 80).DottedText(), "127.0.0.1");
   EXPECT_EQ(CSocketAddress("10.0.0.1", 80).GetAddressHostOrder(), 0x0A000001u);
+}
+
+TEST(CBlockingSocket, AsksTheInstalledResolverForNames) {
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"recorder.test", "127.0.0.9"}});
+  const CSocketAddress found = CBlockingSocket::GetHostByName("recorder.test", 81);
+  EXPECT_EQ(found.DottedText(), "127.0.0.9");
+  EXPECT_EQ(found.GetPortHostOrder(), 81);
 }
 
 TEST(CBlockingSocket, WaitsEndWhenTheWorkerIsAskedToStop) {

@@ -9,6 +9,7 @@
 #include "net/blocking_socket.h"
 #include "net/detect_socket_connection.h"
 #include "net/scoped_kernel_object.h"
+#include "net/scoped_name_resolver.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ TEST(InternetChecksum, AddsAnOddLastByteAsTheLowByte) {
 
 TEST(CPing, LoopbackAnswersAndAnUnknownNameDoesNot) {
   CPing ping;
-  EXPECT_EQ(ping.Ping("no-such-host.invalid"), 0);
+  {
+    const tavix::test::ScopedNameResolver names;
+    EXPECT_EQ(ping.Ping("no-such-host.invalid"), 0);
+  }
   if (!icmpAllowed()) GTEST_SKIP() << "this machine allows no ICMP socket";
   EXPECT_EQ(ping.Ping("127.0.0.1"), 1);
 }

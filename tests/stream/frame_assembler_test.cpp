@@ -145,22 +145,13 @@ TEST_F(FrameAssemblerTest, FirstHeaderSplitAtEveryOffset) {
       d.stream = Bytes().raw(Frame(newLayout, j1, 1)).raw(Frame(newLayout, j2, 2)).raw(Frame(newLayout, j1, 3)).data;
       d.Run({split});
       SCOPED_TRACE(testing::Message() << "new=" << newLayout << " split=" << split);
-      if (split == headerSize) {
-        // A read of a bare header is dropped; the next read starts inside the JPEG,
-        // is no header and is dropped whole: the stream picks up after the next end
-        // marker that a later read holds.
-        EXPECT_FALSE(d.headerTooLong);
-        ASSERT_FALSE(d.frames.empty());
-        EXPECT_EQ(d.frames[0].channel, 15);
-        EXPECT_EQ(d.frames[0].jpeg, FakeJpeg(300, 9));
-      } else {
-        // A header cut by the end of its read is joined with the next read.
-        EXPECT_FALSE(d.headerTooLong);
-        ASSERT_GE(d.frames.size(), 2u);
-        EXPECT_EQ(Channels(d.frames)[0], 1);
-        EXPECT_EQ(d.frames[0].jpeg, j1);
-        EXPECT_EQ(d.frames[1].jpeg, j2);
-      }
+      // A header cut by the end of its read, or ending with it, is joined with the
+      // next read.
+      EXPECT_FALSE(d.headerTooLong);
+      ASSERT_GE(d.frames.size(), 2u);
+      EXPECT_EQ(Channels(d.frames)[0], 1);
+      EXPECT_EQ(d.frames[0].jpeg, j1);
+      EXPECT_EQ(d.frames[1].jpeg, j2);
     }
   }
 }
@@ -259,17 +250,33 @@ TEST_F(FrameAssemblerTest, ZeroLengthHeaderCarriesItsPayloadAsTheNextHeader) {
   }
 }
 
-TEST_F(FrameAssemblerTest, BareHeaderReadIsDropped) {
+TEST_F(FrameAssemblerTest, AReadEndingWithItsHeaderTakesTheJpegFromTheNextReads) {
+  for (bool newLayout : {true, false}) {
+    StreamDriver d(newLayout);
+    const auto j1 = FakeJpeg(300, 1);
+    const auto f1 = Frame(newLayout, j1, 1);
+    d.stream = Bytes().raw(f1).raw(Frame(newLayout, FakeJpeg(100), 2)).data;
+    ASSERT_TRUE(d.ReadOnce(Header(newLayout, 0).size()));
+    EXPECT_TRUE(d.assembler.Completing());
+    EXPECT_EQ(d.assembler.CarryCount(), 0u);
+    d.Run();
+    ASSERT_GE(d.frames.size(), 2u);
+    EXPECT_EQ(d.frames[0].jpeg, j1);
+    EXPECT_EQ(d.frames[1].channel, 2);
+  }
+}
+
+TEST_F(FrameAssemblerTest, AHeaderWithoutItsJpegIsDroppedAndTheStreamPicksUpLater) {
   for (bool newLayout : {true, false}) {
     StreamDriver d(newLayout);
     const auto h = Header(newLayout, 300);
     d.stream = Bytes().raw(h).raw(Frame(newLayout, FakeJpeg(100), 2)).raw(Frame(newLayout, FakeJpeg(100), 3)).data;
     ASSERT_TRUE(d.ReadOnce(h.size()));
-    EXPECT_FALSE(d.assembler.Completing());
-    EXPECT_EQ(d.assembler.CarryCount(), 0u);
     d.Run();
+    EXPECT_FALSE(d.headerTooLong);
     ASSERT_FALSE(d.frames.empty());
-    EXPECT_EQ(d.frames[0].channel, 2);
+    EXPECT_EQ(d.frames.back().channel, 15);
+    EXPECT_EQ(d.frames.back().jpeg, FakeJpeg(300, 9));
   }
 }
 

@@ -118,11 +118,11 @@ TEST_F(RtpHeaderTest, NewLayoutExtensionWithoutItsMarkerConsumesNothing) {
   EXPECT_EQ(p.headerLength, 8);
 }
 
-TEST_F(RtpHeaderTest, NewLayoutExtensionAtTheEndOfTheReadIsAbsent) {
+TEST_F(RtpHeaderTest, NewLayoutCutJustBeforeItsExtensionMarkerWaitsForTheMarker) {
   UseNewLayout(true);
   const Parsed p = ParseWith(parser, Bytes().u16(1).u16(10).u8(0).u8(0).u16(0x2000).data);
-  ASSERT_EQ(p.result, HeaderParse::kAccepted);
-  EXPECT_EQ(p.headerLength, 8);
+  ASSERT_EQ(p.result, HeaderParse::kTruncated);
+  EXPECT_EQ(p.headerLength, 9);
 }
 
 TEST_F(RtpHeaderTest, NewLayoutIgnoresUnknownFlagBits) {
@@ -276,6 +276,8 @@ TEST_F(RtpHeaderTest, HeaderLongerThanTheBytesIsRefusedUntouched) {
       {true, {}, 2},
       {true, Bytes().u16(1).u16(5).data, 5},
       {true, Bytes().u16(1).u16(5).u8(0).u8(0).u16(0x0080).u32(0).data, 24},
+      {true, Bytes().u16(1).u16(5).u8(0).u8(0).u16(0x2000).data, 9},
+      {true, Bytes().u16(1).u16(5).u8(0).u8(0).u16(0x2000 | 0x0100).u8(7).data, 10},
       {true, Bytes().u16(1).u16(5).u8(0).u8(0).u16(0x2000).u8(0x32).u8(0).data, 12},
       {true, Bytes().u16(1).u16(5).u8(0).u8(0).u16(0x2000).u8(0x32).u8(0).u16(0x13).u8(1).data, 14},
       {false, Bytes().u16(0).data, 4},

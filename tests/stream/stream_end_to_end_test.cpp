@@ -204,6 +204,20 @@ TEST_F(StreamEndToEndTest, HeadersSplitAcrossReadsAreJoined) {
   EXPECT_EQ(TraceLog().find("iReceiveLength <= 0"), std::string::npos) << TraceLog();
 }
 
+TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
+  // Seeded random cuts of 1 to 8 bytes fall on every place of the header in 20 frames,
+  // its end and the place just before the extension block among them.
+  Devsim devsim({"--fps", "0", "--frames", "20", "--fault", "/Getvideo.cgi=split", "--split-size", "8",
+                 "--split-seed", "7"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  // The simulator closes the stream after its last frame.
+  ASSERT_TRUE(WaitForRequest(session, 1, 600000));
+  EXPECT_EQ(session.drawn().size(), 20u) << TraceLog();
+}
+
 TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
   StreamSessionFixture session;
   PointAt(session, ClosedPort(), "K41R", true);

@@ -105,6 +105,41 @@ TEST_F(UserRecordTest, StopWithoutASessionFinishesTheFileItself) {
   ExpectFrames(lmr, 0, 2);
 }
 
+TEST_F(UserRecordTest, StopBeforeTheResumeOfANewSessionFinishesTheFileOnce) {
+  StartRecording();
+  FeedFrames(0, 2);
+  ASSERT_TRUE(WaitUntil([&] { return user().m_wFrameCount == 2; }));
+  tavix::platform::setEvent(app_->h_EndofGetJpegImageEvent);
+  user().EndThread();
+
+  // The next session's thread runs, but the window closes before the re-login resumes.
+  tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
+  ASSERT_EQ(user().CreateThread(0), 1);
+  ASSERT_EQ(user().StopRecord(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !user().m_File.IsOpen(); }));
+  EXPECT_EQ(user().ResumeRecord(), 0);
+  ASSERT_EQ(user().StopRecord(), 1);
+  user().EndThread();
+
+  const auto files = RecordFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const LmrFile lmr = ReadLmr(files[0]);
+  ASSERT_EQ(lmr.error, "");
+  ExpectFrames(lmr, 0, 2);
+  EXPECT_TRUE(sink_->messages().empty());
+}
+
+TEST_F(UserRecordTest, AStopThatFoundNoFileDoesNotEndTheNextRecording) {
+  ASSERT_EQ(user().StopRecord(), 1);
+  tavix::platform::setEvent(user().m_hStopEvent);
+  StartRecording();
+  FeedFrames(0, 2);
+  ASSERT_TRUE(WaitUntil([&] { return user().m_wFrameCount == 2; }));
+  EXPECT_TRUE(user().m_File.IsOpen());
+  StopRecording();
+  ExpectFrames(ReadLmr(RecordFiles().at(0)), 0, 2);
+}
+
 TEST_F(UserRecordTest, ChangesFilesAfterTheFrameLimit) {
   StartRecording();
   FeedFrames(0, RECORD_ROLLOVER_FRAMES + 1, 40);

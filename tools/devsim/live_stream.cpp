@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -89,8 +90,33 @@ class PictureSource {
   std::map<std::pair<int, int>, std::vector<std::string>> cycles_;
 };
 
-bool sendSplitFrame(int fd, const std::string& header, const std::string& jpeg, std::size_t pieceSize) {
-  if (!sendInPieces(fd, header, pieceSize)) return false;
+// Cuts of the split fault: every `pieceSize` bytes, or with a seed at random places
+// that carry on from frame to frame.
+class HeaderCuts {
+ public:
+  HeaderCuts(std::size_t pieceSize, std::optional<int> seed)
+      : pieceSize_(pieceSize), random_(seed ? static_cast<std::uint32_t>(*seed) : 0u), seeded_(seed.has_value()) {}
+
+  bool send(int fd, std::string_view header) {
+    if (!seeded_) return sendInPieces(fd, header, pieceSize_);
+    std::uniform_int_distribution<std::size_t> size(1, pieceSize_);
+    while (!header.empty()) {
+      const std::size_t piece = std::min(size(random_), header.size());
+      if (!sendInPieces(fd, header.substr(0, piece), piece)) return false;
+      header.remove_prefix(piece);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+ private:
+  std::size_t pieceSize_;
+  std::mt19937 random_;
+  bool seeded_;
+};
+
+bool sendSplitFrame(int fd, const std::string& header, const std::string& jpeg, HeaderCuts& cuts) {
+  if (!cuts.send(fd, header)) return false;
   auto half = jpeg.size() / 2;
   if (!sendAll(fd, std::string_view(jpeg).substr(0, half))) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -107,6 +133,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
   const bool lengthCountsHeader = options_.model->family == Family::P20T;
   const auto start = Clock::now();
   auto next = start;
+  HeaderCuts cuts(static_cast<std::size_t>(options_.splitSize), options_.splitSeed);
   for (long sent = 0; options_.frameLimit == 0 || sent < options_.frameLimit; ++sent) {
     auto current = sessions_.find(session.id);
     if (!current) return;
@@ -155,7 +182,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
       return;
     }
     bool ok = fault.mode == FaultMode::Split
-                  ? sendSplitFrame(fd, header, jpeg, static_cast<std::size_t>(options_.splitSize))
+                  ? sendSplitFrame(fd, header, jpeg, cuts)
                   : sendAll(fd, header + jpeg);
     if (!ok) return;
 

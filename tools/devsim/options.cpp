@@ -179,6 +179,13 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setOptionalWord(o.events.cameraState, v, 255); }},
       {"--split-size", "N", "bytes per piece for the split fault (default 4)",
        [](Options& o, const std::string& v) { return setInt(o.splitSize, v, 1, 65536); }},
+      {"--split-seed", "N", "split stream frame headers into random pieces of 1 to split-size bytes, seeded with N",
+       [](Options& o, const std::string& v) {
+         int seed = 0;
+         if (!setInt(seed, v, 0, 0x7FFFFFFF)) return false;
+         o.splitSeed = seed;
+         return true;
+       }},
       {"--stall-ms", "N", "how long the stall fault holds a connection (default 30000)",
        [](Options& o, const std::string& v) { return setInt(o.stallMs, v, 0, 3600000); }},
       {"--help", "", "show this text", [](Options&, const std::string&) { return true; }},

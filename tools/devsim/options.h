@@ -74,6 +74,9 @@ struct Options {
   std::string title;
   StreamEvents events;
   int splitSize = 4;
+  // With a seed, the split fault cuts stream frame headers at seeded random places
+  // (pieces of 1 to splitSize bytes) instead of every splitSize bytes.
+  std::optional<int> splitSeed;
   int stallMs = 30000;
 };
 
