@@ -13,7 +13,7 @@ std::string loginReply(const Options& options, const Session& session) {
   std::string out;
   item(out, "Session-ID", session.id);
   item(out, "Firmware-Version", options.firmware);
-  item(out, "Product-ID", std::string(options.model->name));
+  item(out, "Product-ID", options.productId.empty() ? std::string(options.model->name) : options.productId);
   item(out, "MAC-Address", options.macAddress);
   item(out, "Host-Name", options.hostName);
   return out + options.loginExtra;

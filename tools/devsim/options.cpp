@@ -141,6 +141,8 @@ const std::vector<OptionSpec>& optionTable() {
        }},
       {"--mac", "HEX12", "MAC address reported (default 00E0A1B2C3D4)",
        [](Options& o, const std::string& v) { o.macAddress = v; return true; }},
+      {"--product-id", "CODE", "model code reported at login in place of the model's own",
+       [](Options& o, const std::string& v) { o.productId = v; return !v.empty(); }},
       {"--host-name", "NAME", "host name reported (default DEVSIM)",
        [](Options& o, const std::string& v) { o.hostName = v; return true; }},
       {"--boot-version", "TEXT", "Boot-Version reported", [](Options& o, const std::string& v) { o.bootVersion = v; return true; }},

@@ -62,6 +62,7 @@ struct Options {
   std::uint32_t capability = 0x2;
   std::string macAddress = "00E0A1B2C3D4";
   std::string hostName = "DEVSIM";
+  std::string productId;  // empty: the model's own code
   std::string bootVersion = "1002";
   std::string version2041 = "2041";
   std::string fpgaVersion = "0107";

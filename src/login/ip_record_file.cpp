@@ -1,0 +1,122 @@
+#include "login/ip_record_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/file_io.h"
+#include "stream/unique_file_path.h"
+
+namespace {
+
+constexpr std::size_t kUserOffset = 0;
+constexpr std::size_t kAddressOffset = 132;
+constexpr std::size_t kCommentOffset = 264;
+constexpr std::size_t kPortOffset = 396;
+
+void putWord(IPRecordBytes& out, std::size_t offset, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) out[offset + i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t getWord(std::span<const std::byte, kIPRecordSize> in, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value |= std::to_integer<std::uint32_t>(in[offset + i]) << (8 * i);
+  return value;
+}
+
+// Check code, then the text field right after it.
+void putField(IPRecordBytes& out, std::size_t offset, std::uint32_t code, const std::string& text) {
+  putWord(out, offset, code);
+  const std::size_t kept = text.size() <= kIPRecordTextSize ? text.size() : kIPRecordTextSize - 1;
+  std::memcpy(out.data() + offset + 4, text.data(), kept);
+}
+
+std::optional<std::string> getField(std::span<const std::byte, kIPRecordSize> in, std::size_t offset,
+                                    std::uint32_t code) {
+  if (getWord(in, offset) != code) return std::nullopt;
+  const char* text = reinterpret_cast<const char*>(in.data() + offset + 4);
+  return std::string(text, strnlen(text, kIPRecordTextSize));
+}
+
+// The port text's value as the dialog's "%d" texts hold it: sign and digits, held to int.
+std::int32_t portValue(const std::string& text) {
+  long long value = 0;
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<long long>(value * 10 + (text[i] - '0'), 0x7FFFFFFF);
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+IPRecordBytes EncodeIPRecord(const IPRecordEntry& entry) {
+  IPRecordBytes out{};
+  putField(out, kUserOffset, kIPRecordUserCode, entry.user);
+  putField(out, kAddressOffset, kIPRecordAddressCode, entry.address);
+  putField(out, kCommentOffset, kIPRecordCommentCode, entry.comment);
+  putWord(out, kPortOffset, static_cast<std::uint32_t>(portValue(entry.port)));
+  return out;
+}
+
+std::optional<IPRecordEntry> DecodeIPRecord(std::span<const std::byte, kIPRecordSize> bytes) {
+  auto user = getField(bytes, kUserOffset, kIPRecordUserCode);
+  auto address = getField(bytes, kAddressOffset, kIPRecordAddressCode);
+  auto comment = getField(bytes, kCommentOffset, kIPRecordCommentCode);
+  if (!user || !address || !comment) return std::nullopt;
+  const auto port = static_cast<std::uint16_t>(getWord(bytes, kPortOffset) & 0xFFFF);
+  return IPRecordEntry{*user, *address, *comment, std::to_string(port)};
+}
+
+IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes) {
+  IPRecordLoad load;
+  for (std::size_t at = 0; at + kIPRecordSize <= bytes.size(); at += kIPRecordSize) {
+    auto entry = DecodeIPRecord(bytes.subspan(at).first<kIPRecordSize>());
+    if (!entry) {
+      load.damaged = true;
+      break;
+    }
+    load.entries.push_back(std::move(*entry));
+  }
+  return load;
+}
+
+std::optional<IPRecordLoad> IPRecordFile::Load() const {
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return std::nullopt;
+  std::vector<std::byte> bytes;
+  std::byte chunk[4096];
+  bool readFailed = false;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readFailed = true;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  IPRecordLoad load = DecodeIPRecords(bytes);
+  load.damaged = load.damaged || readFailed;
+  if (load.damaged) {
+    std::error_code ec;
+    std::filesystem::copy_file(path_, tavix::stream::UniqueFilePath(path_.string() + ".bad"), ec);
+  }
+  return load;
+}
+
+bool IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
+  std::vector<std::byte> bytes;
+  bytes.reserve(entries.size() * kIPRecordSize);
+  for (const auto& entry : entries) {
+    const IPRecordBytes record = EncodeIPRecord(entry);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return tavix::platform::replaceFile(path_, bytes);
+}

@@ -1,0 +1,104 @@
+#include "login/login_connector.h"
+
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+#include "login/login_messages.h"
+#include "login/login_reply.h"
+#include "net/cgi_command_table.h"
+#include "net/login_requests.h"
+#include "net/tessel_send_command.h"
+#include "platform/thread.h"
+
+namespace tp = tavix::platform;
+
+namespace {
+
+constexpr WORD kLoginFailedResult = 100;
+constexpr WORD kLoginOkResult = 30;
+constexpr DWORD kBusyStatus = 202;
+
+// The port text's leading digits as a number, 0 when it starts with none; held to 16 bits.
+WORD leadingPort(const std::string& text) {
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = std::min(value * 10 + static_cast<unsigned>(c - '0'), 0xFFFFu);
+  }
+  return static_cast<WORD>(value);
+}
+
+}  // namespace
+
+LoginConnector::LoginConnector(tp::WindowHandle window)
+    : window_(window), m_hAnimateStopEvent(tp::createEvent(false, false)) {}
+
+LoginConnector::~LoginConnector() {
+  Stop();
+  tp::closeHandle(m_hAnimateStopEvent);
+}
+
+bool LoginConnector::Start(const LoginCredentials& credentials) {
+  m_bAnimating = false;
+  Stop();
+  tp::closeHandle(m_hAnimateStopEvent);
+  m_hAnimateStopEvent = tp::createEvent(false, false);
+  m_hLoginThread = tp::startThread("LoginThread", [this, credentials] { return loginThreadProc(credentials); });
+  if (!m_hLoginThread) return false;
+  m_hAnimateThread =
+      tp::startThread("AnimateThread", [this, stop = m_hAnimateStopEvent] { return animateThreadProc(stop); });
+  return true;
+}
+
+void LoginConnector::Stop() {
+  tp::setEvent(m_hAnimateStopEvent);
+  endThreads();
+}
+
+void LoginConnector::endThreads() {
+  tp::endThread(m_hLoginThread, kEndWaitMs);
+  tp::endThread(m_hAnimateThread, kEndWaitMs);
+}
+
+void LoginConnector::fail(WORD code) {
+  m_bAnimating = false;
+  tp::setEvent(m_hAnimateStopEvent);
+  tp::postMessage(window_, WM_LOGIN_FAILED, code, 0);
+}
+
+DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
+  if (!g_lpApp) {
+    fail(static_cast<WORD>(LoginReplyResult::kProcedureFailed));
+    return 0;
+  }
+  KernelObject& app = *g_lpApp;
+  CIniSettings& settings = app.CSettingINI;
+  settings.m_strServerName.set(credentials.server);
+  settings.m_strUserName.set(credentials.user);
+  settings.m_strPassword.set(credentials.password);
+  settings.m_wWebPort = leadingPort(credentials.port);
+  app.w_LoginResult = kLoginFailedResult;
+  g_szSessionID.set("");
+
+  DWORD status = 0;
+  const std::string reply =
+      SendLoginRequest(kCgiLogin, BuildLoginQuery(credentials.user, credentials.password), CGI_TIMEOUT_SHORT, &status);
+  if (tp::stopRequested()) return 0;
+  if (reply.empty()) {
+    fail(static_cast<WORD>(status == kBusyStatus ? LoginReplyResult::kTooManyUsers
+                                                 : LoginReplyResult::kProcedureFailed));
+    return 0;
+  }
+  if (const LoginReplyResult result = TakeLoginDialogReply(reply, app); result != LoginReplyResult::kOk) {
+    fail(static_cast<WORD>(result));
+    return 0;
+  }
+  app.w_LoginResult = kLoginOkResult;
+  tp::postMessage(window_, WM_LOGIN_SUCCESS, 0, 0);
+  return 0;
+}
+
+DWORD LoginConnector::animateThreadProc(tp::Handle stop) {
+  tp::postMessage(window_, WM_LOGIN_ANIMATE, 0, 0);
+  while (tp::waitOne(stop, kAnimatePeriodMs) == tp::kWaitTimeout) tp::postMessage(window_, WM_LOGIN_ANIMATE, 0, 0);
+  return 0;
+}

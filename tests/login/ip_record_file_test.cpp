@@ -1,0 +1,182 @@
+#include "login/ip_record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "settings/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+IPRecordEntry entry(int i) {
+  return {"user" + std::to_string(i), "10.0.0." + std::to_string(i), "comment " + std::to_string(i),
+          std::to_string(8000 + i)};
+}
+
+std::vector<std::byte> records(int count) {
+  std::vector<std::byte> bytes;
+  for (int i = 0; i < count; ++i) {
+    const auto r = EncodeIPRecord(entry(i));
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  }
+  return bytes;
+}
+
+std::uint32_t wordAt(const IPRecordBytes& r, std::size_t offset) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, r.data() + offset, 4);
+  return v;
+}
+
+TEST(IPRecordCodec, LaysOutTheRecord) {
+  const auto r = EncodeIPRecord({"admin", "192.0.2.1", "hall", "8080"});
+  EXPECT_EQ(wordAt(r, 0), 0x12121212u);
+  EXPECT_EQ(wordAt(r, 132), 0x4C4C4C4Cu);
+  EXPECT_EQ(wordAt(r, 264), 0x8A8A8A8Au);
+  EXPECT_EQ(wordAt(r, 396), 8080u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 4)), "admin");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 136)), "192.0.2.1");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 268)), "hall");
+  // The bytes after each text are zero.
+  for (std::size_t i = 4 + 5; i < 132; ++i) ASSERT_EQ(r[i], std::byte{0}) << i;
+}
+
+TEST(IPRecordCodec, BoundsEachTextField) {
+  struct Case {
+    std::size_t length;
+    std::size_t kept;
+  };
+  const Case cases[] = {{0, 0}, {127, 127}, {128, 128}, {129, 127}, {200, 127}};
+  for (const auto& c : cases) {
+    const IPRecordEntry e{std::string(c.length, 'u'), std::string(c.length, 'a'), std::string(c.length, 'c'), "80"};
+    const auto decoded = DecodeIPRecord(EncodeIPRecord(e));
+    ASSERT_TRUE(decoded) << c.length;
+    EXPECT_EQ(decoded->user, std::string(c.kept, 'u')) << c.length;
+    EXPECT_EQ(decoded->address, std::string(c.kept, 'a')) << c.length;
+    EXPECT_EQ(decoded->comment, std::string(c.kept, 'c')) << c.length;
+    // A full field runs into the next check code without spilling into it.
+    EXPECT_EQ(decoded->port, "80");
+  }
+}
+
+TEST(IPRecordCodec, TakesTheLowSixteenBitsOfThePort) {
+  auto r = EncodeIPRecord({"u", "a", "c", "80"});
+  const std::uint32_t big = 0x00030050;
+  std::memcpy(r.data() + 396, &big, 4);
+  EXPECT_EQ(DecodeIPRecord(r)->port, "80");
+  EXPECT_EQ(wordAt(EncodeIPRecord({"u", "a", "c", "-1"}), 396), 0xFFFFFFFFu);
+}
+
+TEST(IPRecordCodec, DecodesWholeRecordsUpToTheFirstDamagedOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::byte> bytes;
+    std::size_t entries;
+    bool damaged;
+  };
+  auto badThird = records(4);
+  badThird[2 * kIPRecordSize + 132] = std::byte{0};  // the address code of record 3
+  auto badFirstCode = records(1);
+  badFirstCode[0] = std::byte{0x13};
+  auto badLastCode = records(2);
+  badLastCode[kIPRecordSize + 264] = std::byte{0};
+  auto partial = records(3);
+  partial.resize(1000);
+  const Case cases[] = {
+      {"empty", {}, 0, false},
+      {"1000 bytes", partial, 2, false},
+      {"bad check code in record 3", badThird, 2, true},
+      {"bad first code", badFirstCode, 0, true},
+      {"bad comment code in record 2", badLastCode, 1, true},
+  };
+  for (const auto& c : cases) {
+    const IPRecordLoad load = DecodeIPRecords(c.bytes);
+    EXPECT_EQ(load.entries.size(), c.entries) << c.name;
+    EXPECT_EQ(load.damaged, c.damaged) << c.name;
+    for (std::size_t i = 0; i < load.entries.size(); ++i) EXPECT_EQ(load.entries[i], entry(int(i))) << c.name;
+  }
+}
+
+class IPRecordFileTest : public ::testing::Test {
+ protected:
+  void write(const std::vector<std::byte>& bytes) {
+    std::ofstream out(path_, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::uintmax_t size() const { return fs::file_size(path_); }
+
+  tavix::test::TempFolder temp_;
+  fs::path path_ = temp_.path() / "IPRecord.dat";
+  IPRecordFile file_{path_};
+};
+
+TEST_F(IPRecordFileTest, AMissingFileOpensAnEmptyBookAndStaysEmpty) {
+  auto load = file_.Load();
+  ASSERT_TRUE(load);
+  EXPECT_TRUE(load->entries.empty());
+  ASSERT_TRUE(fs::exists(path_));
+  EXPECT_TRUE(file_.Save(load->entries));
+  EXPECT_EQ(size(), 0u);
+}
+
+TEST_F(IPRecordFileTest, APartialRecordIsDroppedAtTheNextSave) {
+  auto bytes = records(3);
+  bytes.resize(1000);
+  write(bytes);
+  auto load = file_.Load();
+  ASSERT_TRUE(load);
+  EXPECT_EQ(load->entries.size(), 2u);
+  EXPECT_FALSE(fs::exists(path_.string() + ".bad"));
+  ASSERT_TRUE(file_.Save(load->entries));
+  EXPECT_EQ(size(), 800u);
+}
+
+TEST_F(IPRecordFileTest, ADamagedFileIsKeptAsideBeforeTheRewrite) {
+  auto bytes = records(5);
+  bytes[2 * kIPRecordSize + 132] = std::byte{0};
+  write(bytes);
+  auto load = file_.Load();
+  ASSERT_TRUE(load);
+  EXPECT_EQ(load->entries.size(), 2u);
+  ASSERT_TRUE(file_.Save(load->entries));
+  EXPECT_EQ(size(), 800u);
+  const fs::path bad = path_.string() + ".bad";
+  ASSERT_TRUE(fs::exists(bad));
+  EXPECT_EQ(fs::file_size(bad), 2000u);
+
+  // A second damaged load keeps the first copy and adds another.
+  write(bytes);
+  ASSERT_TRUE(file_.Load());
+  EXPECT_EQ(fs::file_size(bad), 2000u);
+  int copies = 0;
+  for (const auto& e : fs::directory_iterator(temp_.path())) copies += e.path().string().find(".bad") != std::string::npos;
+  EXPECT_EQ(copies, 2);
+}
+
+TEST_F(IPRecordFileTest, SavesThroughARenameAndKeepsNothingElse) {
+  std::vector<IPRecordEntry> entries{entry(1), {std::string(200, 'n'), "host.example", "", "80"}};
+  ASSERT_TRUE(file_.Save(entries));
+  EXPECT_EQ(size(), 800u);
+  auto load = file_.Load();
+  ASSERT_TRUE(load);
+  ASSERT_EQ(load->entries.size(), 2u);
+  EXPECT_EQ(load->entries[0], entry(1));
+  EXPECT_EQ(load->entries[1].user, std::string(127, 'n'));
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(temp_.path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(IPRecordFileTest, AFolderThatCannotHoldTheFileGivesNothing) {
+  IPRecordFile missing(temp_.path() / "absent" / "IPRecord.dat");
+  EXPECT_FALSE(missing.Load());
+}
+
+}  // namespace
