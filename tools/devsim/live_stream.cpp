@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_controls.h"
 #include "frame_header.h"
 #include "jpeg_encoder.h"
 #include "picture_size.h"
@@ -118,6 +119,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     }
 
     StreamEvents events = faults_.events();
+    deviceControls().applyTo(events, options_.model->family);
     PictureSize size = pictureSize(options_.model->family, options_.videoMode, current->resolution);
     DeviceClock clock = readClock();
     std::size_t limit = current->newHeader ? kNewHeaderJpegLimit : kOldHeaderJpegLimit;
