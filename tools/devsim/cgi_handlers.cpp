@@ -17,6 +17,12 @@ constexpr Route kRoutes[] = {
     {"/Getdeviceinfo.cgi", &CgiHandlers::deviceInfo}, {"/GetSysCfg.cgi", &CgiHandlers::getSysCfg},
     {"/SetSysCfg.cgi", &CgiHandlers::setSysCfg},      {"/RS485Cmd.cgi", &CgiHandlers::rs485Cmd},
     {"/SetChannel.cgi", &CgiHandlers::setChannel},    {"/Reboot.cgi", &CgiHandlers::reboot},
+    {"/PTZReset.cgi", &CgiHandlers::ptzReset},
+    {"/SetRetr.cgi", &CgiHandlers::setRetr},
+    {"/GetColor.cgi", &CgiHandlers::getColor},
+    {"/SetColor.cgi", &CgiHandlers::setColor},
+    {"/OV9653Zoom.cgi", &CgiHandlers::ov9653Zoom},
+    {"/OV9653Rotate.cgi", &CgiHandlers::ov9653Rotate},
 };
 
 Reply status(int code) {

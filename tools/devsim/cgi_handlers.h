@@ -34,8 +34,17 @@ class CgiHandlers {
   Reply rs485Cmd(const HttpRequest& request, const Session& session);
   Reply setChannel(const HttpRequest& request, const Session& session);
   Reply reboot(const HttpRequest& request, const Session& session);
+  Reply ptzReset(const HttpRequest& request, const Session& session);
+  Reply setRetr(const HttpRequest& request, const Session& session);
+  Reply getColor(const HttpRequest& request, const Session& session);
+  Reply setColor(const HttpRequest& request, const Session& session);
+  Reply ov9653Zoom(const HttpRequest& request, const Session& session);
+  Reply ov9653Rotate(const HttpRequest& request, const Session& session);
 
  private:
+  // The camera state the P20T reports now, before the next change.
+  std::uint8_t currentCameraState() const;
+
   const Options& options_;
   SessionTable& sessions_;
   SectionStore& sections_;

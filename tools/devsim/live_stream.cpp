@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_controls.h"
 #include "frame_header.h"
 #include "jpeg_encoder.h"
 #include "picture_size.h"
@@ -145,6 +146,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     }
 
     StreamEvents events = faults_.events();
+    deviceControls().applyTo(events, options_.model->family);
     PictureSize size = pictureSize(options_.model->family, options_.videoMode, current->resolution);
     DeviceClock clock = readClock();
     std::size_t limit = current->newHeader ? kNewHeaderJpegLimit : kOldHeaderJpegLimit;

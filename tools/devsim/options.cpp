@@ -139,6 +139,8 @@ const std::vector<OptionSpec>& optionTable() {
          if (n) o.capability = static_cast<std::uint32_t>(*n);
          return n.has_value();
        }},
+      {"--inf-model", "TEXT", "model-name field of the INF section (up to 8 characters)",
+       [](Options& o, const std::string& v) { o.infModel = v; return v.size() <= 8; }},
       {"--mac", "HEX12", "MAC address reported (default 00E0A1B2C3D4)",
        [](Options& o, const std::string& v) { o.macAddress = v; return true; }},
       {"--product-id", "CODE", "model code reported at login in place of the model's own",

@@ -60,6 +60,7 @@ struct Options {
   std::vector<SlaveDevice> slaves;
   std::optional<int> retr;
   std::uint32_t capability = 0x2;
+  std::string infModel;  // model-name field of the INF section (8 bytes)
   std::string macAddress = "00E0A1B2C3D4";
   std::string hostName = "DEVSIM";
   std::string productId;  // empty: the model's own code

@@ -39,6 +39,8 @@ SectionStore::SectionStore(const Options& options, std::uint16_t webPort) : fami
     }
   }
   putLe(images_["INF"], 20, options.capability, 4);
+  // The model name fills its 8 bytes without a terminator when it is that long.
+  images_["INF"].replace(24, std::min<std::size_t>(options.infModel.size(), 8), options.infModel.substr(0, 8));
 
   auto& ip = images_["IP"];
   putAddress(ip, 4, options.listenAddress);
