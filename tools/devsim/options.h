@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery_options.h"
 #include "model_table.h"
 
 namespace tavix::devsim {
@@ -75,6 +76,7 @@ struct Options {
   StreamEvents events;
   int splitSize = 4;
   int stallMs = 30000;
+  DiscoveryOptions discovery;
 };
 
 // Parses the command line; on failure returns nothing and says why in `error`. `help`
