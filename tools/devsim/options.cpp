@@ -192,6 +192,16 @@ const std::vector<OptionSpec>& optionTable() {
        }},
       {"--stall-ms", "N", "how long the stall fault holds a connection (default 30000)",
        [](Options& o, const std::string& v) { return setInt(o.stallMs, v, 0, 3600000); }},
+      {"--discovery", "ADDR:PORT", "answer the UDP device search on this loopback address",
+       [](Options& o, const std::string& v) { return setDiscoveryListen(o.discovery, v); }},
+      {"--discovery-reply-port", "N", "port the search answers go to, on the same address (default 3332)",
+       [](Options& o, const std::string& v) { return setDiscoveryReplyPort(o.discovery, v); }},
+      {"--discovery-device", "MAC,TYPE[,ADDR,PORT[,DELAYMS]]", "a device answering the search (repeatable)",
+       [](Options& o, const std::string& v) { return addDiscoveryDevice(o.discovery, v); }},
+      {"--discovery-status", "N|none", "status of network-change and reset answers (default 1)",
+       [](Options& o, const std::string& v) { return setDiscoveryStatus(o.discovery, v); }},
+      {"--discovery-noise", "", "send another device's answer and a short datagram before each status",
+       [](Options& o, const std::string&) { o.discovery.noise = true; return true; }},
       {"--help", "", "show this text", [](Options&, const std::string&) { return true; }},
   };
   return table;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery_options.h"
 #include "model_table.h"
 
 namespace tavix::devsim {
@@ -80,6 +81,7 @@ struct Options {
   // (pieces of 1 to splitSize bytes) instead of every splitSize bytes.
   std::optional<int> splitSeed;
   int stallMs = 30000;
+  DiscoveryOptions discovery;
 };
 
 // Parses the command line; on failure returns nothing and says why in `error`. `help`

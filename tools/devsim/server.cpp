@@ -69,6 +69,11 @@ bool Server::prepare(std::string& error) {
   if (!sections_->loadFiles(options_.sectionFiles, error)) return false;
   handlers_ = std::make_unique<CgiHandlers>(options_, sessions_, *sections_);
   stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
+  if (!options_.discovery.address.empty()) {
+    discovery_ = std::make_unique<DiscoveryResponder>(options_.discovery, options_.listenAddress, port_,
+                                                      options_.macAddress, log_);
+    if (!discovery_->start(error)) return false;
+  }
   return true;
 }
 

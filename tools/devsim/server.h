@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cgi_handlers.h"
+#include "discovery_responder.h"
 #include "fault_plan.h"
 #include "live_stream.h"
 #include "options.h"
@@ -40,6 +41,7 @@ class Server {
   std::unique_ptr<SectionStore> sections_;
   std::unique_ptr<CgiHandlers> handlers_;
   std::unique_ptr<LiveStream> stream_;
+  std::unique_ptr<DiscoveryResponder> discovery_;
   FaultPlan faults_;
   RequestLog log_;
 };

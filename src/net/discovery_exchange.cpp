@@ -1,0 +1,202 @@
+#include "net/discovery_exchange.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+#include <optional>
+#include <span>
+
+#include "app/session_globals.h"
+#include "net/blocking_socket.h"
+#include "net/socket_wait.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/thread.h"
+
+namespace {
+
+using tavix::net::SocketReady;
+
+constexpr int kSendTimeoutSeconds = 5;
+
+std::mutex g_settingsLock;
+DiscoverySettings g_settings;
+
+std::chrono::steady_clock::time_point deadlineAfterMs(std::uint32_t ms) {
+  return std::chrono::steady_clock::now() + tavix::platform::realDuration(ms);
+}
+
+std::optional<WORD> parsePort(std::string_view text) {
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value == 0 || value > 65535) return std::nullopt;
+  return static_cast<WORD>(value);
+}
+
+// The socket the answers of one exchange arrive on; it is bound before the request
+// goes out, so a fast answer cannot be lost.
+class ReplySocket {
+ public:
+  enum class Open { Ok, SocketFailed, BindFailed };
+  enum class Wait { Datagram, Timeout, Failed, Stopped };
+
+  Open open(WORD port) {
+    try {
+      socket_.Create(SOCK_DGRAM);
+    } catch (const CBlockingSocketException&) {
+      return Open::SocketFailed;
+    }
+    try {
+      socket_.Bind(CSocketAddress("0.0.0.0", port));
+    } catch (const CBlockingSocketException&) {
+      return Open::BindFailed;
+    }
+    return Open::Ok;
+  }
+
+  Wait wait(std::chrono::steady_clock::time_point deadline) {
+    switch (tavix::net::waitForSocket(socket_.GetHandle(), POLLIN, deadline)) {
+      case SocketReady::Yes:
+        return Wait::Datagram;
+      case SocketReady::Timeout:
+        return Wait::Timeout;
+      case SocketReady::Stopped:
+        return Wait::Stopped;
+      case SocketReady::Error:
+        break;
+    }
+    return Wait::Failed;
+  }
+
+  // The datagram waiting on the socket, at most 76 bytes; nothing on a receive error.
+  std::optional<std::span<const BYTE>> receive() {
+    buffer_.fill(0);
+    CSocketAddress from;
+    try {
+      const int got = socket_.ReceiveDatagram(buffer_.data(), static_cast<int>(buffer_.size()), from, 0);
+      return std::span<const BYTE>(buffer_.data(), static_cast<std::size_t>(got));
+    } catch (const CBlockingSocketException&) {
+      return std::nullopt;
+    }
+  }
+
+ private:
+  CBlockingSocket socket_;
+  DiscoveryBytes buffer_{};
+};
+
+}  // namespace
+
+DiscoverySettings CurrentDiscoverySettings() {
+  std::lock_guard lock(g_settingsLock);
+  return g_settings;
+}
+
+void SetDiscoverySettings(DiscoverySettings settings) {
+  std::lock_guard lock(g_settingsLock);
+  g_settings = std::move(settings);
+}
+
+bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings) {
+  const auto first = text.find(':');
+  if (first == std::string_view::npos) return false;
+  const std::string address(text.substr(0, first));
+  const auto rest = text.substr(first + 1);
+  const auto second = rest.find(':');
+  const auto port = parsePort(rest.substr(0, second));
+  const auto replyPort = second == std::string_view::npos ? std::optional<WORD>(settings.replyPort)
+                                                          : parsePort(rest.substr(second + 1));
+  // Only a simulator on this machine is a sensible target besides the broadcast.
+  if (!port || !replyPort || CSocketAddress(address, 0).GetAddressHostOrder() >> 24 != 127) return false;
+  settings.destination = address;
+  settings.destinationPort = *port;
+  settings.replyPort = *replyPort;
+  return true;
+}
+
+namespace {
+
+bool sendRequest(const DiscoverySettings& settings, const DiscoveryPacket& packet) {
+  const DiscoveryBytes bytes = EncodeDiscoveryPacket(packet);
+  try {
+    CBlockingSocket socket;
+    socket.Create(SOCK_DGRAM);
+    socket.SetSockOpt();
+    socket.Bind(CSocketAddress(LocalIpAddress.get(), settings.sourcePort));
+    socket.SendDatagram(bytes.data(), static_cast<int>(bytes.size()),
+                        CSocketAddress(settings.destination, settings.destinationPort), kSendTimeoutSeconds);
+    socket.Close();
+    return true;
+  } catch (const CBlockingSocketException&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int SendBroadCast(DiscoveryPacket packet) {
+  if (!sendRequest(CurrentDiscoverySettings(), packet)) tavix::platform::showMessageBox("SendBroadCast is wrong");
+  return 1;
+}
+
+DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
+                                      const std::function<void(const DiscoveryPacket&)>& onReply) {
+  ReplySocket replies;
+  if (replies.open(settings.replyPort) != ReplySocket::Open::Ok) return DiscoverySearchEnd::BindFailed;
+  if (!sendRequest(settings, BuildDiscoverySearch(localAddress))) {
+    tavix::platform::showMessageBox("SendBroadCast is wrong");
+  }
+  const std::uint64_t start = tavix::platform::steadyMs();
+  while (true) {
+    const std::uint64_t elapsed = tavix::platform::steadyMs() - start;
+    if (elapsed >= settings.searchWindowMs) return DiscoverySearchEnd::Finished;
+    const auto left = static_cast<std::uint32_t>(settings.searchWindowMs - elapsed);
+    switch (replies.wait(deadlineAfterMs(std::min(left, settings.searchSilenceMs)))) {
+      case ReplySocket::Wait::Datagram:
+        break;
+      case ReplySocket::Wait::Stopped:
+        return DiscoverySearchEnd::Stopped;
+      case ReplySocket::Wait::Timeout:
+      case ReplySocket::Wait::Failed:
+        return DiscoverySearchEnd::Finished;
+    }
+    const auto datagram = replies.receive();
+    if (!datagram) return DiscoverySearchEnd::Finished;
+    onReply(DecodeDiscoveryPacket(*datagram));
+  }
+}
+
+DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, const DiscoveryPacket& request,
+                                          std::uint32_t waitMs) {
+  ReplySocket replies;
+  switch (replies.open(settings.replyPort)) {
+    case ReplySocket::Open::Ok:
+      break;
+    case ReplySocket::Open::SocketFailed:
+      return {DiscoveryChangeResult::SocketFailed};
+    case ReplySocket::Open::BindFailed:
+      return {DiscoveryChangeResult::BindFailed};
+  }
+  if (!sendRequest(settings, request)) tavix::platform::showMessageBox("SendBroadCast is wrong");
+  const auto deadline = deadlineAfterMs(waitMs);
+  while (true) {
+    switch (replies.wait(deadline)) {
+      case ReplySocket::Wait::Datagram:
+        break;
+      case ReplySocket::Wait::Timeout:
+        return {DiscoveryChangeResult::Timeout};
+      case ReplySocket::Wait::Stopped:
+        return {DiscoveryChangeResult::Stopped};
+      case ReplySocket::Wait::Failed:
+        return {DiscoveryChangeResult::BindFailed};
+    }
+    const auto datagram = replies.receive();
+    if (!datagram) return {DiscoveryChangeResult::ReceiveError};
+    if (datagram->size() != kDiscoveryPacketSize) continue;
+    const DiscoveryPacket reply = DecodeDiscoveryPacket(*datagram);
+    if (reply.abyMac != request.abyMac) continue;
+    return {DiscoveryChangeResult::Replied, reply.byTypeOrStatus};
+  }
+}

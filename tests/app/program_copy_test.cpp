@@ -1,0 +1,124 @@
+#include "app/program_copy.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/ini_file.h"
+#include "settings/temp_folder.h"
+
+namespace fs = std::filesystem;
+using tavix::test::readFile;
+using tavix::test::TempFolder;
+using tavix::test::writeFile;
+
+namespace {
+
+const std::vector<ProgramCopyItem> kItems = {
+    {"tavix", true},          {"CtrlFile.ini", true},           {"alarm.wav", true},
+    {"Setting.ini", false},   {"AlarmData.dat", false},         {"BMP/ch1.bmp", true},
+    {"BMP/ch1_a.bmp", true},  {"BMP/LOGIN/login_0.bmp", true},
+};
+
+void makeProgram(const fs::path& folder) {
+  fs::create_directories(folder / "BMP/LOGIN");
+  for (const auto& item : kItems) {
+    if (item.name == "AlarmData.dat") continue;  // not made yet on this machine
+    writeFile(folder / item.name, "bytes of " + item.name);
+  }
+  writeFile(folder / "Setting.ini", "[Lumora]\nLANGUAGE=2\nRecord Path=/old/\n[Other]\nx=1\n");
+}
+
+}  // namespace
+
+TEST(ProgramCopy, CopiesEveryFileAndPointsTheSettingsAtTheCopy) {
+  TempFolder temp;
+  const fs::path program = temp.path() / "program";
+  const fs::path copy = temp.path() / "copy";
+  makeProgram(program);
+  ProgramCopy job(program, copy, kItems);
+  ASSERT_TRUE(job.DestinationAllowed());
+  EXPECT_EQ(job.PercentText(), "  0%");
+  ASSERT_TRUE(job.PrepareFolders());
+  std::vector<std::string> texts;
+  while (job.CopyNext()) texts.push_back(job.PercentText());
+  EXPECT_EQ(texts, (std::vector<std::string>{" 12%", " 25%", " 37%", " 50%", " 62%", " 75%", " 87%", "100%"}));
+  EXPECT_TRUE(job.Failures().empty());
+  for (const auto& item : kItems) {
+    if (item.name == "Setting.ini" || item.name == "AlarmData.dat") continue;
+    EXPECT_EQ(readFile(copy / item.name), "bytes of " + item.name) << item.name;
+  }
+  EXPECT_FALSE(fs::exists(copy / "AlarmData.dat"));
+  ASSERT_TRUE(job.WriteSettings());
+  const auto ini = tavix::settings::IniFile::load(copy / "Setting.ini");
+  const std::string folder = copy.string() + "/";
+  EXPECT_EQ(ini.find("Lumora", "Record Path"), folder);
+  EXPECT_EQ(ini.find("Lumora", "Snapshot Path"), folder);
+  EXPECT_EQ(ini.find("Lumora", "Trigger Wav Path"), folder + "alarm.wav");
+  EXPECT_EQ(ini.find("Lumora", "LANGUAGE"), "2");
+  EXPECT_EQ(ini.find("Other", "x"), "1");
+  // The program's own settings stay as they were.
+  EXPECT_EQ(tavix::settings::IniFile::load(program / "Setting.ini").find("Lumora", "Record Path"), "/old/");
+}
+
+TEST(ProgramCopy, PercentFollowsIntegerDivisionOverTheWholeList) {
+  std::vector<ProgramCopyItem> many(785, ProgramCopyItem{"missing", false});
+  TempFolder temp;
+  ProgramCopy job(temp.path() / "none", temp.path() / "copy", many);
+  struct Case {
+    std::size_t done;
+    const char* text;
+  };
+  constexpr Case kCases[] = {{1, "  0%"}, {7, "  0%"}, {8, "  1%"}, {392, " 49%"}, {785, "100%"}};
+  std::size_t done = 0;
+  for (const auto& c : kCases) {
+    while (done < c.done && job.CopyNext()) ++done;
+    EXPECT_EQ(job.PercentText(), c.text) << c.done;
+  }
+}
+
+TEST(ProgramCopy, MissingProgramFileIsReportedAndTheSettingsAreNotWritten) {
+  TempFolder temp;
+  const fs::path program = temp.path() / "program";
+  makeProgram(program);
+  fs::remove(program / "BMP/ch1_a.bmp");
+  ProgramCopy job(program, temp.path() / "copy", kItems);
+  ASSERT_TRUE(job.PrepareFolders());
+  while (job.CopyNext()) {
+  }
+  EXPECT_EQ(job.Failures(), std::vector<std::string>{"BMP/ch1_a.bmp"});
+  EXPECT_TRUE(fs::exists(temp.path() / "copy/BMP/LOGIN/login_0.bmp"));
+  EXPECT_FALSE(job.WriteSettings());
+  EXPECT_EQ(tavix::settings::IniFile::load(temp.path() / "copy/Setting.ini").find("Lumora", "Record Path"), "/old/");
+}
+
+TEST(ProgramCopy, RefusesTheProgramFolderAndAnythingInsideIt) {
+  TempFolder temp;
+  const fs::path program = temp.path() / "program";
+  makeProgram(program);
+  fs::create_symlink(program, temp.path() / "link");
+  struct Case {
+    fs::path destination;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {program, false},
+      {program.string() + "/", false},
+      {program / "BMP", false},
+      {program / "new/deeper", false},
+      {program / ".." / "program" / "x", false},
+      {temp.path() / "link" / "x", false},
+      {temp.path() / "programs", true},
+      {temp.path() / "copy", true},
+      {temp.path(), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgramCopy(program, c.destination, kItems).DestinationAllowed(), c.allowed) << c.destination;
+  }
+}
+
+TEST(ProgramCopy, FolderThatCannotBeMadeIsAFailure) {
+  TempFolder temp;
+  writeFile(temp.path() / "file", "x");
+  ProgramCopy job(temp.path(), temp.path() / "file" / "copy", kItems);
+  EXPECT_FALSE(job.PrepareFolders());
+  EXPECT_FALSE(job.Failures().empty());
+}

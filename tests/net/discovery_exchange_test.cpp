@@ -1,0 +1,190 @@
+#include "net/discovery_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/session_globals.h"
+#include "net/blocking_socket.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/thread.h"
+#include "support/devsim_fixture.h"
+#include "support/discovery_loopback.h"
+
+namespace {
+
+using tavix::testsupport::Devsim;
+using tavix::testsupport::DiscoveryLoopback;
+
+constexpr auto kLogBound = std::chrono::seconds(10);
+
+class DiscoveryExchange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LocalIpAddress.set("127.0.0.1");
+    tavix::platform::setMessageBoxSink([this](std::string_view text) { boxes.emplace_back(text); });
+  }
+  void TearDown() override {
+    tavix::platform::setMessageBoxSink(nullptr);
+    tavix::platform::setTimeScale(1.0);
+  }
+
+  // The datagrams the simulator logged with the keyword, waiting for `count` of them.
+  static std::vector<tavix::testsupport::DevsimRequest> received(const Devsim& sim, std::string_view path,
+                                                                std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + kLogBound;
+    auto got = sim.requestsTo(path);
+    while (got.size() < count && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      got = sim.requestsTo(path);
+    }
+    return got;
+  }
+
+  static DiscoveryTarget targetOf(const std::string& mac) {
+    DiscoveryTarget t;
+    t.mac = mac;
+    t.address = "192.168.1.20";
+    t.netMask = "255.255.255.0";
+    t.gateway = "192.168.1.1";
+    t.dns = "192.168.1.1";
+    t.webPort = 80;
+    return t;
+  }
+
+  std::vector<std::string> boxes;
+  DiscoveryLoopback loop;
+};
+
+}  // namespace
+
+TEST_F(DiscoveryExchange, SearchCollectsEveryAnswerAndTheDeviceLogsTheRequest) {
+  Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-device",
+                              "000e531a2b3d,90,192.168.1.21,8080,20"}));
+  ASSERT_TRUE(sim.started());
+  tavix::platform::setTimeScale(0.05);
+  std::vector<DiscoveryPacket> replies;
+  auto settings = loop.settings();
+  EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", [&](const DiscoveryPacket& p) { replies.push_back(p); }),
+            DiscoverySearchEnd::Finished);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(DiscoveryMacText(replies[0].abyMac), "00:0e:53:1a:2b:3c");
+  EXPECT_EQ(DiscoveryAddressText(replies[0].abyIP), "192.168.1.20");
+  EXPECT_EQ(replies[1].byTypeOrStatus, 90);
+  EXPECT_EQ(replies[1].wPort, 8080);
+  const auto logged = received(sim, "udp:QN_SEARCH", 1);
+  ASSERT_EQ(logged.size(), 1u);
+  ASSERT_EQ(logged[0].body.size(), kDiscoveryPacketSize);
+  EXPECT_EQ(logged[0].body[16], 1);
+  EXPECT_EQ(logged[0].body.substr(56, 4), std::string("\x7f\x00\x00\x01", 4));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DiscoveryExchange, SilenceEndsTheSearchAndALateAnswerIsNotRead) {
+  // The late device answers 15 nominal seconds after the request, far past the 5 s of
+  // silence; the window is opened wide so that only the silence can end the search.
+  Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-device",
+                              "000e531a2b3d,83,192.168.1.21,80,1500"}));
+  ASSERT_TRUE(sim.started());
+  tavix::platform::setTimeScale(0.1);
+  auto settings = loop.settings();
+  settings.searchWindowMs = 60000;
+  std::vector<DiscoveryPacket> replies;
+  EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", [&](const DiscoveryPacket& p) { replies.push_back(p); }),
+            DiscoverySearchEnd::Finished);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(DiscoveryMacText(replies[0].abyMac), "00:0e:53:1a:2b:3c");
+}
+
+TEST_F(DiscoveryExchange, SearchWithTheAnswerPortTakenEndsAtOnce) {
+  CBlockingSocket holder;
+  holder.Create(SOCK_DGRAM);
+  holder.Bind(CSocketAddress("0.0.0.0", loop.replyPort));
+  int calls = 0;
+  EXPECT_EQ(RunDiscoverySearch(loop.settings(), "127.0.0.1", [&](const DiscoveryPacket&) { ++calls; }),
+            DiscoverySearchEnd::BindFailed);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(DiscoveryExchange, StopRequestEndsTheSearchWait) {
+  // No responder: the search would wait its full silence of ten minutes.
+  auto settings = loop.settings();
+  settings.searchSilenceMs = 600000;
+  settings.searchWindowMs = 600000;
+  std::atomic<int> end{-1};
+  auto worker = tavix::platform::startThread("search", [&] {
+    end = static_cast<int>(RunDiscoverySearch(settings, "127.0.0.1", [](const DiscoveryPacket&) {}));
+    return 0u;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  tavix::platform::endThread(worker, 10000);
+  EXPECT_EQ(end.load(), static_cast<int>(DiscoverySearchEnd::Stopped));
+}
+
+TEST_F(DiscoveryExchange, ChangeTakesOnlyTheAddressedDevicesAnswer) {
+  struct Case {
+    const char* status;
+    DiscoveryChangeResult result;
+    BYTE code;
+  };
+  const Case cases[] = {{"0", DiscoveryChangeResult::Replied, 0},
+                        {"1", DiscoveryChangeResult::Replied, 1},
+                        {"2", DiscoveryChangeResult::Replied, 2},
+                        {"7", DiscoveryChangeResult::Replied, 7},
+                        {"none", DiscoveryChangeResult::Timeout, 0}};
+  tavix::platform::setTimeScale(0.02);
+  for (const auto& c : cases) {
+    DiscoveryLoopback own;
+    Devsim sim(own.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-status", c.status,
+                               "--discovery-noise"}));
+    ASSERT_TRUE(sim.started());
+    const auto request = BuildDiscoveryChange(DISC_CMD_SET_IP, targetOf("00:0e:53:1a:2b:3c"), "admin", "admin");
+    const auto outcome = RunDiscoveryChange(own.settings(), request, 12000);
+    EXPECT_EQ(outcome.result, c.result) << c.status;
+    EXPECT_EQ(outcome.status, c.code) << c.status;
+    const auto logged = received(sim, "udp:QN_SET_IP", 1);
+    ASSERT_EQ(logged.size(), 1u) << c.status;
+    EXPECT_EQ(logged[0].body.substr(18, 6), std::string("\x00\x0e\x53\x1a\x2b\x3c", 6));
+  }
+}
+
+TEST_F(DiscoveryExchange, ResetOfAnotherDeviceTimesOut) {
+  Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-noise"}));
+  ASSERT_TRUE(sim.started());
+  tavix::platform::setTimeScale(0.02);
+  const auto request = BuildDiscoveryChange(DISC_CMD_RESET, targetOf("00:0e:53:1a:2b:99"), "admin", "admin");
+  EXPECT_EQ(RunDiscoveryChange(loop.settings(), request, 7000).result, DiscoveryChangeResult::Timeout);
+  EXPECT_EQ(received(sim, "udp:QN_RESET", 1).size(), 1u);
+}
+
+TEST(DiscoveryTarget, TakesOnlyLoopbackDestinations) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* address;
+    WORD port;
+    WORD reply;
+  };
+  constexpr Case kCases[] = {
+      {"127.0.0.1:7777", true, "127.0.0.1", 7777, 3332},  {"127.0.0.2:9000:9001", true, "127.0.0.2", 9000, 9001},
+      {"255.255.255.255:7777", false, "", 0, 0},          {"192.168.1.255:7777", false, "", 0, 0},
+      {"127.0.0.1", false, "", 0, 0},                      {"127.0.0.1:0", false, "", 0, 0},
+      {"127.0.0.1:70000", false, "", 0, 0},                {"localhost:7777", false, "", 0, 0},
+  };
+  for (const auto& c : kCases) {
+    DiscoverySettings s;
+    EXPECT_EQ(ApplyDiscoveryTarget(c.text, s), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(s.destination, c.address) << c.text;
+      EXPECT_EQ(s.destinationPort, c.port) << c.text;
+      EXPECT_EQ(s.replyPort, c.reply) << c.text;
+    } else {
+      EXPECT_EQ(s.destination, "255.255.255.255") << c.text;
+    }
+  }
+}
