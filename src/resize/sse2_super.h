@@ -219,7 +219,7 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
   const double fy0 = yScale - static_cast<double>(ky);
   const std::ptrdiff_t P = shape.stride;
   const int C = shape.channels;
-  const std::size_t elements = static_cast<std::size_t>(srcSpan) * static_cast<std::size_t>(P);
+  const std::size_t elements = static_cast<std::size_t>(std::max(srcSpan, dstWidth)) * static_cast<std::size_t>(P);
   auto sourceRow = [&](std::int64_t r) { return reinterpret_cast<const T*>(pSrc + static_cast<std::ptrdiff_t>(r) * srcStep); };
   // Adds row r with a weight; rows past the region add nothing.
   auto addRow = [&](std::int64_t r, double weight, bool whole) {
@@ -232,8 +232,11 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
         e = static_cast<Slot>(whole ? static_cast<double>(e) + sample : sample * weight + static_cast<double>(e));
       }
   };
+  // Rows past the region add nothing, so the walk only counts them.
   auto addWholeRows = [&](std::int64_t& r, std::int64_t n) {
-    for (std::int64_t k = 0; k < n; ++k, ++r) addRow(r, 1.0, true);
+    const std::int64_t inside = std::clamp<std::int64_t>(srcRows - r, 0, n);
+    for (std::int64_t k = 0; k < inside; ++k) addRow(r + k, 1.0, true);
+    r += n;
   };
   auto slot = [&](std::int64_t p, int c) { return static_cast<double>(buffer[p * P + c]); };
 
@@ -346,16 +349,16 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
   }
 }
 
-// One function per sample type and layout. A scale below 1 leaves no whole source pixel per
-// destination pixel and is refused; a buffer that cannot be had writes nothing.
+// One function per sample type and layout. The buffer holds the destination row too, so a scale
+// below 1 (factors given as source pixels per destination pixel) stays inside it; a buffer that
+// cannot be had writes nothing.
 template <class V, typename T>
 std::int32_t ResizeSuperShaped(const void* pSrc, void* pDst, std::int32_t srcStep, std::int32_t dstStep,
                                std::int32_t srcSpan, std::int32_t srcRows, std::int32_t dstWidth,
                                std::int32_t dstHeight, double xScale, double yScale, double superNorm,
                                SuperShape shape, std::int32_t superPhase) {
   if (superPhase < 0 || superPhase > 3) return kResizeOk;
-  if (!(xScale >= 1.0) || !(yScale >= 1.0)) return kResizeBadFactor;
-  const std::int64_t elements = static_cast<std::int64_t>(srcSpan) * shape.stride;
+  const std::int64_t elements = static_cast<std::int64_t>(std::max(srcSpan, dstWidth)) * shape.stride;
   if (elements * 4 > INT32_MAX) return kResizeNoMemory;
   const auto* src = static_cast<const unsigned char*>(pSrc);
   auto* dst = static_cast<unsigned char*>(pDst);
