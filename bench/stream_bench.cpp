@@ -1,17 +1,31 @@
-// The live stream end to end: N frames of 704 x 240 at quality 75 (the largest field a
-// K47R sends) from the device simulator on loopback through the real get, compose and
-// show threads to a draw sink, against TurboJPEG decoding the same frames alone on one
-// thread. Prints `pipeline_fps=<x> decode_fps=<y> ratio=<x/y> rss_growth_kb=<z>` last,
-// the RSS growth being that between frame 1000 and the last frame.
+// What a user pays for live video: the device simulator on loopback sends the camera-like
+// picture at 30 frames a second through the real get, compose and show threads to a
+// draw sink that does the main window's pixel work through the resize engine (the
+// linear doubling of a 240-line field, then the nearest zoom to a 1920 x 1080 screen).
+// Per case it prints on its last line
+//   case=<name> cpu_us_per_frame= work_us_per_frame= ratio= latency_p50_ms= latency_p99_ms=
+//   switches_per_frame= unpaced_fps=
+// cpu_us_per_frame: process CPU time (all threads) per frame while paced;
+// work_us_per_frame: decoding and resizing the same frames alone on one thread, in the same run;
+// ratio: the first over the second; latency: from the frame's last byte read from the socket
+// to its picture being ready for painting; switches: the process's context switches per
+// frame; unpaced_fps: the rate with the simulator sending as fast as the client reads.
+// `stream_bench --rss-frames N` instead runs N unpaced frames of the first case and prints
+// the resident set at frame 1000 and at the end.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <turbojpeg.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +39,9 @@
 #include "app/session_globals.h"
 #include "net/blocking_socket.h"
 #include "platform/thread.h"
+#include "resize/resize.h"
+#include "stream/jpeg_decoder.h"
+#include "stream/kernel_request.h"
 #include "stream/stream_buffers.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
@@ -33,11 +50,48 @@ extern char** environ;
 
 namespace {
 
+std::atomic<std::int64_t> g_lastReceiveNs{0};
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+// The client reads the stream with recv(); this definition in the program takes the place of
+// the C library's, so the bench learns when each frame's last bytes were read without any
+// hook in the client. When paced, nothing of the next frame is readable for 33 ms, so the
+// last read before a picture reaches the sink is its frame's last byte.
+extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags) {
+  const auto got = static_cast<ssize_t>(syscall(SYS_recvfrom, fd, buffer, length, flags, nullptr, nullptr));
+  if (got > 0) g_lastReceiveNs.store(NowNs(), std::memory_order_relaxed);
+  return got;
+}
+
+namespace {
+
 using namespace tavix::platform;
 
-constexpr int kFrames = 3000;
+constexpr int kPacedFps = 30;
+constexpr int kWarmFrames = 30;  // before the measured frames: the sink captures these
+constexpr int kPacedFrames = 300;
+constexpr int kUnpacedFrames = 3000;
 constexpr int kRssMarkFrame = 1000;
-constexpr int kCapturedFrames = 25;
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+struct BenchCase {
+  const char* name;
+  const char* model;        // the simulator's model and the client's product
+  const char* pictureSize;  // nullptr: the model's own
+  bool doubled;             // the main window doubles the field's lines before the zoom
+};
+
+constexpr BenchCase kCases[] = {
+    {"704x240", "K47R", nullptr, true},
+    {"704x480", "P20T", "704x480", false},
+};
 
 long RssKb() {
   std::ifstream statm("/proc/self/statm");
@@ -46,10 +100,28 @@ long RssKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+std::int64_t ProcessCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+long ContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 // The simulator, started beside this program and stopped by its process id.
 class Simulator {
  public:
-  Simulator() {
+  Simulator(const BenchCase& c, int fps) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const std::string path = (self / "devsim").string();
     int out[2];
@@ -58,8 +130,11 @@ class Simulator {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {path, "--listen", "127.0.0.1:0", "--model", "K47R", "--firmware", "1006",
-                                     "--user", "admin", "--password", "admin", "--fps", "0", "--quality", "75"};
+    std::vector<std::string> args = {path,     "--listen", "127.0.0.1:0",         "--model",   c.model,
+                                     "--user", "admin",    "--password",          "admin",     "--fps",
+                                     std::to_string(fps),  "--quality",           "75",        "--picture",
+                                     "photo"};
+    if (c.pictureSize) args.insert(args.end(), {"--picture-size", c.pictureSize});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -67,8 +142,8 @@ class Simulator {
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    char ch = 0;
+    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
     close(out[0]);
     const auto colon = line.rfind(':');
     if (line.rfind("listening ", 0) == 0 && colon != std::string::npos) port_ = static_cast<WORD>(std::atoi(line.c_str() + colon + 1));
@@ -108,19 +183,57 @@ std::string Item(const std::string& reply, const std::string& key) {
   return reply.substr(start, reply.find(';', start) - start);
 }
 
-struct Pipeline {
-  std::atomic<int> drawn{0};
-  std::atomic<long> rssAtMark{0};
-  std::chrono::steady_clock::time_point firstDraw;
-  std::chrono::steady_clock::time_point lastDraw;
-  std::mutex lock;
-  std::vector<std::vector<unsigned char>> captured;
+// The main window's pixel work on one decoded picture: the linear doubling of a field into
+// the draw buffer, then the nearest zoom to the screen.
+class Painter {
+ public:
+  Painter() : doubledLines_(DRAW_BUFFER_SIZE), screen_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3) {}
+
+  bool paint(const BYTE* picture, int width, int height, bool doubled) {
+    std::int32_t status = 0;
+    if (doubled) {
+      status |= vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, doubledLines_.data(),
+                                  width * 3, {width, 2 * height}, 1.0, 2.0, kInterLinear);
+      picture = doubledLines_.data();
+      height *= 2;
+    }
+    status |= vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, screen_.data(),
+                                kScreenWidth * 3, {kScreenWidth, kScreenHeight},
+                                static_cast<double>(kScreenWidth) / width, static_cast<double>(kScreenHeight) / height,
+                                kInterNearest);
+    return status == 0;
+  }
+
+ private:
+  std::vector<BYTE> doubledLines_;
+  std::vector<BYTE> screen_;
 };
 
-// One run of the pipeline over a fresh simulator and session. False when the stream
-// was lost before N frames arrived (kernel request 1).
-bool MeasurePipeline(Pipeline& pipeline, long* rssEnd) {
-  Simulator simulator;
+struct RunResult {
+  int measured = 0;  // frames after the warm-up
+  std::int64_t cpuNs = 0;
+  std::int64_t wallNs = 0;
+  long switches = 0;
+  std::vector<double> latencyMs;
+  long rssAtMark = 0;
+  long rssEnd = 0;
+  std::vector<std::vector<BYTE>> captured;
+  bool paintFailed = false;
+};
+
+// What the sink notes while the pipeline runs; the measured span starts when the warm-up
+// frames have been drawn.
+struct SinkState {
+  int target = 0;
+  std::atomic<int> drawn{0};
+  std::int64_t startCpu = 0, startWall = 0;
+  long startSwitches = 0;
+  Handle done = createEvent(true, false);
+};
+
+// One run over a fresh simulator and session; false when the stream was lost or stalled.
+bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunResult& result) {
+  Simulator simulator(c, fps);
   if (simulator.port() == 0) {
     std::fprintf(stderr, "devsim did not start\n");
     return false;
@@ -154,28 +267,50 @@ bool MeasurePipeline(Pipeline& pipeline, long* rssEnd) {
   app.h_FinishShowImageJobEvent = createEvent(false, false);
   app.CSettingINI.m_strServerName = "127.0.0.1";
   app.CSettingINI.m_wWebPort = simulator.port();
-  app.str_ProductID = "K47R";
+  app.str_ProductID = c.model;
   app.C_RtpHeader.m_fNewHeader = 1;
   g_szSessionID = id;
   LocalIpAddress = "127.0.0.1";
 
+  // Only warm-up frames are captured, so copying them costs nothing in the measured span.
+  std::mutex captureLock;
   streamHooks().dispatchFrameToRecorders = [&](const BYTE* frame, DWORD length, DWORD, BOOL) {
-    std::lock_guard guard(pipeline.lock);
-    if (pipeline.captured.size() < kCapturedFrames) pipeline.captured.emplace_back(frame, frame + length);
+    std::lock_guard guard(captureLock);
+    if (result.captured.size() < kWarmFrames) result.captured.emplace_back(frame, frame + length);
   };
+  SinkState sink;
+  sink.target = kWarmFrames + frames;
+  result.latencyMs.reserve(static_cast<std::size_t>(frames));
   std::atomic<bool> lost{false};
-  // The draw sink: counts the pictures and gives each slot back at once.
   Handle kernel = startThread("draw sink", [&] {
+    Painter painter;
     for (;;) {
       if (waitOne(app.h_KernelMessageSemaphore, kInfinite) != 0) return 0u;
-      if (app.dw_KernelMessage == 1) lost = true;
-      if (app.dw_KernelMessage == 2) {
-        const int n = ++pipeline.drawn;
-        const auto now = std::chrono::steady_clock::now();
-        if (n == 1) pipeline.firstDraw = now;
-        if (n == kRssMarkFrame) pipeline.rssAtMark = RssKb();
-        pipeline.lastDraw = now;
+      if (app.dw_KernelMessage == Get_Image_TimeOut_Message) {
+        lost = true;
+        setEvent(sink.done);
+      }
+      if (app.dw_KernelMessage == Show_Image_Message) {
+        if (!painter.paint(app.lp_CurrentImage, app.w_ImageWidth, app.w_ImageHeight, c.doubled))
+          result.paintFailed = true;
+        const std::int64_t ready = NowNs();
         setEvent(app.h_FinishShowImageJobEvent);
+        const int n = ++sink.drawn;
+        if (n == kWarmFrames) {
+          sink.startCpu = ProcessCpuNs();
+          sink.startWall = ready;
+          sink.startSwitches = ContextSwitches();
+        } else if (n > kWarmFrames && n <= sink.target) {
+          if (timeLatency) result.latencyMs.push_back((ready - g_lastReceiveNs.load()) / 1e6);
+          if (n == kRssMarkFrame) result.rssAtMark = RssKb();
+          if (n == sink.target) {
+            result.cpuNs = ProcessCpuNs() - sink.startCpu;
+            result.wallNs = ready - sink.startWall;
+            result.switches = ContextSwitches() - sink.startSwitches;
+            result.rssEnd = RssKb();
+            setEvent(sink.done);
+          }
+        }
       }
       releaseSemaphore(app.h_KernelMessageLockSemaphore, 1);
     }
@@ -186,9 +321,9 @@ bool MeasurePipeline(Pipeline& pipeline, long* rssEnd) {
       startThread("show", [] { return Jpeg_Show_Image_Data_Thread(nullptr); }),
   };
   setEvent(app.h_StartToGetJpegImageEvent);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (pipeline.drawn < kFrames && !lost && std::chrono::steady_clock::now() < deadline) sleepMs(5);
-  *rssEnd = RssKb();
+  // One wait, no polling: the bench's own thread adds nothing to the measured span.
+  const std::uint32_t boundMs = 60000 + static_cast<std::uint32_t>(sink.target) * (fps > 0 ? 2000 / fps : 20);
+  waitOne(sink.done, boundMs);
 
   setEvent(app.h_NotifyGetJPEGImageThreadResetEvent);
   setEvent(app.h_EndofGetJpegImageEvent);
@@ -196,41 +331,77 @@ bool MeasurePipeline(Pipeline& pipeline, long* rssEnd) {
   for (Handle& t : threads) endThread(t, 2000);
   endThread(kernel, 2000);
   streamHooks() = StreamHooks{};
-  if (pipeline.drawn < kFrames) {
-    std::printf("stream lost after %d of %d frames\n", pipeline.drawn.load(), kFrames);
+  result.measured = std::max(0, std::min(sink.drawn.load(), sink.target) - kWarmFrames);
+  if (lost || result.measured < frames || result.captured.empty()) {
+    std::printf("case=%s: stream lost after %d of %d frames\n", c.name, sink.drawn.load(), sink.target);
     return false;
   }
   return true;
 }
 
+bool RunWithRetries(const BenchCase& c, int fps, int frames, bool timeLatency, RunResult& result) {
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    result = RunResult{};
+    if (RunPipeline(c, fps, frames, timeLatency, result)) return true;
+  }
+  return false;
+}
+
+// CPU time per frame of decoding and painting the captured frames alone on this thread.
+double WorkUsPerFrame(const BenchCase& c, const std::vector<std::vector<BYTE>>& jpegs, int frames) {
+  std::vector<BYTE> picture(IMAGE_BUFFER_SIZE);
+  Painter painter;
+  WORD width = 0, height = 0;
+  auto once = [&](int i) {
+    const auto& jpeg = jpegs[static_cast<std::size_t>(i) % jpegs.size()];
+    DecodeJpegToDib(jpeg.data(), static_cast<DWORD>(jpeg.size()), picture.data(), picture.size(), &width, &height);
+    painter.paint(picture.data(), width, height, c.doubled);
+  };
+  for (int i = 0; i < kWarmFrames; ++i) once(i);
+  const std::int64_t start = ThreadCpuNs();
+  for (int i = 0; i < frames; ++i) once(i);
+  return (ThreadCpuNs() - start) / 1e3 / frames;
+}
+
+double Percentile(std::vector<double> samples, double p) {
+  if (samples.empty()) return 0;
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
+  return samples[at];
+}
+
+bool MeasureCase(const BenchCase& c) {
+  RunResult paced;
+  if (!RunWithRetries(c, kPacedFps, kPacedFrames, true, paced)) return false;
+  const double work = WorkUsPerFrame(c, paced.captured, kPacedFrames);
+  RunResult unpaced;
+  if (!RunWithRetries(c, 0, kUnpacedFrames, false, unpaced)) return false;
+  const double cpu = paced.cpuNs / 1e3 / paced.measured;
+  std::printf("frames=%d paced_fps=%.1f unpaced_frames=%d%s\n", paced.measured, paced.measured / (paced.wallNs / 1e9),
+              unpaced.measured, paced.paintFailed || unpaced.paintFailed ? " paint=failed" : "");
+  std::printf("case=%s cpu_us_per_frame=%.0f work_us_per_frame=%.0f ratio=%.2f latency_p50_ms=%.2f "
+              "latency_p99_ms=%.2f switches_per_frame=%.1f unpaced_fps=%.0f\n",
+              c.name, cpu, work, cpu / work, Percentile(paced.latencyMs, 0.5), Percentile(paced.latencyMs, 0.99),
+              static_cast<double>(paced.switches) / paced.measured, unpaced.measured / (unpaced.wallNs / 1e9));
+  std::fflush(stdout);
+  return true;
+}
+
+bool MeasureRss(int frames) {
+  RunResult run;
+  if (frames <= kRssMarkFrame || !RunWithRetries(kCases[0], 0, frames, false, run)) return false;
+  std::printf("case=%s rss_frames=%d rss_at_%d_kb=%ld rss_end_kb=%ld rss_growth_kb=%ld\n", kCases[0].name,
+              run.measured, kRssMarkFrame, run.rssAtMark, run.rssEnd, run.rssEnd - run.rssAtMark);
+  return true;
+}
+
 }  // namespace
 
-int main() {
-  constexpr int kAttempts = 3;
+int main(int argc, char** argv) {
   g_lpApp = new KernelObject;
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    Pipeline pipeline;
-    long rssEnd = 0;
-    if (!MeasurePipeline(pipeline, &rssEnd)) continue;
-    const int drawn = pipeline.drawn;
-    const double pipelineSeconds = std::chrono::duration<double>(pipeline.lastDraw - pipeline.firstDraw).count();
-    const double pipelineFps = (drawn - 1) / pipelineSeconds;
-
-    tjhandle decoder = tjInitDecompress();
-    std::vector<unsigned char> picture(IMAGE_BUFFER_SIZE);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-      const auto& jpeg = pipeline.captured[static_cast<std::size_t>(i) % pipeline.captured.size()];
-      tjDecompress2(decoder, jpeg.data(), jpeg.size(), picture.data(), 704, 704 * 3, 240, TJPF_BGR, TJFLAG_BOTTOMUP);
-    }
-    const double decodeFps = kFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    tjDestroy(decoder);
-
-    std::printf("frames=%d width=704 height=240 quality=75\n", drawn);
-    std::printf("pipeline_fps=%.1f decode_fps=%.1f ratio=%.3f rss_growth_kb=%ld\n", pipelineFps, decodeFps,
-                pipelineFps / decodeFps, rssEnd - pipeline.rssAtMark.load());
-    return 0;
-  }
-  std::fprintf(stderr, "the stream was lost in every attempt\n");
-  return 1;
+  if (argc == 3 && std::strcmp(argv[1], "--rss-frames") == 0) return MeasureRss(std::atoi(argv[2])) ? 0 : 1;
+  bool ok = true;
+  for (const auto& c : kCases) ok = MeasureCase(c) && ok;
+  return ok ? 0 : 1;
 }

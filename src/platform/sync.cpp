@@ -1,7 +1,16 @@
 #include "platform/sync.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/waitable.h"
@@ -13,27 +22,152 @@ std::mutex& syncLock() {
   return lock;
 }
 
-void Waitable::removeWaiter(Waiter* w) {
-  waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), w), waiters_.end());
+// Puts one thread to sleep until another hands it an object. A wake-up that comes late,
+// after the wait it was meant for has ended, only makes a later wait look again once.
+class Parker {
+ public:
+  void unpark() {
+    if (token_.exchange(1, std::memory_order_release) == 0) futex(FUTEX_WAKE_PRIVATE, 1, nullptr);
+  }
+
+  // True when woken; false when the deadline (nullptr: none) passed first.
+  bool park(const timespec* deadline) {
+    for (;;) {
+      if (token_.exchange(0, std::memory_order_acquire) == 1) return true;
+      if (futex(FUTEX_WAIT_BITSET_PRIVATE, 0, deadline) != 0 && errno == ETIMEDOUT)
+        return token_.exchange(0, std::memory_order_acquire) == 1;
+    }
+  }
+
+  Parker* nextFree = nullptr;
+
+ private:
+  long futex(int operation, std::uint32_t value, const timespec* deadline) {
+    static_assert(sizeof(token_) == sizeof(std::uint32_t));
+    // A bitset wait takes an absolute deadline on the monotonic clock, which steady_clock reads.
+    return syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&token_), operation, value, deadline, nullptr,
+                   FUTEX_BITSET_MATCH_ANY);
+  }
+
+  std::atomic<std::uint32_t> token_{0};
+};
+
+namespace {
+
+// Parkers are never freed: a thread's goes back to the pool when the thread ends, so a
+// late wake-up always lands on a live one.
+struct ParkerPool {
+  std::mutex lock;
+  Parker* free = nullptr;
+};
+
+ParkerPool& parkerPool() {
+  static auto* pool = new ParkerPool;
+  return *pool;
 }
 
-void Waitable::wakeWaiters() {
-  for (Waiter* w : waiters_) w->wake.notify_one();
+class ThreadParker {
+ public:
+  ThreadParker() {
+    auto& pool = parkerPool();
+    std::lock_guard guard(pool.lock);
+    if (pool.free) {
+      parker_ = pool.free;
+      pool.free = parker_->nextFree;
+    } else {
+      parker_ = new Parker;
+    }
+  }
+  ~ThreadParker() {
+    auto& pool = parkerPool();
+    std::lock_guard guard(pool.lock);
+    parker_->nextFree = pool.free;
+    pool.free = parker_;
+  }
+  ThreadParker(const ThreadParker&) = delete;
+  ThreadParker& operator=(const ThreadParker&) = delete;
+  Parker* get() const { return parker_; }
+
+ private:
+  Parker* parker_;
+};
+
+thread_local ThreadParker tParker;
+
+constexpr int kPending = INT_MIN;
+
+}  // namespace
+
+// One thread's wait: the objects it watches, each through a node in that object's queue,
+// and the result a signalling thread hands it.
+struct Waiter {
+  std::atomic<int> result{kPending};
+  Parker* parker = nullptr;
+  WaitNode* nodes = nullptr;
+  int count = 0;
+};
+
+struct WaitNode {
+  Waiter* waiter;
+  Waitable* object;
+  int index;  // in the caller's list, or kWaitStopped for the stop signal
+  WaitNode* prev = nullptr;
+  WaitNode* next = nullptr;
+};
+
+void WakeList::add(Parker* parker) {
+  if (count_ < kInline) {
+    inline_[count_++] = parker;
+  } else {
+    more_.push_back(parker);
+  }
+}
+
+void WakeList::wakeAll() {
+  for (int i = 0; i < count_; ++i) inline_[i]->unpark();
+  for (Parker* p : more_) p->unpark();
+}
+
+void Waitable::append(WaitNode* node) {
+  node->prev = tail_;
+  node->next = nullptr;
+  (tail_ ? tail_->next : head_) = node;
+  tail_ = node;
+}
+
+void Waitable::unlink(WaitNode* node) {
+  (node->prev ? node->prev->next : head_) = node->next;
+  (node->next ? node->next->prev : tail_) = node->prev;
+}
+
+// A waiting thread never has a signalled object: each change that signals one hands it on
+// at once. So the oldest waiter gets this object, and it is the lowest signalled index of
+// that waiter's list.
+void Waitable::grantWaiters(WakeList& woken) {
+  while (head_ && signalled()) {
+    const WaitNode* node = head_;
+    Waiter* waiter = node->waiter;
+    const int index = node->index;
+    if (index >= 0) take();
+    for (int i = 0; i < waiter->count; ++i) waiter->nodes[i].object->unlink(&waiter->nodes[i]);
+    Parker* parker = waiter->parker;
+    // From here on the waiter may return and its nodes are gone.
+    waiter->result.store(index, std::memory_order_release);
+    woken.add(parker);
+  }
 }
 
 namespace {
 
 class Event final : public Waitable {
  public:
-  Event(bool manualReset, bool signalled) : manualReset_(manualReset), signalled_(signalled) {}
+  static constexpr Kind kKind = Kind::Event;
+  Event(bool manualReset, bool signalled) : Waitable(kKind), manualReset_(manualReset), signalled_(signalled) {}
   bool signalled() const override { return signalled_; }
   void take() override {
     if (!manualReset_) signalled_ = false;
   }
-  void set() {
-    signalled_ = true;
-    wakeWaiters();
-  }
+  void set() { signalled_ = true; }
   void reset() { signalled_ = false; }
 
  private:
@@ -43,14 +177,14 @@ class Event final : public Waitable {
 
 class Semaphore final : public Waitable {
  public:
-  Semaphore(long initial, long maximum) : count_(initial), maximum_(maximum) {}
+  static constexpr Kind kKind = Kind::Semaphore;
+  Semaphore(long initial, long maximum) : Waitable(kKind), count_(initial), maximum_(maximum) {}
   bool signalled() const override { return count_ > 0; }
   void take() override { --count_; }
   bool release(long n, long* previous) {
     if (n <= 0 || n > maximum_ - count_) return false;
     if (previous) *previous = count_;
     count_ += n;
-    wakeWaiters();
     return true;
   }
 
@@ -59,45 +193,94 @@ class Semaphore final : public Waitable {
   long maximum_;
 };
 
+template <typename T>
+T* as(const Handle& h) {
+  return h && h->kind() == T::kKind ? static_cast<T*>(h.get()) : nullptr;
+}
+
+// The handles of one wait, held so that every object stays alive until the wait ends even
+// when its owner closes it meanwhile; short lists live on the stack.
+class HeldObjects {
+ public:
+  explicit HeldObjects(std::span<const Handle> objects) : count_(static_cast<int>(objects.size())) {
+    if (objects.size() > kInline) {
+      more_.assign(objects.begin(), objects.end());
+      moreObjects_.resize(objects.size());
+      objects_ = moreObjects_.data();
+    } else {
+      std::copy(objects.begin(), objects.end(), inline_.begin());
+    }
+    const Handle* handles = more_.empty() ? inline_.data() : more_.data();
+    for (int i = 0; i < count_; ++i) {
+      objects_[i] = handles[i].get();
+      if (!objects_[i]) anyNull_ = true;
+    }
+  }
+  bool anyNull() const { return anyNull_; }
+  Waitable* const* objects() const { return objects_; }
+  int count() const { return count_; }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  std::array<Handle, kInline> inline_;
+  std::array<Waitable*, kInline> inlineObjects_{};
+  std::vector<Handle> more_;
+  std::vector<Waitable*> moreObjects_;
+  Waitable** objects_ = inlineObjects_.data();
+  int count_;
+  bool anyNull_ = false;
+};
+
 // Checks the objects in order under the lock; the stop signal is looked at last, so a
 // ready object wins over a stop request that arrived at the same time.
-int takeFirstSignalled(const std::vector<Handle>& objects, const Handle& stop) {
-  for (std::size_t i = 0; i < objects.size(); ++i) {
+int takeFirstSignalled(Waitable* const* objects, int count, const Waitable* stop) {
+  for (int i = 0; i < count; ++i) {
     if (objects[i]->signalled()) {
       objects[i]->take();
-      return static_cast<int>(i);
+      return i;
     }
   }
   if (stop && stop->signalled()) return kWaitStopped;
   return kWaitTimeout;
 }
 
-int waitForAny(std::vector<Handle> objects, std::uint32_t ms, const Handle& stop) {
-  const auto deadline = std::chrono::steady_clock::now() + realDuration(ms);
-  Waiter waiter;
-  std::unique_lock guard(syncLock());
-  int result = takeFirstSignalled(objects, stop);
-  if (result != kWaitTimeout || ms == 0) return result;
-
-  for (auto& o : objects) o->addWaiter(&waiter);
-  if (stop) stop->addWaiter(&waiter);
-  while (result == kWaitTimeout) {
-    if (ms == kInfinite) {
-      waiter.wake.wait(guard);
-    } else if (waiter.wake.wait_until(guard, deadline) == std::cv_status::timeout) {
-      result = takeFirstSignalled(objects, stop);
-      break;
-    }
-    result = takeFirstSignalled(objects, stop);
-  }
-  for (auto& o : objects) o->removeWaiter(&waiter);
-  if (stop) stop->removeWaiter(&waiter);
-  return result;
+timespec deadlineAfter(std::uint32_t ms) {
+  const auto at = std::chrono::steady_clock::now() + realDuration(ms);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-template <typename T>
-T* as(const Handle& h) {
-  return dynamic_cast<T*>(h.get());
+int waitForAny(Waitable* const* objects, int count, Waitable* stop, std::uint32_t ms) {
+  constexpr int kInlineNodes = 9;
+  const timespec deadline = ms != 0 && ms != kInfinite ? deadlineAfter(ms) : timespec{};
+  const int nodeCount = count + (stop ? 1 : 0);
+  std::array<WaitNode, kInlineNodes> inlineNodes;
+  std::vector<WaitNode> moreNodes(nodeCount > kInlineNodes ? nodeCount : 0);
+  Waiter waiter;
+  waiter.nodes = moreNodes.empty() ? inlineNodes.data() : moreNodes.data();
+  waiter.count = nodeCount;
+  waiter.parker = tParker.get();
+
+  std::unique_lock guard(syncLock());
+  const int ready = takeFirstSignalled(objects, count, stop);
+  if (ready != kWaitTimeout || ms == 0) return ready;
+  for (int i = 0; i < count; ++i) waiter.nodes[i] = WaitNode{&waiter, objects[i], i};
+  if (stop) waiter.nodes[count] = WaitNode{&waiter, stop, kWaitStopped};
+  for (int i = 0; i < nodeCount; ++i) waiter.nodes[i].object->append(&waiter.nodes[i]);
+  guard.unlock();
+
+  for (;;) {
+    const bool woken = waiter.parker->park(ms == kInfinite ? nullptr : &deadline);
+    const int result = waiter.result.load(std::memory_order_acquire);
+    if (result != kPending) return result;
+    if (!woken) {
+      guard.lock();
+      const int late = waiter.result.load(std::memory_order_relaxed);
+      if (late != kPending) return late;
+      for (int i = 0; i < nodeCount; ++i) waiter.nodes[i].object->unlink(&waiter.nodes[i]);
+      return kWaitTimeout;
+    }
+  }
 }
 
 }  // namespace
@@ -109,8 +292,7 @@ Handle createEvent(bool manualReset, bool initiallySignalled) {
 bool setEvent(const Handle& event) {
   auto* e = as<Event>(event);
   if (!e) return false;
-  std::lock_guard guard(syncLock());
-  e->set();
+  e->signal([e] { e->set(); });
   return true;
 }
 
@@ -130,27 +312,30 @@ Handle createSemaphore(long initialCount, long maximumCount) {
 bool releaseSemaphore(const Handle& semaphore, long count, long* previousCount) {
   auto* s = as<Semaphore>(semaphore);
   if (!s) return false;
-  std::lock_guard guard(syncLock());
-  return s->release(count, previousCount);
+  bool released = false;
+  s->signal([&] { released = s->release(count, previousCount); });
+  return released;
 }
 
 int waitOne(const Handle& object, std::uint32_t ms) {
   if (!object) return kWaitFailed;
-  return waitForAny({object}, ms, currentStopSignal());
+  const Handle held = object;
+  Waitable* raw = held.get();
+  return waitForAny(&raw, 1, currentStopObject(), ms);
 }
 
 int waitAny(std::span<const Handle> objects, std::uint32_t ms) {
   if (objects.empty()) return kWaitFailed;
-  std::vector<Handle> held(objects.begin(), objects.end());
-  for (const auto& h : held) {
-    if (!h) return kWaitFailed;
-  }
-  return waitForAny(std::move(held), ms, currentStopSignal());
+  const HeldObjects held(objects);
+  if (held.anyNull()) return kWaitFailed;
+  return waitForAny(held.objects(), held.count(), currentStopObject(), ms);
 }
 
 int waitIgnoringStop(const Handle& object, std::uint32_t ms) {
   if (!object) return kWaitFailed;
-  return waitForAny({object}, ms, nullptr);
+  const Handle held = object;
+  Waitable* raw = held.get();
+  return waitForAny(&raw, 1, nullptr, ms);
 }
 
 void closeHandle(Handle& object) { object.reset(); }

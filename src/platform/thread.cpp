@@ -12,14 +12,15 @@ namespace {
 
 class ThreadObject final : public Waitable {
  public:
-  explicit ThreadObject(std::string name) : name_(std::move(name)), stop_(createEvent(true, false)) {}
+  explicit ThreadObject(std::string name)
+      : Waitable(Kind::Thread), name_(std::move(name)), stop_(createEvent(true, false)) {}
   bool signalled() const override { return ended_; }
 
   void finish(std::uint32_t code) {
-    std::lock_guard guard(syncLock());
-    exitCode_ = code;
-    ended_ = true;
-    wakeWaiters();
+    signal([&] {
+      exitCode_ = code;
+      ended_ = true;
+    });
   }
 
   const std::string& name() const { return name_; }
@@ -35,6 +36,10 @@ class ThreadObject final : public Waitable {
 };
 
 thread_local Handle tCurrentStop;
+
+ThreadObject* asThread(const Handle& h) {
+  return h && h->kind() == Waitable::Kind::Thread ? static_cast<ThreadObject*>(h.get()) : nullptr;
+}
 std::atomic<std::uint32_t> gNextThreadId{1};
 
 std::mutex& sinkLock() {
@@ -50,6 +55,8 @@ std::function<void(const std::string&)>& sink() {
 }  // namespace
 
 Handle currentStopSignal() { return tCurrentStop; }
+
+Waitable* currentStopObject() { return tCurrentStop.get(); }
 
 Handle startThread(std::string name, std::function<std::uint32_t()> body, std::uint32_t* threadId) {
   auto object = std::make_shared<ThreadObject>(std::move(name));
@@ -69,7 +76,7 @@ Handle startThread(std::string name, std::function<std::uint32_t()> body, std::u
 }
 
 void requestStop(const Handle& thread) {
-  if (auto* t = dynamic_cast<ThreadObject*>(thread.get())) setEvent(t->stop());
+  if (auto* t = asThread(thread)) setEvent(t->stop());
 }
 
 bool stopRequested() { return tCurrentStop && waitOne(tCurrentStop, 0) == 0; }
@@ -83,7 +90,7 @@ bool sleepMs(std::uint32_t ms) {
 }
 
 bool threadExitCode(const Handle& thread, std::uint32_t* code) {
-  auto* t = dynamic_cast<ThreadObject*>(thread.get());
+  auto* t = asThread(thread);
   if (!t) return false;
   std::lock_guard guard(syncLock());
   if (!t->ended()) return false;
@@ -92,7 +99,7 @@ bool threadExitCode(const Handle& thread, std::uint32_t* code) {
 }
 
 void endThread(Handle& thread, std::uint32_t ms) {
-  auto* t = dynamic_cast<ThreadObject*>(thread.get());
+  auto* t = asThread(thread);
   if (!t) return;
   requestStop(thread);
   if (waitIgnoringStop(thread, ms) != 0) {

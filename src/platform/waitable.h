@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -8,30 +7,66 @@
 
 namespace tavix::platform {
 
-// Every waitable object's state is guarded by one process-wide lock: waits on several
-// objects at once stay simple and free of lock-order problems, and the program signals
-// a few hundred times a second at most.
+// Every waitable object's state is guarded by one process-wide lock: a wait on several
+// objects checks and takes them in one step, free of lock-order problems. The lock is
+// held only to change state and to hand signalled objects to waiting threads; the
+// threads are woken after it is released.
 std::mutex& syncLock();
 
-struct Waiter {
-  std::condition_variable wake;
+class Parker;
+struct WaitNode;
+
+// Threads handed an object while the lock was held, woken once it is released.
+class WakeList {
+ public:
+  void add(Parker* parker);
+  void wakeAll();
+
+ private:
+  static constexpr int kInline = 16;
+  Parker* inline_[kInline];
+  int count_ = 0;
+  std::vector<Parker*> more_;
 };
 
 class Waitable {
  public:
+  enum class Kind { Event, Semaphore, Thread };
+
+  explicit Waitable(Kind kind) : kind_(kind) {}
   virtual ~Waitable() = default;
+  Waitable(const Waitable&) = delete;
+  Waitable& operator=(const Waitable&) = delete;
+
+  Kind kind() const { return kind_; }
 
   // The rest is called with syncLock() held.
   virtual bool signalled() const = 0;
   // A wait succeeded on this object: take what the wait takes.
   virtual void take() {}
 
-  void addWaiter(Waiter* w) { waiters_.push_back(w); }
-  void removeWaiter(Waiter* w);
-  void wakeWaiters();
+  // Changes the state under the lock, hands the object to the waiting threads it now
+  // satisfies (oldest first, while it stays signalled) and wakes only those.
+  template <typename Change>
+  void signal(Change change) {
+    WakeList woken;
+    {
+      std::lock_guard guard(syncLock());
+      change();
+      grantWaiters(woken);
+    }
+    woken.wakeAll();
+  }
+
+  void append(WaitNode* node);
+  void unlink(WaitNode* node);
 
  private:
-  std::vector<Waiter*> waiters_;
+  void grantWaiters(WakeList& woken);
+
+  Kind kind_;
+  WaitNode* head_ = nullptr;
+  WaitNode* tail_ = nullptr;
 };
 
 // A wait that a stop request of the calling thread does not cut short, for the
@@ -41,5 +76,6 @@ int waitIgnoringStop(const Handle& object, std::uint32_t ms);
 // The calling thread's own stop flag as a waitable, or null on a thread that this
 // layer did not start.
 Handle currentStopSignal();
+Waitable* currentStopObject();
 
 }  // namespace tavix::platform

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "device_controls.h"
 #include "frame_header.h"
 #include "jpeg_encoder.h"
+#include "photo_picture.h"
 #include "picture_size.h"
 #include "socket_io.h"
 #include "test_pattern.h"
@@ -58,15 +60,15 @@ std::string twoDigits(int n) {
 
 class PictureSource {
  public:
-  PictureSource(int quality, bool cycle) : quality_(quality), cycle_(cycle) {}
+  PictureSource(int quality, bool cycle, bool photo) : quality_(quality), cycle_(cycle), photo_(photo) {}
 
   std::string picture(PictureSize size, long frame, int channel, const std::string& clock, std::size_t limit) {
-    if (!cycle_) return encodeFitting(renderTestPattern(size.width, size.height, frame, channel, clock), size, limit);
+    if (!cycle_) return encodeFitting(render(size, frame, channel, clock), size, limit);
     auto key = std::make_pair(size.width * 10000 + size.height, channel);
     auto& pictures = cycles_[key];
     if (pictures.empty()) {
       for (long i = 0; i < kPictureCycle; ++i) {
-        pictures.push_back(encodeFitting(renderTestPattern(size.width, size.height, i, channel, clock), size, limit));
+        pictures.push_back(encodeFitting(render(size, i, channel, clock), size, limit));
       }
     }
     return pictures[static_cast<std::size_t>(frame % kPictureCycle)];
@@ -78,6 +80,14 @@ class PictureSource {
   }
 
  private:
+  std::vector<unsigned char> render(PictureSize size, long frame, int channel, const std::string& clock) {
+    if (!photo_) return renderTestPattern(size.width, size.height, frame, channel, clock);
+    // The still scene is rendered once per size; a frame only adds the car and the grain.
+    auto& scene = scenes_[{size.width, size.height}];
+    if (!scene) scene = std::make_unique<PhotoPicture>(size.width, size.height);
+    return scene->frame(frame);
+  }
+
   std::string encodeFitting(const std::vector<unsigned char>& rgb, PictureSize size, std::size_t limit) {
     for (int quality = quality_;; quality -= 10) {
       auto jpeg = encoder_.encode(rgb, size.width, size.height, std::max(quality, 1));
@@ -87,7 +97,9 @@ class PictureSource {
 
   int quality_;
   bool cycle_;
+  bool photo_;
   JpegEncoder encoder_;
+  std::map<std::pair<int, int>, std::unique_ptr<PhotoPicture>> scenes_;
   std::map<std::pair<int, int>, std::vector<std::string>> cycles_;
 };
 
@@ -130,7 +142,7 @@ LiveStream::LiveStream(const Options& options, SessionTable& sessions, FaultPlan
     : options_(options), sessions_(sessions), faults_(faults) {}
 
 void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
-  PictureSource pictures(options_.quality, options_.fps == 0);
+  PictureSource pictures(options_.quality, options_.fps == 0, options_.photoPicture);
   const bool lengthCountsHeader = options_.model->family == Family::P20T;
   const auto start = Clock::now();
   auto next = start;
@@ -148,6 +160,10 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     StreamEvents events = faults_.events();
     deviceControls().applyTo(events, options_.model->family);
     PictureSize size = pictureSize(options_.model->family, options_.videoMode, current->resolution);
+    if (options_.pictureWidth > 0) {
+      size.width = options_.pictureWidth;
+      size.height = options_.pictureHeight;
+    }
     DeviceClock clock = readClock();
     std::size_t limit = current->newHeader ? kNewHeaderJpegLimit : kOldHeaderJpegLimit;
     bool noPicture = events.noPictureEvery > 0 && number % events.noPictureEvery == 0;

@@ -85,6 +85,11 @@ bool setSlaves(Options& o, const std::string& text) {
   return true;
 }
 
+bool setPictureSize(Options& o, const std::string& text) {
+  auto parts = splitText(text, 'x');
+  return parts.size() == 2 && setInt(o.pictureWidth, parts[0], 16, 2048) && setInt(o.pictureHeight, parts[1], 16, 2048);
+}
+
 bool setSection(Options& o, const std::string& text) {
   auto eq = text.find('=');
   if (eq == std::string::npos || eq == 0) return false;
@@ -159,6 +164,12 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setInt(o.fps, v, 0, 1000); }},
       {"--quality", "Q", "JPEG quality 1-100 (default 60)",
        [](Options& o, const std::string& v) { return setInt(o.quality, v, 1, 100); }},
+      {"--picture", "pattern|photo", "stream picture: the test pattern, or a camera-like scene of a camera's JPEG size (default pattern)",
+       [](Options& o, const std::string& v) {
+         o.photoPicture = v == "photo";
+         return v == "photo" || v == "pattern";
+       }},
+      {"--picture-size", "WxH", "stream pictures of this size instead of the model's (16 to 2048 each way)", setPictureSize},
       {"--frames", "N", "close the stream after N frames (default 0, never)",
        [](Options& o, const std::string& v) {
          auto n = parseNumber(v);

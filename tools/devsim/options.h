@@ -73,6 +73,9 @@ struct Options {
   std::map<std::string, std::string> sectionFiles;
   int fps = 10;
   int quality = 60;
+  bool photoPicture = false;  // the camera-like picture instead of the test pattern
+  int pictureWidth = 0;       // both 0: the size the model sends
+  int pictureHeight = 0;
   long frameLimit = 0;
   std::string title;
   StreamEvents events;
