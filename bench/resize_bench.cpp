@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resize/resize.h"
+#include "resize/resize_dispatch.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct BenchCase {
   std::int32_t interpolation;
 };
 
-void Run(const BenchCase& c) {
+void Run(const BenchCase& c, const char* variant) {
   std::vector<std::uint8_t> src(static_cast<std::size_t>(c.src.width) * c.src.height * 3);
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
   const std::size_t dstBytes = static_cast<std::size_t>(c.dst.width) * c.dst.height * 3;
@@ -72,7 +73,7 @@ void Run(const BenchCase& c) {
   }
   const double ns = Median(resizeNs);
   const double floorMedian = Median(floorNs);
-  std::printf("case=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, ns, floorMedian, ns / floorMedian,
+  std::printf("case=%s%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", variant, c.name, ns, floorMedian, ns / floorMedian,
               status != 0 ? " status=failed" : "");
 }
 
@@ -83,6 +84,16 @@ int main() {
       {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
       {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},
   };
-  for (const auto& c : cases) Run(c);
+  for (const auto& c : cases) Run(c, "");
+  // The variants behind slots 3 and 4 of the dispatcher, through the same public entry.
+  struct Variant {
+    std::int32_t slot;
+    const char* prefix;
+  };
+  for (const Variant v : {Variant{3, "sse2_"}, Variant{4, "sse3_"}}) {
+    ResizeVariantIndex.store(v.slot);
+    for (const auto& c : cases) Run(c, v.prefix);
+  }
+  ResizeVariantIndex.store(1);
   return 0;
 }
