@@ -42,15 +42,12 @@ bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& 
   return true;
 }
 
-// The loaded image with the track's files added, or none.
+// The disc's image (the one its last session's import left on the drive, or read now) with the
+// track's files added, or none.
 IsoImage* PrepareImage(burn_drive* drive, const IsoTrack& track) {
-  isoburn_read_opts* options = nullptr;
-  if (isoburn_ropt_new(&options, 0) <= 0) return nullptr;
-  isoburn_ropt_set_extensions(options, isoburn_ropt_noiso1999);
-  IsoImage* image = nullptr;
-  const int read = isoburn_read_image(drive, options, &image);
-  isoburn_ropt_destroy(&options, 0);
-  if (read <= 0 || image == nullptr) {
+  IsoImage* image = isoburn_get_attached_image(drive);
+  if (image == nullptr) image = ReadDiscImage(drive);
+  if (image == nullptr) {
     AppendLog("The disc holds no readable file system");
     return nullptr;
   }

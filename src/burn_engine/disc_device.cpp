@@ -61,6 +61,17 @@ NeroIsoItem* ImportDirectory(IsoDir* dir) {
 
 }  // namespace
 
+IsoImage* ReadDiscImage(burn_drive* drive) {
+  isoburn_read_opts* options = nullptr;
+  if (isoburn_ropt_new(&options, 0) <= 0) return nullptr;
+  isoburn_ropt_set_extensions(options, isoburn_ropt_noiso1999);
+  IsoImage* image = nullptr;
+  const int read = isoburn_read_image(drive, options, &image);
+  isoburn_ropt_destroy(&options, 0);
+  if (read <= 0) return nullptr;
+  return image;
+}
+
 NeroDevice* OpenDevice(const NeroDriveEntry* entry) {
   if (entry == nullptr) return nullptr;
   const std::vector<DriveSlot> drives = KnownDrives();
@@ -109,13 +120,9 @@ NeroIsoItem* ImportLastSession(NeroDevice* device, std::uint32_t track, NeroCdSt
   if (device == nullptr) return fail(2);
   const int sessions = SessionCount(device->drive);
   if (sessions == 0 || track != static_cast<std::uint32_t>(sessions - 1)) return fail(kImportInvalidTrack);
-  isoburn_read_opts* options = nullptr;
-  if (isoburn_ropt_new(&options, 0) <= 0) return fail(kImportFileSystem);
-  isoburn_ropt_set_extensions(options, isoburn_ropt_noiso1999);
-  IsoImage* image = nullptr;
-  const int read = isoburn_read_image(device->drive, options, &image);
-  isoburn_ropt_destroy(&options, 0);
-  if (read <= 0 || image == nullptr) return fail(kImportFileSystem);
+  // The drive keeps the image for the burn that grows it.
+  IsoImage* image = ReadDiscImage(device->drive);
+  if (image == nullptr) return fail(kImportFileSystem);
   NeroIsoItem* root = ImportDirectory(iso_image_get_root(image));
   iso_image_unref(image);
   if (stamp != nullptr) *stamp = new (std::nothrow) NeroCdStamp{sessions};

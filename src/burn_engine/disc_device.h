@@ -9,6 +9,7 @@ namespace burn {
 struct burn_drive;
 struct burn_drive_info;
 }  // namespace burn
+struct Iso_Image;
 
 namespace tavix::burn {
 
@@ -43,6 +44,9 @@ NeroCdInfo* DiscInfo(NeroDevice* device);
 // The file tree of the disc's last session (track must be the last one), in engine storage with
 // names on the caller's heap; none with error 5 for another track, 4 when the tree cannot be read.
 NeroIsoItem* ImportLastSession(NeroDevice* device, std::uint32_t track, NeroCdStamp** stamp, int* error);
+
+// The disc's file system, attached to the drive as well, or none; an empty one for a blank disc.
+Iso_Image* ReadDiscImage(::burn::burn_drive* drive);
 
 // Frees the items of a tree (their texts belong to the caller).
 void FreeItemTree(NeroIsoItem* root);
