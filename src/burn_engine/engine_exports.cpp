@@ -40,7 +40,7 @@ NeroDriveList* DriveList() {
   for (std::size_t i = 0; i < drives.size(); ++i) {
     NeroDriveEntry& entry = list->entries[i];
     std::strncpy(entry.deviceName, drives[i].name.c_str(), sizeof entry.deviceName - 1);
-    std::strncpy(entry.hostAdapterName, drives[i].address.rfind("stdio:", 0) == 0 ? "IMG" : "DEV", 3);
+    std::memcpy(entry.hostAdapterName, drives[i].address.rfind("stdio:", 0) == 0 ? "IMG" : "DEV", 4);
     entry.deviceId = static_cast<std::uint32_t>(i);
     entry.readSpeeds.baseSpeed = 150;
     entry.writeSpeeds.baseSpeed = 150;
