@@ -41,6 +41,7 @@ constexpr Column kColumns[] = {
 constexpr int kScrollX = 540;
 constexpr int kScrollWidth = 17;
 constexpr int kDialogWidth = kScrollX + kScrollWidth + kMargin;
+constexpr int kEntryOkWidth = 52;
 
 struct ButtonRow {
   const char* caption;
@@ -99,7 +100,9 @@ void CAddressBookDialog::createControls() {
 
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(column.edit));
-    edit->setGeometry(column.x, rowTop, column.width, kRowHeight);
+    // The last edit leaves room for the row's OK button.
+    const int width = i + 1 == lists_.size() ? column.width - kEntryOkWidth + kScrollWidth : column.width;
+    edit->setGeometry(column.x, rowTop, width, kRowHeight);
     entryEdits_[i] = edit;
   }
   entryEdits_[0]->setMaxLength(kUserLength);
@@ -114,7 +117,7 @@ void CAddressBookDialog::createControls() {
 
   entryOk_ = new QPushButton(QStringLiteral("OK"), this);
   entryOk_->setObjectName(QString::number(IDC_ENTRY_OK));
-  entryOk_->setGeometry(kScrollX - 4, rowTop, kScrollWidth + 8 + kMargin - 4, kRowHeight);
+  entryOk_->setGeometry(kScrollX + kScrollWidth - kEntryOkWidth + 6, rowTop, kEntryOkWidth - 6, kRowHeight);
   connect(entryOk_, &QPushButton::clicked, this, &CAddressBookDialog::OnConfirmEntry);
 
   using Handler = void (CAddressBookDialog::*)();
