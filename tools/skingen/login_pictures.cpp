@@ -36,11 +36,23 @@ QColor titleColour(int y) {
                           a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
-void drawTitle(QPainter& p) {
+void paintTitleRows(QPainter& p, int width) {
   for (int y = 0; y < kTitleHeight; ++y) {
     p.setPen(titleColour(y));
-    p.drawLine(0, y, kWidth - 1, y);
+    p.drawLine(0, y, width - 1, y);
   }
+}
+
+// The accent colour from top to bottom of a shape `height` high.
+QLinearGradient accentFill(int height) {
+  QLinearGradient fill(0, 0, 0, height);
+  fill.setColorAt(0, palette::kAccentTop);
+  fill.setColorAt(1, palette::kAccentBottom);
+  return fill;
+}
+
+void drawTitle(QPainter& p) {
+  paintTitleRows(p, kWidth);
   p.setPen(palette::kEdge);
   p.drawLine(0, kTitleHeight - 1, kWidth - 1, kTitleHeight - 1);
 }
@@ -142,11 +154,8 @@ QImage drawRunning() {
   running.fill(kTrack);
   QPainter p(&running);
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient fill(0, 0, 0, 8);
-  fill.setColorAt(0, palette::kAccentTop);
-  fill.setColorAt(1, palette::kAccentBottom);
   p.setPen(Qt::NoPen);
-  p.setBrush(fill);
+  p.setBrush(accentFill(8));
   p.drawRoundedRect(QRectF(1, 0.5, 18, 7), 3, 3);
   return running;
 }
@@ -240,10 +249,7 @@ void ipIcon(QPainter& p, const QRectF& r, QColor c) {
 QImage drawAboutBackground() {
   QImage background(304, 238, QImage::Format_RGB32);
   QPainter p(&background);
-  for (int y = 0; y < kTitleHeight; ++y) {
-    p.setPen(titleColour(y));
-    p.drawLine(0, y, 303, y);
-  }
+  paintTitleRows(p, background.width());
   QLinearGradient body(0, kTitleHeight, 0, 238);
   body.setColorAt(0, kBody);
   body.setColorAt(1, kBodyShade);
@@ -264,11 +270,8 @@ QImage drawLogo(const QImage& background) {
   QImage logo = background.copy(12, 38, 71, 74);
   QPainter p(&logo);
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient ring(0, 0, 0, 74);
-  ring.setColorAt(0, palette::kAccentTop);
-  ring.setColorAt(1, palette::kAccentBottom);
   p.setPen(Qt::NoPen);
-  p.setBrush(ring);
+  p.setBrush(accentFill(74));
   p.drawEllipse(QRectF(8, 4, 55, 55));
   p.setBrush(palette::kWindow);
   p.drawEllipse(QRectF(20, 16, 31, 31));
