@@ -73,7 +73,7 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
   m_DeviceList->setRootIsDecorated(false);
   m_DeviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_DeviceList->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_DeviceList->setColumnCount(std::size(kColumns));
+  m_DeviceList->setColumnCount(static_cast<int>(std::size(kColumns)));
   QStringList headers;
   for (const auto& column : kColumns) headers << QString::fromUtf8(tavix::res::LoadStringText(column.stringId));
   m_DeviceList->setHeaderLabels(headers);
@@ -321,4 +321,10 @@ void CDeviceSearchDialog::keyPressEvent(QKeyEvent* event) {
   // The dialog ends through OK; Esc does nothing.
   if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
+}
+
+DeviceSearchHandOver RunDeviceSearch(QWidget* parent) {
+  CDeviceSearchDialog dialog(parent);
+  tavix::gui::runModal(dialog);
+  return {dialog.handOver(), dialog.handOverIP(), dialog.webPort()};
 }

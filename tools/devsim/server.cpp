@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "firmware_sample.h"
 #include "reply_writer.h"
 #include "socket_io.h"
 
@@ -70,6 +71,10 @@ bool Server::prepare(std::string& error) {
   handlers_ = std::make_unique<CgiHandlers>(options_, sessions_, *sections_);
   stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
   upgrade_ = std::make_unique<UpgradeHandlers>(options_, *handlers_, log_);
+  if (!options_.upgrade.sampleFolder.empty() &&
+      !writeFirmwareSample(options_, options_.upgrade.sampleFolder, error)) {
+    return false;
+  }
   if (!options_.discovery.address.empty()) {
     discovery_ = std::make_unique<DiscoveryResponder>(options_.discovery, options_.listenAddress, port_,
                                                       options_.macAddress, log_);

@@ -1,5 +1,8 @@
 #include "upgrade_handlers.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "reply_writer.h"
