@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "gui/gui_call_queue.h"
@@ -32,6 +34,8 @@ struct ListColumn {
   int width;
 };
 constexpr ListColumn kColumns[] = {{3022, 120}, {3023, 130}, {3024, 60}, {3025, 100}, {3026, 90}};
+constexpr int kDeviceColumn = 3;
+constexpr const char* kLongestDeviceName = "4CH NETWORK MPEG2 DVR";
 
 constexpr unsigned kSearchWords = 3028;
 // How long SEARCH AGAIN and closing wait for a search worker to notice its stop.
@@ -77,8 +81,17 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
   QStringList headers;
   for (const auto& column : kColumns) headers << QString::fromUtf8(tavix::res::LoadStringText(column.stringId));
   m_DeviceList->setHeaderLabels(headers);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) m_DeviceList->setColumnWidth(i, kColumns[i].width);
+  int listWidth = 0;
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    // The longest device name shows whole in this font.
+    const int width = i == kDeviceColumn ? std::max(kColumns[i].width, fontMetrics().horizontalAdvance(kLongestDeviceName) + 16)
+                                         : kColumns[i].width;
+    m_DeviceList->setColumnWidth(i, width);
+    listWidth += width;
+  }
   m_DeviceList->header()->setStretchLastSection(true);
+  // Every column shows whole, without a horizontal scroll bar.
+  m_DeviceList->setMinimumWidth(listWidth + 2 * m_DeviceList->frameWidth() + 4);
   auto* listGroup = new QGroupBox("Device List", this);
   (new QVBoxLayout(listGroup))->addWidget(m_DeviceList);
 
@@ -107,7 +120,7 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);
-  resize(820, 330);
+  resize(980, 330);
 
   connect(m_btnSearchAgain, &QPushButton::clicked, this, &CDeviceSearchDialog::OnSearchAgain);
   connect(m_btnApply, &QPushButton::clicked, this, &CDeviceSearchDialog::OnApply);

@@ -90,6 +90,10 @@ CUpgradeFWDlg::CUpgradeFWDlg(QWidget* parent)
   m_find->setObjectName(QString::number(IDC_FIND));
   m_ctrlProgress->setObjectName(QString::number(IDC_PROGRESS));
   m_ctrlProgress->setTextVisible(false);
+  // The rows keep their places while the bar is hidden.
+  QSizePolicy keepPlace = m_ctrlProgress->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  m_ctrlProgress->setSizePolicy(keepPlace);
   m_upgrade->setObjectName(QString::number(IDC_UPGRADE));
   m_cancel->setObjectName(QString::number(IDC_CANCEL));
   m_success->setObjectName(QString::number(IDC_SUCCESS));

@@ -137,6 +137,8 @@ TEST_F(UpgradeDialog, UploadsAnImageAndClosesWhenTheDeviceHasIt) {
     dialog.show();
     click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
     EXPECT_TRUE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
+    control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->setValue(40);
+    savePicture(dialog, "upgrade_dialog_uploading.png");
     ASSERT_TRUE(closed(dialog));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
     const auto got = items(*sim);
