@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -201,4 +203,26 @@ TEST_F(FirmwareUpload, AStopEndsTheUploadQuietly) {
   tavix::platform::endThread(worker, 10000);
   EXPECT_FALSE(report.finished);
   EXPECT_TRUE(received(*sim).empty());
+}
+
+TEST_F(FirmwareUpload, AnImageOver64MiBShowsSteadyProgressToTheEnd) {
+  auto sim = loggedIn({});
+  constexpr std::size_t kSize = (64u << 20) + 12345;
+  FirmwareItem big = patterned(kSize, 0, 5);
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (BYTE b : big.data) hash = (hash ^ b) * 0x100000001b3ull;
+  RunFirmwareUpload(StreamFirmwareImageThread(image({{std::move(big), "KERNEL"}})), CurrentFirmwareDevice(), report);
+  ASSERT_TRUE(report.finished);
+  EXPECT_EQ(report.finished->first, kFirmwareUploadDone);
+  ASSERT_FALSE(report.progress.empty());
+  EXPECT_TRUE(std::is_sorted(report.progress.begin(), report.progress.end()));
+  EXPECT_GE(report.progress.front(), 0);
+  EXPECT_EQ(std::count(report.progress.begin(), report.progress.end(), 50) > 0, true);
+  EXPECT_EQ(report.progress.back(), 100);
+  const auto items = sim->requestsTo("upgrade:item");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].param("Size"), std::to_string(kSize));
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  EXPECT_EQ(items[0].param("Hash"), text);
 }
