@@ -1,5 +1,6 @@
 #include "login/upgrade_dialog.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -70,6 +71,14 @@ class UpgradeDialog : public tavix::test::DialogServices {
     return processUntil([&] { return !dialog.isVisible() && !dialog.uploading(); });
   }
   static void click(CUpgradeFWDlg& d, int id) { control<QPushButton>(d, id)->click(); }
+
+  // A component folder holding only a K41R kernel of 5000 bytes.
+  fs::path kernelFolder() const {
+    const fs::path folder = temp.path() / "dvr";
+    fs::create_directories(folder);
+    tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(5000, 1));
+    return folder;
+  }
 
   std::vector<tavix::testsupport::DevsimRequest> items(const Devsim& sim) { return sim.requestsTo("upgrade:item"); }
 
@@ -200,9 +209,7 @@ TEST_F(UpgradeDialog, FindTakesTheFolderFromThePicker) {
 }
 
 TEST_F(UpgradeDialog, UpgradeTwiceStopsTheFirstUpload) {
-  const fs::path folder = temp.path() / "dvr";
-  fs::create_directories(folder);
-  tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(5000, 1));
+  const fs::path folder = kernelFolder();
   auto sim = loggedIn("K41R", "1069");
   app.settings().m_strUpgradeDvrFWPath.set(folder.string());
   CUpgradeFWDlg dialog;
@@ -218,9 +225,7 @@ TEST_F(UpgradeDialog, UpgradeTwiceStopsTheFirstUpload) {
 }
 
 TEST_F(UpgradeDialog, CancelDuringAnUploadStopsItQuietly) {
-  const fs::path folder = temp.path() / "dvr";
-  fs::create_directories(folder);
-  tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(5000, 1));
+  const fs::path folder = kernelFolder();
   auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall"});
   app.settings().m_strUpgradeDvrFWPath.set(folder.string());
   CUpgradeFWDlg dialog;
@@ -238,9 +243,7 @@ TEST_F(UpgradeDialog, CancelDuringAnUploadStopsItQuietly) {
 }
 
 TEST_F(UpgradeDialog, AFailedChunkShowsTheErrorAndCloses) {
-  const fs::path folder = temp.path() / "dvr";
-  fs::create_directories(folder);
-  tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(5000, 1));
+  const fs::path folder = kernelFolder();
   auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "2=busy"});
   app.settings().m_strUpgradeDvrFWPath.set(folder.string());
   CUpgradeFWDlg dialog;
@@ -249,4 +252,25 @@ TEST_F(UpgradeDialog, AFailedChunkShowsTheErrorAndCloses) {
   ASSERT_TRUE(closed(dialog));
   EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4077)});
   EXPECT_TRUE(items(*sim).empty());
+}
+
+TEST_F(UpgradeDialog, FindTakesTheImageFileAndKeepsItsFolder) {
+  auto sim = loggedIn("K47R", "1013");
+  app.settings().m_strUpgradeFWPath.set("/old/");
+  CUpgradeFWDlg dialog;
+  // Cancelled: nothing changes.
+  runner->setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "/old/KERNEL.BIN");
+  EXPECT_EQ(app.settings().m_strUpgradeFWPath.get(), "/old/");
+
+  const fs::path file = temp.path() / "NEW.BIN";
+  tavix::test::writeFile(file, "x");
+  runner->setHandler([&](QDialog& chooser) {
+    static_cast<QFileDialog&>(chooser).selectFile(QString::fromStdString(file.string()));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text().toStdString(), file.string());
+  EXPECT_EQ(app.settings().m_strUpgradeFWPath.get(), temp.folder());
 }
