@@ -156,7 +156,15 @@ int SendBroadCast(DiscoveryPacket packet) {
 DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
                                       const std::function<void(const DiscoveryPacket&)>& onReply) {
   ReplySocket replies;
-  if (replies.open(settings.replyPort) != ReplySocket::Open::Ok) return DiscoverySearchEnd::BindFailed;
+  switch (replies.open(settings.replyPort)) {
+    case ReplySocket::Open::Ok:
+      break;
+    case ReplySocket::Open::BindFailed:
+      return DiscoverySearchEnd::BindFailed;
+    case ReplySocket::Open::SocketFailed:
+      // Nothing can arrive; the search ends as if no device had answered.
+      return DiscoverySearchEnd::Finished;
+  }
   if (!sendRequest(settings, BuildDiscoverySearch(localAddress))) {
     tavix::platform::showMessageBox("SendBroadCast is wrong");
   }

@@ -9,6 +9,7 @@
 
 #include "login/confirm_authority_dialog.h"
 #include "login/dialog_services_fixture.h"
+#include "net/blocking_socket.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/local_address.h"
@@ -202,4 +203,17 @@ TEST_F(DeviceSearch, SearchAgainStartsOverAndEscDoesNotClose) {
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&dialog, &esc);
   EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(DeviceSearch, ATakenAnswerPortLeavesOnlyOk) {
+  CBlockingSocket taken;
+  taken.Create(SOCK_DGRAM);
+  taken.Bind(CSocketAddress("0.0.0.0", loop.replyPort));
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4006)});
+  EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
+  EXPECT_TRUE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
+  EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDC_SEARCH_AGAIN)->isEnabled());
+  EXPECT_FALSE(list(dialog)->isEnabled());
 }
