@@ -91,7 +91,7 @@ int main() {
       {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
       {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},
   };
-  const Variant variants[] = {{"", 1}, {"sse_", 2}};
+  const Variant variants[] = {{"", 1}, {"sse_", 2}, {"sse2_", 3}, {"sse3_", 4}};
   for (const auto& v : variants)
     for (const auto& c : cases) Run(c, v);
   return 0;
