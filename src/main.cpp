@@ -10,6 +10,7 @@
 #include "app/tavix_app.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "mainwnd/main_window_runner.h"
 
 namespace {
 
@@ -33,16 +34,11 @@ class MissingLoginWindow : public LoginDialogRunner {
   }
 };
 
-class MissingMainWindow : public MainWindowRunner {
- public:
-  void Run() override { std::fputs("tavix: this build has no main window yet\n", stderr); }
-};
-
 // The windows start-up runs: the login window until a login succeeds, then the main
 // window for the rest of the program's life.
 struct Windows {
   std::unique_ptr<LoginDialogRunner> login = std::make_unique<MissingLoginWindow>();
-  std::unique_ptr<MainWindowRunner> main = std::make_unique<MissingMainWindow>();
+  std::unique_ptr<MainWindowRunner> main = std::make_unique<QtMainWindowRunner>();
 };
 
 void installQtServices() {
