@@ -1,6 +1,7 @@
 #include "mainwnd/tavix_dlg.h"
 
 #include <QImage>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,50 @@ TEST_F(MainWindowTest, ASetUpWithoutADeviceNamesTheFailure) {
   EXPECT_EQ(open(devsim), 0);
   EXPECT_EQ(window->failure(), SetupFailure::UnknownModel);
   EXPECT_EQ(SetupFailureTextId(window->failure()), 4093u);
+}
+
+}  // namespace
+
+namespace {
+
+void mouse(QWidget& widget, QEvent::Type type, QPoint at) {
+  QMouseEvent event(type, at, widget.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(MainWindowTest, AClickIntoTheVideoPositionsThePtzCamera) {
+  // Channel 1 carries a PTZ slave (type 1 reads as 11 on recorders).
+  Devsim devsim({"--masters", "0:14,1:1", "--capability", "0x2"});
+  app.settings().m_bSelectedChannel = 1;
+  ASSERT_EQ(open(devsim), 1);
+  EXPECT_EQ(app->b_VideoClickMode, 2);
+  app->f_StreamAlive = 1;
+
+  struct Case {
+    QPoint at;
+    BYTE cell;
+  };
+  const Case cases[] = {{{43, 97}, 0x11}, {{681, 551}, 0xC0}, {{362, 324}, 0x68}};
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    mouse(*window, QEvent::MouseMove, c.at);
+    mouse(*window, QEvent::MouseButtonPress, c.at);
+    mouse(*window, QEvent::MouseButtonRelease, c.at);
+    ASSERT_TRUE(processUntil([&] { return devsim.requestsTo("/RS485Cmd.cgi").size() > sent; }));
+    const auto request = devsim.requestsTo("/RS485Cmd.cgi")[sent++];
+    const BYTE sum = static_cast<BYTE>(0xD0 + 1 + 60 + 0x52 + c.cell);
+    EXPECT_EQ(request.body, std::string({7, '\xD0', 1, 60, 0x52, static_cast<char>(c.cell), 0,
+                                         static_cast<char>(sum), 1, 0x32}));
+    EXPECT_EQ(request.param("CH"), "0");
+    EXPECT_EQ(request.param("MASTER"), "0");
+    EXPECT_EQ(app->w_MarkFrames, 4);
+  }
+  // A click on the video's border sends nothing.
+  mouse(*window, QEvent::MouseMove, {42, 200});
+  mouse(*window, QEvent::MouseButtonPress, {42, 200});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), sent);
 }
 
 }  // namespace
