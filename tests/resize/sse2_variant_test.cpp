@@ -136,8 +136,8 @@ TEST(Sse2Variant, ReportsTheGenericStatuses) {
                       c.yFactor, c.kind),
                 c.want)
           << c.kind << " " << c.xFactor << " " << c.yFactor;
-      if (c.want != kResizeOk)
-        for (auto b : dst.bytes) ASSERT_EQ(b, 5) << c.kind << " " << c.xFactor;
+      if (c.want == kResizeOk) continue;
+      for (auto b : dst.bytes) ASSERT_EQ(b, 5) << c.kind << " " << c.xFactor;
     }
   }
 }
@@ -315,6 +315,35 @@ TEST(Sse2Variant, LinearIdentityAndDoubling) {
             kResizeOk);
   EXPECT_EQ(0, std::memcmp(doubled.Pixel(0, 0), src.Pixel(0, 0), 61 * 3));
   EXPECT_EQ(0, std::memcmp(doubled.Pixel(0, 33), src.Pixel(0, 16), 61 * 3));
+}
+
+// The product's two calls and a halving, through both entries, bit for bit as the generic variant.
+TEST(Sse2Variant, EqualsTheGenericVariantOnTheProductCalls) {
+  struct Call {
+    std::int32_t srcWidth, srcHeight, dstWidth, dstHeight;
+    double xFactor, yFactor;
+    std::int32_t kind;
+  };
+  constexpr Call kCalls[] = {{704, 240, 704, 480, 1.0, 2.0, kInterLinear},
+                             {704, 480, 1920, 1080, 1920.0 / 704, 1080.0 / 480, kInterNearest},
+                             {704, 480, 352, 240, 0.5, 0.5, kInterSuper}};
+  for (const auto& k : kCalls) {
+    Picture src = PatternPicture(k.srcWidth, k.srcHeight);
+    std::mt19937 rng(k.srcWidth + k.dstWidth);
+    for (auto& b : src.bytes) b = static_cast<std::uint8_t>(b ^ (rng() & 0x3F));
+    const ImageRect roi{0, 0, k.srcWidth, k.srcHeight};
+    Picture want(k.dstWidth, k.dstHeight, 7);
+    ASSERT_EQ(ResizeGeneric(src.bytes.data(), {k.srcWidth, k.srcHeight}, src.Step(), roi, want.bytes.data(),
+                            want.Step(), {k.dstWidth, k.dstHeight}, k.xFactor, k.yFactor, k.kind),
+              kResizeOk);
+    for (const ResizeEntry entry : {kSse2.entry, kSse3.entry}) {
+      Picture got(k.dstWidth, k.dstHeight, 7);
+      ASSERT_EQ(entry(src.bytes.data(), {k.srcWidth, k.srcHeight}, src.Step(), roi, got.bytes.data(), got.Step(),
+                      {k.dstWidth, k.dstHeight}, k.xFactor, k.yFactor, k.kind),
+                kResizeOk);
+      EXPECT_EQ(got.bytes, want.bytes) << k.srcWidth << "x" << k.srcHeight << " kind " << k.kind;
+    }
+  }
 }
 
 }  // namespace
