@@ -294,7 +294,8 @@ TEST(Sse2LinearPasses, SourceRowBlendMatchesTheFormulaForEveryPair) {
   std::vector<std::int32_t> fractions = {0, 1, 2, 8191, 8192, 8193, 16383, 16384};
   for (int k = 0; k < 24; ++k) fractions.push_back(static_cast<std::int32_t>(rng() % 16385));
   for (const std::int32_t f : fractions) {
-    LinearColumnFromSource_8u<V>(out.data(), static_cast<std::int32_t>(out.size()), f, upper.data(), lower.data());
+    std::uint8_t* rows[1] = {out.data()};
+    LinearColumnFromSource_8u<V>(rows, &f, 1, static_cast<std::int32_t>(out.size()), upper.data(), lower.data());
     for (std::size_t i = 0; i < out.size(); ++i) {
       const int want = (upper[i] * (16384 - f) + lower[i] * f + 8192) >> 14;
       ASSERT_EQ(out[i], want) << "f " << f << " u " << int(upper[i]) << " l " << int(lower[i]);
