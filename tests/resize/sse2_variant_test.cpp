@@ -346,5 +346,42 @@ TEST(Sse2Variant, EqualsTheGenericVariantOnTheProductCalls) {
   }
 }
 
+// Lanczos at 1:1 weighs only the base row and column, so every region comes back sample for sample,
+// wherever it lies against the image's edges (the ring's first rows and the taps beyond the image).
+template <typename T>
+void ExpectLanczosReproducesRegions() {
+  struct Region {
+    ImageRect roi;
+  };
+  constexpr Region kRegions[] = {{{0, 0, 9, 8}}, {{1, 1, 7, 6}}, {{2, 2, 6, 6}}, {{3, 5, 6, 1}}, {{0, 6, 9, 2}},
+                                 {{8, 0, 1, 8}}, {{0, 0, 1, 1}}};
+  constexpr Layout kLanczosLayouts[] = {{1, 1, 0}, {3, 3, 0}, {4, 3, 0}, {4, 4, 0}};
+  for (const auto& l : kLanczosLayouts) {
+    Image<T> src(9, 8, l.pixelStride);
+    std::mt19937 rng(l.pixelStride * 10 + l.channels);
+    for (auto& v : src.samples) v = static_cast<T>(rng() % 250);
+    for (const auto& r : kRegions) {
+      Image<T> dst(r.roi.width, r.roi.height, l.pixelStride, T{3});
+      ASSERT_EQ(sse2::Sse2ResizeEngine(src.samples.data(), 9, 8, src.StepBytes(), r.roi.x, r.roi.y, r.roi.width,
+                                       r.roi.height, dst.samples.data(), dst.StepBytes(), r.roi.width, r.roi.height,
+                                       1.0, 1.0, 0.0, 0.0, l.pixelStride, l.channels, SampleTypeOf<T>(), 0,
+                                       kInterLanczos, 1),
+                kResizeOk);
+      for (std::int32_t y = 0; y < r.roi.height; ++y)
+        for (std::int32_t x = 0; x < r.roi.width; ++x)
+          for (std::int32_t c = 0; c < l.pixelStride; ++c)
+            ASSERT_EQ(dst.At(x, y)[c], c < l.channels ? src.At(r.roi.x + x, r.roi.y + y)[c] : T{3})
+                << "roi " << r.roi.x << "," << r.roi.y << " layout " << l.pixelStride << "/" << l.channels << " at "
+                << x << "," << y << "," << c;
+    }
+  }
+}
+
+TEST(Sse2Variant, LanczosAtOneToOneReproducesEveryRegion) {
+  ExpectLanczosReproducesRegions<std::uint8_t>();
+  ExpectLanczosReproducesRegions<std::uint16_t>();
+  ExpectLanczosReproducesRegions<float>();
+}
+
 }  // namespace
 }  // namespace tavix::resize::test
