@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 #include "stream/record_file.h"
 
 namespace tp = tavix::platform;
@@ -57,7 +58,7 @@ int CSchRecord::CloseResource() {
 int CSchRecord::CreateThread(const CFrameRing& ring, HANDLE pollEvent, HANDLE endEvent, std::string folder) {
   EndThread();
   m_strFolder = std::move(folder);
-  m_hThread = tp::startThread(
+  m_hThread = StartWorkerThread(
       "schedule record",
       [this, &ring, pollEvent, endEvent] { return Sch_Record_Thread(ring, pollEvent, endEvent); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
