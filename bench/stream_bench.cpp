@@ -286,7 +286,8 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
     Painter painter;
     for (;;) {
       if (waitOne(app.h_KernelMessageSemaphore, kInfinite) != 0) return 0u;
-      if (app.dw_KernelMessage == Get_Image_TimeOut_Message) {
+      // A time-out once the measured frames are in comes from the teardown, not from the stream.
+      if (app.dw_KernelMessage == Get_Image_TimeOut_Message && sink.drawn < sink.target) {
         lost = true;
         setEvent(sink.done);
       }
