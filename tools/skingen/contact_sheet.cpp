@@ -11,7 +11,7 @@
 namespace tavix::skingen {
 namespace {
 
-constexpr int kSheetWidth = 1800;
+constexpr int kSheetWidth = 2240;
 constexpr int kMaxCell = 380;
 constexpr int kLabelHeight = 12;
 constexpr int kGap = 8;
