@@ -1,6 +1,7 @@
 // Times the two resizes the video drawing makes against a memcpy of the same destination size,
 // single-threaded, and prints one line per case:
 //   case=<name> ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
+// The generic variant's lines carry the bare case name, other variants' lines the variant's prefix.
 // The resize and the memcpy run in alternation after a warm-up, so both see the same caches and the
 // same load on the machine; each median is taken over many runs.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "resize/resize.h"
+#include "resize/resize_dispatch.h"
 
 namespace {
 
@@ -38,7 +40,13 @@ struct BenchCase {
   std::int32_t interpolation;
 };
 
-void Run(const BenchCase& c) {
+struct Variant {
+  const char* prefix;
+  std::int32_t slot;
+};
+
+void Run(const BenchCase& c, const Variant& v) {
+  ResizeVariantIndex.store(v.slot);
   std::vector<std::uint8_t> src(static_cast<std::size_t>(c.src.width) * c.src.height * 3);
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
   const std::size_t dstBytes = static_cast<std::size_t>(c.dst.width) * c.dst.height * 3;
@@ -72,7 +80,7 @@ void Run(const BenchCase& c) {
   }
   const double ns = Median(resizeNs);
   const double floorMedian = Median(floorNs);
-  std::printf("case=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, ns, floorMedian, ns / floorMedian,
+  std::printf("case=%s%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", v.prefix, c.name, ns, floorMedian, ns / floorMedian,
               status != 0 ? " status=failed" : "");
 }
 
@@ -83,6 +91,8 @@ int main() {
       {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
       {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},
   };
-  for (const auto& c : cases) Run(c);
+  const Variant variants[] = {{"", 1}, {"sse_", 2}, {"sse2_", 3}, {"sse3_", 4}};
+  for (const auto& v : variants)
+    for (const auto& c : cases) Run(c, v);
   return 0;
 }

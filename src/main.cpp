@@ -10,6 +10,7 @@
 #include "app/tavix_app.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "login/login_window_runner.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ void preferX11(int argc, char** argv) {
   }
 }
 
-class MissingLoginWindow : public LoginDialogRunner {
- public:
-  int Run(const LoginDialogFields&) override {
-    std::fputs("tavix: this build has no login window yet\n", stderr);
-    return 0;
-  }
-};
-
 class MissingMainWindow : public MainWindowRunner {
  public:
   void Run() override { std::fputs("tavix: this build has no main window yet\n", stderr); }
@@ -41,7 +34,7 @@ class MissingMainWindow : public MainWindowRunner {
 // The windows start-up runs: the login window until a login succeeds, then the main
 // window for the rest of the program's life.
 struct Windows {
-  std::unique_ptr<LoginDialogRunner> login = std::make_unique<MissingLoginWindow>();
+  std::unique_ptr<LoginDialogRunner> login = std::make_unique<tavix::LoginWindowRunner>();
   std::unique_ptr<MainWindowRunner> main = std::make_unique<MissingMainWindow>();
 };
 
