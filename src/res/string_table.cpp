@@ -160,8 +160,8 @@ constexpr StringEntry kStrings[] = {
     {8529, "Password"},
     {8530, "IP"},
     {8531, "Port"},
-    {8573, "8 CUT"},
     {8532, "Connect\nStop_Connect"},
+    {8573, "8 CUT"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
