@@ -66,8 +66,9 @@ QImage DrawContactSheet(const SkinSet& set) {
     painter.drawImage(QRect(cell.at, cell.shown), *cell.image);
     const QString text = QString::fromStdString(*cell.name).mid(4);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(cell.at.x(), cell.at.y() + cell.shown.height(), std::max(cell.shown.width(), 90), kLabelHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(text, Qt::ElideMiddle, 150));
+    painter.drawText(
+        QRect(cell.at.x(), cell.at.y() + cell.shown.height(), std::max(cell.shown.width(), 90), kLabelHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(text, Qt::ElideMiddle, 150));
   }
   return sheet;
 }

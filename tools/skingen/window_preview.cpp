@@ -62,12 +62,14 @@ QImage DrawWindowPreview(const SkinSet& set, std::size_t layoutIndex, std::size_
   painter.fillRect(video, picture);
 
   for (std::size_t i = 0; i < 3; ++i)
-    compose.place(kTitleBarPictures[i].normal,
-                  QPoint(row[LAYOUT_TITLE_BUTTONS] + i * (row[LAYOUT_TITLE_BUTTONS + 2] + row[LAYOUT_TITLE_BUTTONS + 4]),
-                         row[LAYOUT_TITLE_BUTTONS + 1]));
-  compose.place(kPowerPictures[0], QPoint(row[LAYOUT_POWER_BUTTON + 2] - row[LAYOUT_POWER_BUTTON], row[LAYOUT_POWER_BUTTON + 3]));
-  const char* tools[] = {"BMP\\link.bmp", "BMP\\vga.bmp", "BMP\\high.bmp", "BMP\\Image_Quality.bmp",
-                         "BMP\\snapshoot.bmp", "BMP\\Record_Button.bmp", "BMP\\system_setting.bmp"};
+    compose.place(kTitleBarPictures[i].normal, QPoint(row[LAYOUT_TITLE_BUTTONS] + i * (row[LAYOUT_TITLE_BUTTONS + 2] +
+                                                                                       row[LAYOUT_TITLE_BUTTONS + 4]),
+                                                      row[LAYOUT_TITLE_BUTTONS + 1]));
+  compose.place(kPowerPictures[0],
+                QPoint(row[LAYOUT_POWER_BUTTON + 2] - row[LAYOUT_POWER_BUTTON], row[LAYOUT_POWER_BUTTON + 3]));
+  const char* tools[] = {"BMP\\link.bmp",          "BMP\\vga.bmp",       "BMP\\high.bmp",
+                         "BMP\\Image_Quality.bmp", "BMP\\snapshoot.bmp", "BMP\\Record_Button.bmp",
+                         "BMP\\system_setting.bmp"};
   const int toolRight = group % 2 == 0 ? 688 : 336;
   const int toolTop = group % 2 == 0 ? 34 : 35;
   for (int i = 0; i < 7; ++i) compose.place(tools[6 - i], QPoint(toolRight - 28 * i, toolTop));
@@ -76,7 +78,8 @@ QImage DrawWindowPreview(const SkinSet& set, std::size_t layoutIndex, std::size_
     compose.place(i == 1 ? "BMP\\Channel_1_Enable.bmp" : "BMP\\Channel_" + std::to_string(i) + "_Disable.bmp",
                   QPoint(61 + 35 * (i - 1), 30));
 
-  compose.place(kPanelDownPictures[panelSet].normal, QPoint(row[LAYOUT_COLLAPSE_BUTTON], row[LAYOUT_COLLAPSE_BUTTON + 1]));
+  compose.place(kPanelDownPictures[panelSet].normal,
+                QPoint(row[LAYOUT_COLLAPSE_BUTTON], row[LAYOUT_COLLAPSE_BUTTON + 1]));
   for (const PanelButtonDesc& key : DeviceTypeTable[deviceType].buttons) {
     if (!(key.w_Flags & PANELFLAG_PLACED)) continue;
     const PanelRect& rect = PanelKeyRect(key, layoutIndex);
