@@ -11,7 +11,7 @@
 namespace tavix::skingen {
 namespace {
 
-constexpr int kSheetWidth = 2240;
+constexpr int kSheetWidth = 2560;
 constexpr int kMaxCell = 380;
 constexpr int kLabelHeight = 12;
 constexpr int kGap = 8;
@@ -36,6 +36,7 @@ QImage DrawContactSheet(const SkinSet& set) {
     previews.push_back(DrawWindowPreview(set, layout, type));
     previewHeight = std::max(previewHeight, previews.back().height());
   }
+  previews.push_back(DrawColourDialogPreview(set));
   std::vector<Cell> cells;
   QFont label = SkinFont(8, false, true);
   int x = kGap, y = 2 * kGap + previewHeight, rowHeight = 0;

@@ -90,4 +90,32 @@ QImage DrawWindowPreview(const SkinSet& set, std::size_t layoutIndex, std::size_
   return image;
 }
 
+QImage DrawColourDialogPreview(const SkinSet& set) {
+  QImage image(304, 196, QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  QPainter painter(&image);
+  Composer compose(set, painter);
+  compose.stretch("BMP\\TitleLeft.bmp", QRect(0, 0, 10, 32));
+  compose.stretch("BMP\\TitleRight.bmp", QRect(294, 0, 10, 32));
+  compose.stretch("BMP\\BottomLeft.bmp", QRect(0, 183, 10, 13));
+  compose.stretch("BMP\\BottomRight.bmp", QRect(294, 183, 10, 13));
+  compose.stretch("BMP\\TilteBar_ess.bmp", QRect(10, 0, 284, 32));
+  compose.stretch("BMP\\LeftSide_ess.bmp", QRect(0, 32, 10, 151));
+  compose.stretch("BMP\\RightSide_ess.bmp", QRect(294, 32, 10, 151));
+  compose.stretch("BMP\\Bottom_ess.bmp", QRect(10, 183, 284, 13));
+  compose.stretch("BMP\\Player_Logo.bmp", QRect(10, 7, 21, 15));
+  painter.fillRect(QRect(10, 32, 284, 151), palette::kDialog);
+  compose.place("BMP\\Title_Bar_Close.bmp", QPoint(280, 8));
+  compose.place("BMP\\Dialog_default.bmp", QPoint(34, 160));
+  compose.place("BMP\\Dialog_apply.bmp", QPoint(125, 160));
+  compose.place("BMP\\Dialog_ok.bmp", QPoint(216, 160));
+  const char* icons[] = {"BMP\\Dialog_Brightness.bmp", "BMP\\Dialog_Contrast.bmp", "BMP\\Dialog_Hue.bmp"};
+  for (int i = 0; i < 3; ++i) {
+    compose.place(icons[i], QPoint(15, 47 + 40 * i));
+    painter.fillRect(QRect(60, 47 + 40 * i + 8, 150, 4), QColor(0x9a, 0xa3, 0xad));
+    painter.fillRect(QRect(240, 47 + 40 * i, 40, 20), Qt::white);
+  }
+  return image;
+}
+
 }  // namespace tavix::skingen
