@@ -39,17 +39,21 @@ QString tooltipText(WORD id) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The text drawn for each failure code of WM_LOGIN_FAILED.
+struct FailureText {
+  LoginReplyResult code;
+  const char* text;
+};
+constexpr FailureText kFailureTexts[] = {
+    {LoginReplyResult::kProcedureFailed, "Login procedure failed"},
+    {LoginReplyResult::kTooManyUsers, "Too many user"},
+    {LoginReplyResult::kUnsupported, "No support this device"},
+};
+
 QString failureText(std::uintptr_t code) {
-  switch (static_cast<LoginReplyResult>(code)) {
-    case LoginReplyResult::kProcedureFailed:
-      return QStringLiteral("Login procedure failed");
-    case LoginReplyResult::kTooManyUsers:
-      return QStringLiteral("Too many user");
-    case LoginReplyResult::kUnsupported:
-      return QStringLiteral("No support this device");
-    default:
-      return {};
-  }
+  for (const auto& row : kFailureTexts)
+    if (static_cast<std::uintptr_t>(row.code) == code) return QString::fromLatin1(row.text);
+  return {};
 }
 
 }  // namespace
