@@ -1,7 +1,5 @@
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -11,6 +9,7 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/login_window_runner.h"
+#include "mainwnd/main_window_runner.h"
 
 namespace {
 
@@ -26,16 +25,11 @@ void preferX11(int argc, char** argv) {
   }
 }
 
-class MissingMainWindow : public MainWindowRunner {
- public:
-  void Run() override { std::fputs("tavix: this build has no main window yet\n", stderr); }
-};
-
 // The windows start-up runs: the login window until a login succeeds, then the main
 // window for the rest of the program's life.
 struct Windows {
   std::unique_ptr<LoginDialogRunner> login = std::make_unique<tavix::LoginWindowRunner>();
-  std::unique_ptr<MainWindowRunner> main = std::make_unique<MissingMainWindow>();
+  std::unique_ptr<MainWindowRunner> main = std::make_unique<QtMainWindowRunner>();
 };
 
 void installQtServices() {
