@@ -274,3 +274,21 @@ TEST_F(UpgradeDialog, FindTakesTheImageFileAndKeepsItsFolder) {
   EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text().toStdString(), file.string());
   EXPECT_EQ(app.settings().m_strUpgradeFWPath.get(), temp.folder());
 }
+
+TEST_F(UpgradeDialog, TheSimulatorsSampleFirmwareGoesThroughWhole) {
+  const fs::path sample = temp.path() / "sample";
+  auto sim = loggedIn("K43R", "1070", {"--firmware-sample", sample.string()});
+  app.settings().m_strUpgradeDvrFWPath.set(sample.string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+  const auto got = items(*sim);
+  ASSERT_EQ(got.size(), 3u);
+  const char* kFiles[] = {"KERNEL8.BIN", "BOOT.BIN", "HTML.BIN"};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(got[i].body == tavix::test::readFile(sample / kFiles[i])) << kFiles[i];
+  }
+  EXPECT_EQ(got[2].param("Reboot"), "1");
+}
