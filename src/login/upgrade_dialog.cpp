@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -292,6 +293,16 @@ void CUpgradeFWDlg::accept() {
 }
 
 void CUpgradeFWDlg::reject() { OnCancel(); }
+
+void CUpgradeFWDlg::keyPressEvent(QKeyEvent* event) {
+  // No button is the default: Enter away from a button is the dialog's OK.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void CUpgradeFWDlg::OnUpgradeEnable(std::uintptr_t, std::intptr_t) { m_upgrade->setEnabled(true); }
 

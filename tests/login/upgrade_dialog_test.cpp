@@ -1,6 +1,7 @@
 #include "login/upgrade_dialog.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -291,4 +292,20 @@ TEST_F(UpgradeDialog, TheSimulatorsSampleFirmwareGoesThroughWhole) {
     EXPECT_TRUE(got[i].body == tavix::test::readFile(sample / kFiles[i])) << kFiles[i];
   }
   EXPECT_EQ(got[2].param("Reboot"), "1");
+}
+
+TEST_F(UpgradeDialog, EnterStopsTheUploadBeforeClosing) {
+  auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall"});
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+  control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH), &enter);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(dialog.uploading());
+  EXPECT_TRUE(boxTexts().empty());
 }
