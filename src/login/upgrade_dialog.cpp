@@ -229,7 +229,10 @@ void CUpgradeFWDlg::LoadFirmwareImage() {
 
 void CUpgradeFWDlg::LoadFirmwareComponents() {
   FirmwareComponents components;
-  if (m_pComponentTable) components = ::LoadFirmwareComponents(m_strFilePath.toStdString(), *m_pComponentTable);
+  // No folder chosen yet is not the working folder.
+  if (m_pComponentTable && !m_strFilePath.isEmpty()) {
+    components = ::LoadFirmwareComponents(m_strFilePath.toStdString(), *m_pComponentTable);
+  }
   if (components.items.empty()) {
     tavix::gui::showMessageBoxId(this, kNoComponentFile);
     return;

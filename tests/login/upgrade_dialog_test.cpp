@@ -309,3 +309,24 @@ TEST_F(UpgradeDialog, EnterStopsTheUploadBeforeClosing) {
   EXPECT_FALSE(dialog.uploading());
   EXPECT_TRUE(boxTexts().empty());
 }
+
+TEST_F(UpgradeDialog, WithoutAVersionTheModelStillPicksTheComponents) {
+  auto sim = loggedIn("K41R", "1070", {"--fault", "/GetVersion.cgi=busy"});
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "");
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "");
+  // No folder yet: nothing is loaded.
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4111)});
+  runner->setHandler([&](QDialog& picker) {
+    static_cast<CDlgGetPath&>(picker).SetPath(QString::fromStdString((temp.path() / "dvr/").string()));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts().back(), text(4048));
+  ASSERT_EQ(items(*sim).size(), 1u);
+}
