@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "default_peripherals.h"
+
 #include <arpa/inet.h>
 
 #include <cerrno>
@@ -63,6 +65,8 @@ bool setAccount(Options& o, const std::string& text) {
 }
 
 bool setMasters(Options& o, const std::string& text) {
+  o.mastersGiven = true;
+  if (text == "none") return true;
   for (const auto& item : splitText(text, ',')) {
     auto parts = splitText(item, ':');
     MasterDevice m;
@@ -134,7 +138,7 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setInt(o.multiChannel, v, 0, 1); }},
       {"--link-device", "TYPE", "report one linked device of TYPE (LINKDEVICE)",
        [](Options& o, const std::string& v) { return setOptionalWord(o.linkDevice, v, 255); }},
-      {"--masters", "ID:TYPE[,...]", "bus masters reported (MASTERNUM, MID, MTYPE)", setMasters},
+      {"--masters", "ID:TYPE[,...]|none", "bus masters reported (MASTERNUM, MID, MTYPE; default by model)", setMasters},
       {"--slaves", "ID:TYPE:PROTOCOL[,...]", "PTZ slaves reported (SLAVENUM, SID, STYPE, SPROTOCOL)", setSlaves},
       {"--retr", "0|1", "R.E.T.R. state reported (RETR)",
        [](Options& o, const std::string& v) { return setOptionalWord(o.retr, v, 1); }},
@@ -303,6 +307,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
   options.accounts.insert(options.accounts.begin(), Account{options.user, *options.password, 30});
   if (!options.model) options.model = findModel("K41R");
   if (options.multiChannel < 0) options.multiChannel = options.model->family == Family::Recorder ? 1 : 0;
+  if (!options.mastersGiven && !options.linkDevice) options.masters = defaultMasters(*options.model);
   return options;
 }
 

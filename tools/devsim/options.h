@@ -59,6 +59,7 @@ struct Options {
   int multiChannel = -1;  // -1: by model
   std::optional<int> linkDevice;
   std::vector<MasterDevice> masters;
+  bool mastersGiven = false;  // false: the model's own list
   std::vector<SlaveDevice> slaves;
   std::optional<int> retr;
   std::uint32_t capability = 0x2;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QRegion>
+
+// The outline of a caption-less window: a rectangle of the given size whose corners
+// are rounded by an ellipse of `corner` x `corner` pixels.
+QRegion RoundedRegion(int width, int height, int corner);
