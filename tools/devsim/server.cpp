@@ -137,11 +137,7 @@ void Server::serve(int fd, long connection) {
     log_.write(record);
     return;
   }
-  if (upgrade_->handles(request)) {
-    upgrade_->serve(fd, request, std::move(record));
-    return;
-  }
-  if (request.path == kVideoPath) {
+  if (request.path == kVideoPath && !upgrade_->handles(request)) {
     auto session = handlers_->sessionOf(request);
     record.status = session ? 0 : 401;
     log_.write(record);
@@ -155,6 +151,10 @@ void Server::serve(int fd, long connection) {
   if (fault.mode == FaultMode::Stall) {
     log_.write(record);
     holdUntilPeerCloses(fd, options_.stallMs);
+    return;
+  }
+  if (upgrade_->handles(request)) {
+    upgrade_->serve(fd, request, std::move(record), fault);
     return;
   }
 
