@@ -12,7 +12,6 @@
 #include "app/worker_threads.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
-#include "mainwnd/panel_key_look.h"
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
 #include "platform/sync.h"
@@ -29,7 +28,6 @@ constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";
 constexpr const char* kSlowPlayTip = "slow play";
-constexpr int kInitialCorner = 20;
 
 QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
 
@@ -84,8 +82,8 @@ BOOL CTavixDlg::OnInitDialog() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   m_rcWorkArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  placeWindow(LayoutRectAt(row, kLayoutWindowCollapsed), kInitialCorner);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kInitialCorner);
   // The window keeps its place on the work area, beside any panel on its left or top.
   move(m_rcWorkArea.left() + row[0], m_rcWorkArea.top() + row[1]);
   LoadBackgroundImages();
@@ -143,7 +141,7 @@ void CTavixDlg::placeWindow(const LayoutRect& rect, int corner) {
   setMask(RoundedRegion(rect.width(), rect.height(), corner));
 }
 
-void CTavixDlg::createTitleButtons(const LayoutRow& row) {
+void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {
   for (int i = 0; i < kTitleButtonCount; ++i) {
     const WORD id = static_cast<WORD>(IDC_TITLE_MINIMIZE + i);
     auto* button = new CVtxButton(this);
@@ -158,27 +156,20 @@ void CTavixDlg::createTitleButtons(const LayoutRow& row) {
 
 void CTavixDlg::createPanelKeys() {
   const DeviceTypeRow& type = panelRow();
-  const int group = LayoutGroupOf(app_.w_LayoutIndex);
   for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
     const PanelButtonDesc& desc = type.buttons[d];
-    const WORD id = PanelKeyControlId(desc, d);
     auto* button = new CVtxButton(this);
-    button->setObjectName(QString::number(id));
-    button->setGeometry(PanelKeyRect(desc, group));
-    std::array<char, kSplitStringSize> first{};
-    std::array<char, kSplitStringSize> second{};
-    if (desc.w_Flags & (kPanelFlagTipFirst | kPanelFlagTipSecond)) {
-      LoadSplitString(id, first, second);
-      button->setToolTip(QString::fromUtf8(desc.w_Flags & kPanelFlagTipFirst ? first.data() : second.data()));
-    } else {
-      button->setToolTip(text(PanelKeyStringId(desc, d)));
-    }
+    button->setObjectName(QString::number(desc.w_ControlId));
+    const PanelRect& r = PanelKeyRect(desc, app_.w_LayoutIndex);
+    button->setGeometry(r.left, r.top, r.width(), r.height());
+    const std::string_view tip = PanelKeyTooltip(desc);
+    button->setToolTip(QString::fromUtf8(tip.data(), static_cast<int>(tip.size())));
     button->hide();
     m_btnPanel[d] = button;
   }
 }
 
-void CTavixDlg::createPanelButtons(const LayoutRow& row) {
+void CTavixDlg::createPanelButtons(const LayoutTableRow& row) {
   m_btnPower = new CVtxButton(this);
   m_btnPower->setObjectName(QString::number(IDC_POWER));
   m_btnPower->setToolTip(text(IDC_POWER));
@@ -280,7 +271,7 @@ void CTavixDlg::OnShowStatus(std::uintptr_t wParam, std::intptr_t lParam) {
   if (view.connectImage) panelButtons_.SetStateByFlag(1, static_cast<BYTE>(*view.connectImage));
   if (view.waiting && !m_bFullScreen) {
     app_.f_ReloginWaiting = 1;
-    const LayoutRect status = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), kLayoutStatus);
+    const LayoutRect status = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), LAYOUT_STATUS_RECT);
     update(status.left, status.top, status.width(), status.height());
   }
 }
@@ -290,8 +281,8 @@ void CTavixDlg::OnShowMessageBox(std::uintptr_t wParam, std::intptr_t) {
 }
 
 void CTavixDlg::OnRefreshIndicator(std::uintptr_t, std::intptr_t) {
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  update(row[kLayoutInfoLine], row[kLayoutInfoLine + 1], width() - row[kLayoutInfoLine], 20);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  update(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1], width() - row[LAYOUT_INFO_ORIGIN], 20);
 }
 
 void CTavixDlg::DrawVideoFrame() {
@@ -307,7 +298,7 @@ BOOL CTavixDlg::SetStatusText(const std::string& status) {
     m_strStatus = status;
   }
   onGuiThread([this] {
-    const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), kLayoutStatus);
+    const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), LAYOUT_STATUS_RECT);
     update(r.left, r.top, r.width(), r.height());
   });
   return 1;

@@ -14,6 +14,7 @@
 #include "gui/window_message_bridge.h"
 #include "mainwnd/channel_bar.h"
 #include "mainwnd/layout_row.h"
+#include "ptz/device_type_table.h"
 #include "mainwnd/main_window_ids.h"
 #include "mainwnd/panel_buttons.h"
 #include "mainwnd/session_setup.h"
@@ -90,21 +91,21 @@ class CTavixDlg : public QWidget, public MainWindowPort {
 
   // Set-up steps.
   void placeWindow(const LayoutRect& rect, int corner);
-  void createTitleButtons(const LayoutRow& row);
+  void createTitleButtons(const LayoutTableRow& row);
   void createPanelKeys();
-  void createPanelButtons(const LayoutRow& row);
+  void createPanelButtons(const LayoutTableRow& row);
   void installStreamHooks();
   void removeStreamHooks();
 
   // Skin loading and layout (GUI thread).
   BOOL LoadBackgroundImages();
   BOOL LoadSkinBitmaps(WORD layoutIndex, BOOL initial);
-  void LoadPanelBitmaps(int set);
-  void loadExpandCollapse(int set);
-  BOOL applySkin(int set);
+  void LoadPanelBitmaps(std::size_t set);
+  void loadExpandCollapse(std::size_t set);
+  BOOL applySkin(std::size_t set);
   void layoutPanelControlsNow();
   void changeItemPositionNow();
-  void placePanelKey(std::size_t index, int group, bool withVisibility);
+  void placePanelKey(std::size_t index, bool withVisibility);
   void resetPanelTooltips();
   bool userLevelEnables(std::size_t entry) const;
   const DeviceTypeRow& panelRow() const;
@@ -118,9 +119,9 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 5> kMessageMap;
 
   // Painting.
-  void paintStatusLine(class QPainter& painter, const LayoutRow& row);
-  void paintInfoLine(class QPainter& painter, const LayoutRow& row);
-  void paintVideoFrame(class QPainter& painter, const LayoutRow& row);
+  void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
+  void paintInfoLine(class QPainter& painter, const LayoutTableRow& row);
+  void paintVideoFrame(class QPainter& painter, const LayoutTableRow& row);
 
   KernelObject& app_;
   tavix::gui::GuiCallQueue calls_;
