@@ -263,3 +263,52 @@ TEST_F(MainWindowTest, AClickIntoTheVideoPositionsThePtzCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheExpandedPanelShowsTheKeysOfTheDeviceType) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  control(8192)->click();
+  // The session's own table: firmware "1046" has lost the search key.
+  const DeviceTypeRow& type = window->panelTypes()[14];
+  EXPECT_TRUE(control(8319)->isHidden());
+  int shown = 0;
+  for (const PanelButtonDesc& key : type.buttons) {
+    CVtxButton* button = control(key.w_ControlId);
+    ASSERT_NE(button, nullptr) << key.w_ControlId;
+    const bool placed = key.w_Flags & PANELFLAG_PLACED;
+    // The multi-channel recorder never shows the PTZ-control key.
+    const bool want = placed && key.w_ControlId != 8312;
+    EXPECT_EQ(!button->isHidden(), want) << key.w_ControlId;
+    if (!want) continue;
+    ++shown;
+    const PanelRect& r = PanelKeyRect(key, 0);
+    EXPECT_EQ(button->geometry(), QRect(r.left, r.top, r.width(), r.height())) << key.w_ControlId;
+    EXPECT_EQ(button->isEnabled(), PanelKeyEnabled(key)) << key.w_ControlId;
+  }
+  EXPECT_GT(shown, 20);
+  EXPECT_EQ(control(8250)->toolTip(), "CH 1");
+  EXPECT_EQ(control(8310)->toolTip(), "TURBO_OFF");
+
+  control(8193)->click();
+  for (const PanelButtonDesc& key : type.buttons) EXPECT_TRUE(control(key.w_ControlId)->isHidden());
+}
+
+TEST_F(MainWindowTest, ACameraChannelCollapsesThePanelAndCentresTheWindow) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  control(8192)->click();
+  ASSERT_TRUE(window->panelExpanded());
+  // Channel 3 is a camera: its type folds the panel away.
+  window->channelBar().SetCurrentChannel(3);
+  EXPECT_FALSE(window->panelExpanded());
+  EXPECT_EQ(window->size(), QSize(722, 608));
+  const QRect work = window->workArea();
+  EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
+  EXPECT_TRUE(control(8192)->isHidden());
+  EXPECT_TRUE(control(8193)->isHidden());
+  EXPECT_TRUE(control(8240)->isHidden());
+}
+
+}  // namespace
