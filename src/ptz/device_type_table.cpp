@@ -100,10 +100,10 @@ constexpr KeySeed kKeys[kPanelButtonCount] = {
     {8286, {208, 620, 30, 17}, {37, 407, 30, 17}, Same("BMP\\live.bmp", "BMP\\live_over.bmp", "BMP\\live_n.bmp")},  // 27
     {8287, {10, 643, 30, 17}, {68, 407, 30, 17}, Same("BMP\\quad.bmp", "BMP\\quad_over.bmp", "BMP\\quad_n.bmp")},  // 28
     {8288, {10, 643, 30, 17}, {68, 407, 30, 17}, Same("BMP\\freeze.bmp", "BMP\\freeze_over.bmp", "BMP\\freeze_n.bmp")},  // 29
-    {8291, {388, 632, 26, 20}, {204, 400, 26, 20}, Same("BMP\\2Col_zoom_in.bmp", "BMP\\2Col_zoom_in_over.bmp", "BMP\\2Col_zoom_in_n.bmp")},  // 30
-    {8292, {423, 632, 26, 20}, {232, 400, 26, 20}, Same("BMP\\2Col_zoom_out.bmp", "BMP\\2Col_zoom_out_over.bmp", "BMP\\2Col_zoom_out_n.bmp")},  // 31
-    {8289, {458, 632, 26, 20}, {260, 400, 26, 20}, Same("BMP\\2Col_focus_in.bmp", "BMP\\2Col_focus_in_over.bmp", "BMP\\2Col_focus_in_n.bmp")},  // 32
-    {8290, {493, 632, 26, 20}, {288, 400, 26, 20}, Same("BMP\\2Col_focus_out.bmp", "BMP\\2Col_focus_out_over.bmp", "BMP\\2Col_focus_out_n.bmp")},  // 33
+    {8291, {388, 632, 26, 20}, {204, 400, 26, 20}, Same("BMP\\2Col_zoom_in.bmp", "BMP\\2Col_zoom_in_a.bmp", "BMP\\2Col_zoom_in_n.bmp")},  // 30
+    {8292, {423, 632, 26, 20}, {232, 400, 26, 20}, Same("BMP\\2Col_zoom_out.bmp", "BMP\\2Col_zoom_out_a.bmp", "BMP\\2Col_zoom_out_n.bmp")},  // 31
+    {8289, {458, 632, 26, 20}, {260, 400, 26, 20}, Same("BMP\\2Col_focus_in.bmp", "BMP\\2Col_focus_in_a.bmp", "BMP\\2Col_focus_in_n.bmp")},  // 32
+    {8290, {493, 632, 26, 20}, {288, 400, 26, 20}, Same("BMP\\2Col_focus_out.bmp", "BMP\\2Col_focus_out_a.bmp", "BMP\\2Col_focus_out_n.bmp")},  // 33
     {8313, {43, 643, 22, 17}, {108, 368, 22, 17}, Same("BMP\\plus.bmp", "BMP\\plus_over.bmp", "BMP\\plus_n.bmp")},  // 34
     {8314, {68, 643, 22, 17}, {133, 368, 22, 17}, Same("BMP\\minus.bmp", "BMP\\minus_over.bmp", "BMP\\minus_n.bmp")},  // 35
     {8323, {93, 643, 30, 17}, {99, 407, 30, 17}, Same("BMP\\remote_record.bmp", "BMP\\remote_record_over.bmp", "BMP\\remote_record_n.bmp")},  // 36

@@ -1,0 +1,59 @@
+#include "contact_sheet.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+#include "skin_style.h"
+
+namespace tavix::skingen {
+namespace {
+
+constexpr int kSheetWidth = 1800;
+constexpr int kMaxCell = 380;
+constexpr int kLabelHeight = 12;
+constexpr int kGap = 8;
+
+struct Cell {
+  const std::string* name;
+  const QImage* image;
+  QSize shown;
+  QPoint at;
+};
+
+}  // namespace
+
+QImage DrawContactSheet(const SkinSet& set) {
+  std::vector<Cell> cells;
+  QFont label = SkinFont(8, false, true);
+  int x = kGap, y = kGap, rowHeight = 0;
+  for (const auto& [name, image] : set.pictures()) {
+    QSize shown = image.size();
+    if (shown.width() > kMaxCell || shown.height() > kMaxCell) shown.scale(kMaxCell, kMaxCell, Qt::KeepAspectRatio);
+    const int cellWidth = std::max(shown.width(), 90);
+    if (x + cellWidth > kSheetWidth - kGap) {
+      x = kGap;
+      y += rowHeight + kGap;
+      rowHeight = 0;
+    }
+    cells.push_back({&name, &image, shown, {x, y}});
+    x += cellWidth + kGap;
+    rowHeight = std::max(rowHeight, shown.height() + kLabelHeight);
+  }
+  QImage sheet(kSheetWidth, y + rowHeight + kGap, QImage::Format_RGB32);
+  sheet.fill(QColor(0x80, 0x84, 0x8a));
+  QPainter painter(&sheet);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setFont(label);
+  for (const Cell& cell : cells) {
+    painter.drawImage(QRect(cell.at, cell.shown), *cell.image);
+    const QString text = QString::fromStdString(*cell.name).mid(4);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(cell.at.x(), cell.at.y() + cell.shown.height(), std::max(cell.shown.width(), 90), kLabelHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(text, Qt::ElideMiddle, 150));
+  }
+  return sheet;
+}
+
+}  // namespace tavix::skingen
