@@ -312,3 +312,24 @@ TEST_F(MainWindowTest, ACameraChannelCollapsesThePanelAndCentresTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ASmallerPictureFromTheStreamSwitchesLayoutAndSkin) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  ASSERT_EQ(window->size(), QSize(722, 608));
+  // The compose thread reports a QVGA picture: the view mode calls into the window.
+  std::thread compose([this] { app->C_ViewMode.SetResolution(320, 228); });
+  compose.join();
+  EXPECT_EQ(app->w_LayoutIndex, 1);
+  EXPECT_TRUE(processUntil([this] { return window->size() == QSize(370, 366); }));
+  processUntil([] { return true; });
+  EXPECT_EQ(geometryOf(1006), QRect(336, 35, 26, 26));
+  EXPECT_EQ(geometryOf(8192), QRect(166, 329, 32, 32));
+  // The narrow strip shows four rows a page.
+  for (int channel = 0; channel <= 16; ++channel) EXPECT_EQ(control(8410 + channel)->isHidden(), channel > 3) << channel;
+  EXPECT_FALSE(control(8428)->isHidden());
+}
+
+}  // namespace
