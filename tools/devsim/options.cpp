@@ -217,6 +217,12 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setDiscoveryStatus(o.discovery, v); }},
       {"--discovery-noise", "", "send another device's answer and a short datagram before each status",
        [](Options& o, const std::string&) { o.discovery.noise = true; return true; }},
+      {"--upgrade-version", "TEXT", "answer of /GetVersion.cgi (default the firmware text)",
+       [](Options& o, const std::string& v) { o.upgrade.version = v; return true; }},
+      {"--upgrade-fault", "N=busy|close|stall", "what firmware chunk request N (from 0) gets (repeatable)",
+       [](Options& o, const std::string& v) { return addUpgradeFault(o.upgrade, v); }},
+      {"--firmware-sample", "DIR", "write sample firmware for the model (component files and an image) into DIR",
+       [](Options& o, const std::string& v) { o.upgrade.sampleFolder = v; return !v.empty(); }},
       {"--help", "", "show this text", [](Options&, const std::string&) { return true; }},
   };
   return table;

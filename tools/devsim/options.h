@@ -8,6 +8,7 @@
 
 #include "discovery_options.h"
 #include "model_table.h"
+#include "upgrade_options.h"
 
 namespace tavix::devsim {
 
@@ -86,6 +87,7 @@ struct Options {
   std::optional<int> splitSeed;
   int stallMs = 30000;
   DiscoveryOptions discovery;
+  UpgradeOptions upgrade;
 };
 
 // Parses the command line; on failure returns nothing and says why in `error`. `help`

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "skin_style.h"
+#include "window_preview.h"
 
 namespace tavix::skingen {
 namespace {
@@ -14,6 +15,10 @@ constexpr int kSheetWidth = 1800;
 constexpr int kMaxCell = 380;
 constexpr int kLabelHeight = 12;
 constexpr int kGap = 8;
+
+// Windows shown above the pictures: (layout row, device type) pairs covering both window
+// widths, both standards, a recorder with every key and a PTZ camera.
+constexpr std::pair<std::size_t, std::size_t> kPreviews[] = {{6, 19}, {1, 8}, {8, 6}, {13, 14}};
 
 struct Cell {
   const std::string* name;
@@ -25,9 +30,15 @@ struct Cell {
 }  // namespace
 
 QImage DrawContactSheet(const SkinSet& set) {
+  std::vector<QImage> previews;
+  int previewHeight = 0;
+  for (auto [layout, type] : kPreviews) {
+    previews.push_back(DrawWindowPreview(set, layout, type));
+    previewHeight = std::max(previewHeight, previews.back().height());
+  }
   std::vector<Cell> cells;
   QFont label = SkinFont(8, false, true);
-  int x = kGap, y = kGap, rowHeight = 0;
+  int x = kGap, y = 2 * kGap + previewHeight, rowHeight = 0;
   for (const auto& [name, image] : set.pictures()) {
     QSize shown = image.size();
     if (shown.width() > kMaxCell || shown.height() > kMaxCell) shown.scale(kMaxCell, kMaxCell, Qt::KeepAspectRatio);
@@ -46,6 +57,11 @@ QImage DrawContactSheet(const SkinSet& set) {
   QPainter painter(&sheet);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setFont(label);
+  int previewX = kGap;
+  for (const QImage& preview : previews) {
+    painter.drawImage(QPoint(previewX, kGap), preview);
+    previewX += preview.width() + kGap;
+  }
   for (const Cell& cell : cells) {
     painter.drawImage(QRect(cell.at, cell.shown), *cell.image);
     const QString text = QString::fromStdString(*cell.name).mid(4);
