@@ -1,6 +1,3 @@
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +6,7 @@
 #include "app/lifecycle_fixture.h"
 #include "app/session_globals.h"
 #include "gui/vtx_button.h"
+#include "mainwnd/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "net/cgi_command_table.h"
 #include "net/login_replies.h"
@@ -19,16 +17,6 @@
 using namespace lifecycle_test;
 
 namespace {
-
-bool processUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 enum class CloseBy { Button, Request, WindowSystem };
 
@@ -75,7 +63,7 @@ TEST_F(MainWindowClose, EveryCloseFinishesTheRecordingAndSavesTheSettings) {
     std::filesystem::remove(folder / "Setting.ini");
 
     close(*window, how);
-    ASSERT_TRUE(processUntil([&] { return window->destroyed(); })) << static_cast<int>(how);
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->destroyed(); })) << static_cast<int>(how);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(app.C_UserRecord.m_File.IsOpen());
     EXPECT_NE(readText(folder / "Setting.ini").find("ServerPort=" + std::to_string(devsim.port())),
