@@ -94,6 +94,7 @@ BOOL CTavixDlg::OnInitDialog() {
   createTitleButtons(row);
   createPanelKeys();
   createPanelButtons(row);
+  connectPanelKeys();
   panelButtons_.Create(model, app_.b_MultiChannel, app_.w_LayoutIndex);
   app_.C_MultimediaTimer.Start(model);
 

@@ -110,6 +110,15 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   bool userLevelEnables(std::size_t entry) const;
   const DeviceTypeRow& panelRow() const;
 
+  // Panel keys and switches.
+  void connectPanelKeys();
+  void OnPanelKey(std::size_t index);
+  void OnTurboButton();
+  void OnActionPresetButton();
+  void OnRetrButton();
+  void OnPowerButton();
+  void loadTurboKeys(std::size_t set);
+
   // Messages.
   void OnCloseRequest(std::uintptr_t, std::intptr_t);
   void OnShowStatus(std::uintptr_t wParam, std::intptr_t lParam);

@@ -98,6 +98,28 @@ void CTavixDlg::LoadPanelBitmaps(std::size_t set) {
   loadExpandCollapse(set);
 }
 
+void CTavixDlg::loadTurboKeys(std::size_t set) {
+  const DeviceTypeRow& type = panelRow();
+  for (std::size_t i = 0; i < kTurboArrowKeys.size(); ++i) {
+    const std::size_t d = kTurboArrowKeys[i];
+    if (app_.f_TurboMode) {
+      const HoverPictures& turbo = kTurboArrowPictures[set][i];
+      m_btnPanel[d]->LoadButtonBitmap(turbo.normal, turbo.hover, turbo.hover, PANELSTYLE_THREE_PICTURES);
+    } else {
+      loadThreePictures(*m_btnPanel[d], type.buttons[d], set, false);
+    }
+  }
+  for (std::size_t i = 0; i < kTurboZoomFocusKeys.size(); ++i) {
+    const std::size_t d = kTurboZoomFocusKeys[i];
+    if (app_.f_TurboMode) {
+      const HoverPictures& turbo = kTurboZoomFocusPictures[i];
+      m_btnPanel[d]->LoadButtonBitmap(turbo.normal, turbo.hover, turbo.hover, PANELSTYLE_THREE_PICTURES);
+    } else {
+      loadThreePictures(*m_btnPanel[d], type.buttons[d], set, false);
+    }
+  }
+}
+
 BOOL CTavixDlg::LoadSkinBitmaps(WORD layoutIndex, BOOL initial) {
   if (initial) {
     for (std::size_t i = 0; i < m_btnTitle.size(); ++i) {
