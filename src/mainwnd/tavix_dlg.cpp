@@ -33,7 +33,8 @@ QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(
 
 }  // namespace
 
-const std::array<tavix::gui::MessageRoute<CTavixDlg>, 5> CTavixDlg::kMessageMap = {{
+const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> CTavixDlg::kMessageMap = {{
+    {WM_POSTALARMAUDIO, &CTavixDlg::OnAlarmAudio},
     {WM_CLOSE_REQUEST, &CTavixDlg::OnCloseRequest},
     {WM_RELOGIN_STATUS, &CTavixDlg::OnShowStatus},
     {WM_VIDEO_CLICK_PTZ, &CTavixDlg::OnVideoClickPtz},
@@ -96,6 +97,7 @@ BOOL CTavixDlg::OnInitDialog() {
   createPanelButtons(row);
   connectPanelKeys();
   panelButtons_.Create(model, app_.b_MultiChannel, app_.w_LayoutIndex);
+  connectToolButtons();
   app_.C_MultimediaTimer.Start(model);
 
   LoadSkinBitmaps(app_.w_LayoutIndex, 1);

@@ -119,13 +119,21 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void OnPowerButton();
   void loadTurboKeys(std::size_t set);
 
+  // Tool buttons.
+  void connectToolButtons();
+  void OnLogin();
+  void OnSnapshoot();
+  void OnRecordButton();
+  void OnSetupButton();
+
   // Messages.
   void OnCloseRequest(std::uintptr_t, std::intptr_t);
   void OnShowStatus(std::uintptr_t wParam, std::intptr_t lParam);
   void OnVideoClickPtz(std::uintptr_t, std::intptr_t);
   void OnShowMessageBox(std::uintptr_t wParam, std::intptr_t);
   void OnRefreshIndicator(std::uintptr_t, std::intptr_t);
-  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 5> kMessageMap;
+  void OnAlarmAudio(std::uintptr_t, std::intptr_t lParam);
+  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> kMessageMap;
 
   // Painting.
   void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
