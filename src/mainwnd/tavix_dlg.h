@@ -117,6 +117,7 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void OnActionPresetButton();
   void OnRetrButton();
   void OnPowerButton();
+  void OnPtzControlButton();
   void loadTurboKeys(std::size_t set);
 
   // Tool buttons.

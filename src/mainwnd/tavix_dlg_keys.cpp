@@ -8,6 +8,11 @@
 #include "gui/vtx_button.h"
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/panel_key_table.h"
+#include "mainwnd/ptz_commands.h"
+#include "mainwnd/ptz_slave_refresh.h"
+#include "mainwnd/select_ptz_dialog.h"
+#include "gui/modal_runner.h"
+#include "net/cgi_command_table.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_commands.h"
 #include "net/cgi_query.h"
@@ -22,6 +27,8 @@ namespace {
 constexpr unsigned kSendFailedText = 4065;
 constexpr unsigned kNoConnectionText = 4034;
 constexpr unsigned kNoProtocolText = 4093;
+constexpr unsigned kInvalidPtzText = 4095;
+constexpr WORD kMarkFramesAfterFailure = 2;
 constexpr const char* kNoDialogText = "Dialog box could not be created!";
 
 QString splitHalf(WORD id, bool second) {
@@ -63,6 +70,7 @@ void CTavixDlg::OnPanelKey(std::size_t index) {
       OnActionPresetButton();
       break;
     case PanelKeyAction::PtzControl:
+      OnPtzControlButton();
       break;
   }
 }
@@ -110,4 +118,69 @@ void CTavixDlg::OnPowerButton() {
   const CtrlFileCommand power = type->lp_CommandRecord->power;
   tavix::mainwnd::RunDeviceRequest([&power] { SendRS485Command(power, 1, 0); });
   app_.f_PowerState = app_.f_PowerState ? 0 : 1;
+}
+
+void CTavixDlg::OnPtzControlButton() {
+  const std::string model = app_.str_ProductID.get();
+  const bool recorder = IsDvrModel(model);
+  if (recorder && app_.b_UserLevelIndex > 1) return;
+  CPtzSlaveList& list = app_.C_ControlD;
+  if (recorder) {
+    std::string reply;
+    if (!SendPtzReset(&reply)) return;
+    const auto cameras = ParsePtzResetReply(reply);
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+      list.SetKind4Entry(static_cast<BYTE>(i), cameras[i].deviceType, cameras[i].busNumber);
+    }
+  }
+  const bool controlOn = !list.IsCurrentSlave();
+  CSelectPtzDlg picker(this, list.CurrentOrdinal() + 1, !controlOn, app_.fl_DisplayScale);
+  const int result = tavix::gui::runModal(picker);
+  CVtxButton* key = m_btnPanel[kPanelKeyPtzControl];
+  std::vector<BYTE> body;
+  if (result == CSelectPtzDlg::kResultCancel) {
+    key->SetImageIndex(controlOn ? 1 : 0);
+    if (recorder) SendPtzReset(nullptr);
+    return;
+  }
+  if (result == CSelectPtzDlg::kResultOk) {
+    const int n = picker.m_nPtzNumber;
+    const auto select = PtzSelectBody(n);
+    if (!select || list.TypeOfKind4At(static_cast<BYTE>(n - 1)) == 0) {
+      tavix::gui::showMessageBoxId(this, kInvalidPtzText);
+      return;
+    }
+    list.MakeCurrent(SLAVE_KIND4, static_cast<BYTE>(n - 1));
+    if (!controlOn) key->setToolTip(splitHalf(IDC_PTZ_CONTROL, true));
+    key->SetImageIndex(1);
+    body = *select;
+    app_.b_VideoClickMode =
+        VideoClickModeFor(list.TypeOfKind4At(static_cast<BYTE>(n - 1)), model, app_.str_FWVersion.get(),
+                          app_.dw_Capability);
+  } else if (result == CSelectPtzDlg::kResultEsc) {
+    key->setToolTip(splitHalf(IDC_PTZ_CONTROL, false));
+    list.MakeCurrent(SLAVE_KIND2, 0);
+    key->SetImageIndex(0);
+    if (app_.b_VideoClickMode == 2) app_.b_VideoClickMode = 1;
+    body = PtzReleaseBody();
+  } else {
+    return;
+  }
+  CCgiQuery query(kCgiRS485Cmd);
+  query.AddParam("Control", "K41R");
+  query.AddParam("MASTER", "1");
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(kCgiRS485Cmd, query.GetBuffer(), query.GetLength(), body.data(),
+                             static_cast<DWORD>(body.size()), nullptr, 0, nullptr, 0, nullptr, CGI_TIMEOUT_SHORT,
+                             CGI_TIMEOUT_SHORT, 0);
+  });
+  if (!sent) {
+    app_.w_MarkFrames = kMarkFramesAfterFailure;
+    tavix::gui::showMessageBoxId(this, kSendFailedText);
+    return;
+  }
+  changeItemPositionNow();
 }

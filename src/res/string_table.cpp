@@ -27,6 +27,7 @@ constexpr StringEntry kStrings[] = {
     {3026, "PRE USED"},
     {3028, "Search\nStop_Search"},
     {3029, "Connecting"},
+    {3204, "Back to control center "},
     {4004, "Apply setting is failed"},
     {4005, "Apply setting is successfully"},
     {4006, "Bind the connection is failed,please close dialog and try again"},

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
 
 using tavix::testsupport::Devsim;
@@ -88,6 +93,71 @@ TEST_F(PanelKeys, ActionPresetSwitchesWithoutARequest) {
     EXPECT_EQ(control(8356)->toolTip(), preset ? "PRESET" : "ACTION");
   }
   EXPECT_TRUE(devsim.requestsTo("/RS485Cmd.cgi").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The picker answers with a number typed and a button pressed ("1" OK, "2" CANCEL,
+// "1068" ESC).
+class PtzControl : public PanelKeys {
+ protected:
+  void SetUp() override {
+    PanelKeys::SetUp();
+    previous_ = tavix::gui::setModalRunner(runner_);
+  }
+  void TearDown() override {
+    tavix::gui::setModalRunner(previous_);
+    PanelKeys::TearDown();
+  }
+  void answer(const QString& number, const char* button) {
+    runner_->setHandler([number, button](QDialog& dialog) {
+      dialog.findChild<QLineEdit*>("1040")->setText(number);
+      dialog.findChild<QPushButton*>(button)->click();
+      return dialog.result();
+    });
+  }
+
+ private:
+  std::shared_ptr<tavix::gui::ScriptedModalRunner> runner_ = std::make_shared<tavix::gui::ScriptedModalRunner>();
+  std::shared_ptr<tavix::gui::ModalRunner> previous_;
+};
+
+TEST_F(PtzControl, PicksACameraByNumberAndGoesBack) {
+  Devsim devsim({"--model", "K43R", "--multich", "0", "--slaves", "1:1:0,2:8:0"});
+  openExpanded(devsim);
+  KernelObject& app = *g_lpApp;
+
+  answer("17", "1");
+  press(8312);
+  EXPECT_EQ(windowBoxes->texts().back(), "PTZ number is not valid.");
+  EXPECT_TRUE(devsim.requestsTo("/RS485Cmd.cgi").empty());
+
+  answer("2", "1");
+  press(8312);
+  auto sent = devsim.requestsTo("/RS485Cmd.cgi");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, std::string({2, 5, 7, 1, 50}));
+  EXPECT_EQ(sent[0].param("MASTER"), "1");
+  EXPECT_FALSE(app.C_ControlD.IsCurrentSlave());
+  EXPECT_EQ(app.C_ControlD.GetCurrentType(), 8);
+  // The panel refresh after the request has the last word on the tooltip.
+  EXPECT_EQ(control(8312)->toolTip(), "PTZ_CONTROL_ON");
+
+  answer("", "1068");
+  press(8312);
+  sent = devsim.requestsTo("/RS485Cmd.cgi");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].body, std::string({1, 16, 1, 50}));
+  EXPECT_TRUE(app.C_ControlD.IsCurrentSlave());
+  EXPECT_EQ(control(8312)->toolTip(), "PTZ_CONTROL_OFF");
+
+  answer("1", "2");
+  press(8312);
+  EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), 2u);
+  // Each press refreshes the camera list; a cancel tells the recorder once more.
+  EXPECT_EQ(devsim.requestsTo("/PTZReset.cgi").size(), 5u);
 }
 
 }  // namespace
