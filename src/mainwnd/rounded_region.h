@@ -6,6 +6,7 @@
 // are rounded by an ellipse of `corner` x `corner` pixels.
 QRegion RoundedRegion(int width, int height, int corner);
 
-// The corner ellipse of the window's first outline, and of every later layout.
-inline constexpr int kInitialCorner = 20;
+// Corner ellipses: the set-up and the expand and collapse buttons round by 20, every
+// later layout and panel refresh by 15.
+inline constexpr int kWindowCorner = 20;
 inline constexpr int kLayoutCorner = 15;

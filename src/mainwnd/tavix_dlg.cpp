@@ -84,7 +84,7 @@ BOOL CTavixDlg::OnInitDialog() {
   m_rcWorkArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 
   const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kInitialCorner);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kWindowCorner);
   // The window keeps its place on the work area, beside any panel on its left or top.
   move(m_rcWorkArea.left() + row[0], m_rcWorkArea.top() + row[1]);
   LoadBackgroundImages();
@@ -189,14 +189,23 @@ void CTavixDlg::createPanelButtons(const LayoutTableRow& row) {
 
 void CTavixDlg::OnCameraToolButton() {
   m_bPanelExpanded = 1;
-  changeItemPositionNow();
-  layoutPanelControlsNow();
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_EXPANDED_RECT), kWindowCorner);
+  m_btnPanelCollapse->setVisible(true);
+  m_btnPanelExpand->hide();
+  for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
+  if (IsMultiChannel()) m_btnPanel[kPanelKeyPtzControl]->hide();
+  update();
 }
 
 void CTavixDlg::OnCameraToolButtonDown() {
   m_bPanelExpanded = 0;
-  changeItemPositionNow();
-  layoutPanelControlsNow();
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kWindowCorner);
+  m_btnPanelCollapse->hide();
+  m_btnPanelExpand->setVisible(true);
+  for (CVtxButton* key : m_btnPanel) key->hide();
+  update();
 }
 
 void CTavixDlg::installStreamHooks() {

@@ -126,6 +126,9 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void OnSnapshoot();
   void OnRecordButton();
   void OnSetupButton();
+  void OnResol();
+  void OnQuility();
+  void OnColorButton();
 
   // Messages.
   void OnCloseRequest(std::uintptr_t, std::intptr_t);

@@ -10,7 +10,14 @@
 #include "gui/vtx_button.h"
 #include "mainwnd/device_config_load.h"
 #include "mainwnd/device_request_wait.h"
+#include "mainwnd/color_adjust_dialog.h"
+#include "mainwnd/color_values.h"
 #include "mainwnd/tavix_dlg.h"
+#include "mainwnd/window_commands.h"
+#include "app/session_globals.h"
+#include "gui/modal_runner.h"
+#include "net/cgi_query.h"
+#include "net/tessel_send_command.h"
 #include "platform/sync.h"
 #include "stream/alarm_sound.h"
 #include "stream/stream_messages.h"
@@ -21,6 +28,11 @@ constexpr unsigned kNoStreamText = 4085;
 constexpr unsigned kRecordFileFailedText = 4018;
 constexpr unsigned kConfigFailedText = 4029;
 constexpr unsigned kAlarmWaveFailedText = 4096;
+constexpr unsigned kResolutionFailedText = 4066;
+constexpr unsigned kQualityFailedText = 4011;
+constexpr unsigned kSendTimeoutText = 4064;
+constexpr DWORD kColorReplyCapacity = 256;
+constexpr WORD IDC_COLOR = 999;
 constexpr WORD kRecordTipId = 1005;
 constexpr WORD IDC_SNAPSHOT = 1004;
 constexpr WORD IDC_RECORD = 1005;
@@ -38,11 +50,79 @@ QString splitHalf(WORD id, bool second) {
   return QString::fromUtf8(second ? other.data() : first.data());
 }
 
+// Sends a setting request with the session's cookie first; true when the device took it.
+bool sendSetting(BYTE command, const char* name, DWORD value) {
+  CCgiQuery query(command);
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  query.AddParam(name, static_cast<int>(value));
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(command, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0,
+                             nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
+  });
+  return sent != 0;
+}
+
 }  // namespace
 
+void CTavixDlg::OnResol() {
+  auto& setting = app_.CSettingINI.m_dwImageResolution;
+  const DWORD old = setting.load();
+  if (old <= 1) {
+    setting = old == 0 ? 1 : 0;
+    if (!sendSetting(kCgiSetresolution, "RES", setting.load())) {
+      setting = old;
+      tavix::gui::showMessageBoxId(this, kResolutionFailedText);
+    }
+  }
+  if (CVtxButton* button = panelButtons_.buttonOf(IDC_RESOLUTION)) button->SetImageIndex(static_cast<int>(setting.load()));
+}
+
+void CTavixDlg::OnQuility() {
+  auto& setting = app_.CSettingINI.m_dwAlarmTriggerQuality;
+  const DWORD old = setting.load();
+  if (old <= 2) {
+    setting = (old + 1) % 3;
+    if (!sendSetting(kCgiSetquality, "QUA", setting.load())) {
+      setting = old;
+      tavix::gui::showMessageBoxId(this, kQualityFailedText);
+    }
+  }
+  if (CVtxButton* button = panelButtons_.buttonOf(IDC_QUALITY)) button->SetImageIndex(static_cast<int>(setting.load()));
+}
+
+void CTavixDlg::OnColorButton() {
+  if (!app_.f_StreamAlive) {
+    tavix::gui::showMessageBoxId(this, kNoStreamText);
+    return;
+  }
+  CCgiQuery query(kCgiGetColor);
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  std::array<char, kColorReplyCapacity> reply{};
+  DWORD length = 0;
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(kCgiGetColor, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, reply.data(),
+                             kColorReplyCapacity, &length, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
+  });
+  if (!sent) {
+    tavix::gui::showMessageBoxId(this, kSendTimeoutText);
+    return;
+  }
+  const std::string model = app_.str_ProductID.get();
+  CColorAdjustDlg dialog(this, ColorFamilyOf(model, app_.b_MultiChannel),
+                         ParseGetColorReply(std::string_view(reply.data(), std::min<DWORD>(length, kColorReplyCapacity))));
+  tavix::gui::runModal(dialog);
+}
+
 void CTavixDlg::connectToolButtons() {
-  const std::array<std::pair<WORD, void (CTavixDlg::*)()>, 4> commands = {{
+  const std::array<std::pair<WORD, void (CTavixDlg::*)()>, 7> commands = {{
       {IDC_CONNECT, &CTavixDlg::OnLogin},
+      {IDC_RESOLUTION, &CTavixDlg::OnResol},
+      {IDC_QUALITY, &CTavixDlg::OnQuility},
+      {IDC_COLOR, &CTavixDlg::OnColorButton},
       {IDC_SNAPSHOT, &CTavixDlg::OnSnapshoot},
       {IDC_RECORD, &CTavixDlg::OnRecordButton},
       {IDC_SYSTEM_CONFIG, &CTavixDlg::OnSetupButton},
