@@ -49,7 +49,8 @@ CTavixDlg::CTavixDlg(KernelObject& app)
       registration_(this),
       panelTypes_(DeviceTypeTable),
       channelBar_(this, app, [this] { changeItemPositionNow(); }),
-      panelButtons_(this) {
+      panelButtons_(this),
+      drawing_(std::make_unique<VideoFrameDrawing>(app, *this)) {
   setObjectName("102");
   setMouseTracking(true);
   app_.w_LayoutIndex = 0;
@@ -154,6 +155,7 @@ void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {
     m_btnTitle[static_cast<std::size_t>(i)] = button;
   }
   connect(m_btnTitle[0], &QAbstractButton::clicked, this, [this] { showMinimized(); });
+  connect(m_btnTitle[1], &QAbstractButton::clicked, this, [this] { OnTitleFullScreen(); });
   connect(m_btnTitle[2], &QAbstractButton::clicked, this, [this] { DestroyWindow(); });
 }
 
@@ -267,8 +269,13 @@ void CTavixDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CTavixDlg::keyPressEvent(QKeyEvent* event) {
-  // Esc never closes the window.
+  // Esc leaves full-screen view and never closes the window; Enter presses nothing.
   if (event->key() == Qt::Key_Escape) {
+    if (m_bFullScreen) leaveFullScreen();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
     return;
   }
@@ -297,11 +304,7 @@ void CTavixDlg::OnRefreshIndicator(std::uintptr_t, std::intptr_t) {
   update(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1], width() - row[LAYOUT_INFO_ORIGIN], 20);
 }
 
-void CTavixDlg::DrawVideoFrame() {
-  // Until the picture is drawn here the slot goes straight back to the decoder.
-  if (!app_.f_StreamAlive) return;
-  tavix::platform::setEvent(CopyHandleMember(app_.h_FinishShowImageJobEvent));
-}
+void CTavixDlg::DrawVideoFrame() { drawing_->DrawVideoFrame(); }
 
 BOOL CTavixDlg::SetStatusText(const std::string& status) {
   {

@@ -5,11 +5,15 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "app/main_window_port.h"
+#include "app/video_frame_drawing.h"
+#include "app/video_window_port.h"
+#include "gui/frame_mailbox.h"
 #include "gui/gui_call_queue.h"
 #include "gui/window_message_bridge.h"
 #include "mainwnd/channel_bar.h"
@@ -28,7 +32,7 @@ struct KernelObject;
 // row and the front-panel keys of the current peripheral's device type. It is the
 // runtime's MainWindowPort: every call from a worker thread is queued to the GUI thread
 // and returns at once.
-class CTavixDlg : public QWidget, public MainWindowPort {
+class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort {
   Q_OBJECT
 
  public:
@@ -54,6 +58,19 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void SetAlarmChannelText(const std::string& text) override;
   void SetPtzControlKeyImage(int imageIndex) override;
   void SetStateByFlag(DWORD mask, int imageIndex) override;
+
+  // VideoWindowPort: the live picture's side of the window, for the kernel-request thread.
+  bool IsFullScreen() override;
+  bool TakeScreenModeChange() override;
+  WorkAreaRect WorkArea() override;
+  void EnterFullScreen() override;
+  void PresentPicture(const VideoPicture& picture) override;
+  void SetInfoText(const std::string& text) override;
+  void SetAlarmText(const std::string& text) override;
+
+  // The title bar's full-screen command and the Esc key's way back.
+  void OnTitleFullScreen();
+  void leaveFullScreen();
 
   // The skin switches of the view mode, queued like the port calls.
   BOOL ApplySkinNVga();
@@ -143,6 +160,9 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
   void paintInfoLine(class QPainter& painter, const LayoutTableRow& row);
   void paintVideoFrame(class QPainter& painter, const LayoutTableRow& row);
+  void paintPicture(class QPainter& painter);
+  void enterFullScreenNow();
+  void sizeToLayout(std::size_t firstColumn);
 
   KernelObject& app_;
   tavix::gui::GuiCallQueue calls_;
@@ -152,8 +172,9 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   bool initialised_ = false;
   bool destroyed_ = false;
 
-  BOOL m_bFullScreen = 0;
-  BOOL m_bScreenModeChanged = 0;
+  // Read by the drawing on the kernel-request thread.
+  std::atomic<BOOL> m_bFullScreen{0};
+  std::atomic<BOOL> m_bScreenModeChanged{0};
   BOOL m_bPanelExpanded = 0;
   mutable std::mutex textLock_;
   std::string m_strStatus;
@@ -174,4 +195,6 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   CChannelBar channelBar_;
   CPanelButtons panelButtons_;
   bool skinSwitchesReady_ = false;
+  tavix::gui::FrameMailbox mailbox_;
+  std::unique_ptr<VideoFrameDrawing> drawing_;
 };

@@ -45,7 +45,10 @@ QString addressLine(const std::string& server) {
 
 void CTavixDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (m_bFullScreen) return;
+  if (m_bFullScreen) {
+    paintPicture(painter);
+    return;
+  }
   const WORD layout = app_.w_LayoutIndex;
   const LayoutTableRow& row = LayoutRowAt(layout);
   const auto g = static_cast<std::size_t>(LayoutGroupOf(layout));
@@ -61,6 +64,7 @@ void CTavixDlg::paintEvent(QPaintEvent*) {
   paintStatusLine(painter, row);
   paintInfoLine(painter, row);
   paintVideoFrame(painter, row);
+  paintPicture(painter);
 }
 
 void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {

@@ -1,6 +1,7 @@
 #include "mainwnd/tavix_dlg.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,53 @@ TEST_F(MainWindowTest, ASmallerPictureFromTheStreamSwitchesLayoutAndSkin) {
   // The narrow strip shows four rows a page.
   for (int channel = 0; channel <= 16; ++channel) EXPECT_EQ(control(8410 + channel)->isHidden(), channel > 3) << channel;
   EXPECT_FALSE(control(8428)->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PaintsTheNewestPictureInTheVideoRectangle) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  // A 640 x 456 picture of one colour, bottom-up blue-green-red rows.
+  std::vector<BYTE> rows(640 * 456 * 3);
+  for (std::size_t i = 0; i < rows.size(); i += 3) {
+    rows[i] = 30;       // blue
+    rows[i + 1] = 200;  // green
+    rows[i + 2] = 90;   // red
+  }
+  std::thread drawing([&] { window->PresentPicture(VideoPicture{rows.data(), 640, 456, false}); });
+  drawing.join();
+  processUntil([] { return true; });
+  const QImage shot = window->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(42, 96), QColor(90, 200, 30));
+  EXPECT_EQ(shot.pixelColor(681, 551), QColor(90, 200, 30));
+  EXPECT_EQ(shot.pixelColor(20, 300), kBackground);
+}
+
+TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  control(8201)->click();
+  EXPECT_TRUE(window->IsFullScreen());
+  EXPECT_TRUE(window->TakeScreenModeChange());
+  EXPECT_FALSE(window->TakeScreenModeChange());
+  std::thread drawing([this] { window->EnterFullScreen(); });
+  drawing.join();
+  ASSERT_TRUE(processUntil([this] { return window->size() == window->workArea().size(); }));
+  for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_TRUE(control(id)->isHidden()) << id;
+  // The status line rests while the picture fills the screen.
+  window->SetStatusText("FR:10 fps");
+  EXPECT_EQ(window->statusText(), "Start to get image!!");
+
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &esc);
+  EXPECT_FALSE(window->IsFullScreen());
+  EXPECT_EQ(window->size(), QSize(722, 608));
+  const QRect work = window->workArea();
+  EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
+  for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_FALSE(control(id)->isHidden()) << id;
 }
 
 }  // namespace
