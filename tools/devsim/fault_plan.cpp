@@ -22,7 +22,8 @@ constexpr ModeName kModeNames[] = {
     {"cut", FaultMode::Cut},             {"busy", FaultMode::Busy},
     {"no-length", FaultMode::NoLength},  {"reboot", FaultMode::Reboot},
     {"cut-frame", FaultMode::CutFrame},  {"garbage", FaultMode::Garbage},
-    {"hostile-length", FaultMode::HostileLength},
+    {"hostile-length", FaultMode::HostileLength}, {"flood", FaultMode::Flood},
+    {"hostile-trickle", FaultMode::HostileTrickle},
 };
 
 constexpr std::string_view kStatusPrefix = "status-";
