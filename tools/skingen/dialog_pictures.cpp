@@ -1,5 +1,4 @@
-// The skinned dialogs outside the main window: the image colour dialog's frame pieces,
-// buttons and label icons, and the about box's background, logo and OK button.
+// The image colour dialog's frame pieces, buttons and label icons, and the digit strip.
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -70,25 +69,6 @@ void AddButton(SkinSet& set, const char* stem, QSize size, const QString& captio
   set.add(std::string("BMP\\") + stem + "_over.bmp", DrawKey(size, Look::Hover, face, surround, 4));
 }
 
-QImage AboutBackground() {
-  QImage image(304, 238, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient fill(0, 0, 0, 238);
-  fill.setColorAt(0, palette::kStatusTop);
-  fill.setColorAt(1, palette::kStatusBottom);
-  painter.fillRect(image.rect(), fill);
-  painter.fillRect(QRect(0, 0, 304, 28), palette::kTitleTop);
-  painter.setFont(SkinFont(13, true));
-  painter.setPen(palette::kLabel);
-  painter.drawText(QPoint(12, 19), QStringLiteral("About Tavix"));
-  painter.setFont(SkinFont(16, true));
-  painter.setPen(palette::kTitleBottom);
-  painter.drawText(QPoint(100, 100), QStringLiteral("Tavix"));
-  painter.setFont(SkinFont(11, false));
-  painter.drawText(QPoint(100, 120), QStringLiteral("Network video client"));
-  return image;
-}
-
 QImage DigitStrip() {
   QImage image(80, 12, QImage::Format_RGB32);
   image.fill(palette::kVideo);
@@ -115,9 +95,6 @@ void RenderDialogs(SkinSet& set) {
   set.add("BMP\\Dialog_Contrast.bmp", LabelIcon(Glyph::Contrast));
   set.add("BMP\\Dialog_Hue.bmp", LabelIcon(Glyph::Hue));
 
-  set.add("BMP\\login_background.bmp", AboutBackground());
-  set.add("BMP\\Norvane_LOGO.bmp", Logo({71, 74}, palette::kStatusTop));
-  AddButton(set, "login_ok", {49, 25}, QStringLiteral("OK"), palette::kStatusBottom);
   set.add("BMP\\0123456789.bmp", DigitStrip());
 }
 
