@@ -4,9 +4,11 @@
 // Qt hands large fills and image conversions to threads of its own pool and waits for
 // them on a QSemaphore, which on Linux is a bare futex inside the uninstrumented Qt
 // libraries: ThreadSanitizer cannot see that hand-off and reports the pool's copies of
-// the picture as races. The copies and allocations made from inside QtCore and QtGui are
-// left unchecked; every access our own code makes, including to Qt's data, still is.
+// the picture as races. GLib, under Qt's event loops, hands memory between threads the
+// same way. The copies and allocations made from inside these libraries are left
+// unchecked; every access our own code makes, including to their data, still is.
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt6Core.so\n"
-         "called_from_lib:libQt6Gui.so\n";
+         "called_from_lib:libQt6Gui.so\n"
+         "called_from_lib:libglib-2.0.so\n";
 }
