@@ -27,6 +27,9 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
     previousBoxes_ = gui::setMessageBoxService(windowBoxes);
   }
   void TearDown() override {
+    // As every close of the program does: the threads that call into the window end
+    // before it goes.
+    if (window) window->DestroyWindow();
     window.reset();
     gui::setMessageBoxService(previousBoxes_);
     LifecycleFixture::TearDown();
