@@ -179,9 +179,10 @@ struct KernelObject {
   // Login result, identity and display.
   std::atomic<WORD> w_LoginResult{0};
   std::atomic<WORD> w_UserLevel{0};
-  HWND h_MainDialogHandle = 0;
-  // The main window as the worker threads reach it.
-  MainWindowPort* lp_MainDialog = nullptr;
+  // The main window as the worker threads reach it; threads that start before the window
+  // stores itself may read them at any time.
+  std::atomic<HWND> h_MainDialogHandle{0};
+  std::atomic<MainWindowPort*> lp_MainDialog{nullptr};
   tavix::platform::SharedText str_FWVersion;
   tavix::platform::SharedText str_BootVersion;
   tavix::platform::SharedText str_2041Version;
