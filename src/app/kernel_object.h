@@ -25,7 +25,7 @@
 #include "stream/view_mode.h"
 
 class MainWindowPort;
-class MySystemDialog;
+class SystemDialogPort;
 
 // One account row of the device, as the account page edits it.
 struct UserAccountRow {
@@ -263,7 +263,7 @@ struct KernelObject {
   CViewMode C_ViewMode;
   CMultimediaTimer C_MultimediaTimer;
   PlayerLink st_PlayerLink;
-  MySystemDialog* lp_SystemDialog = nullptr;
+  SystemDialogPort* lp_SystemDialog = nullptr;
   std::atomic<LONG> f_SystemDialogOpen{0};
 };
 
