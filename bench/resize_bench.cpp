@@ -1,6 +1,8 @@
 // Times the two resizes the video drawing makes against a memcpy of the same destination size,
-// single-threaded, and prints one line per case:
-//   case=<name> ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
+// single-threaded, and prints one line per case: the generic variant once per instruction-set
+// level of its fast paths (the plain C++ reference first, then those the processor supports), the
+// dispatcher's other variants under their prefix:
+//   case=<prefix><name> [level=<scalar|ssse3|avx2>] ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
 // The resize and the memcpy run in alternation after a warm-up, so both see the same caches and the
 // same load on the machine; each median is taken over many runs.
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "resize/fast_path_level.h"
 #include "resize/resize.h"
+#include "resize/resize_dispatch.h"
 
 namespace {
 
@@ -38,7 +42,28 @@ struct BenchCase {
   std::int32_t interpolation;
 };
 
-void Run(const BenchCase& c) {
+struct Variant {
+  const char* prefix;
+  std::int32_t slot;
+};
+
+using tavix::resize::FastPathLevel;
+
+const char* LevelName(FastPathLevel level) {
+  switch (level) {
+    case FastPathLevel::kAvx2:
+      return "avx2";
+    case FastPathLevel::kSsse3:
+      return "ssse3";
+    case FastPathLevel::kScalar:
+      break;
+  }
+  return "scalar";
+}
+
+// level is null for the variants that have no fast-path levels of their own.
+void Run(const BenchCase& c, const Variant& v, const char* level) {
+  ResizeVariantIndex.store(v.slot);
   std::vector<std::uint8_t> src(static_cast<std::size_t>(c.src.width) * c.src.height * 3);
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
   const std::size_t dstBytes = static_cast<std::size_t>(c.dst.width) * c.dst.height * 3;
@@ -72,8 +97,8 @@ void Run(const BenchCase& c) {
   }
   const double ns = Median(resizeNs);
   const double floorMedian = Median(floorNs);
-  std::printf("case=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, ns, floorMedian, ns / floorMedian,
-              status != 0 ? " status=failed" : "");
+  std::printf("case=%s%s%s%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", v.prefix, c.name, level ? " level=" : "",
+              level ? level : "", ns, floorMedian, ns / floorMedian, status != 0 ? " status=failed" : "");
 }
 
 }  // namespace
@@ -83,6 +108,13 @@ int main() {
       {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
       {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},
   };
-  for (const auto& c : cases) Run(c);
+  constexpr Variant kGeneric{"", 1};
+  for (const auto& c : cases)
+    for (const FastPathLevel level : {FastPathLevel::kScalar, FastPathLevel::kSsse3, FastPathLevel::kAvx2})
+      if (tavix::resize::SetFastPathLevel(level) == level) Run(c, kGeneric, LevelName(level));
+  tavix::resize::SetFastPathLevel(FastPathLevel::kAvx2);
+  const Variant others[] = {{"sse_", 2}, {"sse2_", 3}, {"sse3_", 4}};
+  for (const auto& v : others)
+    for (const auto& c : cases) Run(c, v, nullptr);
   return 0;
 }

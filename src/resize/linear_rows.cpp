@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "resize/fast_byte_blend.h"
+
 namespace {
 
 constexpr int kBlock = 16;  // fixed inner trip count, so the compiler vectorises the blends
@@ -109,7 +111,7 @@ constexpr int kWordBlock = 16;  // words per unrolled block: 32 samples
 // high multiply for a slower 32-bit one.
 [[gnu::noinline]] void MixRun(std::uint8_t* __restrict d, std::int32_t count, std::int16_t twiceWeight,
                               const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
-  std::int32_t i = 0;
+  std::int32_t i = tavix::resize::FastMixRun(d, count, twiceWeight, u, l);
   for (; i + 2 * kWordBlock <= count; i += 2 * kWordBlock)
     for (int k = 0; k < 2 * kWordBlock; k += 2) MixWord(d + i + k, SplitWords(u + i + k, l + i + k), twiceWeight);
   for (; i < count; ++i) d[i] = MixBytes(u[i], l[i], twiceWeight);
@@ -119,7 +121,7 @@ constexpr int kWordBlock = 16;  // words per unrolled block: 32 samples
 [[gnu::noinline]] void MixRunPair(std::uint8_t* __restrict d0, std::uint8_t* __restrict d1, std::int32_t count,
                                   std::int16_t twiceWeight0, std::int16_t twiceWeight1,
                                   const std::uint8_t* __restrict u, const std::uint8_t* __restrict l) {
-  std::int32_t i = 0;
+  std::int32_t i = tavix::resize::FastMixRunPair(d0, d1, count, twiceWeight0, twiceWeight1, u, l);
   for (; i + 2 * kWordBlock <= count; i += 2 * kWordBlock)
     for (int k = 0; k < 2 * kWordBlock; k += 2) {
       const WordPair p = SplitWords(u + i + k, l + i + k);

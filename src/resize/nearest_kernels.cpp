@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "resize/fast_nearest_c3.h"
+
 namespace {
 
 // Moves one three-byte pixel with a four-byte load and store; the extra byte belongs to the next
@@ -165,6 +167,7 @@ void NearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::i
     NearestRows<std::uint8_t, 3>(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, colOffset, distance);
     return;
   }
+  if (tavix::resize::FastNearestRowsC3_8u(pRoi, pDst, dstStep, dstWidth, dstHeight, rowOffset, colOffset)) return;
   const std::int32_t wideCount = WidePixelCount(dstWidth, colOffset);
   Packed3Runs runs;
   FindRuns(runs, dstWidth, colOffset);

@@ -23,7 +23,8 @@ constexpr ModeName kModeNames[] = {
     {"no-length", FaultMode::NoLength},  {"reboot", FaultMode::Reboot},
     {"no-session", FaultMode::NoSession},
     {"cut-frame", FaultMode::CutFrame},  {"garbage", FaultMode::Garbage},
-    {"hostile-length", FaultMode::HostileLength},
+    {"hostile-length", FaultMode::HostileLength}, {"flood", FaultMode::Flood},
+    {"hostile-trickle", FaultMode::HostileTrickle},
 };
 
 constexpr std::string_view kStatusPrefix = "status-";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "firmware_sample.h"
 #include "reply_writer.h"
 #include "socket_io.h"
 
@@ -78,6 +79,11 @@ bool Server::prepare(std::string& error) {
   if (!sections_->loadFiles(options_.sectionFiles, error)) return false;
   handlers_ = std::make_unique<CgiHandlers>(options_, sessions_, *sections_);
   stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
+  upgrade_ = std::make_unique<UpgradeHandlers>(options_, *handlers_, log_);
+  if (!options_.upgrade.sampleFolder.empty() &&
+      !writeFirmwareSample(options_, options_.upgrade.sampleFolder, error)) {
+    return false;
+  }
   if (!options_.discovery.address.empty()) {
     discovery_ = std::make_unique<DiscoveryResponder>(options_.discovery, options_.listenAddress, port_,
                                                       options_.macAddress, log_);
@@ -131,7 +137,7 @@ void Server::serve(int fd, long connection) {
     log_.write(record);
     return;
   }
-  if (request.path == kVideoPath) {
+  if (request.path == kVideoPath && !upgrade_->handles(request)) {
     auto session = handlers_->sessionOf(request);
     record.status = session ? 0 : 401;
     log_.write(record);
@@ -145,6 +151,10 @@ void Server::serve(int fd, long connection) {
   if (fault.mode == FaultMode::Stall) {
     log_.write(record);
     holdUntilPeerCloses(fd, options_.stallMs);
+    return;
+  }
+  if (upgrade_->handles(request)) {
+    upgrade_->serve(fd, request, std::move(record), fault);
     return;
   }
 

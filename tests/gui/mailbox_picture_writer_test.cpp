@@ -1,0 +1,66 @@
+#include "gui/mailbox_picture_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <algorithm>
+#include <vector>
+
+#include "resize/fast_path_level.h"
+
+namespace tavix::gui {
+namespace {
+
+// A bottom-up picture whose pixel (x, buffer row r) is blue x, green r, red 200.
+std::vector<BYTE> Picture(int width, int height) {
+  std::vector<BYTE> rows(static_cast<std::size_t>(width) * height * 3);
+  for (int r = 0; r < height; ++r)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = &rows[(static_cast<std::size_t>(r) * width + x) * 3];
+      p[0] = static_cast<BYTE>(x);
+      p[1] = static_cast<BYTE>(r);
+      p[2] = 200;
+    }
+  return rows;
+}
+
+// Widths around the four-pixel steps of the vector copy, clipped and not, at the plain level and
+// the processor's own.
+TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
+  struct Case {
+    int width, height;
+    QSize clip;
+  };
+  const Case kCases[] = {{5, 4, QSize(3, 10)}, {6, 2, QSize(6, 2)}, {7, 3, QSize(7, 2)}, {37, 5, QSize(100, 5)}};
+  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+    resize::SetFastPathLevel(level);
+    for (const auto& c : kCases) {
+      FrameMailbox mailbox;
+      const std::vector<BYTE> rows = Picture(c.width, c.height);
+      PublishPicture(mailbox, {rows.data(), c.width, c.height, false}, QPoint(7, 9), c.clip);
+      const VideoFrame& frame = mailbox.takeNewest();
+      const QSize size(std::min(c.width, c.clip.width()), std::min(c.height, c.clip.height()));
+      ASSERT_EQ(frame.image.size(), size) << c.width;
+      EXPECT_EQ(frame.origin, QPoint(7, 9));
+      EXPECT_FALSE(frame.fullScreen);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          EXPECT_EQ(frame.image.pixel(x, y), qRgb(200, c.height - 1 - y, x)) << c.width << ": " << x << "," << y;
+    }
+  }
+  resize::SetFastPathLevel(resize::SupportedFastPathLevel());
+}
+
+TEST(PublishPicture, AsksOneRepaintUntilTheWindowAcknowledges) {
+  FrameMailbox mailbox;
+  const std::vector<BYTE> rows = Picture(4, 2);
+  EXPECT_TRUE(PublishPicture(mailbox, {rows.data(), 4, 2, true}, QPoint(0, 0), QSize(4, 2)));
+  EXPECT_FALSE(PublishPicture(mailbox, {rows.data(), 4, 2, true}, QPoint(0, 0), QSize(4, 2)));
+  mailbox.acknowledge();
+  EXPECT_TRUE(mailbox.takeNewest().fullScreen);
+  EXPECT_TRUE(PublishPicture(mailbox, {rows.data(), 4, 2, true}, QPoint(0, 0), QSize(4, 2)));
+  EXPECT_EQ(mailbox.dropped(), 1u);
+}
+
+}  // namespace
+}  // namespace tavix::gui
