@@ -29,6 +29,8 @@ constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";
 constexpr const char* kSlowPlayTip = "slow play";
+constexpr int kInfoLineWidth = 120;
+constexpr int kInfoLineHeight = 14;
 
 QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
 
@@ -325,8 +327,14 @@ void CTavixDlg::OnShowMessageBox(std::uintptr_t wParam, std::intptr_t) {
 }
 
 void CTavixDlg::OnRefreshIndicator(std::uintptr_t, std::intptr_t) {
+  if (m_bFullScreen) return;
   const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  update(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1], width() - row[LAYOUT_INFO_ORIGIN], 20);
+  // The line shows the address while the pointer rests on it, else the title or time.
+  const QRect line(QPoint(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1]),
+                   QPoint(row[LAYOUT_INFO_ORIGIN] + kInfoLineWidth, row[LAYOUT_INFO_ORIGIN + 1] + kInfoLineHeight));
+  const bool over = line.contains(QPoint(app_.pt_Mouse.x, app_.pt_Mouse.y));
+  app_.b_InfoLineState = over ? 0 : 1;
+  update(line);
 }
 
 void CTavixDlg::DrawVideoFrame() { drawing_->DrawVideoFrame(); }

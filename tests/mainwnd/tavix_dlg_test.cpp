@@ -11,7 +11,9 @@
 #include "mainwnd/main_window_fixture.h"
 #include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/main_window_runner.h"
+#include "platform/window_messages.h"
 #include "stream/stream_hooks.h"
+#include "stream/stream_messages.h"
 
 using tavix::testsupport::Devsim;
 
@@ -425,6 +427,27 @@ TEST_F(MainWindowTest, TheP20TCameraToolbarFollowsTheReportedState) {
     QCoreApplication::sendEvent(toolbar, &press);
   }
   EXPECT_FALSE(toolbar->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheInfoLineShowsTheAddressUnderThePointer) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  struct Case {
+    QPoint mouse;
+    BYTE state;
+  };
+  // The line runs from (542, 7) to (662, 21), edges included.
+  const Case cases[] = {{{542, 7}, 0}, {{662, 21}, 0}, {{600, 30}, 1}, {{100, 10}, 1}};
+  for (const Case& c : cases) {
+    app->pt_Mouse = {c.mouse.x(), c.mouse.y()};
+    tavix::platform::postMessage(app->h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->b_InfoLineState, c.state) << c.mouse.x() << "," << c.mouse.y();
+  }
 }
 
 }  // namespace
