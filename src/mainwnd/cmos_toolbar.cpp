@@ -9,12 +9,11 @@
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/window_commands.h"
-#include "net/tessel_send_command.h"
+#include "mainwnd/window_texts.h"
 #include "res/string_table.h"
 
 namespace {
 
-constexpr unsigned kSendTimeoutText = 4064;
 constexpr int kCorner = 10;
 constexpr int kZoomButtons = 6;
 constexpr DWORD kReplyCapacity = 256;
@@ -85,14 +84,10 @@ void CCmosToolBarDialog::RefreshZoomMarks() {
 }
 
 void CCmosToolBarDialog::send(BYTE command, const CCgiQuery& query) {
-  std::array<char, kReplyCapacity> reply{};
-  DWORD length = 0;
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(command, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, reply.data(),
-                             kReplyCapacity, &length, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) tavix::gui::showMessageBoxId(this, kSendTimeoutText);
+  // The camera's answer carries nothing the toolbar uses.
+  std::string reply;
+  if (!tavix::mainwnd::SendWindowRequest(command, query, {}, &reply, kReplyCapacity))
+    tavix::gui::showMessageBoxId(this, kSendTimeoutText);
 }
 
 void CCmosToolBarDialog::OnZoomMode(int mode) {
