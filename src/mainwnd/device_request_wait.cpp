@@ -23,7 +23,7 @@ void RunDeviceRequest(const std::function<void()>& request) {
   // Queued to the loop, so a request that ends before exec() still ends the wait.
   std::thread worker([&] {
     request();
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();
