@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/folders.h"
 #include "settings/ini_file.h"
@@ -12,13 +13,19 @@
 
 namespace {
 
-// A folder of its own, which HOME and XDG_CONFIG_HOME point at, for the files read.
+// A folder of its own, which HOME and XDG_CONFIG_HOME point at, for the files read;
+// in memory where the system offers it, since every input writes three files.
 struct Folder {
   Folder() {
-    char name[] = "/tmp/tavix-user-files-fuzz-XXXXXX";
-    path = mkdtemp(name);
+    std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    name += "/tavix-user-files-fuzz-XXXXXX";
+    path = mkdtemp(name.data());
     setenv("HOME", path.c_str(), 1);
     setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
   }
   std::filesystem::path path;
 };
@@ -34,8 +41,8 @@ void write(const std::filesystem::path& file, const std::uint8_t* data, std::siz
 // desktop entry of user-dirs.dirs, an existing trace.log whose lines are counted before
 // an entry is added, and Setting.ini read with its size bound.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Folder* const folder = new Folder;
-  const std::filesystem::path& dir = folder->path;
+  static const Folder folder;
+  const std::filesystem::path& dir = folder.path;
 
   write(dir / "user-dirs.dirs", data, size);
   tavix::platform::desktopFolder();
