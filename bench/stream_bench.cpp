@@ -10,6 +10,10 @@
 // ratio: the first over the second; latency: from the frame's last byte read from the socket
 // to its picture being ready for painting; switches: the process's context switches per
 // frame; unpaced_fps: the rate with the simulator sending as fast as the client reads.
+// The window cases run the main window's own drawing (VideoFrameDrawing) on the sink thread and
+// hand each picture through the frame mailbox to a thread standing in for the GUI thread, which
+// paints the newest one into a screen-sized image as the window's paint does; their latency ends
+// when that paint is done and their work includes the copy and the paint measured alone.
 // `stream_bench --rss-frames N` instead runs N unpaced frames of the first case and prints
 // the resident set at frame 1000 and at the end.
 #include <signal.h>
@@ -21,10 +25,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +40,14 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/video_frame_drawing.h"
+#include "gui/frame_mailbox.h"
+#include "gui/mailbox_picture_writer.h"
 #include "net/blocking_socket.h"
 #include "platform/thread.h"
 #include "resize/resize.h"
@@ -81,17 +92,27 @@ constexpr int kRssMarkFrame = 1000;
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
+// Who does the main window's work: the bench's own painter (doubling, then the zoom), or the
+// window's drawing and a painting thread, in window view or full screen.
+enum class Sink { kPainter, kWindow, kFullScreen };
+
 struct BenchCase {
   const char* name;
   const char* model;        // the simulator's model and the client's product
   const char* pictureSize;  // nullptr: the model's own
   bool doubled;             // the main window doubles the field's lines before the zoom
+  Sink sink;
 };
 
 constexpr BenchCase kCases[] = {
-    {"704x240", "K47R", nullptr, true},
-    {"704x480", "P20T", "704x480", false},
+    {"704x240", "K47R", nullptr, true, Sink::kPainter},
+    {"704x480", "P20T", "704x480", false, Sink::kPainter},
+    {"704x240_window", "K47R", nullptr, true, Sink::kWindow},
+    {"704x240_fullscreen", "K47R", nullptr, true, Sink::kFullScreen},
 };
+
+// The video rectangle of the main window's largest layout: where window view paints, clipped.
+constexpr int kVideoLeft = 20, kVideoTop = 60, kVideoWidth = 720, kVideoHeight = 576;
 
 long RssKb() {
   std::ifstream statm("/proc/self/statm");
@@ -130,10 +151,9 @@ class Simulator {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {path,     "--listen", "127.0.0.1:0",         "--model",   c.model,
-                                     "--user", "admin",    "--password",          "admin",     "--fps",
-                                     std::to_string(fps),  "--quality",           "75",        "--picture",
-                                     "photo"};
+    std::vector<std::string> args = {
+        path,    "--listen", "127.0.0.1:0",       "--model",   c.model, "--user",    "admin", "--password",
+        "admin", "--fps",    std::to_string(fps), "--quality", "75",    "--picture", "photo"};
     if (c.pictureSize) args.insert(args.end(), {"--picture-size", c.pictureSize});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -146,7 +166,8 @@ class Simulator {
     while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
     close(out[0]);
     const auto colon = line.rfind(':');
-    if (line.rfind("listening ", 0) == 0 && colon != std::string::npos) port_ = static_cast<WORD>(std::atoi(line.c_str() + colon + 1));
+    if (line.rfind("listening ", 0) == 0 && colon != std::string::npos)
+      port_ = static_cast<WORD>(std::atoi(line.c_str() + colon + 1));
   }
   ~Simulator() {
     if (pid_ > 0) {
@@ -189,7 +210,8 @@ class Painter {
  public:
   Painter() : doubledLines_(DRAW_BUFFER_SIZE), screen_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3) {}
 
-  bool paint(const BYTE* picture, int width, int height, bool doubled) {
+  // The picture as the window shows it; its rows are null when a resize failed.
+  VideoPicture paint(const BYTE* picture, int width, int height, bool doubled, bool zoom = true) {
     std::int32_t status = 0;
     if (doubled) {
       status |= vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, doubledLines_.data(),
@@ -197,16 +219,102 @@ class Painter {
       picture = doubledLines_.data();
       height *= 2;
     }
-    status |= vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, screen_.data(),
-                                kScreenWidth * 3, {kScreenWidth, kScreenHeight},
-                                static_cast<double>(kScreenWidth) / width, static_cast<double>(kScreenHeight) / height,
-                                kInterNearest);
-    return status == 0;
+    if (zoom) {
+      status |=
+          vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, screen_.data(),
+                            kScreenWidth * 3, {kScreenWidth, kScreenHeight}, static_cast<double>(kScreenWidth) / width,
+                            static_cast<double>(kScreenHeight) / height, kInterNearest);
+      picture = screen_.data();
+      width = kScreenWidth;
+      height = kScreenHeight;
+    }
+    return {status == 0 ? picture : nullptr, width, height, zoom};
   }
 
  private:
   std::vector<BYTE> doubledLines_;
   std::vector<BYTE> screen_;
+};
+
+// The main window as the drawing sees it, over a frame mailbox, and the paint of the newest picture
+// on a thread of its own, as the GUI thread would do it.
+class WindowStandIn : public VideoWindowPort {
+ public:
+  explicit WindowStandIn(bool fullScreen)
+      : fullScreen_(fullScreen), screen_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
+    screen_.fill(Qt::black);
+    painter_ = std::thread([this] { paintLoop(); });
+  }
+  ~WindowStandIn() override {
+    {
+      std::lock_guard guard(lock_);
+      ending_ = true;
+    }
+    wake_.notify_one();
+    painter_.join();
+  }
+
+  bool IsFullScreen() override { return fullScreen_; }
+  bool TakeScreenModeChange() override { return false; }
+  WorkAreaRect WorkArea() override { return {0, 0, kScreenWidth, kScreenHeight}; }
+  void EnterFullScreen() override {}
+  void PresentPicture(const VideoPicture& picture) override {
+    const QPoint origin = picture.fullScreen ? QPoint(0, 0) : QPoint(kVideoLeft, kVideoTop);
+    const QSize clip = picture.fullScreen ? QSize(picture.width, picture.height) : QSize(kVideoWidth, kVideoHeight);
+    received_[(sequence_ + 1) % kReceived] = g_lastReceiveNs.load(std::memory_order_relaxed);
+    ++sequence_;
+    if (tavix::gui::PublishPicture(mailbox_, picture, origin, clip)) {
+      {
+        std::lock_guard guard(lock_);
+        repaintDue_ = true;
+      }
+      wake_.notify_one();
+    }
+  }
+  void SetInfoText(const std::string&) override {}
+  void SetAlarmText(const std::string&) override {}
+  BOOL SetStatusText(const std::string&) override { return 1; }
+
+  // Latencies of the pictures painted since the last call, from their last byte read, in ms.
+  std::vector<double> takeLatencies() {
+    std::lock_guard guard(lock_);
+    return std::exchange(latencies_, {});
+  }
+
+ private:
+  static constexpr std::uint64_t kReceived = 64;
+
+  void paintLoop() {
+    for (;;) {
+      {
+        std::unique_lock guard(lock_);
+        wake_.wait(guard, [this] { return repaintDue_ || ending_; });
+        if (ending_) return;
+        repaintDue_ = false;
+      }
+      mailbox_.acknowledge();
+      const tavix::gui::VideoFrame& frame = mailbox_.takeNewest();
+      {
+        QPainter painter(&screen_);
+        painter.drawImage(frame.origin, frame.image);
+      }
+      const double ms = (NowNs() - received_[frame.sequence % kReceived]) / 1e6;
+      std::lock_guard guard(lock_);
+      latencies_.push_back(ms);
+    }
+  }
+
+  bool fullScreen_;
+  tavix::gui::FrameMailbox mailbox_;
+  std::uint64_t sequence_ = 0;
+  std::array<std::int64_t, kReceived> received_{};
+  QImage screen_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool repaintDue_ = false;
+  bool ending_ = false;
+  std::vector<double> latencies_;
+  std::thread painter_;
 };
 
 struct RunResult {
@@ -247,6 +355,8 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
   app.lp_SocketBuffer = socketBuffer.data();
   app.lp_ComposeBuffer = compose.data();
   app.lp_ImageBuffer = image.data();
+  std::vector<BYTE> drawBuffer(DRAW_BUFFER_SIZE);
+  app.lp_DrawBuffer = drawBuffer.data();
   app.lp_SocketFrameInfo = infos.data();
   app.w_SocketBufferCount = 2;
   app.w_ImageBufferCount = 1;
@@ -282,27 +392,39 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
   sink.target = kWarmFrames + frames;
   result.latencyMs.reserve(static_cast<std::size_t>(frames));
   std::atomic<bool> lost{false};
+  std::unique_ptr<WindowStandIn> window;
+  std::unique_ptr<VideoFrameDrawing> drawing;
+  if (c.sink != Sink::kPainter) {
+    window = std::make_unique<WindowStandIn>(c.sink == Sink::kFullScreen);
+    drawing = std::make_unique<VideoFrameDrawing>(app, *window);
+  }
   Handle kernel = startThread("draw sink", [&] {
     Painter painter;
     for (;;) {
       if (waitOne(app.h_KernelMessageSemaphore, kInfinite) != 0) return 0u;
-      if (app.dw_KernelMessage == Get_Image_TimeOut_Message) {
+      // A time-out once the measured frames are in comes from the teardown, not from the stream.
+      if (app.dw_KernelMessage == Get_Image_TimeOut_Message && sink.drawn < sink.target) {
         lost = true;
         setEvent(sink.done);
       }
       if (app.dw_KernelMessage == Show_Image_Message) {
-        if (!painter.paint(app.lp_CurrentImage, app.w_ImageWidth, app.w_ImageHeight, c.doubled))
-          result.paintFailed = true;
+        if (drawing) {
+          drawing->DrawVideoFrame();
+        } else {
+          if (!painter.paint(app.lp_CurrentImage, app.w_ImageWidth, app.w_ImageHeight, c.doubled).rows)
+            result.paintFailed = true;
+          setEvent(app.h_FinishShowImageJobEvent);
+        }
         const std::int64_t ready = NowNs();
-        setEvent(app.h_FinishShowImageJobEvent);
         const int n = ++sink.drawn;
         if (n == kWarmFrames) {
           sink.startCpu = ProcessCpuNs();
           sink.startWall = ready;
           sink.startSwitches = ContextSwitches();
         } else if (n > kWarmFrames && n <= sink.target) {
-          if (timeLatency) result.latencyMs.push_back((ready - g_lastReceiveNs.load()) / 1e6);
+          if (timeLatency && !window) result.latencyMs.push_back((ready - g_lastReceiveNs.load()) / 1e6);
           if (n == kRssMarkFrame) result.rssAtMark = RssKb();
+          if (n == kWarmFrames + 1 && window) window->takeLatencies();
           if (n == sink.target) {
             result.cpuNs = ProcessCpuNs() - sink.startCpu;
             result.wallNs = ready - sink.startWall;
@@ -330,6 +452,7 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
   setEvent(app.h_EndofShowImageEvent);
   for (Handle& t : threads) endThread(t, 2000);
   endThread(kernel, 2000);
+  if (window && timeLatency) result.latencyMs = window->takeLatencies();
   streamHooks() = StreamHooks{};
   result.measured = std::max(0, std::min(sink.drawn.load(), sink.target) - kWarmFrames);
   if (lost || result.measured < frames || result.captured.empty()) {
@@ -352,11 +475,22 @@ bool RunWithRetries(const BenchCase& c, int fps, int frames, bool timeLatency, R
 double WorkUsPerFrame(const BenchCase& c, const std::vector<std::vector<BYTE>>& jpegs, int frames) {
   std::vector<BYTE> picture(IMAGE_BUFFER_SIZE);
   Painter painter;
+  tavix::gui::FrameMailbox mailbox;
+  QImage screen(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
   WORD width = 0, height = 0;
   auto once = [&](int i) {
     const auto& jpeg = jpegs[static_cast<std::size_t>(i) % jpegs.size()];
     DecodeJpegToDib(jpeg.data(), static_cast<DWORD>(jpeg.size()), picture.data(), picture.size(), &width, &height);
-    painter.paint(picture.data(), width, height, c.doubled);
+    const bool zoom = c.sink != Sink::kWindow;
+    const VideoPicture shown = painter.paint(picture.data(), width, height, c.doubled, zoom);
+    if (c.sink == Sink::kPainter || !shown.rows) return;
+    // The window's share: the copy into the mailbox and the paint of the picture.
+    const QPoint origin = zoom ? QPoint(0, 0) : QPoint(kVideoLeft, kVideoTop);
+    const QSize clip = zoom ? QSize(shown.width, shown.height) : QSize(kVideoWidth, kVideoHeight);
+    tavix::gui::PublishPicture(mailbox, shown, origin, clip);
+    mailbox.acknowledge();
+    const tavix::gui::VideoFrame& frame = mailbox.takeNewest();
+    QPainter(&screen).drawImage(frame.origin, frame.image);
   };
   for (int i = 0; i < kWarmFrames; ++i) once(i);
   const std::int64_t start = ThreadCpuNs();
@@ -380,10 +514,11 @@ bool MeasureCase(const BenchCase& c) {
   const double cpu = paced.cpuNs / 1e3 / paced.measured;
   std::printf("frames=%d paced_fps=%.1f unpaced_frames=%d%s\n", paced.measured, paced.measured / (paced.wallNs / 1e9),
               unpaced.measured, paced.paintFailed || unpaced.paintFailed ? " paint=failed" : "");
-  std::printf("case=%s cpu_us_per_frame=%.0f work_us_per_frame=%.0f ratio=%.2f latency_p50_ms=%.2f "
-              "latency_p99_ms=%.2f switches_per_frame=%.1f unpaced_fps=%.0f\n",
-              c.name, cpu, work, cpu / work, Percentile(paced.latencyMs, 0.5), Percentile(paced.latencyMs, 0.99),
-              static_cast<double>(paced.switches) / paced.measured, unpaced.measured / (unpaced.wallNs / 1e9));
+  std::printf(
+      "case=%s cpu_us_per_frame=%.0f work_us_per_frame=%.0f ratio=%.2f latency_p50_ms=%.2f "
+      "latency_p99_ms=%.2f switches_per_frame=%.1f unpaced_fps=%.0f\n",
+      c.name, cpu, work, cpu / work, Percentile(paced.latencyMs, 0.5), Percentile(paced.latencyMs, 0.99),
+      static_cast<double>(paced.switches) / paced.measured, unpaced.measured / (unpaced.wallNs / 1e9));
   std::fflush(stdout);
   return true;
 }
@@ -391,8 +526,8 @@ bool MeasureCase(const BenchCase& c) {
 bool MeasureRss(int frames) {
   RunResult run;
   if (frames <= kRssMarkFrame || !RunWithRetries(kCases[0], 0, frames, false, run)) return false;
-  std::printf("case=%s rss_frames=%d rss_at_%d_kb=%ld rss_end_kb=%ld rss_growth_kb=%ld\n", kCases[0].name,
-              run.measured, kRssMarkFrame, run.rssAtMark, run.rssEnd, run.rssEnd - run.rssAtMark);
+  std::printf("case=%s rss_frames=%d rss_at_%d_kb=%ld rss_end_kb=%ld rss_growth_kb=%ld\n", kCases[0].name, run.measured,
+              kRssMarkFrame, run.rssAtMark, run.rssEnd, run.rssEnd - run.rssAtMark);
   return true;
 }
 

@@ -77,8 +77,12 @@ line=
 first=$((2000 + RANDOM % 7000))
 for attempt in $(seq 0 49); do
   : >"$out"
-  "$bin/devsim" --listen "127.0.0.1:$(( (first - 2000 + attempt * 131) % 7000 + 2000 ))" --model K41R \
-    --firmware 1046 --user "$user" --password "$password" >"$out" 2>&1 &
+  try=$(( (first - 2000 + attempt * 131) % 7000 + 2000 ))
+  # The device search is answered on the same port number over UDP; answers go to the next one.
+  "$bin/devsim" --listen "127.0.0.1:$try" --model K41R \
+    --firmware 1046 --user "$user" --password "$password" \
+    --discovery "127.0.0.1:$try" --discovery-reply-port $((try + 1)) \
+    --firmware-sample "$bin/firmware-sample" --log "$bin/devsim-requests.log" >"$out" 2>&1 &
   sim=$!
   for _ in $(seq 100); do
     line=$(head -n 1 "$out")
@@ -103,5 +107,7 @@ echo "  IP:        $address"
 echo "  Port:      $port"
 echo "  User name: $user"
 echo "  Password:  $password"
+echo "  Search finds it; Upgrade Firmware takes the folder $bin/firmware-sample"
+echo "  (what the simulator receives is logged in $bin/devsim-requests.log)"
 set_login_fields "Server Name=$address" "ServerPort=$port" "Username=$user"
-"$bin/tavix"
+TAVIX_DISCOVERY_TARGET="$address:$port:$((port + 1))" "$bin/tavix"

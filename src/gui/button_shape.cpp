@@ -83,10 +83,13 @@ void CButtonShape::Generate(const QRect& rect, int type, int parameter) {
     auto& ring = rings_[k];
     switch (type) {
       case SHAPE_RECTANGLE:
-        ring = {{r.left + d, r.top + d}, {r.right - d, r.top + d}, {r.right - d, r.bottom - d}, {r.left + d, r.bottom - d}};
+        ring = {
+            {r.left + d, r.top + d}, {r.right - d, r.top + d}, {r.right - d, r.bottom - d}, {r.left + d, r.bottom - d}};
         break;
       case SHAPE_DIAMOND:
-        ring = {{r.left + d, r.top + h / 2}, {r.left + w / 2, r.top + d}, {r.right - d, r.top + h / 2},
+        ring = {{r.left + d, r.top + h / 2},
+                {r.left + w / 2, r.top + d},
+                {r.right - d, r.top + h / 2},
                 {r.left + w / 2, r.bottom - d}};
         break;
       case SHAPE_ELLIPSE: {

@@ -1,5 +1,7 @@
 #include "gui/dlg_get_path.h"
 
+#include "gui/modal_runner.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
@@ -136,4 +138,11 @@ void CDlgGetPath::accept() {
     m_strPath = GetItemPath(selected.front());
   }
   QDialog::accept();
+}
+
+std::optional<std::filesystem::path> PickFolder(QWidget* parent, const std::filesystem::path& start) {
+  CDlgGetPath picker(parent);
+  picker.SetPath(QString::fromStdString(start.string()));
+  if (tavix::gui::runModal(picker) != QDialog::Accepted) return std::nullopt;
+  return std::filesystem::path(picker.GetPath().toStdString());
 }

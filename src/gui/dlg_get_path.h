@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -64,3 +66,7 @@ class CDlgGetPath : public QDialog {
   FolderPickerPlaces places_;
   QString m_strPath;
 };
+
+// Runs the picker from `start`: the chosen folder (ending in '/'), or nothing when the
+// user cancelled.
+std::optional<std::filesystem::path> PickFolder(QWidget* parent, const std::filesystem::path& start);

@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/kernel_object.h"
-#include "gui/dlg_get_path.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/copy_program_files.h"
@@ -103,18 +101,9 @@ void CCopyProgramDlg::reject() {
   QDialog::reject();
 }
 
-void RunCopyProgram(QWidget* parent) {
-  const QString program = g_lpApp ? QString::fromStdString(g_lpApp->CSettingINI.m_strProgramPath)
-                                  : QCoreApplication::applicationDirPath() + "/";
-  CDlgGetPath picker(parent);
-  picker.SetPath(program);
-  if (tavix::gui::runModal(picker) != QDialog::Accepted) return;
-  const QString destination = picker.GetPath();
-  if (ProgramCopy::IsInsideFolder(program.toStdString(), destination.toStdString())) {
-    tavix::gui::showMessageBoxId(parent, kInsideProgramFolder);
-    return;
-  }
+void RunCopyProgram(QWidget* parent, const std::filesystem::path& source, const std::filesystem::path& destination) {
   const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
-  CCopyProgramDlg dialog(parent, program, destination, CopyFileList(program.toStdString(), executable));
+  CCopyProgramDlg dialog(parent, QString::fromStdString(source.string()), QString::fromStdString(destination.string()),
+                         CopyFileList(source, executable));
   tavix::gui::runModal(dialog);
 }

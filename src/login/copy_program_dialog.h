@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/program_copy.h"
@@ -45,6 +46,7 @@ class CCopyProgramDlg : public QDialog {
   bool copying_ = true;
 };
 
-// The login window's Copy button: picks the destination with the folder picker, refuses
-// the program folder and any folder inside it, and runs the copy dialog.
-void RunCopyProgram(QWidget* parent);
+// The login window's Copy button, after the folder picker: copies the program's files from
+// `source` into `destination` with the dialog (which refuses the program folder itself
+// and any folder inside it).
+void RunCopyProgram(QWidget* parent, const std::filesystem::path& source, const std::filesystem::path& destination);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -228,7 +229,10 @@ void CUpgradeFWDlg::LoadFirmwareImage() {
 
 void CUpgradeFWDlg::LoadFirmwareComponents() {
   FirmwareComponents components;
-  if (m_pComponentTable) components = ::LoadFirmwareComponents(m_strFilePath.toStdString(), *m_pComponentTable);
+  // No folder chosen yet is not the working folder.
+  if (m_pComponentTable && !m_strFilePath.isEmpty()) {
+    components = ::LoadFirmwareComponents(m_strFilePath.toStdString(), *m_pComponentTable);
+  }
   if (components.items.empty()) {
     tavix::gui::showMessageBoxId(this, kNoComponentFile);
     return;
@@ -292,6 +296,16 @@ void CUpgradeFWDlg::accept() {
 }
 
 void CUpgradeFWDlg::reject() { OnCancel(); }
+
+void CUpgradeFWDlg::keyPressEvent(QKeyEvent* event) {
+  // No button is the default: Enter away from a button is the dialog's OK.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void CUpgradeFWDlg::OnUpgradeEnable(std::uintptr_t, std::intptr_t) { m_upgrade->setEnabled(true); }
 

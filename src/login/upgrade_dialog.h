@@ -55,6 +55,7 @@ class CUpgradeFWDlg : public QDialog {
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   enum class Family { None, Image, Recorder };

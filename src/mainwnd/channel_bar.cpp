@@ -6,6 +6,7 @@
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
 #include "mainwnd/device_request_wait.h"
+#include "mainwnd/ptz_slave_refresh.h"
 #include "mainwnd/window_commands.h"
 #include "net/cgi_query.h"
 #include "net/tessel_send_command.h"
@@ -33,6 +34,8 @@ CVtxButton* CChannelBar::createButton(int index, WORD controlId, const QRect& re
     } else if (controlId == kChannelScrollRightId) {
       ScrollRight();
     } else {
+      // The device's PTZ cameras may have changed since the list was built.
+      RefreshPtzSlaves(app_);
       SelectChannel(static_cast<BYTE>(controlId - kChannelFirstId));
     }
   });

@@ -12,7 +12,6 @@
 #include "app/worker_threads.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
-#include "mainwnd/panel_key_look.h"
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
 #include "platform/sync.h"
@@ -29,13 +28,13 @@ constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";
 constexpr const char* kSlowPlayTip = "slow play";
-constexpr int kInitialCorner = 20;
 
 QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
 
 }  // namespace
 
-const std::array<tavix::gui::MessageRoute<CTavixDlg>, 5> CTavixDlg::kMessageMap = {{
+const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> CTavixDlg::kMessageMap = {{
+    {WM_POSTALARMAUDIO, &CTavixDlg::OnAlarmAudio},
     {WM_CLOSE_REQUEST, &CTavixDlg::OnCloseRequest},
     {WM_RELOGIN_STATUS, &CTavixDlg::OnShowStatus},
     {WM_VIDEO_CLICK_PTZ, &CTavixDlg::OnVideoClickPtz},
@@ -50,7 +49,8 @@ CTavixDlg::CTavixDlg(KernelObject& app)
       registration_(this),
       panelTypes_(DeviceTypeTable),
       channelBar_(this, app, [this] { changeItemPositionNow(); }),
-      panelButtons_(this) {
+      panelButtons_(this),
+      drawing_(std::make_unique<VideoFrameDrawing>(app, *this)) {
   setObjectName("102");
   setMouseTracking(true);
   app_.w_LayoutIndex = 0;
@@ -84,8 +84,8 @@ BOOL CTavixDlg::OnInitDialog() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   m_rcWorkArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  placeWindow(LayoutRectAt(row, kLayoutWindowCollapsed), kInitialCorner);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kWindowCorner);
   // The window keeps its place on the work area, beside any panel on its left or top.
   move(m_rcWorkArea.left() + row[0], m_rcWorkArea.top() + row[1]);
   LoadBackgroundImages();
@@ -96,7 +96,9 @@ BOOL CTavixDlg::OnInitDialog() {
   createTitleButtons(row);
   createPanelKeys();
   createPanelButtons(row);
+  connectPanelKeys();
   panelButtons_.Create(model, app_.b_MultiChannel, app_.w_LayoutIndex);
+  connectToolButtons();
   app_.C_MultimediaTimer.Start(model);
 
   LoadSkinBitmaps(app_.w_LayoutIndex, 1);
@@ -143,7 +145,7 @@ void CTavixDlg::placeWindow(const LayoutRect& rect, int corner) {
   setMask(RoundedRegion(rect.width(), rect.height(), corner));
 }
 
-void CTavixDlg::createTitleButtons(const LayoutRow& row) {
+void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {
   for (int i = 0; i < kTitleButtonCount; ++i) {
     const WORD id = static_cast<WORD>(IDC_TITLE_MINIMIZE + i);
     auto* button = new CVtxButton(this);
@@ -153,32 +155,26 @@ void CTavixDlg::createTitleButtons(const LayoutRow& row) {
     m_btnTitle[static_cast<std::size_t>(i)] = button;
   }
   connect(m_btnTitle[0], &QAbstractButton::clicked, this, [this] { showMinimized(); });
+  connect(m_btnTitle[1], &QAbstractButton::clicked, this, [this] { OnTitleFullScreen(); });
   connect(m_btnTitle[2], &QAbstractButton::clicked, this, [this] { DestroyWindow(); });
 }
 
 void CTavixDlg::createPanelKeys() {
   const DeviceTypeRow& type = panelRow();
-  const int group = LayoutGroupOf(app_.w_LayoutIndex);
   for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
     const PanelButtonDesc& desc = type.buttons[d];
-    const WORD id = PanelKeyControlId(desc, d);
     auto* button = new CVtxButton(this);
-    button->setObjectName(QString::number(id));
-    button->setGeometry(PanelKeyRect(desc, group));
-    std::array<char, kSplitStringSize> first{};
-    std::array<char, kSplitStringSize> second{};
-    if (desc.w_Flags & (kPanelFlagTipFirst | kPanelFlagTipSecond)) {
-      LoadSplitString(id, first, second);
-      button->setToolTip(QString::fromUtf8(desc.w_Flags & kPanelFlagTipFirst ? first.data() : second.data()));
-    } else {
-      button->setToolTip(text(PanelKeyStringId(desc, d)));
-    }
+    button->setObjectName(QString::number(desc.w_ControlId));
+    const PanelRect& r = PanelKeyRect(desc, app_.w_LayoutIndex);
+    button->setGeometry(r.left, r.top, r.width(), r.height());
+    const std::string_view tip = PanelKeyTooltip(desc);
+    button->setToolTip(QString::fromUtf8(tip.data(), static_cast<int>(tip.size())));
     button->hide();
     m_btnPanel[d] = button;
   }
 }
 
-void CTavixDlg::createPanelButtons(const LayoutRow& row) {
+void CTavixDlg::createPanelButtons(const LayoutTableRow& row) {
   m_btnPower = new CVtxButton(this);
   m_btnPower->setObjectName(QString::number(IDC_POWER));
   m_btnPower->setToolTip(text(IDC_POWER));
@@ -195,14 +191,23 @@ void CTavixDlg::createPanelButtons(const LayoutRow& row) {
 
 void CTavixDlg::OnCameraToolButton() {
   m_bPanelExpanded = 1;
-  changeItemPositionNow();
-  layoutPanelControlsNow();
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_EXPANDED_RECT), kWindowCorner);
+  m_btnPanelCollapse->setVisible(true);
+  m_btnPanelExpand->hide();
+  for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
+  if (IsMultiChannel()) m_btnPanel[kPanelKeyPtzControl]->hide();
+  update();
 }
 
 void CTavixDlg::OnCameraToolButtonDown() {
   m_bPanelExpanded = 0;
-  changeItemPositionNow();
-  layoutPanelControlsNow();
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kWindowCorner);
+  m_btnPanelCollapse->hide();
+  m_btnPanelExpand->setVisible(true);
+  for (CVtxButton* key : m_btnPanel) key->hide();
+  update();
 }
 
 void CTavixDlg::installStreamHooks() {
@@ -264,8 +269,13 @@ void CTavixDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CTavixDlg::keyPressEvent(QKeyEvent* event) {
-  // Esc never closes the window.
+  // Esc leaves full-screen view and never closes the window; Enter presses nothing.
   if (event->key() == Qt::Key_Escape) {
+    if (m_bFullScreen) leaveFullScreen();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
     return;
   }
@@ -280,7 +290,7 @@ void CTavixDlg::OnShowStatus(std::uintptr_t wParam, std::intptr_t lParam) {
   if (view.connectImage) panelButtons_.SetStateByFlag(1, static_cast<BYTE>(*view.connectImage));
   if (view.waiting && !m_bFullScreen) {
     app_.f_ReloginWaiting = 1;
-    const LayoutRect status = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), kLayoutStatus);
+    const LayoutRect status = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), LAYOUT_STATUS_RECT);
     update(status.left, status.top, status.width(), status.height());
   }
 }
@@ -290,15 +300,11 @@ void CTavixDlg::OnShowMessageBox(std::uintptr_t wParam, std::intptr_t) {
 }
 
 void CTavixDlg::OnRefreshIndicator(std::uintptr_t, std::intptr_t) {
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  update(row[kLayoutInfoLine], row[kLayoutInfoLine + 1], width() - row[kLayoutInfoLine], 20);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  update(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1], width() - row[LAYOUT_INFO_ORIGIN], 20);
 }
 
-void CTavixDlg::DrawVideoFrame() {
-  // Until the picture is drawn here the slot goes straight back to the decoder.
-  if (!app_.f_StreamAlive) return;
-  tavix::platform::setEvent(CopyHandleMember(app_.h_FinishShowImageJobEvent));
-}
+void CTavixDlg::DrawVideoFrame() { drawing_->DrawVideoFrame(); }
 
 BOOL CTavixDlg::SetStatusText(const std::string& status) {
   {
@@ -307,7 +313,7 @@ BOOL CTavixDlg::SetStatusText(const std::string& status) {
     m_strStatus = status;
   }
   onGuiThread([this] {
-    const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), kLayoutStatus);
+    const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), LAYOUT_STATUS_RECT);
     update(r.left, r.top, r.width(), r.height());
   });
   return 1;

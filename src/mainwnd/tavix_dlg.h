@@ -5,15 +5,20 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "app/main_window_port.h"
+#include "app/video_frame_drawing.h"
+#include "app/video_window_port.h"
+#include "gui/frame_mailbox.h"
 #include "gui/gui_call_queue.h"
 #include "gui/window_message_bridge.h"
 #include "mainwnd/channel_bar.h"
 #include "mainwnd/layout_row.h"
+#include "ptz/device_type_table.h"
 #include "mainwnd/main_window_ids.h"
 #include "mainwnd/panel_buttons.h"
 #include "mainwnd/session_setup.h"
@@ -27,7 +32,7 @@ struct KernelObject;
 // row and the front-panel keys of the current peripheral's device type. It is the
 // runtime's MainWindowPort: every call from a worker thread is queued to the GUI thread
 // and returns at once.
-class CTavixDlg : public QWidget, public MainWindowPort {
+class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort {
   Q_OBJECT
 
  public:
@@ -53,6 +58,19 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void SetAlarmChannelText(const std::string& text) override;
   void SetPtzControlKeyImage(int imageIndex) override;
   void SetStateByFlag(DWORD mask, int imageIndex) override;
+
+  // VideoWindowPort: the live picture's side of the window, for the kernel-request thread.
+  bool IsFullScreen() override;
+  bool TakeScreenModeChange() override;
+  WorkAreaRect WorkArea() override;
+  void EnterFullScreen() override;
+  void PresentPicture(const VideoPicture& picture) override;
+  void SetInfoText(const std::string& text) override;
+  void SetAlarmText(const std::string& text) override;
+
+  // The title bar's full-screen command and the Esc key's way back.
+  void OnTitleFullScreen();
+  void leaveFullScreen();
 
   // The skin switches of the view mode, queued like the port calls.
   BOOL ApplySkinNVga();
@@ -90,24 +108,44 @@ class CTavixDlg : public QWidget, public MainWindowPort {
 
   // Set-up steps.
   void placeWindow(const LayoutRect& rect, int corner);
-  void createTitleButtons(const LayoutRow& row);
+  void createTitleButtons(const LayoutTableRow& row);
   void createPanelKeys();
-  void createPanelButtons(const LayoutRow& row);
+  void createPanelButtons(const LayoutTableRow& row);
   void installStreamHooks();
   void removeStreamHooks();
 
   // Skin loading and layout (GUI thread).
   BOOL LoadBackgroundImages();
   BOOL LoadSkinBitmaps(WORD layoutIndex, BOOL initial);
-  void LoadPanelBitmaps(int set);
-  void loadExpandCollapse(int set);
-  BOOL applySkin(int set);
+  void LoadPanelBitmaps(std::size_t set);
+  void loadExpandCollapse(std::size_t set);
+  BOOL applySkin(std::size_t set);
   void layoutPanelControlsNow();
   void changeItemPositionNow();
-  void placePanelKey(std::size_t index, int group, bool withVisibility);
+  void placePanelKey(std::size_t index, bool withVisibility);
   void resetPanelTooltips();
   bool userLevelEnables(std::size_t entry) const;
   const DeviceTypeRow& panelRow() const;
+
+  // Panel keys and switches.
+  void connectPanelKeys();
+  void OnPanelKey(std::size_t index);
+  void OnTurboButton();
+  void OnActionPresetButton();
+  void OnRetrButton();
+  void OnPowerButton();
+  void OnPtzControlButton();
+  void loadTurboKeys(std::size_t set);
+
+  // Tool buttons.
+  void connectToolButtons();
+  void OnLogin();
+  void OnSnapshoot();
+  void OnRecordButton();
+  void OnSetupButton();
+  void OnResol();
+  void OnQuility();
+  void OnColorButton();
 
   // Messages.
   void OnCloseRequest(std::uintptr_t, std::intptr_t);
@@ -115,12 +153,16 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   void OnVideoClickPtz(std::uintptr_t, std::intptr_t);
   void OnShowMessageBox(std::uintptr_t wParam, std::intptr_t);
   void OnRefreshIndicator(std::uintptr_t, std::intptr_t);
-  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 5> kMessageMap;
+  void OnAlarmAudio(std::uintptr_t, std::intptr_t lParam);
+  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> kMessageMap;
 
   // Painting.
-  void paintStatusLine(class QPainter& painter, const LayoutRow& row);
-  void paintInfoLine(class QPainter& painter, const LayoutRow& row);
-  void paintVideoFrame(class QPainter& painter, const LayoutRow& row);
+  void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
+  void paintInfoLine(class QPainter& painter, const LayoutTableRow& row);
+  void paintVideoFrame(class QPainter& painter, const LayoutTableRow& row);
+  void paintPicture(class QPainter& painter);
+  void enterFullScreenNow();
+  void sizeToLayout(std::size_t firstColumn);
 
   KernelObject& app_;
   tavix::gui::GuiCallQueue calls_;
@@ -130,8 +172,9 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   bool initialised_ = false;
   bool destroyed_ = false;
 
-  BOOL m_bFullScreen = 0;
-  BOOL m_bScreenModeChanged = 0;
+  // Read by the drawing on the kernel-request thread.
+  std::atomic<BOOL> m_bFullScreen{0};
+  std::atomic<BOOL> m_bScreenModeChanged{0};
   BOOL m_bPanelExpanded = 0;
   mutable std::mutex textLock_;
   std::string m_strStatus;
@@ -152,4 +195,6 @@ class CTavixDlg : public QWidget, public MainWindowPort {
   CChannelBar channelBar_;
   CPanelButtons panelButtons_;
   bool skinSwitchesReady_ = false;
+  tavix::gui::FrameMailbox mailbox_;
+  std::unique_ptr<VideoFrameDrawing> drawing_;
 };

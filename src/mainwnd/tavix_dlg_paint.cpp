@@ -45,9 +45,12 @@ QString addressLine(const std::string& server) {
 
 void CTavixDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (m_bFullScreen) return;
+  if (m_bFullScreen) {
+    paintPicture(painter);
+    return;
+  }
   const WORD layout = app_.w_LayoutIndex;
-  const LayoutRow& row = LayoutRowAt(layout);
+  const LayoutTableRow& row = LayoutRowAt(layout);
   const auto g = static_cast<std::size_t>(LayoutGroupOf(layout));
   if (m_bPanelExpanded) {
     if (!m_hBackgroundEx[g].isNull()) painter.drawImage(QRect(QPoint(row[4], row[5]), QPoint(row[6] - 1, row[7] - 1)), m_hBackgroundEx[g]);
@@ -61,9 +64,10 @@ void CTavixDlg::paintEvent(QPaintEvent*) {
   paintStatusLine(painter, row);
   paintInfoLine(painter, row);
   paintVideoFrame(painter, row);
+  paintPicture(painter);
 }
 
-void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutRow& row) {
+void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
   std::string status;
   std::string info;
   std::string alarm;
@@ -86,9 +90,9 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutRow& row) {
   }
 }
 
-void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutRow& row) {
-  const int x = row[kLayoutInfoLine];
-  const int y = row[kLayoutInfoLine + 1];
+void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutTableRow& row) {
+  const int x = row[LAYOUT_INFO_ORIGIN];
+  const int y = row[LAYOUT_INFO_ORIGIN + 1];
   const QString address = addressLine(app_.CSettingINI.m_strServerName.get());
   const std::string title = app_.str_DeviceTitle.get();
   if (IsDvrModel()) {
@@ -110,7 +114,7 @@ void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutRow& row) {
   drawTextAt(painter, x, y, QString::fromLatin1(time), kYellow);
 }
 
-void CTavixDlg::paintVideoFrame(QPainter& painter, const LayoutRow& row) {
+void CTavixDlg::paintVideoFrame(QPainter& painter, const LayoutTableRow& row) {
   const int left = row[12], top = row[13], right = row[14], bottom = row[15];
   // A sunken two-pixel frame around the video.
   painter.setPen(kBlack);

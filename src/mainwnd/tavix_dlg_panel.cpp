@@ -10,7 +10,6 @@
 #include "gui/vtx_button.h"
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/hot_point.h"
-#include "mainwnd/panel_key_look.h"
 #include "mainwnd/ptz_commands.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/tavix_dlg.h"
@@ -23,8 +22,6 @@
 namespace {
 
 constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
-constexpr std::size_t kPtzControlKey = 60;
-constexpr int kLayoutCorner = 15;
 constexpr WORD kMarkFrames = 4;
 constexpr unsigned kSendFailedText = 4065;
 
@@ -47,7 +44,7 @@ void CTavixDlg::resetPanelTooltips() {
   const DeviceTypeRow& type = panelRow();
   for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
     m_btnPanel[d]->setToolTip(
-        QString::fromUtf8(tavix::res::LoadStringText(PanelKeyStringId(type.buttons[d], d)).data()));
+        QString::fromUtf8(tavix::res::LoadStringText(type.buttons[d].w_StringId).data()));
   }
   const std::array<StateTip, 4> tips = {{
       {IDC_PTZ_CONTROL, app_.C_ControlD.IsCurrentSlave() != 0},
@@ -66,18 +63,17 @@ void CTavixDlg::changeItemPositionNow() {
   const BYTE videoMode = app_.b_VideoMode;
   const DWORD resolution = app_.CSettingINI.m_dwImageResolution.load();
   if (resolution <= 2) {
-    const int set = (videoMode == 0 ? 0 : 2) + (resolution == 0 ? 0 : 1);
+    const std::size_t set = (videoMode == 0 ? 0 : 2) + (resolution == 0 ? 0 : 1);
     LoadPanelBitmaps(set);
   }
   if (app_.lp_MainDialog) resetPanelTooltips();
 
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  const int group = LayoutGroupOf(app_.w_LayoutIndex);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
   const DeviceTypeRow& type = panelRow();
   if (type.flags & DEVTYPEFLAG_COLLAPSIBLE) {
     if (m_bPanelExpanded) {
       m_bPanelExpanded = 0;
-      const LayoutRect collapsed = LayoutRectAt(row, kLayoutWindowCollapsed);
+      const LayoutRect collapsed = LayoutRectAt(row, LAYOUT_COLLAPSED_RECT);
       setFixedSize(collapsed.width(), collapsed.height());
       setMask(RoundedRegion(collapsed.width(), collapsed.height(), kLayoutCorner));
       // Centred on the work area, wherever the work area lies on the desktop.
@@ -88,12 +84,12 @@ void CTavixDlg::changeItemPositionNow() {
       m_btnPanelExpand->hide();
       m_btnPanelCollapse->hide();
     } else {
-      for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, group, true);
+      for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
       m_btnPanelExpand->hide();
       m_btnPanelCollapse->setVisible(userLevelEnables(kUserLevelCollapseEntry));
     }
   } else if (m_bPanelExpanded) {
-    for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, group, d != kPtzControlKey);
+    for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, d != kPanelKeyPtzControl);
     m_btnPanelExpand->hide();
     m_btnPanelCollapse->setVisible(userLevelEnables(kUserLevelCollapseEntry));
   } else {
@@ -141,7 +137,7 @@ void CTavixDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTavixDlg::OnVideoClickPtz(std::uintptr_t, std::intptr_t) {
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
   const HotPointRect video =
       m_bFullScreen ? HotPointRect{m_rcWorkArea.left(), m_rcWorkArea.top(), m_rcWorkArea.left() + m_rcWorkArea.width(),
                                    m_rcWorkArea.top() + m_rcWorkArea.height()}

@@ -1,182 +1,179 @@
+#include <algorithm>
 #include <array>
-#include <string>
+#include <optional>
+#include <span>
+#include <string_view>
 
+#include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
-#include "mainwnd/panel_key_look.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/tavix_dlg.h"
 #include "ptz/user_level_table.h"
+#include "skin/skin_names.h"
 
 namespace {
 
-constexpr int kLayoutCorner = 15;
-constexpr int kPictureSets = 4;
-constexpr std::array<const char*, kPictureSets> kSetPrefixes = {"N_VGA", "N_QVGA", "P_VGA", "P_QVGA"};
-// The picture set of each column group (the small pictures use the QVGA pictures).
-constexpr std::array<int, 6> kGroupSets = {0, 1, 2, 3, 1, 3};
-constexpr std::array<const char*, 6> kBackgrounds = {"N_VGA_BG", "N_QVGA_BG", "P_VGA_BG",
-                                                     "P_QVGA_BG", "N_QVGA_BG", "P_QVGA_BG"};
-constexpr std::array<int, 6> kBackgroundLoadOrder = {4, 1, 0, 5, 3, 2};
+// Picture slots of a numbered-picture key: NTSC sets read the first four, PAL sets
+// the four from slot 6.
+constexpr std::size_t kNumberedNtscSlot = 0;
+constexpr std::size_t kNumberedPalSlot = 6;
+constexpr std::size_t kPalSetFirst = 2;
 
-constexpr std::size_t kArrowLeft = 54, kArrowUp = 55, kArrowDown = 57, kArrowRight = 58;
-constexpr std::size_t kZoomIn = 30, kZoomOut = 31, kFocusIn = 32, kFocusOut = 33;
+std::optional<std::size_t> indexIn(const std::array<std::size_t, 4>& keys, std::size_t d) {
+  const auto it = std::find(keys.begin(), keys.end(), d);
+  if (it == keys.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - keys.begin());
+}
 
-constexpr WORD kStyleThreePictures = BTNSTYLE_PUSH;
-constexpr WORD kPowerStyle = BTNSTYLE_PUSH_HOVER;
-
-std::string bmp(const std::string& name) { return "BMP\\" + name + ".bmp"; }
-
-// The turbo pictures of a key while turbo is on; empty for keys without one.
-const char* turboBase(std::size_t d) {
-  switch (d) {
-    case kArrowLeft: return "LEFT_TURBO";
-    case kArrowUp: return "UP_TURBO";
-    case kArrowDown: return "DOWN_TURBO";
-    case kArrowRight: return "RIGHT_TURBO";
-    case kZoomIn: return "2Col_zoom_turbo_in";
-    case kZoomOut: return "2Col_zoom_turbo_out";
-    case kFocusIn: return "2Col_focus_turbo_in";
-    case kFocusOut: return "2Col_focus_turbo_out";
-    default: return nullptr;
+void loadThreePictures(CVtxButton& button, const PanelButtonDesc& desc, std::size_t set, bool onePicture) {
+  const std::size_t base = set * kPanelPicturesPerGroup;
+  if (onePicture) {
+    const std::string_view single = desc.lpsz_Pictures[base + 2];
+    button.LoadButtonBitmap(single, single, single, PANELSTYLE_THREE_PICTURES);
+  } else {
+    const std::string_view hover = desc.lpsz_Pictures[base + 1];
+    button.LoadButtonBitmap(desc.lpsz_Pictures[base], hover, hover, PANELSTYLE_THREE_PICTURES);
   }
 }
 
-bool isArrow(std::size_t d) { return d == kArrowLeft || d == kArrowUp || d == kArrowDown || d == kArrowRight; }
+void loadNumbered(CVtxButton& button, const PanelButtonDesc& desc, std::size_t firstSlot) {
+  const std::span<const std::string_view> names(desc.lpsz_Pictures.data() + firstSlot, 4);
+  button.LoadButtonBitmap(2, names, static_cast<WORD>(desc.w_Style & 0xFF));
+}
 
 }  // namespace
 
 BOOL CTavixDlg::LoadBackgroundImages() {
-  for (int group : kBackgroundLoadOrder) {
-    const auto g = static_cast<std::size_t>(group);
-    const std::string base = kBackgrounds[g];
-    const std::string status = (group == 0 || group == 2) ? "VGA_Status_Bar" : "StatusBar";
-    QImage* targets[] = {&m_hBackground[g], &m_hBackgroundEx[g], &m_hStatusBarBitmap[g]};
-    const std::string names[] = {bmp(base), bmp(base + "_EX"), bmp(status)};
-    for (int i = 0; i < 3; ++i) {
-      *targets[i] = tavix::gui::LoadSkinImage(names[i]);
-      if (targets[i]->isNull()) return 0;
+  for (std::size_t group : kBackgroundLoadOrder) {
+    const BackgroundPictures& names = kBackgroundPictures[group];
+    const std::array<std::pair<QImage*, std::string_view>, 3> loads = {{{&m_hBackground[group], names.background},
+                                                                         {&m_hBackgroundEx[group], names.backgroundEx},
+                                                                         {&m_hStatusBarBitmap[group], names.statusBar}}};
+    for (const auto& [target, name] : loads) {
+      *target = tavix::gui::LoadSkinImage(name);
+      if (target->isNull()) return 0;
     }
   }
-  m_hOnlineUserIcon = tavix::gui::LoadSkinImage(bmp("Online_User_ICON"));
+  m_hOnlineUserIcon = tavix::gui::LoadSkinImage(kOnlineUserIconPicture);
   if (m_hOnlineUserIcon.isNull()) return 0;
-  m_hAlarmIcon = tavix::gui::LoadSkinImage(bmp("alarm"));
+  m_hAlarmIcon = tavix::gui::LoadSkinImage(kAlarmIconPicture);
   return m_hAlarmIcon.isNull() ? 0 : 1;
 }
 
-void CTavixDlg::loadExpandCollapse(int set) {
-  const std::string prefix = kSetPrefixes[static_cast<std::size_t>(set)];
-  const std::string up = bmp(prefix + "_PANELUP");
-  const std::string down = bmp(prefix + "_PANELDOWN");
-  m_btnPanelExpand->LoadButtonBitmap(up, bmp(prefix + "_PANELUP_OVER"), up, BTNSTYLE_HOVER);
-  m_btnPanelCollapse->LoadButtonBitmap(down, bmp(prefix + "_PANELDOWN_OVER"), down, BTNSTYLE_HOVER);
+void CTavixDlg::loadExpandCollapse(std::size_t set) {
+  const HoverPictures& up = kPanelUpPictures[set];
+  const HoverPictures& down = kPanelDownPictures[set];
+  m_btnPanelExpand->LoadButtonBitmap(up.normal, up.hover, up.normal, BTNSTYLE_HOVER);
+  m_btnPanelCollapse->LoadButtonBitmap(down.normal, down.hover, down.normal, BTNSTYLE_HOVER);
 }
 
-void CTavixDlg::LoadPanelBitmaps(int set) {
+void CTavixDlg::LoadPanelBitmaps(std::size_t set) {
   const DeviceTypeRow& type = panelRow();
-  const std::string prefix = kSetPrefixes[static_cast<std::size_t>(set)];
-  const bool pal = set >= 2;
   for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
-    CVtxButton* button = m_btnPanel[d];
+    CVtxButton& button = *m_btnPanel[d];
     const PanelButtonDesc& desc = type.buttons[d];
-    if (app_.f_TurboMode && turboBase(d)) {
-      if (isArrow(d)) {
-        const std::string normal = bmp(prefix + "_" + turboBase(d));
-        button->LoadButtonBitmap(normal, bmp(prefix + "_" + turboBase(d) + "_OVER"), normal, kStyleThreePictures);
-      } else {
-        const std::string hover = bmp(std::string(turboBase(d)) + "_a");
-        button->LoadButtonBitmap(bmp(turboBase(d)), hover, hover, kStyleThreePictures);
+    if (app_.f_TurboMode) {
+      if (const auto arrow = indexIn(kTurboArrowKeys, d)) {
+        const HoverPictures& turbo = kTurboArrowPictures[set][*arrow];
+        button.LoadButtonBitmap(turbo.normal, turbo.hover, turbo.normal, PANELSTYLE_THREE_PICTURES);
+        continue;
       }
-      continue;
+      if (const auto lens = indexIn(kTurboZoomFocusKeys, d)) {
+        const HoverPictures& turbo = kTurboZoomFocusPictures[*lens];
+        button.LoadButtonBitmap(turbo.normal, turbo.hover, turbo.hover, PANELSTYLE_THREE_PICTURES);
+        continue;
+      }
     }
     const WORD flags = desc.w_Flags;
-    if (!(flags & kPanelFlagReload) && !((flags & kPanelFlagEnabled) && !button->bitmapLoaded())) continue;
-    const WORD style = PanelKeyStyle(desc) & 0xFF;
-    if (style == kStyleThreePictures) {
-      if (flags & kPanelFlagOnePicture) {
-        const std::string_view single = PanelKeyPicture(desc, 3 * set + 3);
-        button->LoadButtonBitmap(single, single, single, kStyleThreePictures);
-      } else {
-        const std::string_view hover = PanelKeyPicture(desc, 3 * set + 2);
-        button->LoadButtonBitmap(PanelKeyPicture(desc, 3 * set + 1), hover, hover, kStyleThreePictures);
-      }
+    const bool reload = (flags & PANELFLAG_RELOAD) || ((flags & PANELFLAG_ENABLED) && !button.bitmapLoaded());
+    if (!reload) continue;
+    if ((desc.w_Style & 0xFF) == PANELSTYLE_THREE_PICTURES) {
+      loadThreePictures(button, desc, set, flags & PANELFLAG_ONEPICTURE);
     } else {
-      const int first = pal ? 7 : 1;
-      const std::array<std::string_view, 4> names = {PanelKeyPicture(desc, first), PanelKeyPicture(desc, first + 1),
-                                                     PanelKeyPicture(desc, first + 2),
-                                                     PanelKeyPicture(desc, first + 3)};
-      button->LoadButtonBitmap(2, names, style);
+      loadNumbered(button, desc, set >= kPalSetFirst ? kNumberedPalSlot : kNumberedNtscSlot);
     }
   }
   loadExpandCollapse(set);
 }
 
+void CTavixDlg::loadTurboKeys(std::size_t set) {
+  const DeviceTypeRow& type = panelRow();
+  for (std::size_t i = 0; i < kTurboArrowKeys.size(); ++i) {
+    const std::size_t d = kTurboArrowKeys[i];
+    if (app_.f_TurboMode) {
+      const HoverPictures& turbo = kTurboArrowPictures[set][i];
+      m_btnPanel[d]->LoadButtonBitmap(turbo.normal, turbo.hover, turbo.hover, PANELSTYLE_THREE_PICTURES);
+    } else {
+      loadThreePictures(*m_btnPanel[d], type.buttons[d], set, false);
+    }
+  }
+  for (std::size_t i = 0; i < kTurboZoomFocusKeys.size(); ++i) {
+    const std::size_t d = kTurboZoomFocusKeys[i];
+    if (app_.f_TurboMode) {
+      const HoverPictures& turbo = kTurboZoomFocusPictures[i];
+      m_btnPanel[d]->LoadButtonBitmap(turbo.normal, turbo.hover, turbo.hover, PANELSTYLE_THREE_PICTURES);
+    } else {
+      loadThreePictures(*m_btnPanel[d], type.buttons[d], set, false);
+    }
+  }
+}
+
 BOOL CTavixDlg::LoadSkinBitmaps(WORD layoutIndex, BOOL initial) {
   if (initial) {
-    constexpr std::array<const char*, kTitleButtonCount> kTitles = {"Title_Bar_Hide", "Title_Bar_Fullscreen",
-                                                                     "Title_Bar_Close"};
-    for (std::size_t i = 0; i < kTitles.size(); ++i) {
-      const std::string normal = bmp(kTitles[i]);
-      m_btnTitle[i]->LoadButtonBitmap(normal, bmp(std::string(kTitles[i]) + "_a"), normal, BTNSTYLE_HOVER);
+    for (std::size_t i = 0; i < m_btnTitle.size(); ++i) {
+      const HoverPictures& title = kTitleBarPictures[i];
+      m_btnTitle[i]->LoadButtonBitmap(title.normal, title.hover, title.normal, BTNSTYLE_HOVER);
     }
   }
   const DeviceTypeRow& type = panelRow();
-  const int set = app_.CSettingINI.m_dwImageResolution.load() == 0 ? 0 : 1;
+  const std::size_t set = app_.CSettingINI.m_dwImageResolution.load() == 0 ? 0 : 1;
   for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
     const PanelButtonDesc& desc = type.buttons[d];
-    CVtxButton* button = m_btnPanel[d];
-    if (!(desc.w_Flags & kPanelFlagEnabled) || button->bitmapLoaded()) continue;
-    const WORD style = PanelKeyStyle(desc) & 0xFF;
-    if (style == kStyleThreePictures) {
-      const std::string_view hover = PanelKeyPicture(desc, 3 * set + 2);
-      button->LoadButtonBitmap(PanelKeyPicture(desc, 3 * set + 1), hover, hover, kStyleThreePictures);
+    CVtxButton& button = *m_btnPanel[d];
+    if (!(desc.w_Flags & PANELFLAG_ENABLED) || button.bitmapLoaded()) continue;
+    if ((desc.w_Style & 0xFF) == PANELSTYLE_THREE_PICTURES) {
+      // Normal, hover and hover again.
+      loadThreePictures(button, desc, set, false);
     } else {
-      const std::array<std::string_view, 4> names = {PanelKeyPicture(desc, 1), PanelKeyPicture(desc, 2),
-                                                     PanelKeyPicture(desc, 3), PanelKeyPicture(desc, 4)};
-      button->LoadButtonBitmap(2, names, style);
+      loadNumbered(button, desc, kNumberedNtscSlot);
     }
   }
   if (userLevelEnables(kUserLevelPowerEntry)) {
-    m_btnPower->LoadButtonBitmap(bmp("power"), bmp("power_over"), bmp("power_down"), kPowerStyle);
+    m_btnPower->LoadButtonBitmap(kPowerPictures[0], kPowerPictures[1], kPowerPictures[2], BTNSTYLE_PUSH_HOVER);
   }
   panelButtons_.LoadImages(app_.b_UserLevelIndex);
-  const int group = LayoutGroupOf(layoutIndex);
-  loadExpandCollapse(kGroupSets[static_cast<std::size_t>(group)]);
-  if (layoutIndex < 6) LoadPanelBitmaps(kGroupSets[static_cast<std::size_t>(group)]);
+  const std::size_t set0 = kPanelSetOfColumnGroup[LayoutColumnGroup(layoutIndex)];
+  loadExpandCollapse(set0);
+  if (layoutIndex < kLayoutColumnGroupCount) LoadPanelBitmaps(set0);
   return 1;
 }
 
-BOOL CTavixDlg::applySkin(int set) {
+BOOL CTavixDlg::applySkin(std::size_t set) {
   if (!skinSwitchesReady_) return 0;
   LoadPanelBitmaps(set);
   layoutPanelControlsNow();
   return 1;
 }
 
-void CTavixDlg::placePanelKey(std::size_t index, int group, bool withVisibility) {
+void CTavixDlg::placePanelKey(std::size_t index, bool withVisibility) {
   CVtxButton* button = m_btnPanel[index];
   const PanelButtonDesc& desc = panelRow().buttons[index];
-  const WORD flags = desc.w_Flags;
-  if (!(flags & kPanelFlagPlaced)) {
+  if (!(desc.w_Flags & PANELFLAG_PLACED)) {
     if (withVisibility) button->hide();
     return;
   }
-  button->setGeometry(PanelKeyRect(desc, group));
+  const PanelRect& r = PanelKeyRect(desc, app_.w_LayoutIndex);
+  button->setGeometry(r.left, r.top, r.width(), r.height());
   if (!withVisibility) return;
-  bool shown = true;
-  if (flags & kPanelFlagSupervisor) {
-    shown = app_.w_UserLevel.load() == 30;
-  } else if (flags & kPanelFlagRanked) {
-    const UserLevelRow* level = FindUserLevel(app_.b_UserLevelIndex);
-    shown = level && level->rank >= 30;
-  }
-  button->setVisible(shown);
-  button->setEnabled((flags & kPanelFlagEnabled) != 0);
+  const UserLevelRow* level = FindUserLevel(app_.b_UserLevelIndex);
+  button->setVisible(level && PanelKeyVisible(desc, *level));
+  button->setEnabled(PanelKeyEnabled(desc));
 }
 
 void CTavixDlg::layoutPanelControlsNow() {
-  const LayoutRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
   for (int i = 0; i < kTitleButtonCount; ++i) {
     m_btnTitle[static_cast<std::size_t>(i)]->setGeometry(row[32] + i * (row[34] + row[36]), row[33], row[34],
                                                          row[35]);
@@ -185,15 +182,14 @@ void CTavixDlg::layoutPanelControlsNow() {
   m_btnPower->setGeometry(row[22] - row[20], row[23], row[20], row[21]);
   m_btnPanelExpand->setGeometry(row[24], row[25], row[26], row[27]);
   m_btnPanelCollapse->setGeometry(row[28], row[29], row[30], row[31]);
-  const int group = LayoutGroupOf(app_.w_LayoutIndex);
   if (m_bPanelExpanded) {
-    placeWindow(LayoutRectAt(row, kLayoutWindowExpanded), kLayoutCorner);
-    for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, group, true);
-    if (app_.b_MultiChannel) {
+    placeWindow(LayoutRectAt(row, LAYOUT_EXPANDED_RECT), kLayoutCorner);
+    for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
+    if (IsMultiChannel()) {
       if (auto* key = findChild<CVtxButton*>(QString::number(IDC_PTZ_CONTROL))) key->hide();
     }
   } else {
-    placeWindow(LayoutRectAt(row, kLayoutWindowCollapsed), kLayoutCorner);
+    placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kLayoutCorner);
     for (CVtxButton* key : m_btnPanel) key->hide();
   }
   update();

@@ -70,75 +70,214 @@ struct KeySeed {
 };
 
 constexpr KeySeed kKeys[kPanelButtonCount] = {
-    {8250, {10, 576, 22, 17}, {8, 330, 22, 17}, Same("BMP\\ch1.bmp", "BMP\\ch1_over.bmp", "BMP\\ch1_n.bmp")},  // 0
-    {8251, {35, 576, 22, 17}, {33, 330, 22, 17}, Same("BMP\\ch2.bmp", "BMP\\ch2_over.bmp", "BMP\\ch2_n.bmp")},  // 1
-    {8252, {60, 576, 22, 17}, {58, 330, 22, 17}, Same("BMP\\ch3.bmp", "BMP\\ch3_over.bmp", "BMP\\ch3_n.bmp")},  // 2
-    {8253, {85, 576, 22, 17}, {83, 330, 22, 17}, Same("BMP\\ch4.bmp", "BMP\\ch4_over.bmp", "BMP\\ch4_n.bmp")},  // 3
-    {8254, {110, 576, 22, 17}, {108, 330, 22, 17}, Same("BMP\\ch5.bmp", "BMP\\ch5_over.bmp", "BMP\\ch5_n.bmp")},  // 4
-    {8255, {135, 576, 22, 17}, {133, 330, 22, 17}, Same("BMP\\ch6.bmp", "BMP\\ch6_over.bmp", "BMP\\ch6_n.bmp")},  // 5
-    {8256, {160, 576, 22, 17}, {8, 349, 22, 17}, Same("BMP\\ch7.bmp", "BMP\\ch7_over.bmp", "BMP\\ch7_n.bmp")},  // 6
-    {8257, {185, 576, 22, 17}, {33, 349, 22, 17}, Same("BMP\\ch8.bmp", "BMP\\ch8_over.bmp", "BMP\\ch8_n.bmp")},  // 7
-    {8258, {10, 597, 22, 17}, {58, 349, 22, 17}, Same("BMP\\ch9.bmp", "BMP\\ch9_over.bmp", "BMP\\ch9_n.bmp")},  // 8
-    {8259, {35, 597, 22, 17}, {83, 349, 22, 17}, Same("BMP\\ch10.bmp", "BMP\\ch10_over.bmp", "BMP\\ch10_n.bmp")},  // 9
-    {8260, {60, 597, 22, 17}, {108, 349, 22, 17}, Same("BMP\\ch11.bmp", "BMP\\ch11_over.bmp", "BMP\\ch11_n.bmp")},  // 10
-    {8261, {85, 597, 22, 17}, {133, 349, 22, 17}, Same("BMP\\ch12.bmp", "BMP\\ch12_over.bmp", "BMP\\ch12_n.bmp")},  // 11
-    {8262, {110, 597, 22, 17}, {8, 368, 22, 17}, Same("BMP\\ch13.bmp", "BMP\\ch13_over.bmp", "BMP\\ch13_n.bmp")},  // 12
-    {8263, {135, 597, 22, 17}, {33, 368, 22, 17}, Same("BMP\\ch14.bmp", "BMP\\ch14_over.bmp", "BMP\\ch14_n.bmp")},  // 13
-    {8264, {160, 597, 22, 17}, {58, 368, 22, 17}, Same("BMP\\ch15.bmp", "BMP\\ch15_over.bmp", "BMP\\ch15_n.bmp")},  // 14
-    {8265, {185, 597, 22, 17}, {83, 368, 22, 17}, Same("BMP\\ch16.bmp", "BMP\\ch16_over.bmp", "BMP\\ch16_n.bmp")},  // 15
-    {8322, {109, 620, 30, 17}, {99, 388, 30, 17}, Same("BMP\\pip_main.bmp", "BMP\\pip_main_over.bmp", "BMP\\pip_main_n.bmp")},  // 16
-    {8321, {10, 643, 30, 17}, {68, 407, 30, 17}, Same("BMP\\quad_main.bmp", "BMP\\quad_main_over.bmp", "BMP\\quad_main_n.bmp")},  // 17
-    {8271, {10, 620, 30, 17}, {6, 388, 30, 17}, Same("BMP\\cut4.bmp", "BMP\\cut4_over.bmp", "BMP\\cut4_n.bmp")},  // 18
-    {8272, {43, 620, 30, 17}, {37, 388, 30, 17}, Same("BMP\\cut9.bmp", "BMP\\cut9_over.bmp", "BMP\\cut9_n.bmp")},  // 19
-    {8273, {76, 620, 30, 17}, {68, 388, 30, 17}, Same("BMP\\cut16.bmp", "BMP\\cut16_over.bmp", "BMP\\cut16_n.bmp")},  // 20
-    {8280, {109, 620, 30, 17}, {99, 388, 30, 17}, Same("BMP\\pip.bmp", "BMP\\pip_over.bmp", "BMP\\pip_n.bmp")},  // 21
-    {8281, {142, 620, 30, 17}, {130, 388, 30, 17}, Same("BMP\\pop.bmp", "BMP\\pop_over.bmp", "BMP\\pop_n.bmp")},  // 22
-    {8282, {142, 620, 30, 17}, {130, 388, 30, 17}, Same("BMP\\multi_cut.bmp", "BMP\\multi_cut_over.bmp", "BMP\\multi_cut_n.bmp")},  // 23
-    {8283, {175, 620, 30, 17}, {6, 407, 30, 17}, Same("BMP\\auto.bmp", "BMP\\auto_over.bmp", "BMP\\auto_n.bmp")},  // 24
-    {8319, {208, 620, 30, 17}, {37, 407, 30, 17}, Same("BMP\\Second_Col_esc.bmp", "BMP\\Second_Col_esc_over.bmp", "BMP\\Second_Col_esc_n.bmp")},  // 25
-    {8285, {175, 620, 30, 17}, {6, 407, 30, 17}, Same("BMP\\vcr.bmp", "BMP\\vcr_over.bmp", "BMP\\vcr_n.bmp")},  // 26
-    {8286, {208, 620, 30, 17}, {37, 407, 30, 17}, Same("BMP\\live.bmp", "BMP\\live_over.bmp", "BMP\\live_n.bmp")},  // 27
-    {8287, {10, 643, 30, 17}, {68, 407, 30, 17}, Same("BMP\\quad.bmp", "BMP\\quad_over.bmp", "BMP\\quad_n.bmp")},  // 28
-    {8288, {10, 643, 30, 17}, {68, 407, 30, 17}, Same("BMP\\freeze.bmp", "BMP\\freeze_over.bmp", "BMP\\freeze_n.bmp")},  // 29
-    {8291, {388, 632, 26, 20}, {204, 400, 26, 20}, Same("BMP\\2Col_zoom_in.bmp", "BMP\\2Col_zoom_in_a.bmp", "BMP\\2Col_zoom_in_n.bmp")},  // 30
-    {8292, {423, 632, 26, 20}, {232, 400, 26, 20}, Same("BMP\\2Col_zoom_out.bmp", "BMP\\2Col_zoom_out_a.bmp", "BMP\\2Col_zoom_out_n.bmp")},  // 31
-    {8289, {458, 632, 26, 20}, {260, 400, 26, 20}, Same("BMP\\2Col_focus_in.bmp", "BMP\\2Col_focus_in_a.bmp", "BMP\\2Col_focus_in_n.bmp")},  // 32
-    {8290, {493, 632, 26, 20}, {288, 400, 26, 20}, Same("BMP\\2Col_focus_out.bmp", "BMP\\2Col_focus_out_a.bmp", "BMP\\2Col_focus_out_n.bmp")},  // 33
-    {8313, {43, 643, 22, 17}, {108, 368, 22, 17}, Same("BMP\\plus.bmp", "BMP\\plus_over.bmp", "BMP\\plus_n.bmp")},  // 34
-    {8314, {68, 643, 22, 17}, {133, 368, 22, 17}, Same("BMP\\minus.bmp", "BMP\\minus_over.bmp", "BMP\\minus_n.bmp")},  // 35
-    {8323, {93, 643, 30, 17}, {99, 407, 30, 17}, Same("BMP\\remote_record.bmp", "BMP\\remote_record_over.bmp", "BMP\\remote_record_n.bmp")},  // 36
-    {8324, {126, 643, 30, 17}, {130, 407, 30, 17}, Same("BMP\\reboot.bmp", "BMP\\reboot_over.bmp", "BMP\\reboot_n.bmp")},  // 37
-    {8325, {93, 643, 30, 17}, {99, 407, 30, 17}, Same("BMP\\escape.bmp", "BMP\\escape_over.bmp", "BMP\\escape_n.bmp")},  // 38
-    {8326, {93, 643, 30, 17}, {99, 407, 30, 17}, Same("BMP\\enter.bmp", "BMP\\enter_over.bmp", "BMP\\enter_n.bmp")},  // 39
-    {8327, {126, 643, 30, 17}, {130, 407, 30, 17}, Same("BMP\\stop_record.bmp", "BMP\\stop_record_over.bmp", "BMP\\stop_record_n.bmp")},  // 40
-    {8328, {126, 643, 30, 17}, {130, 407, 30, 17}, Same("BMP\\record.bmp", "BMP\\record_over.bmp", "BMP\\record_n.bmp")},  // 41
-    {8220, {293, 602, 30, 23}, {6, 426, 22, 17}, {"BMP\\VGA_room.bmp", "BMP\\VGA_room_over.bmp", "BMP\\zoom_n_vga.bmp", "BMP\\QVGA_room.bmp", "BMP\\QVGA_room_a.bmp", "BMP\\zoom_n_qvga.bmp"}},  // 42
-    {8222, {293, 629, 30, 23}, {31, 426, 22, 17}, {"BMP\\VGA_select.bmp", "BMP\\VGA_select_over.bmp", "BMP\\select_n_vga.bmp", "BMP\\QVGA_select.bmp", "BMP\\QVGA_select_a.bmp", "BMP\\select_n_qvga.bmp"}},  // 43
-    {8223, {260, 602, 30, 23}, {56, 426, 22, 17}, {"BMP\\VGA_lock.bmp", "BMP\\VGA_lock_over.bmp", "BMP\\lock_n_vga.bmp", "BMP\\QVGA_lock.bmp", "BMP\\QVGA_lock_a.bmp", "BMP\\lock_n_qvga.bmp"}},  // 44
-    {8224, {260, 629, 30, 23}, {81, 426, 22, 17}, {"BMP\\VGA_search.bmp", "BMP\\VGA_search_over.bmp", "BMP\\search_n_vga.bmp", "BMP\\QVGA_search.bmp", "BMP\\QVGA_search_a.bmp", "BMP\\search_n_qvga.bmp"}},  // 45
-    {8225, {493, 603, 30, 23}, {279, 352, 22, 17}, {"BMP\\control_panel_enter.bmp", "BMP\\control_panel_enter_over.bmp", "BMP\\enter_n_vga.bmp", "BMP\\QVGA_enter.bmp", "BMP\\QVGA_enter_a.bmp", "BMP\\enter_n_qvga.bmp"}},  // 46
-    {8226, {388, 603, 30, 23}, {204, 352, 22, 17}, {"BMP\\VGA_stop.bmp", "BMP\\VGA_stop_over.bmp", "BMP\\stop_n_vga.bmp", "BMP\\QVGA_stop.bmp", "BMP\\QVGA_stop_a.bmp", "BMP\\stop_n_qvga.bmp"}},  // 47
-    {8227, {458, 603, 30, 23}, {254, 352, 22, 17}, {"BMP\\VGA_recording.bmp", "BMP\\VGA_recording_over.bmp", "BMP\\recording_n_vga.bmp", "BMP\\QVGA_recording.bmp", "BMP\\QVGA_recording_a.bmp", "BMP\\recording_n_qvga.bmp"}},  // 48
-    {8228, {388, 576, 30, 23}, {204, 332, 22, 17}, {"BMP\\VGA_rew.bmp", "BMP\\VGA_rew_over.bmp", "BMP\\rew_n_vga.bmp", "BMP\\QVGA_rew.bmp", "BMP\\QVGA_rew_a.bmp", "BMP\\rew_n_qvga.bmp"}},  // 49
-    {8229, {493, 576, 30, 23}, {279, 332, 22, 17}, {"BMP\\VGA_fast.bmp", "BMP\\VGA_fast_over.bmp", "BMP\\fast_n_vga.bmp", "BMP\\QVGA_fast.bmp", "BMP\\QVGA_fast_a.bmp", "BMP\\fast_n_qvga.bmp"}},  // 50
-    {8230, {423, 603, 30, 23}, {229, 352, 22, 17}, {"BMP\\VGA_pause.bmp", "BMP\\VGA_pause_over.bmp", "BMP\\pause_n_vga.bmp", "BMP\\QVGA_pause.bmp", "BMP\\QVGA_pause_a.bmp", "BMP\\pause_n_qvga.bmp"}},  // 51
-    {8231, {423, 576, 30, 23}, {229, 332, 22, 17}, {"BMP\\VGA_slow.bmp", "BMP\\VGA_slow_over.bmp", "BMP\\slow_n_vga.bmp", "BMP\\QVGA_slow.bmp", "BMP\\QVGA_slow_a.bmp", "BMP\\slow_n_qvga.bmp"}},  // 52
-    {8232, {458, 576, 30, 23}, {254, 332, 22, 17}, {"BMP\\VGA_play.bmp", "BMP\\VGA_play_over.bmp", "BMP\\play_n_vga.bmp", "BMP\\QVGA_play.bmp", "BMP\\QVGA_play_a.bmp", "BMP\\play_n_qvga.bmp"}},  // 53
-    {8240, {580, 600, 21, 23}, {305, 360, 16, 18}, {}},  // 54
-    {8241, {610, 577, 21, 18}, {324, 343, 16, 14}, {}},  // 55
-    {8242, {610, 600, 21, 23}, {324, 360, 16, 18}, {}},  // 56
-    {8243, {610, 627, 21, 18}, {324, 381, 16, 14}, {}},  // 57
-    {8244, {639, 600, 18, 23}, {343, 360, 14, 18}, {}},  // 58
-    {8310, {649, 578, 14, 14}, {343, 341, 14, 14}, {}},  // 59
-    {8312, {584, 578, 14, 14}, {305, 341, 14, 14}, {}},  // 60
-    {8331, {667, 578, 14, 14}, {343, 381, 14, 14}, {}},  // 61
-    {8350, {388, 657, 30, 17}, {204, 424, 30, 17}, Same("BMP\\zoom_continue_in.bmp", "BMP\\zoom_continue_in_over.bmp", "BMP\\zoom_continue_in_n.bmp")},  // 62
-    {8351, {423, 657, 30, 17}, {235, 424, 30, 17}, Same("BMP\\zoom_continue_out.bmp", "BMP\\zoom_continue_out_over.bmp", "BMP\\zoom_continue_out_n.bmp")},  // 63
-    {8353, {458, 657, 30, 17}, {266, 424, 30, 17}, Same("BMP\\digital_zoom.bmp", "BMP\\digital_zoom_over.bmp", "BMP\\digital_zoom_n.bmp")},  // 64
-    {8354, {493, 657, 30, 17}, {297, 424, 30, 17}, Same("BMP\\set.bmp", "BMP\\set_over.bmp", "BMP\\set_n.bmp")},  // 65
-    {8355, {528, 657, 30, 17}, {328, 424, 30, 17}, Same("BMP\\sequence.bmp", "BMP\\sequence_over.bmp", "BMP\\sequence_n.bmp")},  // 66
-    {8356, {493, 657, 30, 17}, {297, 424, 30, 17}, Same("BMP\\action.bmp", "BMP\\action_over.bmp", "BMP\\action_n.bmp")},  // 67
-
+    // 0 CH 1
+    {8250, {10, 576, 22, 17}, {8, 330, 22, 17},
+     Same("BMP\\ch1.bmp", "BMP\\ch1_over.bmp", "BMP\\ch1_n.bmp")},
+    // 1 CH 2
+    {8251, {35, 576, 22, 17}, {33, 330, 22, 17},
+     Same("BMP\\ch2.bmp", "BMP\\ch2_over.bmp", "BMP\\ch2_n.bmp")},
+    // 2 CH 3
+    {8252, {60, 576, 22, 17}, {58, 330, 22, 17},
+     Same("BMP\\ch3.bmp", "BMP\\ch3_over.bmp", "BMP\\ch3_n.bmp")},
+    // 3 CH 4
+    {8253, {85, 576, 22, 17}, {83, 330, 22, 17},
+     Same("BMP\\ch4.bmp", "BMP\\ch4_over.bmp", "BMP\\ch4_n.bmp")},
+    // 4 CH 5
+    {8254, {110, 576, 22, 17}, {108, 330, 22, 17},
+     Same("BMP\\ch5.bmp", "BMP\\ch5_over.bmp", "BMP\\ch5_n.bmp")},
+    // 5 CH 6
+    {8255, {135, 576, 22, 17}, {133, 330, 22, 17},
+     Same("BMP\\ch6.bmp", "BMP\\ch6_over.bmp", "BMP\\ch6_n.bmp")},
+    // 6 CH 7
+    {8256, {160, 576, 22, 17}, {8, 349, 22, 17},
+     Same("BMP\\ch7.bmp", "BMP\\ch7_over.bmp", "BMP\\ch7_n.bmp")},
+    // 7 CH 8
+    {8257, {185, 576, 22, 17}, {33, 349, 22, 17},
+     Same("BMP\\ch8.bmp", "BMP\\ch8_over.bmp", "BMP\\ch8_n.bmp")},
+    // 8 CH 9
+    {8258, {10, 597, 22, 17}, {58, 349, 22, 17},
+     Same("BMP\\ch9.bmp", "BMP\\ch9_over.bmp", "BMP\\ch9_n.bmp")},
+    // 9 CH 10
+    {8259, {35, 597, 22, 17}, {83, 349, 22, 17},
+     Same("BMP\\ch10.bmp", "BMP\\ch10_over.bmp", "BMP\\ch10_n.bmp")},
+    // 10 CH 11
+    {8260, {60, 597, 22, 17}, {108, 349, 22, 17},
+     Same("BMP\\ch11.bmp", "BMP\\ch11_over.bmp", "BMP\\ch11_n.bmp")},
+    // 11 CH 12
+    {8261, {85, 597, 22, 17}, {133, 349, 22, 17},
+     Same("BMP\\ch12.bmp", "BMP\\ch12_over.bmp", "BMP\\ch12_n.bmp")},
+    // 12 CH 13
+    {8262, {110, 597, 22, 17}, {8, 368, 22, 17},
+     Same("BMP\\ch13.bmp", "BMP\\ch13_over.bmp", "BMP\\ch13_n.bmp")},
+    // 13 CH 14
+    {8263, {135, 597, 22, 17}, {33, 368, 22, 17},
+     Same("BMP\\ch14.bmp", "BMP\\ch14_over.bmp", "BMP\\ch14_n.bmp")},
+    // 14 CH 15
+    {8264, {160, 597, 22, 17}, {58, 368, 22, 17},
+     Same("BMP\\ch15.bmp", "BMP\\ch15_over.bmp", "BMP\\ch15_n.bmp")},
+    // 15 CH 16
+    {8265, {185, 597, 22, 17}, {83, 368, 22, 17},
+     Same("BMP\\ch16.bmp", "BMP\\ch16_over.bmp", "BMP\\ch16_n.bmp")},
+    // 16 PIP
+    {8322, {109, 620, 30, 17}, {99, 388, 30, 17},
+     Same("BMP\\pip_main.bmp", "BMP\\pip_main_over.bmp", "BMP\\pip_main_n.bmp")},
+    // 17 Quad
+    {8321, {10, 643, 30, 17}, {68, 407, 30, 17},
+     Same("BMP\\quad_main.bmp", "BMP\\quad_main_over.bmp", "BMP\\quad_main_n.bmp")},
+    // 18 4 CUT
+    {8271, {10, 620, 30, 17}, {6, 388, 30, 17},
+     Same("BMP\\cut4.bmp", "BMP\\cut4_over.bmp", "BMP\\cut4_n.bmp")},
+    // 19 9 CUT
+    {8272, {43, 620, 30, 17}, {37, 388, 30, 17},
+     Same("BMP\\cut9.bmp", "BMP\\cut9_over.bmp", "BMP\\cut9_n.bmp")},
+    // 20 16 CUT
+    {8273, {76, 620, 30, 17}, {68, 388, 30, 17},
+     Same("BMP\\cut16.bmp", "BMP\\cut16_over.bmp", "BMP\\cut16_n.bmp")},
+    // 21 PIP
+    {8280, {109, 620, 30, 17}, {99, 388, 30, 17},
+     Same("BMP\\pip.bmp", "BMP\\pip_over.bmp", "BMP\\pip_n.bmp")},
+    // 22 POP
+    {8281, {142, 620, 30, 17}, {130, 388, 30, 17},
+     Same("BMP\\pop.bmp", "BMP\\pop_over.bmp", "BMP\\pop_n.bmp")},
+    // 23 Multi CUT
+    {8282, {142, 620, 30, 17}, {130, 388, 30, 17},
+     Same("BMP\\multi_cut.bmp", "BMP\\multi_cut_over.bmp", "BMP\\multi_cut_n.bmp")},
+    // 24 AUTO
+    {8283, {175, 620, 30, 17}, {6, 407, 30, 17},
+     Same("BMP\\auto.bmp", "BMP\\auto_over.bmp", "BMP\\auto_n.bmp")},
+    // 25 Search dvr video data
+    {8319, {208, 620, 30, 17}, {37, 407, 30, 17},
+     Same("BMP\\Second_Col_esc.bmp", "BMP\\Second_Col_esc_over.bmp", "BMP\\Second_Col_esc_n.bmp")},
+    // 26 VCR
+    {8285, {175, 620, 30, 17}, {6, 407, 30, 17},
+     Same("BMP\\vcr.bmp", "BMP\\vcr_over.bmp", "BMP\\vcr_n.bmp")},
+    // 27 LIVE
+    {8286, {208, 620, 30, 17}, {37, 407, 30, 17},
+     Same("BMP\\live.bmp", "BMP\\live_over.bmp", "BMP\\live_n.bmp")},
+    // 28 QUAD
+    {8287, {10, 643, 30, 17}, {68, 407, 30, 17},
+     Same("BMP\\quad.bmp", "BMP\\quad_over.bmp", "BMP\\quad_n.bmp")},
+    // 29 FREEZE
+    {8288, {10, 643, 30, 17}, {68, 407, 30, 17},
+     Same("BMP\\freeze.bmp", "BMP\\freeze_over.bmp", "BMP\\freeze_n.bmp")},
+    // 30 ZOOM Tele
+    {8291, {388, 632, 26, 20}, {204, 400, 26, 20},
+     Same("BMP\\2Col_zoom_in.bmp", "BMP\\2Col_zoom_in_a.bmp", "BMP\\2Col_zoom_in_n.bmp")},
+    // 31 ZOOM Wide
+    {8292, {423, 632, 26, 20}, {232, 400, 26, 20},
+     Same("BMP\\2Col_zoom_out.bmp", "BMP\\2Col_zoom_out_a.bmp", "BMP\\2Col_zoom_out_n.bmp")},
+    // 32 FOCUS Near
+    {8289, {458, 632, 26, 20}, {260, 400, 26, 20},
+     Same("BMP\\2Col_focus_in.bmp", "BMP\\2Col_focus_in_a.bmp", "BMP\\2Col_focus_in_n.bmp")},
+    // 33 FOCUS Far
+    {8290, {493, 632, 26, 20}, {288, 400, 26, 20},
+     Same("BMP\\2Col_focus_out.bmp", "BMP\\2Col_focus_out_a.bmp", "BMP\\2Col_focus_out_n.bmp")},
+    // 34 +
+    {8313, {43, 643, 22, 17}, {108, 368, 22, 17},
+     Same("BMP\\plus.bmp", "BMP\\plus_over.bmp", "BMP\\plus_n.bmp")},
+    // 35 -
+    {8314, {68, 643, 22, 17}, {133, 368, 22, 17},
+     Same("BMP\\minus.bmp", "BMP\\minus_over.bmp", "BMP\\minus_n.bmp")},
+    // 36 Remote record
+    {8323, {93, 643, 30, 17}, {99, 407, 30, 17},
+     Same("BMP\\remote_record.bmp", "BMP\\remote_record_over.bmp", "BMP\\remote_record_n.bmp")},
+    // 37 Reboot
+    {8324, {126, 643, 30, 17}, {130, 407, 30, 17},
+     Same("BMP\\reboot.bmp", "BMP\\reboot_over.bmp", "BMP\\reboot_n.bmp")},
+    // 38 Escape
+    {8325, {93, 643, 30, 17}, {99, 407, 30, 17},
+     Same("BMP\\escape.bmp", "BMP\\escape_over.bmp", "BMP\\escape_n.bmp")},
+    // 39 Enter
+    {8326, {93, 643, 30, 17}, {99, 407, 30, 17},
+     Same("BMP\\enter.bmp", "BMP\\enter_over.bmp", "BMP\\enter_n.bmp")},
+    // 40 Stop record
+    {8327, {126, 643, 30, 17}, {130, 407, 30, 17},
+     Same("BMP\\stop_record.bmp", "BMP\\stop_record_over.bmp", "BMP\\stop_record_n.bmp")},
+    // 41 Record
+    {8328, {126, 643, 30, 17}, {130, 407, 30, 17},
+     Same("BMP\\record.bmp", "BMP\\record_over.bmp", "BMP\\record_n.bmp")},
+    // 42 ZOOM
+    {8220, {293, 602, 30, 23}, {6, 426, 22, 17},
+     {"BMP\\VGA_room.bmp", "BMP\\VGA_room_over.bmp", "BMP\\zoom_n_vga.bmp",
+      "BMP\\QVGA_room.bmp", "BMP\\QVGA_room_a.bmp", "BMP\\zoom_n_qvga.bmp"}},
+    // 43 SELECT
+    {8222, {293, 629, 30, 23}, {31, 426, 22, 17},
+     {"BMP\\VGA_select.bmp", "BMP\\VGA_select_over.bmp", "BMP\\select_n_vga.bmp",
+      "BMP\\QVGA_select.bmp", "BMP\\QVGA_select_a.bmp", "BMP\\select_n_qvga.bmp"}},
+    // 44 LOCK
+    {8223, {260, 602, 30, 23}, {56, 426, 22, 17},
+     {"BMP\\VGA_lock.bmp", "BMP\\VGA_lock_over.bmp", "BMP\\lock_n_vga.bmp",
+      "BMP\\QVGA_lock.bmp", "BMP\\QVGA_lock_a.bmp", "BMP\\lock_n_qvga.bmp"}},
+    // 45 SEARCH
+    {8224, {260, 629, 30, 23}, {81, 426, 22, 17},
+     {"BMP\\VGA_search.bmp", "BMP\\VGA_search_over.bmp", "BMP\\search_n_vga.bmp",
+      "BMP\\QVGA_search.bmp", "BMP\\QVGA_search_a.bmp", "BMP\\search_n_qvga.bmp"}},
+    // 46 ENTER
+    {8225, {493, 603, 30, 23}, {279, 352, 22, 17},
+     {"BMP\\control_panel_enter.bmp", "BMP\\control_panel_enter_over.bmp", "BMP\\enter_n_vga.bmp",
+      "BMP\\QVGA_enter.bmp", "BMP\\QVGA_enter_a.bmp", "BMP\\enter_n_qvga.bmp"}},
+    // 47 STOP
+    {8226, {388, 603, 30, 23}, {204, 352, 22, 17},
+     {"BMP\\VGA_stop.bmp", "BMP\\VGA_stop_over.bmp", "BMP\\stop_n_vga.bmp",
+      "BMP\\QVGA_stop.bmp", "BMP\\QVGA_stop_a.bmp", "BMP\\stop_n_qvga.bmp"}},
+    // 48 RECORD
+    {8227, {458, 603, 30, 23}, {254, 352, 22, 17},
+     {"BMP\\VGA_recording.bmp", "BMP\\VGA_recording_over.bmp", "BMP\\recording_n_vga.bmp",
+      "BMP\\QVGA_recording.bmp", "BMP\\QVGA_recording_a.bmp", "BMP\\recording_n_qvga.bmp"}},
+    // 49 FAST REWIND
+    {8228, {388, 576, 30, 23}, {204, 332, 22, 17},
+     {"BMP\\VGA_rew.bmp", "BMP\\VGA_rew_over.bmp", "BMP\\rew_n_vga.bmp",
+      "BMP\\QVGA_rew.bmp", "BMP\\QVGA_rew_a.bmp", "BMP\\rew_n_qvga.bmp"}},
+    // 50 FAST FORWARD
+    {8229, {493, 576, 30, 23}, {279, 332, 22, 17},
+     {"BMP\\VGA_fast.bmp", "BMP\\VGA_fast_over.bmp", "BMP\\fast_n_vga.bmp",
+      "BMP\\QVGA_fast.bmp", "BMP\\QVGA_fast_a.bmp", "BMP\\fast_n_qvga.bmp"}},
+    // 51 PAUSE
+    {8230, {423, 603, 30, 23}, {229, 352, 22, 17},
+     {"BMP\\VGA_pause.bmp", "BMP\\VGA_pause_over.bmp", "BMP\\pause_n_vga.bmp",
+      "BMP\\QVGA_pause.bmp", "BMP\\QVGA_pause_a.bmp", "BMP\\pause_n_qvga.bmp"}},
+    // 52 SLOW FORWARD
+    {8231, {423, 576, 30, 23}, {229, 332, 22, 17},
+     {"BMP\\VGA_slow.bmp", "BMP\\VGA_slow_over.bmp", "BMP\\slow_n_vga.bmp",
+      "BMP\\QVGA_slow.bmp", "BMP\\QVGA_slow_a.bmp", "BMP\\slow_n_qvga.bmp"}},
+    // 53 PLAY
+    {8232, {458, 576, 30, 23}, {254, 332, 22, 17},
+     {"BMP\\VGA_play.bmp", "BMP\\VGA_play_over.bmp", "BMP\\play_n_vga.bmp",
+      "BMP\\QVGA_play.bmp", "BMP\\QVGA_play_a.bmp", "BMP\\play_n_qvga.bmp"}},
+    // 54 LEFT
+    {8240, {580, 600, 21, 23}, {305, 360, 16, 18}, {}},
+    // 55 UP
+    {8241, {610, 577, 21, 18}, {324, 343, 16, 14}, {}},
+    // 56 MENU
+    {8242, {610, 600, 21, 23}, {324, 360, 16, 18}, {}},
+    // 57 DOWN
+    {8243, {610, 627, 21, 18}, {324, 381, 16, 14}, {}},
+    // 58 RIGHT
+    {8244, {639, 600, 18, 23}, {343, 360, 14, 18}, {}},
+    // 59 turbo
+    {8310, {649, 578, 14, 14}, {343, 341, 14, 14}, {}},
+    // 60 PTZ control
+    {8312, {584, 578, 14, 14}, {305, 341, 14, 14}, {}},
+    // 61 R.E.T.R.
+    {8331, {667, 578, 14, 14}, {343, 381, 14, 14}, {}},
+    // 62 Continously zoom in
+    {8350, {388, 657, 30, 17}, {204, 424, 30, 17},
+     Same("BMP\\zoom_continue_in.bmp", "BMP\\zoom_continue_in_over.bmp", "BMP\\zoom_continue_in_n.bmp")},
+    // 63 Continously Zoom out
+    {8351, {423, 657, 30, 17}, {235, 424, 30, 17},
+     Same("BMP\\zoom_continue_out.bmp", "BMP\\zoom_continue_out_over.bmp", "BMP\\zoom_continue_out_n.bmp")},
+    // 64 Digital Zoom
+    {8353, {458, 657, 30, 17}, {266, 424, 30, 17},
+     Same("BMP\\digital_zoom.bmp", "BMP\\digital_zoom_over.bmp", "BMP\\digital_zoom_n.bmp")},
+    // 65 Set
+    {8354, {493, 657, 30, 17}, {297, 424, 30, 17},
+     Same("BMP\\set.bmp", "BMP\\set_over.bmp", "BMP\\set_n.bmp")},
+    // 66 Sequence
+    {8355, {528, 657, 30, 17}, {328, 424, 30, 17},
+     Same("BMP\\sequence.bmp", "BMP\\sequence_over.bmp", "BMP\\sequence_n.bmp")},
+    // 67 ACTION/PRESET
+    {8356, {493, 657, 30, 17}, {297, 424, 30, 17},
+     Same("BMP\\action.bmp", "BMP\\action_over.bmp", "BMP\\action_n.bmp")},
 };
 
 // The arrow keys and MENU carry the video standard and window size in their names.

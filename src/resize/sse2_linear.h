@@ -270,7 +270,7 @@ void LinearRow_32f_C1(const float* pSrcRow, std::int32_t dstWidth, const std::in
   std::int32_t j = 0;
   for (; j + 4 <= dstWidth; j += 4) {
     auto pair = [&](std::int32_t c) {
-      return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pSrcRow + xOffset[c])));
+      return LoadTwoFloats(pSrcRow + xOffset[c]);
     };
     const __m128 a = _mm_movelh_ps(pair(j), pair(j + 1));
     const __m128 b = _mm_movelh_ps(pair(j + 2), pair(j + 3));

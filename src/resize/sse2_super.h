@@ -162,7 +162,7 @@ void SuperColumnSumPixels_32f(const float* pSrcRow, std::int32_t srcStep, std::i
   auto row = [&](std::int32_t r) { return reinterpret_cast<const float*>(base + static_cast<std::ptrdiff_t>(r) * srcStep); };
   // Three floats of a pixel, without reading past it.
   auto load3 = [](const float* p) {
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))), _mm_load_ss(p + 2));
+    return _mm_movelh_ps(LoadTwoFloats(p), _mm_load_ss(p + 2));
   };
   auto store = [&](float* out, __m128 v) {
     if (channels == 4) {

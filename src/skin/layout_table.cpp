@@ -72,7 +72,8 @@ constexpr std::array<LayoutTableRow, kLayoutRowCount> BuildLayoutTable() {
     Put(row, LAYOUT_INFO_ORIGIN, group.infoOrigin);
     Put(row, LAYOUT_ONLINE_ICON_RECT, group.onlineIcon);
   }
-  for (const StatusException& exception : kStatusExceptions) Put(table[exception.row], LAYOUT_STATUS_RECT, exception.status);
+  for (const StatusException& exception : kStatusExceptions)
+    Put(table[exception.row], LAYOUT_STATUS_RECT, exception.status);
   return table;
 }
 

@@ -123,7 +123,9 @@ TEST_F(VideoFrameDrawingTest, DoublesWidePicturesExceptFromP20T) {
   constexpr Case kCases[] = {{"K41R", 640, 228, 640, 456},
                              {"P20T", 640, 240, 640, 240},
                              {"K41R", 352, 240, 352, 240},
-                             {"K41R", 720, 288, 720, 576}};
+                             {"K41R", 720, 288, 720, 576},
+                             // Doubled it would overrun the work buffer: drawn at its own size.
+                             {"K41R", 1024, 512, 1024, 512}};
   for (const auto& c : kCases) {
     app_->str_ProductID = c.model;
     SetPicture(c.width, c.height);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "gui/modal_runner.h"
 #include "settings/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -118,4 +119,17 @@ TEST_F(FolderPicker, CancelKeepsThePath) {
   dialog.reject();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(dialog.GetPath(), "/kept");
+}
+
+TEST(PickFolder, GivesTheChosenFolderOrNothing) {
+  auto runner = std::make_shared<tavix::gui::ScriptedModalRunner>();
+  auto previous = tavix::gui::setModalRunner(runner);
+  EXPECT_FALSE(PickFolder(nullptr, "/start"));
+  runner->setHandler([](QDialog& dialog) {
+    EXPECT_EQ(static_cast<CDlgGetPath&>(dialog).GetPath(), "/start");
+    static_cast<CDlgGetPath&>(dialog).SetPath("/chosen/");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  EXPECT_EQ(PickFolder(nullptr, "/start"), std::filesystem::path("/chosen/"));
+  tavix::gui::setModalRunner(previous);
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <algorithm>
 #include <vector>
+
+#include "resize/fast_path_level.h"
 
 namespace tavix::gui {
 namespace {
@@ -21,16 +24,31 @@ std::vector<BYTE> Picture(int width, int height) {
   return rows;
 }
 
+// Widths around the four-pixel steps of the vector copy, clipped and not, at the plain level and
+// the processor's own.
 TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
-  FrameMailbox mailbox;
-  const std::vector<BYTE> rows = Picture(5, 4);
-  EXPECT_TRUE(PublishPicture(mailbox, {rows.data(), 5, 4, false}, QPoint(7, 9), QSize(3, 10)));
-  const VideoFrame& frame = mailbox.takeNewest();
-  ASSERT_EQ(frame.image.size(), QSize(3, 4));
-  EXPECT_EQ(frame.origin, QPoint(7, 9));
-  EXPECT_FALSE(frame.fullScreen);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(frame.image.pixelColor(x, y), QColor(200, 3 - y, x)) << x << "," << y;
+  struct Case {
+    int width, height;
+    QSize clip;
+  };
+  const Case kCases[] = {{5, 4, QSize(3, 10)}, {6, 2, QSize(6, 2)}, {7, 3, QSize(7, 2)}, {37, 5, QSize(100, 5)}};
+  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+    resize::SetFastPathLevel(level);
+    for (const auto& c : kCases) {
+      FrameMailbox mailbox;
+      const std::vector<BYTE> rows = Picture(c.width, c.height);
+      PublishPicture(mailbox, {rows.data(), c.width, c.height, false}, QPoint(7, 9), c.clip);
+      const VideoFrame& frame = mailbox.takeNewest();
+      const QSize size(std::min(c.width, c.clip.width()), std::min(c.height, c.clip.height()));
+      ASSERT_EQ(frame.image.size(), size) << c.width;
+      EXPECT_EQ(frame.origin, QPoint(7, 9));
+      EXPECT_FALSE(frame.fullScreen);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          EXPECT_EQ(frame.image.pixel(x, y), qRgb(200, c.height - 1 - y, x)) << c.width << ": " << x << "," << y;
+    }
+  }
+  resize::SetFastPathLevel(resize::SupportedFastPathLevel());
 }
 
 TEST(PublishPicture, AsksOneRepaintUntilTheWindowAcknowledges) {

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,15 @@
 #include "app/session_globals.h"
 #include "gui/vtx_button.h"
 #include "login/ip_record_file.h"
-#include "login/login_area_dialogs.h"
+#include "gui/dlg_get_path.h"
+#include "login/connect_progress_dialog.h"
+#include "login/device_search_dialog.h"
+#include "login/upgrade_dialog.h"
 #include "login/login_window_fixture.h"
 #include "platform/clock.h"
+#include "platform/local_address.h"
 #include "platform/process.h"
+#include "support/discovery_loopback.h"
 
 namespace {
 
@@ -41,7 +48,6 @@ class LoginDialogTest : public tavix::test::LoginWindowFixture {
   void TearDown() override {
     tavix::platform::setTimeScale(1.0);
     tavix::platform::setProcessRunner(nullptr);
-    tavix::setLoginAreaDialogs({});
     g_szSessionID.set("");
     LoginWindowFixture::TearDown();
   }
@@ -274,47 +280,75 @@ TEST_F(LoginDialogTest, TakesUserAddressAndPortFromTheAddressBookButNotTheCommen
   EXPECT_EQ(edit(dialog, IDC_LOGIN_USER)->text(), "kept");
 }
 
-TEST_F(LoginDialogTest, TakesTheSearchHandOverAndNamesDialogsThisBuildLacks) {
+TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {
+  tavix::platform::setLocalIpv4("127.0.0.1");
+  tavix::platform::setTimeScale(0.05);
+  const tavix::testsupport::DiscoveryLoopback loop;
+  const DiscoverySettings previous = CurrentDiscoverySettings();
+  SetDiscoverySettings(loop.settings());
+  Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,8080"}));
+  ASSERT_TRUE(sim.started());
+  dialogs->setHandler([](QDialog& d) {
+    auto* search = dynamic_cast<CDeviceSearchDialog*>(&d);
+    if (!search || !pumpUntil([&] { return !search->searching(); })) return 0;
+    auto* list = search->findChild<QTreeWidget*>(QString::number(CDeviceSearchDialog::IDC_DEVICE_LIST));
+    if (!list || list->topLevelItemCount() == 0) return 0;
+    list->setCurrentItem(list->topLevelItem(0));
+    search->findChild<QPushButton*>(QString::number(CDeviceSearchDialog::IDOK))->click();
+    return search->result();
+  });
   LoginDialog dialog;
   button(dialog, IDC_LOGIN_SEARCH)->click();
-  ASSERT_EQ(boxTexts().size(), 1u);
-  EXPECT_TRUE(boxTexts()[0].contains("not part of this build"));
-
-  tavix::LoginAreaDialogs installed;
-  installed.deviceSearch = [](QWidget*) {
-    return std::optional<tavix::LoginAreaDialogs::SearchHandOver>({"192.0.2.9", 8088});
-  };
-  tavix::setLoginAreaDialogs(installed);
-  button(dialog, IDC_LOGIN_SEARCH)->click();
-  EXPECT_EQ(edit(dialog, IDC_LOGIN_IP)->text(), "192.0.2.9");
-  EXPECT_EQ(edit(dialog, IDC_LOGIN_PORT)->text(), "8088");
-  EXPECT_EQ(app.settings().m_wWebPort.load(), 8088);
-  EXPECT_EQ(app.settings().m_strServerName.get(), "192.0.2.9");
+  SetDiscoverySettings(previous);
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_IP)->text(), "192.168.1.20");
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_PORT)->text(), "8080");
+  EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
+  EXPECT_EQ(app.settings().m_strServerName.get(), "192.168.1.20");
 }
 
 TEST_F(LoginDialogTest, UpgradeRunsOnlyForASupervisorOfASupportedDevice) {
+  // The upgrade window asks the logged-in device for its version as it opens.
+  Devsim devsim;
+  ASSERT_TRUE(devsim.started());
+  LocalIpAddress.set("127.0.0.1");
+  app.settings().m_strServerName.set(devsim.address());
+  app.settings().m_wWebPort = devsim.port();
   int upgrades = 0;
   WORD level = 20;
-  tavix::LoginAreaDialogs installed;
-  installed.connectProgress = [&](QWidget*, const tavix::LoginAreaDialogs::ConnectTarget& target) {
-    EXPECT_EQ(target.password, "pw");
-    app->w_UserLevel = level;
-    app->str_ProductID.set("K41R");
-    app->str_FWVersion.set("1046");
-    return 1;
-  };
-  installed.upgradeFirmware = [&] { ++upgrades; };
-  tavix::setLoginAreaDialogs(installed);
+  dialogs->setHandler([&](QDialog& d) {
+    if (dynamic_cast<CConnectProgressDialog*>(&d)) {
+      app->w_UserLevel = level;
+      app->str_ProductID.set("K41R");
+      app->str_FWVersion.set("1046");
+      return 1;
+    }
+    if (dynamic_cast<CUpgradeFWDlg*>(&d)) ++upgrades;
+    return 0;
+  });
   LoginDialog dialog;
-  dialog.SetFields({"127.0.0.1", "admin", "80", "1200"});
-  edit(dialog, IDC_LOGIN_PASSWORD)->setText("pw");
+  dialog.SetFields({devsim.address(), "admin", "80", "1200"});
   button(dialog, IDC_LOGIN_UPGRADE)->click();
   ASSERT_EQ(boxTexts().size(), 1u);
-  EXPECT_EQ(boxTexts()[0], "Only administrator could use upgrade firmware function");
+  EXPECT_EQ(boxTexts()[0], "Username or password is not correct");
+  edit(dialog, IDC_LOGIN_PASSWORD)->setText("pw");
+  button(dialog, IDC_LOGIN_UPGRADE)->click();
+  ASSERT_EQ(boxTexts().size(), 2u);
+  EXPECT_EQ(boxTexts()[1], "Only administrator could use upgrade firmware function");
   EXPECT_EQ(upgrades, 0);
   level = 30;
   button(dialog, IDC_LOGIN_UPGRADE)->click();
   EXPECT_EQ(upgrades, 1);
+}
+
+TEST_F(LoginDialogTest, CopyStartsWithTheFolderPicker) {
+  bool picked = false;
+  dialogs->setHandler([&](QDialog& d) {
+    picked = dynamic_cast<CDlgGetPath*>(&d) != nullptr;
+    return 0;
+  });
+  LoginDialog dialog;
+  button(dialog, IDC_LOGIN_COPY)->click();
+  EXPECT_TRUE(picked);
 }
 
 TEST_F(LoginDialogTest, APlayerThatCannotStartIsReported) {

@@ -1,6 +1,7 @@
 #include "login/upgrade_dialog.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -273,4 +274,59 @@ TEST_F(UpgradeDialog, FindTakesTheImageFileAndKeepsItsFolder) {
   click(dialog, CUpgradeFWDlg::IDC_FIND);
   EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text().toStdString(), file.string());
   EXPECT_EQ(app.settings().m_strUpgradeFWPath.get(), temp.folder());
+}
+
+TEST_F(UpgradeDialog, TheSimulatorsSampleFirmwareGoesThroughWhole) {
+  const fs::path sample = temp.path() / "sample";
+  auto sim = loggedIn("K43R", "1070", {"--firmware-sample", sample.string()});
+  app.settings().m_strUpgradeDvrFWPath.set(sample.string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+  const auto got = items(*sim);
+  ASSERT_EQ(got.size(), 3u);
+  const char* kFiles[] = {"KERNEL8.BIN", "BOOT.BIN", "HTML.BIN"};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(got[i].body == tavix::test::readFile(sample / kFiles[i])) << kFiles[i];
+  }
+  EXPECT_EQ(got[2].param("Reboot"), "1");
+}
+
+TEST_F(UpgradeDialog, EnterStopsTheUploadBeforeClosing) {
+  auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall"});
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+  control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH), &enter);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(dialog.uploading());
+  EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(UpgradeDialog, WithoutAVersionTheModelStillPicksTheComponents) {
+  auto sim = loggedIn("K41R", "1070", {"--fault", "/GetVersion.cgi=busy"});
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "");
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "");
+  // No folder yet: nothing is loaded.
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4111)});
+  runner->setHandler([&](QDialog& picker) {
+    static_cast<CDlgGetPath&>(picker).SetPath(QString::fromStdString((temp.path() / "dvr/").string()));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts().back(), text(4048));
+  ASSERT_EQ(items(*sim).size(), 1u);
 }

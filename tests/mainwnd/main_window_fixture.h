@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +8,7 @@
 #include "gui/message_box_service.h"
 #include "gui/solid_skin.h"
 #include "gui/vtx_button.h"
+#include "mainwnd/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_session_fixture.h"
 
@@ -42,16 +40,7 @@ class MainWindowFixture : public WindowSessionFixture {
     return window->findChild<T*>(QString::number(id));
   }
 
-  // Runs the GUI thread's queued work until `done` holds (bounded).
-  static bool processUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > 20000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-  }
+  static bool processUntil(const std::function<bool()>& done) { return processEventsUntil(done); }
 
   std::vector<QString> boxTexts() const { return boxes_->texts(); }
 

@@ -1,6 +1,7 @@
 #include "mainwnd/tavix_dlg.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,123 @@ TEST_F(MainWindowTest, AClickIntoTheVideoPositionsThePtzCamera) {
   mouse(*window, QEvent::MouseButtonPress, {42, 200});
   QCoreApplication::processEvents();
   EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), sent);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheExpandedPanelShowsTheKeysOfTheDeviceType) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  control(8192)->click();
+  // The session's own table: firmware "1046" has lost the search key.
+  const DeviceTypeRow& type = window->panelTypes()[14];
+  EXPECT_TRUE(control(8319)->isHidden());
+  int shown = 0;
+  for (const PanelButtonDesc& key : type.buttons) {
+    CVtxButton* button = control(key.w_ControlId);
+    ASSERT_NE(button, nullptr) << key.w_ControlId;
+    const bool placed = key.w_Flags & PANELFLAG_PLACED;
+    // The multi-channel recorder never shows the PTZ-control key.
+    const bool want = placed && key.w_ControlId != 8312;
+    EXPECT_EQ(!button->isHidden(), want) << key.w_ControlId;
+    if (!want) continue;
+    ++shown;
+    const PanelRect& r = PanelKeyRect(key, 0);
+    EXPECT_EQ(button->geometry(), QRect(r.left, r.top, r.width(), r.height())) << key.w_ControlId;
+    EXPECT_EQ(button->isEnabled(), PanelKeyEnabled(key)) << key.w_ControlId;
+  }
+  EXPECT_GT(shown, 20);
+  EXPECT_EQ(control(8250)->toolTip(), "CH 1");
+  EXPECT_EQ(control(8310)->toolTip(), "TURBO_OFF");
+
+  control(8193)->click();
+  for (const PanelButtonDesc& key : type.buttons) EXPECT_TRUE(control(key.w_ControlId)->isHidden());
+}
+
+TEST_F(MainWindowTest, ACameraChannelCollapsesThePanelAndCentresTheWindow) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  control(8192)->click();
+  ASSERT_TRUE(window->panelExpanded());
+  // Channel 3 is a camera: its type folds the panel away.
+  window->channelBar().SetCurrentChannel(3);
+  EXPECT_FALSE(window->panelExpanded());
+  EXPECT_EQ(window->size(), QSize(722, 608));
+  const QRect work = window->workArea();
+  EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
+  EXPECT_TRUE(control(8192)->isHidden());
+  EXPECT_TRUE(control(8193)->isHidden());
+  EXPECT_TRUE(control(8240)->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ASmallerPictureFromTheStreamSwitchesLayoutAndSkin) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  ASSERT_EQ(window->size(), QSize(722, 608));
+  // The compose thread reports a QVGA picture: the view mode calls into the window.
+  std::thread compose([this] { app->C_ViewMode.SetResolution(320, 228); });
+  compose.join();
+  EXPECT_EQ(app->w_LayoutIndex, 1);
+  EXPECT_TRUE(processUntil([this] { return window->size() == QSize(370, 366); }));
+  processUntil([] { return true; });
+  EXPECT_EQ(geometryOf(1006), QRect(336, 35, 26, 26));
+  EXPECT_EQ(geometryOf(8192), QRect(166, 329, 32, 32));
+  // The narrow strip shows four rows a page.
+  for (int channel = 0; channel <= 16; ++channel) EXPECT_EQ(control(8410 + channel)->isHidden(), channel > 3) << channel;
+  EXPECT_FALSE(control(8428)->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PaintsTheNewestPictureInTheVideoRectangle) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  // A 640 x 456 picture of one colour, bottom-up blue-green-red rows.
+  std::vector<BYTE> rows(640 * 456 * 3);
+  for (std::size_t i = 0; i < rows.size(); i += 3) {
+    rows[i] = 30;       // blue
+    rows[i + 1] = 200;  // green
+    rows[i + 2] = 90;   // red
+  }
+  std::thread drawing([&] { window->PresentPicture(VideoPicture{rows.data(), 640, 456, false}); });
+  drawing.join();
+  processUntil([] { return true; });
+  const QImage shot = window->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(42, 96), QColor(90, 200, 30));
+  EXPECT_EQ(shot.pixelColor(681, 551), QColor(90, 200, 30));
+  EXPECT_EQ(shot.pixelColor(20, 300), kBackground);
+}
+
+TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  control(8201)->click();
+  EXPECT_TRUE(window->IsFullScreen());
+  EXPECT_TRUE(window->TakeScreenModeChange());
+  EXPECT_FALSE(window->TakeScreenModeChange());
+  std::thread drawing([this] { window->EnterFullScreen(); });
+  drawing.join();
+  ASSERT_TRUE(processUntil([this] { return window->size() == window->workArea().size(); }));
+  for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_TRUE(control(id)->isHidden()) << id;
+  // The status line rests while the picture fills the screen.
+  window->SetStatusText("FR:10 fps");
+  EXPECT_EQ(window->statusText(), "Start to get image!!");
+
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &esc);
+  EXPECT_FALSE(window->IsFullScreen());
+  EXPECT_EQ(window->size(), QSize(722, 608));
+  const QRect work = window->workArea();
+  EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
+  for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_FALSE(control(id)->isHidden()) << id;
 }
 
 }  // namespace

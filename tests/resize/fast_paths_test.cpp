@@ -30,6 +30,7 @@ void ForEachFastLevel(Body body) {
 }
 
 struct ResizeCase {
+  std::int32_t interpolation;
   const char* name;
   std::int32_t srcWidth, srcHeight;
   ImageRect roi;  // may reach past the picture: the engine clamps it
@@ -39,7 +40,7 @@ struct ResizeCase {
 };
 
 // Destination bytes of the generic entry on a patterned picture, padding bytes set to 0xCD first.
-std::vector<std::uint8_t> ResizeAt(FastPathLevel level, const ResizeCase& c, std::int32_t interpolation) {
+std::vector<std::uint8_t> ResizeAt(FastPathLevel level, const ResizeCase& c) {
   const FastPathLevel before = ActiveFastPathLevel();
   SetFastPathLevel(level);
   std::vector<std::uint8_t> src(static_cast<std::size_t>(c.srcWidth) * c.srcHeight * 3);
@@ -47,53 +48,42 @@ std::vector<std::uint8_t> ResizeAt(FastPathLevel level, const ResizeCase& c, std
   const std::int32_t dstStep = c.dstWidth * 3 + c.dstPadding;
   std::vector<std::uint8_t> dst(static_cast<std::size_t>(dstStep) * c.dstHeight, 0xCD);
   const std::int32_t status = ResizeGeneric(src.data(), {c.srcWidth, c.srcHeight}, c.srcWidth * 3, c.roi, dst.data(),
-                                            dstStep, {c.dstWidth, c.dstHeight}, c.xFactor, c.yFactor, interpolation);
+                                            dstStep, {c.dstWidth, c.dstHeight}, c.xFactor, c.yFactor, c.interpolation);
   SetFastPathLevel(before);
   EXPECT_EQ(status, kResizeOk) << c.name;
   return dst;
 }
 
-// The main window's zoom to the screen among enlargements of odd sizes, clamped regions and padded
-// rows, and sizes where a shuffle window cannot hold a piece's bytes (the scalar gather runs).
-const ResizeCase kNearestCases[] = {
-    {"704x480 to 1920x1080", 704, 480, {0, 0, 704, 480}, 1920, 1080, 0, 1920.0 / 704, 1080.0 / 480},
-    {"704x240 to 1920x1080", 704, 240, {0, 0, 704, 240}, 1920, 1080, 0, 1920.0 / 704, 1080.0 / 240},
-    {"352x240 to 1366x768", 352, 240, {0, 0, 352, 240}, 1366, 768, 0, 1366.0 / 352, 768.0 / 240},
-    {"odd 7x5 to 19x13", 7, 5, {0, 0, 7, 5}, 19, 13, 0, 19.0 / 7, 13.0 / 5},
-    {"odd 33x17 to 91x41 padded", 33, 17, {0, 0, 33, 17}, 91, 41, 5, 91.0 / 33, 41.0 / 17},
-    {"region clamped at the right and bottom", 40, 30, {29, 21, 20, 20}, 37, 23, 3, 3.0, 3.0},
-    {"region inside", 64, 48, {5, 7, 21, 13}, 63, 39, 0, 3.0, 3.0},
-    {"one and a half", 101, 11, {0, 0, 101, 11}, 151, 16, 1, 1.5, 1.5},
-    {"six bytes of source", 2, 2, {0, 0, 2, 2}, 9, 3, 0, 4.5, 1.5},
-    {"one-to-one copy", 50, 4, {0, 0, 50, 4}, 50, 4, 0, 1.0, 1.0},
-    {"reduction", 100, 9, {0, 0, 100, 9}, 37, 5, 0, 0.37, 0.55},
+// The main window's zoom to the screen and its line doubling, among odd sizes, clamped regions,
+// padded rows, other factors (single rows and pairs of rows between the same source rows when
+// doubling) and sizes where a shuffle window cannot hold a piece's bytes (the scalar gather runs).
+const ResizeCase kCases[] = {
+    {kInterNearest, "704x480 to 1920x1080", 704, 480, {0, 0, 704, 480}, 1920, 1080, 0, 1920.0 / 704, 1080.0 / 480},
+    {kInterNearest, "704x240 to 1920x1080", 704, 240, {0, 0, 704, 240}, 1920, 1080, 0, 1920.0 / 704, 1080.0 / 240},
+    {kInterNearest, "352x240 to 1366x768", 352, 240, {0, 0, 352, 240}, 1366, 768, 0, 1366.0 / 352, 768.0 / 240},
+    {kInterNearest, "odd 7x5 to 19x13", 7, 5, {0, 0, 7, 5}, 19, 13, 0, 19.0 / 7, 13.0 / 5},
+    {kInterNearest, "odd 33x17 to 91x41 padded", 33, 17, {0, 0, 33, 17}, 91, 41, 5, 91.0 / 33, 41.0 / 17},
+    {kInterNearest, "region clamped at the right and bottom", 40, 30, {29, 21, 20, 20}, 37, 23, 3, 3.0, 3.0},
+    {kInterNearest, "region inside", 64, 48, {5, 7, 21, 13}, 63, 39, 0, 3.0, 3.0},
+    {kInterNearest, "one and a half", 101, 11, {0, 0, 101, 11}, 151, 16, 1, 1.5, 1.5},
+    {kInterNearest, "six bytes of source", 2, 2, {0, 0, 2, 2}, 9, 3, 0, 4.5, 1.5},
+    {kInterNearest, "one-to-one copy", 50, 4, {0, 0, 50, 4}, 50, 4, 0, 1.0, 1.0},
+    {kInterNearest, "reduction", 100, 9, {0, 0, 100, 9}, 37, 5, 0, 0.37, 0.55},
+    {kInterLinear, "704x240 doubled", 704, 240, {0, 0, 704, 240}, 704, 480, 0, 1.0, 2.0},
+    {kInterLinear, "640x228 doubled", 640, 228, {0, 0, 640, 228}, 640, 456, 0, 1.0, 2.0},
+    {kInterLinear, "odd 1x9 doubled", 1, 9, {0, 0, 1, 9}, 1, 18, 0, 1.0, 2.0},
+    {kInterLinear, "odd 11x7 doubled padded", 11, 7, {0, 0, 11, 7}, 11, 14, 7, 1.0, 2.0},
+    {kInterLinear, "odd 705x31 doubled", 705, 31, {0, 0, 705, 31}, 705, 62, 0, 1.0, 2.0},
+    {kInterLinear, "region clamped at the right and bottom", 50, 20, {13, 9, 60, 30}, 37, 22, 2, 1.0, 2.0},
+    {kInterLinear, "two and a half", 37, 10, {0, 0, 37, 10}, 37, 25, 0, 1.0, 2.5},
+    {kInterLinear, "one point seven", 64, 30, {0, 0, 64, 30}, 64, 51, 0, 1.0, 1.7},
+    {kInterLinear, "reduction", 96, 40, {0, 0, 96, 40}, 96, 22, 0, 1.0, 0.55},
 };
 
-TEST(FastPaths, NearestGatherGivesTheScalarBytes) {
-  for (const auto& c : kNearestCases) {
-    const auto reference = ResizeAt(FastPathLevel::kScalar, c, kInterNearest);
-    ForEachFastLevel([&] { EXPECT_EQ(ResizeAt(ActiveFastPathLevel(), c, kInterNearest), reference) << c.name; });
-  }
-}
-
-// The main window's line doubling among odd widths, clamped regions, padded rows and other row
-// factors, which leave single rows and pairs of rows between the same source rows.
-const ResizeCase kLinearCases[] = {
-    {"704x240 doubled", 704, 240, {0, 0, 704, 240}, 704, 480, 0, 1.0, 2.0},
-    {"640x228 doubled", 640, 228, {0, 0, 640, 228}, 640, 456, 0, 1.0, 2.0},
-    {"odd 1x9 doubled", 1, 9, {0, 0, 1, 9}, 1, 18, 0, 1.0, 2.0},
-    {"odd 11x7 doubled padded", 11, 7, {0, 0, 11, 7}, 11, 14, 7, 1.0, 2.0},
-    {"odd 705x31 doubled", 705, 31, {0, 0, 705, 31}, 705, 62, 0, 1.0, 2.0},
-    {"region clamped at the right and bottom", 50, 20, {13, 9, 60, 30}, 37, 22, 2, 1.0, 2.0},
-    {"two and a half", 37, 10, {0, 0, 37, 10}, 37, 25, 0, 1.0, 2.5},
-    {"one point seven", 64, 30, {0, 0, 64, 30}, 64, 51, 0, 1.0, 1.7},
-    {"reduction", 96, 40, {0, 0, 96, 40}, 96, 22, 0, 1.0, 0.55},
-};
-
-TEST(FastPaths, LinearDoublingGivesTheScalarBytes) {
-  for (const auto& c : kLinearCases) {
-    const auto reference = ResizeAt(FastPathLevel::kScalar, c, kInterLinear);
-    ForEachFastLevel([&] { EXPECT_EQ(ResizeAt(ActiveFastPathLevel(), c, kInterLinear), reference) << c.name; });
+TEST(FastPaths, GiveTheScalarBytes) {
+  for (const auto& c : kCases) {
+    const auto reference = ResizeAt(FastPathLevel::kScalar, c);
+    ForEachFastLevel([&] { EXPECT_EQ(ResizeAt(ActiveFastPathLevel(), c), reference) << c.name; });
   }
 }
 

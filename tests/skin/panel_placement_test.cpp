@@ -42,10 +42,11 @@ TEST(PanelPlacement, PlacedKeysFitThePanelWithoutOverlap) {
         EXPECT_TRUE(Inside(rect, area)) << "layout " << layout << " type " << type << " key " << a;
         for (const PanelRect& button : buttons)
           EXPECT_FALSE(Overlap(rect, button)) << "layout " << layout << " type " << type << " key " << a;
-        for (std::size_t b = a + 1; b < kPanelButtonCount; ++b)
-          if (keys[b].w_Flags & PANELFLAG_PLACED)
-            EXPECT_FALSE(Overlap(rect, PanelKeyRect(keys[b], layout)))
-                << "layout " << layout << " type " << type << " keys " << a << " and " << b;
+        for (std::size_t b = a + 1; b < kPanelButtonCount; ++b) {
+          if (!(keys[b].w_Flags & PANELFLAG_PLACED)) continue;
+          EXPECT_FALSE(Overlap(rect, PanelKeyRect(keys[b], layout)))
+              << "layout " << layout << " type " << type << " keys " << a << " and " << b;
+        }
       }
     }
   }

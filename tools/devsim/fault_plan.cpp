@@ -21,6 +21,7 @@ constexpr ModeName kModeNames[] = {
     {"split", FaultMode::Split},         {"stall", FaultMode::Stall},
     {"cut", FaultMode::Cut},             {"busy", FaultMode::Busy},
     {"no-length", FaultMode::NoLength},  {"reboot", FaultMode::Reboot},
+    {"no-session", FaultMode::NoSession},
     {"cut-frame", FaultMode::CutFrame},  {"garbage", FaultMode::Garbage},
     {"hostile-length", FaultMode::HostileLength}, {"flood", FaultMode::Flood},
     {"hostile-trickle", FaultMode::HostileTrickle},

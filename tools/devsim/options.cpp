@@ -255,7 +255,7 @@ std::string helpText() {
     for (auto i = left.size(); i < 40; ++i) out << ' ';
     out << ' ' << spec.help << '\n';
   }
-  out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot;\n"
+  out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot, no-session;\n"
       << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N, flood@N, hostile-trickle@N\n"
       << "(N: frame number, default 1; flood and hostile-trickle go on until the client leaves).\n"
       << "Control file lines: fault rules as for --fault, and \"set KEY=VALUE\" with KEY alarm, motion,\n"

@@ -31,6 +31,15 @@ std::string peerAddress(int fd) {
   return text;
 }
 
+// The reply text without the item that starts with `key` (up to its closing ";").
+std::string withoutItem(std::string body, std::string_view key) {
+  const std::size_t at = body.find(key);
+  if (at == std::string::npos) return body;
+  const std::size_t end = body.find(';', at);
+  body.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  return body;
+}
+
 }  // namespace
 
 Server::Server(Options options)
@@ -128,11 +137,7 @@ void Server::serve(int fd, long connection) {
     log_.write(record);
     return;
   }
-  if (upgrade_->handles(request)) {
-    upgrade_->serve(fd, request, std::move(record));
-    return;
-  }
-  if (request.path == kVideoPath) {
+  if (request.path == kVideoPath && !upgrade_->handles(request)) {
     auto session = handlers_->sessionOf(request);
     record.status = session ? 0 : 401;
     log_.write(record);
@@ -148,6 +153,10 @@ void Server::serve(int fd, long connection) {
     holdUntilPeerCloses(fd, options_.stallMs);
     return;
   }
+  if (upgrade_->handles(request)) {
+    upgrade_->serve(fd, request, std::move(record), fault);
+    return;
+  }
 
   Reply reply;
   if (fault.mode == FaultMode::Busy) {
@@ -155,6 +164,7 @@ void Server::serve(int fd, long connection) {
   } else {
     reply = handlers_->handle(request, peerAddress(fd));
     if (fault.mode == FaultMode::WrongStatus) reply.status = fault.argument;
+    if (fault.mode == FaultMode::NoSession) reply.body = withoutItem(reply.body, "Session-ID=");
   }
   record.status = reply.closeWithoutReply ? 0 : reply.status;
   log_.write(record);

@@ -43,11 +43,15 @@ bool UpgradeHandlers::handles(const HttpRequest& request) const {
          request.path == "/GetVersion.cgi";
 }
 
-void UpgradeHandlers::serve(int fd, const HttpRequest& request, LogRecord record) {
+void UpgradeHandlers::serve(int fd, const HttpRequest& request, LogRecord record, const Fault& fault) {
   const bool session = cgi_.sessionOf(request).has_value();
   Reply reply;
   bool answered = false;
-  if (!session) {
+  if (fault.mode == FaultMode::Busy) {
+    reply = status(202);
+  } else if (fault.mode == FaultMode::WrongStatus) {
+    reply = status(fault.argument);
+  } else if (!session) {
     reply = status(401);
   } else if (request.path == "/Getvideo.cgi") {
     log_.write(record);

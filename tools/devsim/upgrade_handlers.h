@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cgi_handlers.h"
+#include "fault_plan.h"
 #include "http_request.h"
 #include "options.h"
 #include "request_log.h"
@@ -23,8 +24,9 @@ class UpgradeHandlers {
   UpgradeHandlers(const Options& options, const CgiHandlers& cgi, RequestLog& log);
 
   bool handles(const HttpRequest& request) const;
-  // Answers the request on `fd` and logs it with `record` (and any item it completes).
-  void serve(int fd, const HttpRequest& request, LogRecord record);
+  // Answers the request on `fd` and logs it with `record` (and any item it completes);
+  // a busy or wrong-status fault answers in place of the handler.
+  void serve(int fd, const HttpRequest& request, LogRecord record, const Fault& fault);
 
  private:
   struct Assembly {

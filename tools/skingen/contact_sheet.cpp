@@ -11,7 +11,7 @@
 namespace tavix::skingen {
 namespace {
 
-constexpr int kSheetWidth = 1800;
+constexpr int kSheetWidth = 2560;
 constexpr int kMaxCell = 380;
 constexpr int kLabelHeight = 12;
 constexpr int kGap = 8;
@@ -36,6 +36,7 @@ QImage DrawContactSheet(const SkinSet& set) {
     previews.push_back(DrawWindowPreview(set, layout, type));
     previewHeight = std::max(previewHeight, previews.back().height());
   }
+  previews.push_back(DrawColourDialogPreview(set));
   std::vector<Cell> cells;
   QFont label = SkinFont(8, false, true);
   int x = kGap, y = 2 * kGap + previewHeight, rowHeight = 0;
@@ -66,8 +67,9 @@ QImage DrawContactSheet(const SkinSet& set) {
     painter.drawImage(QRect(cell.at, cell.shown), *cell.image);
     const QString text = QString::fromStdString(*cell.name).mid(4);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(cell.at.x(), cell.at.y() + cell.shown.height(), std::max(cell.shown.width(), 90), kLabelHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(text, Qt::ElideMiddle, 150));
+    painter.drawText(
+        QRect(cell.at.x(), cell.at.y() + cell.shown.height(), std::max(cell.shown.width(), 90), kLabelHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, painter.fontMetrics().elidedText(text, Qt::ElideMiddle, 150));
   }
   return sheet;
 }

@@ -1,5 +1,4 @@
-// The skinned dialogs outside the main window: the image colour dialog's frame pieces,
-// buttons and label icons, and the about box's background, logo and OK button.
+// The image colour dialog's frame pieces, buttons and label icons, and the digit strip.
 #include <QLinearGradient>
 #include <QPainter>
 

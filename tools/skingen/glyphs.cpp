@@ -288,17 +288,14 @@ void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, QColor colour)
     case Glyph::Bolt:
       pen.fillPolygon({{58, 4}, {20, 56}, {46, 56}, {38, 96}, {80, 40}, {54, 40}});
       break;
-    case Glyph::PtzDome: {
-      pen.fillRect(14, 22, 72, 12);
-      QPainterPath dome;
-      dome.moveTo(24, 34);
-      dome.arcTo(24, 6, 52, 60, 180, 180);
-      dome.closeSubpath();
-      pen.fill(dome);
-      pen.line(50, 66, 50, 90, 1.0);
-      pen.line(34, 90, 66, 90, 1.0);
+    case Glyph::PtzDome:
+      // Pan and tilt: four arrow heads around the lens.
+      pen.fillPolygon({{50, 2}, {70, 26}, {30, 26}});
+      pen.fillPolygon({{50, 98}, {70, 74}, {30, 74}});
+      pen.fillPolygon({{2, 50}, {26, 30}, {26, 70}});
+      pen.fillPolygon({{98, 50}, {74, 30}, {74, 70}});
+      pen.disc(50, 50, 13);
       break;
-    }
     case Glyph::Bell: {
       QPainterPath bell;
       bell.moveTo(18, 74);

@@ -1,6 +1,5 @@
-// The login window's pictures (BMP\LOGIN\...) and the about box's (BMP\login_*.bmp,
-// BMP\Norvane_LOGO.bmp): a dark title bar and frame around a light body, so the window's
-// blue failure text and light-blue progress track read well.
+// The login window's pictures (BMP\LOGIN\...): a dark title bar and frame around a light
+// body, so the window's blue failure text and light-blue progress track read well.
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -245,48 +244,6 @@ void ipIcon(QPainter& p, const QRectF& r, QColor c) {
   p.drawLine(QPointF(r.left() + 0.5, r.center().y()), QPointF(r.right() - 0.5, r.center().y()));
 }
 
-// The about box: background, logo and its OK button.
-QImage drawAboutBackground() {
-  QImage background(304, 238, QImage::Format_RGB32);
-  QPainter p(&background);
-  paintTitleRows(p, background.width());
-  QLinearGradient body(0, kTitleHeight, 0, 238);
-  body.setColorAt(0, kBody);
-  body.setColorAt(1, kBodyShade);
-  p.fillRect(QRect(0, kTitleHeight, 304, 238 - kTitleHeight), body);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setFont(SkinFont(14, true));
-  p.setPen(palette::kLabel);
-  p.drawText(QPointF(12, 23), QStringLiteral("About Tavix"));
-  p.setFont(SkinFont(12, false));
-  p.setPen(kCaption);
-  p.drawText(QRect(100, 80, 190, 60), Qt::AlignLeft | Qt::TextWordWrap,
-             QStringLiteral("Client for networked video recorders and video servers."));
-  return background;
-}
-
-// Drawn on the part of the background it covers, so no box shows around it.
-QImage drawLogo(const QImage& background) {
-  QImage logo = background.copy(12, 38, 71, 74);
-  QPainter p(&logo);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(accentFill(74));
-  p.drawEllipse(QRectF(8, 4, 55, 55));
-  p.setBrush(palette::kWindow);
-  p.drawEllipse(QRectF(20, 16, 31, 31));
-  p.setBrush(palette::kAccent.lighter(140));
-  p.drawEllipse(QRectF(30, 22, 8, 8));
-  p.setFont(SkinFont(12, true));
-  p.setPen(kCaption);
-  p.drawText(QRect(0, 59, 71, 15), Qt::AlignCenter, QStringLiteral("TAVIX"));
-  return logo;
-}
-
-QImage drawOk(Look look, const QImage& background) {
-  return DrawKey(QSize(49, 25), look, Face{Glyph::None, QStringLiteral("OK"), {}}, background.pixelColor(274, 212), 4);
-}
-
 void RenderLoginPictures(SkinSet& set) {
   const QImage window = drawWindow();
   // The frame pictures, cut from the whole window at the rectangles they are drawn into.
@@ -331,12 +288,6 @@ void RenderLoginPictures(SkinSet& set) {
   set.add("BMP\\LOGIN\\password.BMP", drawLabel(glyphIcon(Glyph::Lock)));
   set.add("BMP\\LOGIN\\ip.BMP", drawLabel(ipIcon));
   set.add("BMP\\LOGIN\\port.BMP", drawLabel(portIcon));
-
-  const QImage about = drawAboutBackground();
-  set.add("BMP\\login_background.bmp", about);
-  set.add("BMP\\Norvane_LOGO.bmp", drawLogo(about));
-  set.add("BMP\\login_ok.bmp", drawOk(Look::Normal, about));
-  set.add("BMP\\login_ok_over.bmp", drawOk(Look::Hover, about));
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterGroup("login", &RenderLoginPictures);

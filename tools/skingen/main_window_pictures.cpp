@@ -87,7 +87,8 @@ QImage DrawBackground(std::size_t group, bool expanded) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(palette::kRim, 1));
-  painter.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), kWindowCornerRadius, kWindowCornerRadius);
+  painter.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), kWindowCornerRadius,
+                          kWindowCornerRadius);
   return image;
 }
 
@@ -158,10 +159,14 @@ void RenderMainWindow(SkinSet& set) {
     const QSize expand = ButtonRect(row, LAYOUT_EXPAND_BUTTON).size();
     const QSize collapse = ButtonRect(row, LAYOUT_COLLAPSE_BUTTON).size();
     const int radius = expand.width() / 2;
-    set.add(kPanelUpPictures[panelSet].normal, DrawKey(expand, Look::Normal, {Glyph::ChevronDown, {}, {}}, palette::kWindow, radius));
-    set.add(kPanelUpPictures[panelSet].hover, DrawKey(expand, Look::Hover, {Glyph::ChevronDown, {}, palette::kAccent}, palette::kWindow, radius));
-    set.add(kPanelDownPictures[panelSet].normal, DrawKey(collapse, Look::Normal, {Glyph::ChevronUp, {}, {}}, palette::kDeck, radius));
-    set.add(kPanelDownPictures[panelSet].hover, DrawKey(collapse, Look::Hover, {Glyph::ChevronUp, {}, palette::kAccent}, palette::kDeck, radius));
+    set.add(kPanelUpPictures[panelSet].normal,
+            DrawKey(expand, Look::Normal, {Glyph::ChevronDown, {}, {}}, palette::kWindow, radius));
+    set.add(kPanelUpPictures[panelSet].hover,
+            DrawKey(expand, Look::Hover, {Glyph::ChevronDown, {}, palette::kAccent}, palette::kWindow, radius));
+    set.add(kPanelDownPictures[panelSet].normal,
+            DrawKey(collapse, Look::Normal, {Glyph::ChevronUp, {}, {}}, palette::kDeck, radius));
+    set.add(kPanelDownPictures[panelSet].hover,
+            DrawKey(collapse, Look::Hover, {Glyph::ChevronUp, {}, palette::kAccent}, palette::kDeck, radius));
 
     constexpr Glyph kArrowGlyphs[4] = {Glyph::Left, Glyph::Up, Glyph::Down, Glyph::Right};
     for (std::size_t arrow = 0; arrow < kTurboArrowKeys.size(); ++arrow) {

@@ -128,9 +128,12 @@ QImage DrawKey(QSize size, Look look, const Face& face, QColor surround, int rad
   const QPointF shift = look == Look::Pressed ? QPointF(1, 1) : QPointF(0, 0);
   const QRectF inner = QRectF(2, 2, size.width() - 4, size.height() - 4).translated(shift);
   QColor colour = LabelColour(look);
-  if (face.tint.isValid() && look != Look::Restricted) colour = look == Look::Hover ? face.tint.lighter(120) : face.tint;
+  if (face.tint.isValid() && look != Look::Restricted)
+    colour = look == Look::Hover ? face.tint.lighter(120) : face.tint;
   if (face.glyph != Glyph::None) {
-    const qreal side = std::min(inner.width(), inner.height()) * 0.78;
+    // Small keys give the glyph all of their face, larger ones a margin around it.
+    const qreal room = std::min(inner.width(), inner.height());
+    const qreal side = room < 14 ? room + 1 : room * 0.78;
     DrawGlyph(painter, face.glyph, QRectF(inner.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), colour);
   } else {
     DrawFittedCaption(painter, inner.adjusted(1, 0, -1, 0), face.caption, colour,

@@ -34,7 +34,8 @@ void RenderToolButtons(SkinSet& set) {
   for (const ToolPicture& picture : pictures) {
     const auto name = [&](const char* suffix) { return std::string("BMP\\") + picture.stem + suffix; };
     set.add(name(".bmp"), DrawKey(kToolButton, picture.on ? Look::On : Look::Normal, picture.face, surround, 4));
-    set.add(name("_over.bmp"), DrawKey(kToolButton, picture.on ? Look::OnHover : Look::Hover, picture.face, surround, 4));
+    set.add(name("_over.bmp"),
+            DrawKey(kToolButton, picture.on ? Look::OnHover : Look::Hover, picture.face, surround, 4));
     set.add(name("_n.bmp"), DrawKey(kToolButton, Look::Restricted, picture.face, surround, 4));
   }
   set.add("BMP\\snapshoot_down.bmp", DrawKey(kToolButton, Look::Pressed, {Glyph::Camera, {}, {}}, surround, 4));

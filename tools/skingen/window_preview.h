@@ -13,4 +13,8 @@ namespace tavix::skingen {
 // placeholder picture in the video rectangle and the panel keys of a device type.
 QImage DrawWindowPreview(const SkinSet& set, std::size_t layoutIndex, std::size_t deviceType);
 
+// The image colour dialog as its paint assembles the frame pieces, with its buttons and
+// label icons in place.
+QImage DrawColourDialogPreview(const SkinSet& set);
+
 }  // namespace tavix::skingen
