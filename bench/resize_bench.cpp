@@ -1,7 +1,8 @@
 // Times the two resizes the video drawing makes against a memcpy of the same destination size,
-// single-threaded, and prints one line per case and instruction-set level (the plain C++ reference
-// first, then the fast paths the processor supports):
-//   case=<name> level=<scalar|ssse3|avx2> ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
+// single-threaded, and prints one line per case: the generic variant once per instruction-set
+// level of its fast paths (the plain C++ reference first, then those the processor supports), the
+// dispatcher's other variants under their prefix:
+//   case=<prefix><name> [level=<scalar|ssse3|avx2>] ns=<median> floor_ns=<memcpy median> ratio=<ns/floor>
 // The resize and the memcpy run in alternation after a warm-up, so both see the same caches and the
 // same load on the machine; each median is taken over many runs.
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "resize/fast_path_level.h"
 #include "resize/resize.h"
+#include "resize/resize_dispatch.h"
 
 namespace {
 
@@ -40,6 +42,11 @@ struct BenchCase {
   std::int32_t interpolation;
 };
 
+struct Variant {
+  const char* prefix;
+  std::int32_t slot;
+};
+
 using tavix::resize::FastPathLevel;
 
 const char* LevelName(FastPathLevel level) {
@@ -54,7 +61,9 @@ const char* LevelName(FastPathLevel level) {
   return "scalar";
 }
 
-void Run(const BenchCase& c, FastPathLevel level) {
+// level is null for the variants that have no fast-path levels of their own.
+void Run(const BenchCase& c, const Variant& v, const char* level) {
+  ResizeVariantIndex.store(v.slot);
   std::vector<std::uint8_t> src(static_cast<std::size_t>(c.src.width) * c.src.height * 3);
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
   const std::size_t dstBytes = static_cast<std::size_t>(c.dst.width) * c.dst.height * 3;
@@ -88,8 +97,8 @@ void Run(const BenchCase& c, FastPathLevel level) {
   }
   const double ns = Median(resizeNs);
   const double floorMedian = Median(floorNs);
-  std::printf("case=%s level=%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", c.name, LevelName(level), ns, floorMedian,
-              ns / floorMedian, status != 0 ? " status=failed" : "");
+  std::printf("case=%s%s%s%s ns=%.0f floor_ns=%.0f ratio=%.2f%s\n", v.prefix, c.name, level ? " level=" : "",
+              level ? level : "", ns, floorMedian, ns / floorMedian, status != 0 ? " status=failed" : "");
 }
 
 }  // namespace
@@ -99,9 +108,13 @@ int main() {
       {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
       {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},
   };
+  constexpr Variant kGeneric{"", 1};
   for (const auto& c : cases)
     for (const FastPathLevel level : {FastPathLevel::kScalar, FastPathLevel::kSsse3, FastPathLevel::kAvx2})
-      if (tavix::resize::SetFastPathLevel(level) == level) Run(c, level);
+      if (tavix::resize::SetFastPathLevel(level) == level) Run(c, kGeneric, LevelName(level));
   tavix::resize::SetFastPathLevel(FastPathLevel::kAvx2);
+  const Variant others[] = {{"sse_", 2}, {"sse2_", 3}, {"sse3_", 4}};
+  for (const auto& v : others)
+    for (const auto& c : cases) Run(c, v, nullptr);
   return 0;
 }

@@ -2,7 +2,7 @@
 # Installs what is missing, builds Tavix and starts it: run.sh [DEVICE-ADDRESS [PORT]]
 #
 # With no device address a device simulator (a K41R recorder) is started on 127.0.0.1 with
-# a free port and a password made for this run; the login window opens filled in with its
+# a free port below 10000 and a password made for this run; the login window opens filled in with its
 # address, port and user name, and the simulator is stopped when Tavix exits. With a
 # device address the login window opens filled in with that address (and port).
 set -euo pipefail
@@ -11,10 +11,6 @@ build=${TAVIX_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$build" -DTAVIX_BUILD_TESTS=OFF -DTAVIX_BUILD_BENCH=OFF
 bin=$build/bin
-if [ ! -x "$bin/tavix" ]; then
-  echo "Tavix is built; its windows are not part of it yet, so there is no client to start."
-  exit 0
-fi
 
 # Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini, keeping every other line
 # (and the file's line ends) as they are.
@@ -65,16 +61,37 @@ fi
 user=admin
 password=${TAVIX_SIM_PASSWORD:-$(tr -dc 'a-z0-9' </dev/urandom | head -c 8 || true)}
 out=$(mktemp)
-"$bin/devsim" --listen 127.0.0.1:0 --model K41R --firmware 1046 --user "$user" --password "$password" >"$out" 2>&1 &
-sim=$!
-trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -f "$out"' EXIT
+sim=
+stop_sim() {
+  if [ -n "$sim" ]; then
+    kill "$sim" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+  fi
+  sim=
+}
+trap 'stop_sim; rm -f "$out"' EXIT
 
+# The login window takes web ports up to 9999, so the simulator gets a free one below
+# 10000 rather than one of the system's high ports.
 line=
-for _ in $(seq 100); do
-  line=$(head -n 1 "$out")
+first=$((2000 + RANDOM % 7000))
+for attempt in $(seq 0 49); do
+  : >"$out"
+  try=$(( (first - 2000 + attempt * 131) % 7000 + 2000 ))
+  # The device search is answered on the same port number over UDP; answers go to the next one.
+  "$bin/devsim" --listen "127.0.0.1:$try" --model K41R \
+    --firmware 1046 --user "$user" --password "$password" \
+    --discovery "127.0.0.1:$try" --discovery-reply-port $((try + 1)) \
+    --firmware-sample "$bin/firmware-sample" --log "$bin/devsim-requests.log" >"$out" 2>&1 &
+  sim=$!
+  for _ in $(seq 100); do
+    line=$(head -n 1 "$out")
+    [[ $line == listening* ]] && break
+    kill -0 "$sim" 2>/dev/null || break
+    sleep 0.1
+  done
   [[ $line == listening* ]] && break
-  kill -0 "$sim" 2>/dev/null || break
-  sleep 0.1
+  stop_sim
 done
 if [[ $line != listening* ]]; then
   echo "The device simulator did not start:" >&2
@@ -90,5 +107,7 @@ echo "  IP:        $address"
 echo "  Port:      $port"
 echo "  User name: $user"
 echo "  Password:  $password"
+echo "  Search finds it; Upgrade Firmware takes the folder $bin/firmware-sample"
+echo "  (what the simulator receives is logged in $bin/devsim-requests.log)"
 set_login_fields "Server Name=$address" "ServerPort=$port" "Username=$user"
-"$bin/tavix"
+TAVIX_DISCOVERY_TARGET="$address:$port:$((port + 1))" "$bin/tavix"

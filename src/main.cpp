@@ -1,7 +1,5 @@
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +8,9 @@
 #include "app/tavix_app.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "login/device_search_dialog_install.h"
+#include "login/login_window_runner.h"
+#include "mainwnd/main_window_runner.h"
 
 namespace {
 
@@ -25,30 +26,18 @@ void preferX11(int argc, char** argv) {
   }
 }
 
-class MissingLoginWindow : public LoginDialogRunner {
- public:
-  int Run(const LoginDialogFields&) override {
-    std::fputs("tavix: this build has no login window yet\n", stderr);
-    return 0;
-  }
-};
-
-class MissingMainWindow : public MainWindowRunner {
- public:
-  void Run() override { std::fputs("tavix: this build has no main window yet\n", stderr); }
-};
-
 // The windows start-up runs: the login window until a login succeeds, then the main
 // window for the rest of the program's life.
 struct Windows {
-  std::unique_ptr<LoginDialogRunner> login = std::make_unique<MissingLoginWindow>();
-  std::unique_ptr<MainWindowRunner> main = std::make_unique<MissingMainWindow>();
+  std::unique_ptr<LoginDialogRunner> login = std::make_unique<tavix::LoginWindowRunner>();
+  std::unique_ptr<MainWindowRunner> main = std::make_unique<QtMainWindowRunner>();
 };
 
 void installQtServices() {
   tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
   tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
   tavix::gui::installRuntimeMessageBoxes();
+  tavix::InstallLoginAreaDialogs();
 }
 
 }  // namespace

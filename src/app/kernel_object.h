@@ -112,7 +112,7 @@ struct KernelObject {
   std::atomic<BOOL> f_StreamReceiving{0};
 
   // View and click state.
-  BYTE b_VideoClickMode = 0;
+  std::atomic<BYTE> b_VideoClickMode{0};
   WORD w_PtzMouseX = 0;
   WORD w_PtzMouseY = 0;
   POINT pt_Mouse;
@@ -155,7 +155,7 @@ struct KernelObject {
 
   // User level, view mode and preview hand-off.
   BYTE b_UserLevelIndex = 0;
-  BYTE b_VideoMode = 0;
+  std::atomic<BYTE> b_VideoMode{0};
   BYTE b_ViewMode = 0;
   BYTE b_ViewModeApplied = 0;
   WORD w_PreviewWidth = 0;
@@ -221,7 +221,7 @@ struct KernelObject {
   CDebugTrace C_DebugTrace;
   SYSTEMTIME st_DeviceTime;
   BYTE b_InfoLineState = 0;
-  DWORD dw_Capability = 0;
+  std::atomic<DWORD> dw_Capability{0};
   std::atomic<BOOL> f_NoPicture{0};
 
   // Settings.
@@ -231,7 +231,7 @@ struct KernelObject {
   tavix::platform::SharedText str_ProductID;
   char ch_MacAddress[12] = {};
   tavix::platform::SharedText str_HostName;
-  BYTE b_MultiChannel = 0;
+  std::atomic<BYTE> b_MultiChannel{0};
   tavix::platform::SharedText str_DeviceTitle;
   // Filled only by UnpackDeviceInfo; its ch_FWVersion holds the firmware version digits
   // the firmware-upgrade dialog shows.

@@ -179,8 +179,7 @@ bool pauseAfterFailure(const KernelObject& app, std::uint64_t attempt, std::uint
   if (!sleepMs(kFailedPauseMs)) return false;
   const std::uint64_t elapsed = steadyMs() / 1000 - startSeconds;
   postStatus(app, kReloginStatusFailed);
-  const std::uint64_t backOff = (attempt / kAttemptsPerBackOffStep + 1) * kBackOffStepMs;
-  if (!sleepMs(static_cast<DWORD>(std::min<std::uint64_t>(kBackOffMaxMs, backOff)))) return false;
+  if (!sleepMs(ReLoginBackOffMs(attempt))) return false;
   postStatus(app, kReloginStatusElapsed, static_cast<std::uintptr_t>(elapsed));
   postStatus(app, kReloginStatusUnlinked);
   if (!sleepMs(kRetryPauseMs)) return false;
@@ -189,6 +188,11 @@ bool pauseAfterFailure(const KernelObject& app, std::uint64_t attempt, std::uint
 }
 
 }  // namespace
+
+DWORD ReLoginBackOffMs(std::uint64_t attempt) {
+  const std::uint64_t backOff = (attempt / kAttemptsPerBackOffStep + 1) * kBackOffStepMs;
+  return static_cast<DWORD>(std::min<std::uint64_t>(kBackOffMaxMs, backOff));
+}
 
 DWORD ReLoginThread(void*) {
   KernelObject& app = *g_lpApp;

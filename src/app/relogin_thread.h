@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 // lParam values of WM_RELOGIN_STATUS, as the main window's status handler reads them.
@@ -12,6 +14,10 @@ constexpr LONG kReloginStatusTooManyUsers = 7;
 
 // The text whose address status 1 carries; it lives as long as the program.
 inline constexpr char kStartLoginText[] = "Start login";
+
+// The pause after failed attempt number `attempt` (from 0): 3 s more for every 2000
+// attempts, at most 30 s.
+DWORD ReLoginBackOffMs(std::uint64_t attempt);
 
 // Logs in again and again, with pauses, until the device accepts the login and answers
 // the device-information request; then refreshes the main window, has the session

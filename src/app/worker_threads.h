@@ -1,21 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
-
 #include "platform/types.h"
+#include "platform/worker_start.h"
 
 // The exit code of a thread that was asked to stop before its work was done.
 constexpr DWORD kThreadStoppedExitCode = 31;
-
-// Starts one of the runtime's worker threads; null when it could not be started.
-HANDLE StartWorkerThread(std::string name, std::function<DWORD()> body, DWORD* threadId);
-
-// Tests make chosen thread starts fail: the filter gets the thread's name and returns
-// true to refuse it. An empty filter lets every start through.
-void SetWorkerStartFilter(std::function<bool(std::string_view name)> refuse);
 
 // Handle members that several threads may close are read, stored and taken out under
 // one lock, so a member is never reset while another thread copies it.

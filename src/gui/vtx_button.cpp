@@ -88,6 +88,18 @@ int CVtxButton::SetImageIndex(int index) {
   return 1;
 }
 
+void CVtxButton::SetShape(const CButtonShape& shape) {
+  m_Shape = shape;
+  setMask(m_Shape.Region(0));
+  update();
+}
+
+void CVtxButton::SetShape(int type, int pointCount) {
+  m_Shape.Generate(QRect(QPoint(0, 0), size()), type, pointCount);
+  setMask(m_Shape.Region(0));
+  update();
+}
+
 WORD CVtxButton::style() const {
   std::lock_guard guard(lock_);
   return m_wStyle;

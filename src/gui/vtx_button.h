@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/button_shape.h"
 #include "platform/types.h"
 
 // Button styles (several may be set; the first test that matches decides).
@@ -43,6 +44,12 @@ class CVtxButton : public QAbstractButton {
   // selects a valid index and shows its normal picture: 1, or -1 for a button without
   // numbered pictures.
   int SetImageIndex(int index);
+
+  // Cut the button to the outer ring of a copied shape set, or of a generated one for its
+  // client rectangle. GUI thread only.
+  void SetShape(const CButtonShape& shape);
+  void SetShape(int type, int pointCount);
+  const CButtonShape& shape() const { return m_Shape; }
 
   WORD style() const;
   WORD imageIndex() const;
@@ -91,4 +98,5 @@ class CVtxButton : public QAbstractButton {
   std::vector<QImage> m_pImages;
   std::vector<QImage> m_pHoverImages;
   Shown shown_;
+  CButtonShape m_Shape;
 };

@@ -156,7 +156,10 @@ void CBlockingSocket::Connect(const CSocketAddress& address, int timeoutSeconds)
 }
 
 int CBlockingSocket::Send(const void* data, int length, int timeoutSeconds) {
-  const auto deadline = deadlineAfterSeconds(timeoutSeconds);
+  return Send(data, length, deadlineAfterSeconds(timeoutSeconds));
+}
+
+int CBlockingSocket::Send(const void* data, int length, tavix::net::SocketDeadline deadline) {
   while (true) {
     const SocketReady r = waitForSocket(m_hSocket, POLLOUT, deadline);
     if (r == SocketReady::Timeout || r == SocketReady::Stopped) throw CBlockingSocketException("Send timeout");
@@ -174,8 +177,11 @@ int CBlockingSocket::Write(const void* data, int length, int timeoutSeconds) {
 }
 
 int CBlockingSocket::Receive(void* buffer, int size, int timeoutSeconds) {
+  return Receive(buffer, size, deadlineAfterSeconds(timeoutSeconds));
+}
+
+int CBlockingSocket::Receive(void* buffer, int size, tavix::net::SocketDeadline deadline) {
   if (m_hSocket < 0 || size <= 0) return -1;
-  const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
     if (waitForSocket(m_hSocket, POLLIN, deadline) != SocketReady::Yes) return -1;
     const ssize_t got = recv(m_hSocket, buffer, static_cast<std::size_t>(size), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/socket_wait.h"
 #include "platform/types.h"
 
 // The failure of one socket operation; its name ("Connect", "Send timeout", ...) is
@@ -68,8 +69,10 @@ class CBlockingSocket {
   // Sends everything, each pass waiting up to the time-out; returns `length`.
   int Write(const void* data, int length, int timeoutSeconds);
   int Send(const void* data, int length, int timeoutSeconds);
+  int Send(const void* data, int length, tavix::net::SocketDeadline deadline);
   // Bytes received (1..size), or -1 on time-out, error, closed peer or no socket.
   int Receive(void* buffer, int size, int timeoutSeconds);
+  int Receive(void* buffer, int size, tavix::net::SocketDeadline deadline);
   int SendDatagram(const void* data, int length, const CSocketAddress& to, int timeoutSeconds);
   int ReceiveDatagram(void* buffer, int size, CSocketAddress& from, int timeoutSeconds);
   int Sendto(const void* data, int length);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -22,7 +23,8 @@ using tavix::net::SocketReady;
 constexpr int kSendTimeoutSeconds = 5;
 
 std::mutex g_settingsLock;
-DiscoverySettings g_settings;
+DiscoverySettings settingsFromEnvironment();
+DiscoverySettings g_settings = settingsFromEnvironment();
 
 std::chrono::steady_clock::time_point deadlineAfterMs(std::uint32_t ms) {
   return std::chrono::steady_clock::now() + tavix::platform::realDuration(ms);
@@ -87,6 +89,16 @@ class ReplySocket {
   DiscoveryBytes buffer_{};
 };
 
+// TAVIX_DISCOVERY_TARGET points the search at a simulator on this machine; any other
+// text leaves the family's broadcast.
+DiscoverySettings settingsFromEnvironment() {
+  DiscoverySettings settings;
+  const char* target = std::getenv("TAVIX_DISCOVERY_TARGET");
+  // A local simulator needs no fixed source port; any free one will do.
+  if (target && ApplyDiscoveryTarget(target, settings)) settings.sourcePort = 0;
+  return settings;
+}
+
 }  // namespace
 
 DiscoverySettings CurrentDiscoverySettings() {
@@ -144,7 +156,15 @@ int SendBroadCast(DiscoveryPacket packet) {
 DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
                                       const std::function<void(const DiscoveryPacket&)>& onReply) {
   ReplySocket replies;
-  if (replies.open(settings.replyPort) != ReplySocket::Open::Ok) return DiscoverySearchEnd::BindFailed;
+  switch (replies.open(settings.replyPort)) {
+    case ReplySocket::Open::Ok:
+      break;
+    case ReplySocket::Open::BindFailed:
+      return DiscoverySearchEnd::BindFailed;
+    case ReplySocket::Open::SocketFailed:
+      // Nothing can arrive; the search ends as if no device had answered.
+      return DiscoverySearchEnd::Finished;
+  }
   if (!sendRequest(settings, BuildDiscoverySearch(localAddress))) {
     tavix::platform::showMessageBox("SendBroadCast is wrong");
   }

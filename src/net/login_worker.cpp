@@ -11,6 +11,7 @@
 #include "net/tessel_send_command.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 #include "res/string_table.h"
 
 Login* g_lpLogin = nullptr;
@@ -40,7 +41,7 @@ DWORD fail(HWND dialog) {
 int Login::CreateThread() {
   CloseThread();
   m_pfnThread = LoginWorkerProc;
-  m_hThread = tavix::platform::startThread("LoginWorker", [this] { return m_pfnThread(*this); }, &m_dwThreadId);
+  m_hThread = StartWorkerThread("LoginWorker", [this] { return m_pfnThread(*this); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
 }
 

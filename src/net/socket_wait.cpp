@@ -25,8 +25,8 @@ SocketDeadline deadlineAfterSeconds(int seconds) {
 SocketReady waitForSocket(int fd, short events, SocketDeadline deadline) {
   while (true) {
     if (platform::stopRequested()) return SocketReady::Stopped;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    // Rounded up, so a wait never reports its time-out before the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     const int slice = left <= 0 ? 0 : (left < kSliceMs ? static_cast<int>(left) : kSliceMs);
     pollfd p{fd, events, 0};
     const int r = poll(&p, 1, slice);

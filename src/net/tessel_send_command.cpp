@@ -10,6 +10,7 @@
 #include "net/blocking_socket.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_reply_header.h"
+#include "net/exchange_deadline.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void applyPendingAddress(CIniSettings& settings) {
 int exchange(BYTE command, std::string_view target, const void* body, DWORD bodyLength, CgiStatusRecord* status,
              BYTE* reply, DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout) {
   if (!g_lpApp) return 0;
+  const tavix::net::ExchangeDeadline deadline(sendTimeout, receiveTimeout);
   CIniSettings& settings = g_lpApp->CSettingINI;
   CBlockingSocket socket;
   socket.Create(SOCK_STREAM);
@@ -55,7 +57,7 @@ int exchange(BYTE command, std::string_view target, const void* body, DWORD body
   std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, LocalIpAddress.get());
   if (body && bodyLength > 0) request.append(static_cast<const char*>(body), bodyLength);
   socket.Connect(address, sendTimeout);
-  socket.Write(request.data(), static_cast<int>(request.size()), sendTimeout);
+  tavix::net::writeWithin(socket, request.data(), static_cast<int>(request.size()), sendTimeout, deadline);
   if (command == kCgiReboot) return 1;
 
   std::vector<char> staging(kStagingSize, 0);
@@ -66,7 +68,7 @@ int exchange(BYTE command, std::string_view target, const void* body, DWORD body
     const std::size_t room = kStagingSize - 1 - held;
     if (room == 0) return 0;
     const int got = socket.Receive(staging.data() + held, static_cast<int>(std::min<std::size_t>(room, kHeaderReceiveMax)),
-                                   receiveTimeout);
+                                   deadline.forWait(receiveTimeout));
     if (got < 0) return 0;
     held += static_cast<std::size_t>(got);
     headerEnd = FindCgiHeaderEnd(std::string_view(staging.data(), held));
@@ -89,7 +91,8 @@ int exchange(BYTE command, std::string_view target, const void* body, DWORD body
   if (replyLength) *replyLength = stored;
   while (stored < wanted) {
     const DWORD missing = wanted - stored;
-    const int got = socket.Receive(reply + stored, static_cast<int>(std::min<DWORD>(missing, 0x7FFFFFFF)), receiveTimeout);
+    const int got = socket.Receive(reply + stored, static_cast<int>(std::min<DWORD>(missing, 0x7FFFFFFF)),
+                                   deadline.forWait(receiveTimeout));
     if (got < 0) return 0;
     stored += static_cast<DWORD>(got);
     if (replyLength) *replyLength = stored;

@@ -27,6 +27,8 @@ std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::
 // `replyLength` receives the bytes stored. A body that ends before its Content-Length
 // is a failure. Command 0 (login) stores a looked-up host name; command 13 (reboot)
 // succeeds once the request is sent. A 200 answer takes over a pending address or port.
+// The whole exchange ends within `sendTimeout` + `receiveTimeout` seconds; a device
+// still trickling its reply then fails the request as a receive time-out does.
 int TesselSendCommand(BYTE command, const char* target, int targetLength, const void* body, DWORD bodyLength,
                       CgiStatusRecord* status, int statusSize, void* reply, DWORD replyCapacity, DWORD* replyLength,
                       WORD sendTimeout, WORD receiveTimeout, WORD flag);

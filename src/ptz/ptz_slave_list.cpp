@@ -41,6 +41,7 @@ void SetRetrIndicator(RetrIndicator indicator) {
 }
 
 int CPtzSlaveList::Add(DWORD baudRate, BYTE busNumber, BYTE deviceType, WORD flags) {
+  std::lock_guard guard(m_Lock);
   if (m_bCount >= kMaxEntries) return -1;
   m_Entries[m_bCount] = SlaveEntry{baudRate, busNumber, deviceType, static_cast<WORD>(flags | SLAVE_VALID)};
   ++m_bCount;
@@ -48,6 +49,7 @@ int CPtzSlaveList::Add(DWORD baudRate, BYTE busNumber, BYTE deviceType, WORD fla
 }
 
 void CPtzSlaveList::Reset() {
+  std::lock_guard guard(m_Lock);
   m_bCurrent = m_bPrevious = m_bCount = m_bCurrentKind2 = m_bCurrentKind4 = 0;
   m_bRetrFlag = 0;
   m_Entries.fill(SlaveEntry{});
@@ -65,8 +67,9 @@ int CPtzSlaveList::FindNth(WORD kindMask, BYTE n) const {
 }
 
 void CPtzSlaveList::Compact() {
-  const bool wasKind2 = IsCurrentSlave() != 0;
-  const BYTE ordinal = CurrentOrdinal();
+  std::lock_guard guard(m_Lock);
+  const bool wasKind2 = (m_Entries[m_bCurrent].flags & SLAVE_KIND2) != 0;
+  const BYTE ordinal = OrdinalOfCurrent();
   std::array<SlaveEntry, kMaxEntries> kept{};
   BYTE count = 0;
   for (const SlaveEntry& e : m_Entries) {
@@ -83,6 +86,7 @@ void CPtzSlaveList::Compact() {
 }
 
 int CPtzSlaveList::MakeCurrent(WORD kindMask, BYTE n) {
+  std::lock_guard guard(m_Lock);
   const int found = FindNth(kindMask, n);
   if (found < 0) return -1;
   const auto index = static_cast<BYTE>(found);
@@ -97,16 +101,20 @@ int CPtzSlaveList::MakeCurrent(WORD kindMask, BYTE n) {
 }
 
 BYTE CPtzSlaveList::TypeOfKind2At(BYTE n) const {
+  std::lock_guard guard(m_Lock);
   const int found = FindNth(SLAVE_KIND2, n);
   return found < 0 ? 0 : m_Entries[static_cast<std::size_t>(found)].deviceType;
 }
 
 BYTE CPtzSlaveList::TypeOfKind4At(BYTE n) const {
+  std::lock_guard guard(m_Lock);
   const int found = FindNth(SLAVE_KIND4, n);
   return found < 0 ? 0 : m_Entries[static_cast<std::size_t>(found)].deviceType;
 }
 
-BYTE CPtzSlaveList::CurrentOrdinal() const {
+BYTE CPtzSlaveList::CurrentOrdinal() const { return Locked([this] { return OrdinalOfCurrent(); }); }
+
+BYTE CPtzSlaveList::OrdinalOfCurrent() const {
   const WORD kind = (m_Entries[m_bCurrent].flags & SLAVE_KIND2) ? SLAVE_KIND2 : SLAVE_KIND4;
   BYTE ordinal = 0;
   for (int i = 0; i < m_bCurrent; ++i) {
@@ -117,6 +125,7 @@ BYTE CPtzSlaveList::CurrentOrdinal() const {
 }
 
 BOOL CPtzSlaveList::HasSpecialTypeSlave() const {
+  std::lock_guard guard(m_Lock);
   for (int i = 0; i < m_bCount; ++i) {
     const SlaveEntry& e = m_Entries[static_cast<std::size_t>(i)];
     if ((e.flags & SLAVE_VALID) && (e.flags & SLAVE_KIND2) && isSpecialType(e.deviceType)) return 1;
@@ -125,12 +134,35 @@ BOOL CPtzSlaveList::HasSpecialTypeSlave() const {
 }
 
 BOOL CPtzSlaveList::SetKind4Entry(BYTE n, BYTE deviceType, BYTE busNumber) {
+  std::lock_guard guard(m_Lock);
   const int found = FindNth(SLAVE_KIND4, n);
   if (found >= 0) {
     m_Entries[static_cast<std::size_t>(found)].deviceType = deviceType;
     m_Entries[static_cast<std::size_t>(found)].busNumber = busNumber;
   }
   return 1;
+}
+
+BYTE CPtzSlaveList::GetCurrentType() const { return Locked([this] { return m_Entries[m_bCurrent].deviceType; }); }
+BYTE CPtzSlaveList::GetCurrentNumber() const { return Locked([this] { return m_Entries[m_bCurrent].busNumber; }); }
+BYTE CPtzSlaveList::NumberOfCurrentKind2() const { return Locked([this] { return m_Entries[m_bCurrentKind2].busNumber; }); }
+BYTE CPtzSlaveList::NumberOfCurrentKind4() const { return Locked([this] { return m_Entries[m_bCurrentKind4].busNumber; }); }
+BYTE CPtzSlaveList::TypeOfCurrentKind2() const { return Locked([this] { return m_Entries[m_bCurrentKind2].deviceType; }); }
+BYTE CPtzSlaveList::TypeOfCurrentKind4() const { return Locked([this] { return m_Entries[m_bCurrentKind4].deviceType; }); }
+BOOL CPtzSlaveList::IsCurrentSlave() const {
+  return Locked([this] { return (m_Entries[m_bCurrent].flags & SLAVE_KIND2) ? BOOL{1} : BOOL{0}; });
+}
+SlaveEntry CPtzSlaveList::GetCurrentEntry() const { return Locked([this] { return m_Entries[m_bCurrent]; }); }
+SlaveEntry CPtzSlaveList::GetPreviousEntry() const { return Locked([this] { return m_Entries[m_bPrevious]; }); }
+BYTE CPtzSlaveList::GetPreviousType() const { return Locked([this] { return m_Entries[m_bPrevious].deviceType; }); }
+BYTE CPtzSlaveList::GetPreviousNumber() const { return Locked([this] { return m_Entries[m_bPrevious].busNumber; }); }
+BYTE CPtzSlaveList::CurrentIndex() const { return Locked([this] { return m_bCurrent; }); }
+BYTE CPtzSlaveList::PreviousIndex() const { return Locked([this] { return m_bPrevious; }); }
+BYTE CPtzSlaveList::Count() const { return Locked([this] { return m_bCount; }); }
+BYTE CPtzSlaveList::CurrentKind2Index() const { return Locked([this] { return m_bCurrentKind2; }); }
+BYTE CPtzSlaveList::CurrentKind4Index() const { return Locked([this] { return m_bCurrentKind4; }); }
+SlaveEntry CPtzSlaveList::Entry(int index) const {
+  return Locked([this, index] { return m_Entries[static_cast<std::size_t>(index)]; });
 }
 
 BOOL CPtzSlaveList::SetPanelMode(BYTE state) {

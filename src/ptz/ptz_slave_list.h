@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 #include "platform/types.h"
@@ -27,7 +28,7 @@ using RetrIndicator = std::function<void(int image, std::string_view tooltip)>;
 void SetRetrIndicator(RetrIndicator indicator);
 
 // The peripherals the front-panel and PTZ keys act on (at most 30), with the current
-// and previous selection and the device's R.E.T.R. switch.
+// and previous selection and the device's R.E.T.R. switch. Safe to use from any thread.
 class CPtzSlaveList {
  public:
   static constexpr int kMaxEntries = 30;
@@ -42,16 +43,16 @@ class CPtzSlaveList {
   // Makes the n-th valid entry sharing a bit with `kindMask` current; -1 when none.
   int MakeCurrent(WORD kindMask, BYTE n);
 
-  BYTE GetCurrentType() const { return m_Entries[m_bCurrent].deviceType; }
-  BYTE GetCurrentNumber() const { return m_Entries[m_bCurrent].busNumber; }
-  BYTE NumberOfCurrentKind2() const { return m_Entries[m_bCurrentKind2].busNumber; }
-  BYTE NumberOfCurrentKind4() const { return m_Entries[m_bCurrentKind4].busNumber; }
-  BYTE TypeOfCurrentKind2() const { return m_Entries[m_bCurrentKind2].deviceType; }
-  BYTE TypeOfCurrentKind4() const { return m_Entries[m_bCurrentKind4].deviceType; }
+  BYTE GetCurrentType() const;
+  BYTE GetCurrentNumber() const;
+  BYTE NumberOfCurrentKind2() const;
+  BYTE NumberOfCurrentKind4() const;
+  BYTE TypeOfCurrentKind2() const;
+  BYTE TypeOfCurrentKind4() const;
   // Type of the n-th entry of the kind, 0 when there is none.
   BYTE TypeOfKind2At(BYTE n) const;
   BYTE TypeOfKind4At(BYTE n) const;
-  BOOL IsCurrentSlave() const { return (m_Entries[m_bCurrent].flags & SLAVE_KIND2) ? 1 : 0; }
+  BOOL IsCurrentSlave() const;
   // Valid entries of the current entry's own kind before it.
   BYTE CurrentOrdinal() const;
   BOOL HasSpecialTypeSlave() const;
@@ -61,21 +62,32 @@ class CPtzSlaveList {
   BOOL SetPanelMode(BYTE state);
   BYTE GetPanelMode() const { return m_bRetrFlag.load(); }
 
-  const SlaveEntry& GetCurrentEntry() const { return m_Entries[m_bCurrent]; }
-  const SlaveEntry& GetPreviousEntry() const { return m_Entries[m_bPrevious]; }
-  BYTE GetPreviousType() const { return m_Entries[m_bPrevious].deviceType; }
-  BYTE GetPreviousNumber() const { return m_Entries[m_bPrevious].busNumber; }
+  SlaveEntry GetCurrentEntry() const;
+  SlaveEntry GetPreviousEntry() const;
+  BYTE GetPreviousType() const;
+  BYTE GetPreviousNumber() const;
 
-  BYTE CurrentIndex() const { return m_bCurrent; }
-  BYTE PreviousIndex() const { return m_bPrevious; }
-  BYTE Count() const { return m_bCount; }
-  BYTE CurrentKind2Index() const { return m_bCurrentKind2; }
-  BYTE CurrentKind4Index() const { return m_bCurrentKind4; }
-  const SlaveEntry& Entry(int index) const { return m_Entries[static_cast<std::size_t>(index)]; }
+  BYTE CurrentIndex() const;
+  BYTE PreviousIndex() const;
+  BYTE Count() const;
+  BYTE CurrentKind2Index() const;
+  BYTE CurrentKind4Index() const;
+  SlaveEntry Entry(int index) const;
 
  private:
   // Index of the n-th valid entry sharing a bit with the mask, or -1.
   int FindNth(WORD kindMask, BYTE n) const;
+  BYTE OrdinalOfCurrent() const;
+  // Reads one thing of the list under its lock.
+  template <typename Read>
+  auto Locked(Read read) const {
+    std::lock_guard guard(m_Lock);
+    return read();
+  }
+
+  // The login paths and the system dialog change the list while the stream thread and
+  // the windows read it.
+  mutable std::mutex m_Lock;
 
   BYTE m_bCurrent = 0;
   BYTE m_bPrevious = 0;

@@ -14,6 +14,10 @@ constexpr BYTE USERLEVEL_ROW_HIGH_USER = 1;
 constexpr BYTE USERLEVEL_ROW_GUEST = 2;
 constexpr BYTE USERLEVEL_ROW_NORMAL_USER = 3;
 
+// The supervisor's USERLEVEL value, and the lowest rank that sees the ranked panel keys.
+constexpr BYTE kSupervisorUserLevel = 30;
+constexpr BYTE kRankedMinimumRank = 30;
+
 // One kind of account: its rank (sent to RS-485 peripherals as the operator's rank),
 // its USERLEVEL value, its name's string id and which tool buttons it may use.
 struct UserLevelRow {

@@ -1,10 +1,16 @@
 #include "resize/resize_dispatch.h"
 
 #include "resize/resize.h"
+#include "resize/sse2_names.h"
 #include "resize/sse_resize.h"
 
 constexpr ResizeEntry ResizeVariantTable[kResizeVariantSlots] = {
-    nullptr, ResizeGeneric, tavix::resize::sse::ResizeEntrySse, nullptr, nullptr, nullptr};
+    nullptr,
+    ResizeGeneric,
+    tavix::resize::sse::ResizeEntrySse,
+    tavix::resize::sse2::Sse2Resize_8u_C3R,
+    tavix::resize::sse3::Sse3Resize_8u_C3R,
+    nullptr};
 
 std::atomic<std::int32_t> ResizeVariantIndex{1};
 

@@ -13,8 +13,8 @@ using ResizeEntry = std::int32_t (*)(const std::uint8_t* pSrc, ImageSize srcSize
 
 inline constexpr int kResizeVariantSlots = 6;
 
-// Slot 1 is the generic variant, slot 2 the SSE-class variant; slots 3 and 4 belong to the SSE2 and
-// SSE3-class variants and stay empty until those are built; slots 0 and 5 hold nothing.
+// Slot 1 is the generic variant, slot 2 the SSE-class variant, slots 3 and 4 the SSE2-class and
+// SSE3-class variants; slots 0 and 5 hold nothing.
 extern const ResizeEntry ResizeVariantTable[kResizeVariantSlots];
 
 // The slot the public entry uses, 1 until an index routine changes it. An empty slot runs slot 1.

@@ -36,6 +36,11 @@ inline void StoreAs(void* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// Two floats from any address into the low half, the high half zero.
+inline __m128 LoadTwoFloats(const float* p) {
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
 // The scalar remainders' conversion: widened to double, 1e-7 added, truncated toward zero, then
 // limited to the sample range.
 inline std::int32_t NudgedClamp(double v, std::int32_t high) { return ClampInt(NudgedTrunc(v), 0, high); }

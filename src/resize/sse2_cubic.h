@@ -110,7 +110,7 @@ inline __m128 Load3(const std::uint16_t* p) {
   return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
 }
 inline __m128 Load3(const float* p) {
-  const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+  const __m128 two = LoadTwoFloats(p);
   return _mm_movelh_ps(two, _mm_load_ss(p + 2));
 }
 
@@ -118,8 +118,7 @@ inline __m128 Load3(const float* p) {
 inline __m128 LoadTaps(const std::uint8_t* p) { return Load4(p); }
 inline __m128 LoadTaps(const std::uint16_t* p) { return Load4(p); }
 inline __m128 LoadTaps(const float* p) {
-  return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))),
-                       _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + 2))));
+  return _mm_movelh_ps(LoadTwoFloats(p), LoadTwoFloats(p + 2));
 }
 
 // ---- row passes ----

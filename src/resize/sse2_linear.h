@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "resize/sse2_common.h"
@@ -268,7 +270,7 @@ void LinearRow_32f_C1(const float* pSrcRow, std::int32_t dstWidth, const std::in
   std::int32_t j = 0;
   for (; j + 4 <= dstWidth; j += 4) {
     auto pair = [&](std::int32_t c) {
-      return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pSrcRow + xOffset[c])));
+      return LoadTwoFloats(pSrcRow + xOffset[c]);
     };
     const __m128 a = _mm_movelh_ps(pair(j), pair(j + 1));
     const __m128 b = _mm_movelh_ps(pair(j + 2), pair(j + 3));
@@ -390,6 +392,37 @@ struct LinearPasses<V, float> {
   static float RowFrac(const Frac* yFrac, std::int32_t i) { return yFrac[i]; }
 };
 
+// Widening of identity columns (each destination column on its source column with the whole
+// weight): the bits the row passes would give, without the gathers.
+template <class V>
+void LinearRowIdentity(const std::uint8_t* pSrcRow, std::int32_t len, std::int16_t* pWork) {
+  const __m128i zero = _mm_setzero_si128();
+  std::int32_t k = 0;
+  for (; k + 16 <= len; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrcRow + k));
+    _mm_store_si128(reinterpret_cast<__m128i*>(pWork + k), _mm_slli_epi16(_mm_unpacklo_epi8(bytes, zero), 6));
+    _mm_store_si128(reinterpret_cast<__m128i*>(pWork + k + 8), _mm_slli_epi16(_mm_unpackhi_epi8(bytes, zero), 6));
+  }
+  for (; k < len; ++k) pWork[k] = LinearWork8u(pSrcRow[k], 0, 16384, 0);
+}
+
+template <class V>
+void LinearRowIdentity(const std::uint16_t* pSrcRow, std::int32_t len, std::uint16_t* pWork) {
+  std::memcpy(pWork, pSrcRow, static_cast<std::size_t>(len) * sizeof(std::uint16_t));
+}
+
+// True when every column takes all of its own source column: weights (16384, 0) on it, or (0, 16384)
+// on the column before it, as the image's last column has.
+inline bool IdentityColumns(std::int32_t dstWidth, std::int32_t stride, const std::int32_t* xOffset,
+                            const std::uint16_t* xFrac) {
+  for (std::int32_t j = 0; j < dstWidth; ++j) {
+    const bool own = xOffset[j] == j * stride && xFrac[2 * j] == 16384 && xFrac[2 * j + 1] == 0;
+    const bool next = xOffset[j] == (j - 1) * stride && xFrac[2 * j] == 0 && xFrac[2 * j + 1] == 16384;
+    if (!own && !next) return false;
+  }
+  return true;
+}
+
 template <class V, typename T, bool OneChannel>
 void ResizeLinear(const void* pSrc, void* pDst, std::int32_t srcStep, std::int32_t dstStep, std::int32_t dstWidth,
                   std::int32_t dstHeight, const std::int32_t* yOffset, const std::int32_t* xOffset, const void* yFrac,
@@ -401,7 +434,15 @@ void ResizeLinear(const void* pSrc, void* pDst, std::int32_t srcStep, std::int32
   auto* dst = static_cast<T*>(pDst);
   const auto* yf = static_cast<const Frac*>(yFrac);
   const auto* xf = static_cast<const Frac*>(xFrac);
+  bool identity = false;
+  if constexpr (!std::is_same_v<T, float>) {
+    const std::int32_t stride = OneChannel ? 1 : pixelSize;
+    identity = (OneChannel || pixelSize == nChannels) && IdentityColumns(dstWidth, stride, xOffset, xf);
+  }
   auto row = [&](std::ptrdiff_t offset, Work* work) {
+    if constexpr (!std::is_same_v<T, float>) {
+      if (identity) return LinearRowIdentity<V>(src + offset, OneChannel ? dstWidth : dstWidth * nChannels, work);
+    }
     if constexpr (OneChannel) {
       P::RowC1(src + offset, dstWidth, xOffset, xf, work);
     } else if (nChannels == 3) {

@@ -29,6 +29,20 @@ std::int32_t Sse2Resize_8u_C3R(const std::uint8_t* pSrc, ImageSize srcSize, std:
                                std::uint8_t* pDst, std::int32_t dstStep, ImageSize dstRoiSize, double xFactor,
                                double yFactor, std::int32_t interpolation);
 
+// The variant's engine and super-sampling driver, with the generic ResizeEngine's and
+// ResizeSuperSampling's arguments.
+std::int32_t Sse2ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t srcStep,
+                              std::int32_t roiX, std::int32_t roiY, std::int32_t roiWidth, std::int32_t roiHeight,
+                              void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
+                              double xFactor, double yFactor, double xShift, double yShift, std::int32_t pixelSize,
+                              std::int32_t nChannels, std::int32_t dataType, std::int32_t planar,
+                              std::int32_t interpolation, std::int32_t mode);
+std::int32_t Sse2ResizeSuper(const void* pSrc, std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t srcStep,
+                             std::int32_t roiX, std::int32_t roiY, std::int32_t roiWidth, std::int32_t roiHeight,
+                             void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
+                             double xFactor, double yFactor, std::int32_t pixelSize, std::int32_t nChannels,
+                             std::int32_t dataType, std::int32_t planar, std::int32_t mode);
+
 // One table for both variants.
 extern const std::array<float, sse2core::kLanczosTableEntries> LanczosTable;
 
@@ -40,5 +54,19 @@ namespace tavix::resize::sse3 {
 std::int32_t Sse3Resize_8u_C3R(const std::uint8_t* pSrc, ImageSize srcSize, std::int32_t srcStep, ImageRect srcRoi,
                                std::uint8_t* pDst, std::int32_t dstStep, ImageSize dstRoiSize, double xFactor,
                                double yFactor, std::int32_t interpolation);
+
+// The variant's engine and super-sampling driver, with the generic ResizeEngine's and
+// ResizeSuperSampling's arguments.
+std::int32_t Sse3ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t srcStep,
+                              std::int32_t roiX, std::int32_t roiY, std::int32_t roiWidth, std::int32_t roiHeight,
+                              void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
+                              double xFactor, double yFactor, double xShift, double yShift, std::int32_t pixelSize,
+                              std::int32_t nChannels, std::int32_t dataType, std::int32_t planar,
+                              std::int32_t interpolation, std::int32_t mode);
+std::int32_t Sse3ResizeSuper(const void* pSrc, std::int32_t srcWidth, std::int32_t srcHeight, std::int32_t srcStep,
+                             std::int32_t roiX, std::int32_t roiY, std::int32_t roiWidth, std::int32_t roiHeight,
+                             void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
+                             double xFactor, double yFactor, std::int32_t pixelSize, std::int32_t nChannels,
+                             std::int32_t dataType, std::int32_t planar, std::int32_t mode);
 
 }  // namespace tavix::resize::sse3

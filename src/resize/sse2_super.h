@@ -3,8 +3,9 @@
 // Super-sampling functions of the SSE2-class core: area averages formed down the columns into one
 // row buffer, then along it in place. Whole-number scales of 8u and 16u samples sum exactly in 32-bit
 // integer vectors; every other sum is scalar, in double precision into single-precision slots.
-// Footprints never read a source row past the region or a buffered column at or past the span, and
-// every destination column is formed.
+// A footprint that reaches past the region takes the region's last row or the span's last column in
+// place of those beyond (as the generic variant does), so nothing outside is read and a constant
+// picture stays constant; every destination column is formed.
 
 #include <emmintrin.h>
 
@@ -17,6 +18,7 @@
 
 #include "resize/resize_types.h"
 #include "resize/sse2_common.h"
+#include "resize/super_pass.h"
 
 namespace tavix::resize::sse2core {
 
@@ -160,7 +162,7 @@ void SuperColumnSumPixels_32f(const float* pSrcRow, std::int32_t srcStep, std::i
   auto row = [&](std::int32_t r) { return reinterpret_cast<const float*>(base + static_cast<std::ptrdiff_t>(r) * srcStep); };
   // Three floats of a pixel, without reading past it.
   auto load3 = [](const float* p) {
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))), _mm_load_ss(p + 2));
+    return _mm_movelh_ps(LoadTwoFloats(p), _mm_load_ss(p + 2));
   };
   auto store = [&](float* out, __m128 v) {
     if (channels == 4) {
@@ -213,17 +215,18 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
                std::int32_t srcSpan, std::int32_t srcRows, std::int32_t dstWidth, std::int32_t dstHeight,
                double xScale, double yScale, double superNorm, SuperShape shape, std::int32_t superPhase,
                Slot* buffer) {
-  const std::int64_t kx = static_cast<std::int64_t>(std::floor(xScale));
-  const std::int64_t ky = static_cast<std::int64_t>(std::floor(yScale));
+  const std::int64_t kx = WholeCount(xScale);
+  const std::int64_t ky = WholeCount(yScale);
   const double fx0 = xScale - static_cast<double>(kx);
   const double fy0 = yScale - static_cast<double>(ky);
   const std::ptrdiff_t P = shape.stride;
   const int C = shape.channels;
   const std::size_t elements = static_cast<std::size_t>(std::max(srcSpan, dstWidth)) * static_cast<std::size_t>(P);
-  auto sourceRow = [&](std::int64_t r) { return reinterpret_cast<const T*>(pSrc + static_cast<std::ptrdiff_t>(r) * srcStep); };
-  // Adds row r with a weight; rows past the region add nothing.
+  auto sourceRow = [&](std::int64_t r) {
+    return reinterpret_cast<const T*>(pSrc + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(r, srcRows - 1)) * srcStep);
+  };
+  // Adds row r with a weight.
   auto addRow = [&](std::int64_t r, double weight, bool whole) {
-    if (r >= srcRows) return;
     const T* s = sourceRow(r);
     for (std::int32_t p = 0; p < srcSpan; ++p)
       for (int c = 0; c < C; ++c) {
@@ -232,13 +235,31 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
         e = static_cast<Slot>(whole ? static_cast<double>(e) + sample : sample * weight + static_cast<double>(e));
       }
   };
-  // Rows past the region add nothing, so the walk only counts them.
+  // The last row once for all n rows past the region.
+  auto addRowsBeyond = [&](std::int64_t n) {
+    if (n <= 0) return;
+    if constexpr (std::is_same_v<Slot, std::uint32_t>) {
+      const T* s = sourceRow(srcRows - 1);
+      for (std::int32_t p = 0; p < srcSpan; ++p)
+        for (int c = 0; c < C; ++c) buffer[p * P + c] += static_cast<std::uint32_t>(n) * s[p * P + c];
+    } else {
+      addRow(srcRows - 1, static_cast<double>(n), false);
+    }
+  };
   auto addWholeRows = [&](std::int64_t& r, std::int64_t n) {
     const std::int64_t inside = std::clamp<std::int64_t>(srcRows - r, 0, n);
     for (std::int64_t k = 0; k < inside; ++k) addRow(r + k, 1.0, true);
+    addRowsBeyond(n - inside);
     r += n;
   };
-  auto slot = [&](std::int64_t p, int c) { return static_cast<double>(buffer[p * P + c]); };
+  auto slot = [&](std::int64_t p, int c) { return static_cast<double>(buffer[std::min<std::int64_t>(p, srcSpan - 1) * P + c]); };
+  // Slots first .. first + n - 1 in order, those past the span as one multiple of the last.
+  auto addSlots = [&](double acc, std::int64_t first, std::int64_t n, int c) {
+    const std::int64_t inside = std::clamp<std::int64_t>(srcSpan - first, 0, n);
+    for (std::int64_t p = first; p < first + inside; ++p) acc += slot(p, c);
+    if (n > inside) acc += static_cast<double>(n - inside) * slot(srcSpan - 1, c);
+    return acc;
+  };
 
   std::int64_t r = 0;
   double fPrev = fy0;
@@ -265,6 +286,7 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
           }
         }
       }
+      addRowsBeyond(ky - rows);
       r += ky;
     } else if (superPhase == 2) {
       addWholeRows(r, ky);
@@ -275,7 +297,7 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
     } else {
       const double w0 = 1.0 - fPrev;
       const double t = yScale - w0;
-      const auto n = static_cast<std::int64_t>(std::floor(t + kSuperTolerance));
+      const auto n = WholeCount(t + kSuperTolerance);
       const double f = t - static_cast<double>(n);
       if (w0 > kSuperTolerance) addRow(r, w0, false);
       ++r;
@@ -289,16 +311,15 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
     if (superPhase <= 1) {
       for (std::int32_t j = 0; j < dstWidth; ++j) {
         const std::int64_t first = j * kx;
-        const std::int64_t end = std::min<std::int64_t>(first + kx, srcSpan);
+        const std::int64_t inside = std::clamp<std::int64_t>(srcSpan - first, 0, kx);
         for (int c = 0; c < C; ++c) {
           if constexpr (std::is_same_v<Slot, std::uint32_t>) {
             std::uint32_t sum = 0;
-            for (std::int64_t p = first; p < end; ++p) sum += buffer[p * P + c];
+            for (std::int64_t p = first; p < first + inside; ++p) sum += buffer[p * P + c];
+            sum += static_cast<std::uint32_t>(kx - inside) * buffer[(srcSpan - 1) * P + c];
             buffer[j * P + c] = sum;
           } else {
-            double sum = 0.0;
-            for (std::int64_t p = first; p < end; ++p) sum += slot(p, c);
-            sums[c] = sum;
+            sums[c] = addSlots(0.0, first, kx, c);
           }
         }
         if constexpr (!std::is_same_v<Slot, std::uint32_t>)
@@ -310,21 +331,17 @@ void SuperRows(const unsigned char* pSrc, unsigned char* pDst, std::int32_t srcS
       for (std::int32_t j = 0; j < dstWidth; ++j) {
         if (j == 0) {
           for (int c = 0; c < C; ++c) {
-            double acc = 0.0;
-            for (std::int64_t p = 0; p < std::min<std::int64_t>(kx, srcSpan); ++p) acc += slot(p, c);
-            if (kx < srcSpan) acc += fx0 * slot(kx, c);
-            sums[c] = acc;
+            sums[c] = addSlots(0.0, 0, kx, c) + fx0 * slot(kx, c);
           }
         } else {
           const double w0 = 1.0 - xPrev;
           const double t = xScale - w0;
-          const auto n = static_cast<std::int64_t>(std::floor(t + kSuperTolerance));
+          const auto n = WholeCount(t + kSuperTolerance);
           const double f = t - static_cast<double>(n);
           for (int c = 0; c < C; ++c) {
-            double acc = 0.0;
-            if (w0 > kSuperTolerance && s < srcSpan) acc = w0 * slot(s, c);
-            for (std::int64_t p = s + 1; p <= s + n && p < srcSpan; ++p) acc += slot(p, c);
-            if (f > kSuperTolerance && s + n + 1 < srcSpan) acc += f * slot(s + n + 1, c);
+            double acc = w0 > kSuperTolerance ? w0 * slot(s, c) : 0.0;
+            acc = addSlots(acc, s + 1, n, c);
+            if (f > kSuperTolerance) acc += f * slot(s + n + 1, c);
             sums[c] = acc;
           }
           s += n + 1;

@@ -139,6 +139,8 @@ int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
   std::vector<AlarmDBRecord> records;
   switch (ReadList(m_strPath, header, &records)) {
     case ReadResult::Missing:
+      // A list created anew holds this one record, and the next serial number follows it.
+      m_Header = {ALARMDB_MAGIC, 1};
       break;
     case ReadResult::ShortHeader:
       return 0;

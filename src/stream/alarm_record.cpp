@@ -8,6 +8,7 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 #include "settings/system_config.h"
 #include "stream/record_status.h"
 
@@ -68,7 +69,7 @@ int CAlarmRecord::CreateThread(BYTE) {
   m_wRingFrameCount = 0;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
   g_lpApp->C_RtpHeader.m_wAlarmData = 0;
-  m_hThread = tp::startThread("alarm record", [this] { return Alarm_Record_Thread(); }, &m_dwThreadId);
+  m_hThread = StartWorkerThread("alarm record", [this] { return Alarm_Record_Thread(); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
 }
 

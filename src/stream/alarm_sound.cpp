@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/kernel_object.h"
+#include "app/worker_threads.h"
 #include "platform/folders.h"
 #include "platform/thread.h"
 
@@ -111,7 +112,9 @@ void CAlarmSound::FillWaveBuffer(WaveBlock& block, int header) {
   h.fDone = 0;
   const std::size_t total = block.samples.size();
   std::size_t filled = 0;
-  while (filled < WAVE_BUFFER_SIZE) {
+  // A sound without samples plays silence instead of never filling the buffer.
+  if (total == 0) std::memset(out, 0, WAVE_BUFFER_SIZE);
+  while (total != 0 && filled < WAVE_BUFFER_SIZE) {
     const std::size_t take = std::min<std::size_t>(WAVE_BUFFER_SIZE - filled, total - block.dwPlayPosition);
     std::memcpy(out + filled, block.samples.data() + block.dwPlayPosition, take);
     filled += take;
@@ -132,7 +135,7 @@ std::shared_ptr<WaveBlock> CAlarmSound::CurrentBlock() {
   return m_lpWaveBlock;
 }
 
-DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, const HANDLE& stopEvent) {
+DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent) {
   if (!block || block->samples.empty()) return kPlayFailed;
   PcmDevice device;
   if (!device.Open(block->format)) return kPlayFailed;
@@ -148,4 +151,8 @@ DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, const HANDLE& stopEvent)
   }
 }
 
-DWORD PlayAudioWavThread() { return PlayWave(g_lpApp->C_AlarmSound.CurrentBlock(), g_lpApp->h_StopAlarmAudioEvent); }
+// The stop event is taken once: the kernel-request thread replaces the member for the
+// next sound right after it has set the one this player waits on.
+DWORD PlayAudioWavThread() {
+  return PlayWave(g_lpApp->C_AlarmSound.CurrentBlock(), CopyHandleMember(g_lpApp->h_StopAlarmAudioEvent));
+}

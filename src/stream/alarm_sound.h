@@ -36,7 +36,7 @@ class CAlarmSound {
   // opened; 1 when a sound with samples was loaded, else 0.
   int LoadWave(std::string path);
   // Refills a buffer from the play position, wrapping to the start of the samples as
-  // often as needed.
+  // often as needed; a block without samples gives silence.
   static void FillWaveBuffer(WaveBlock& block, int header);
   // The event the player sets each time it has handed a buffer to the device.
   void SetBufferDoneEvent(HANDLE event);
@@ -50,8 +50,8 @@ class CAlarmSound {
 };
 
 // The player thread's body: plays the loaded sound through the default sound device
-// until h_StopAlarmAudioEvent is set; 0 after a stop, -1 when the device cannot play it.
+// until the h_StopAlarmAudioEvent it found at its start is set; 0 after a stop, -1 when the device cannot play it.
 DWORD PlayAudioWavThread();
 
 // The same on a given sound and stop event.
-DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, const HANDLE& stopEvent);
+DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent);

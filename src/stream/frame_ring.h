@@ -59,12 +59,16 @@ class CFrameRing {
   const BYTE* Slot(WORD slot) const { return m_lpSlotBuffer.get() + std::size_t{slot} * PREALARM_SLOT_SIZE; }
   const FrameDescriptor& Descriptor(WORD slot) const { return m_lpDescriptors[slot]; }
   WORD WriteIndex() const { return m_wWriteIndex; }
+  // The kind of the slot's frame as the schedule recorder reads it (0 when unknown).
+  DWORD SlotKind(WORD slot) const { return m_lpSlotKinds[slot][1]; }
+  // The stream gives no kinds; whoever knows a frame's kind sets it after PutFrame.
+  void SetSlotKind(WORD slot, DWORD kind) { m_lpSlotKinds[slot][1] = kind; }
   bool Allocated() const { return m_lpSlotBuffer && m_lpDescriptors && m_lpSlotKinds; }
 
  private:
   std::unique_ptr<BYTE[]> m_lpSlotBuffer;
   WORD m_wWriteIndex = 0;
   std::unique_ptr<FrameDescriptor[]> m_lpDescriptors;
-  // Read only by the schedule recorder; nothing writes them.
+  // Read only by the schedule recorder.
   std::unique_ptr<DWORD[][2]> m_lpSlotKinds;
 };

@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "settings/trace_log.h"
 #include "stream/frame_assembler.h"
+#include "stream/frame_deadline.h"
 #include "stream/kernel_request.h"
 #include "stream/stream_threads.h"
 #include "stream/video_request.h"
@@ -36,6 +37,7 @@ constexpr StreamLoss kOtherWaitResult{"dwResult == else Get_Image_TimeOut_Messag
 constexpr StreamLoss kHeaderReadFailed{"if (RtpRecvLength == SOCKET_ERROR)", std::nullopt, false};
 constexpr StreamLoss kHeaderTooLong{"iReceiveLength <= 0", STREAM_ERR_SHORT_READ, false};
 constexpr StreamLoss kFrameReadFailed{"RtpRecvLength == SOCKET_ERROR", std::nullopt, false};
+constexpr StreamLoss kNoFrameDelivered{"no frame within the receive time-out", STREAM_ERR_NO_FRAME, true};
 
 void CloseSocket(CBlockingSocket& socket) {
   try {
@@ -110,6 +112,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
 
   FrameAssembler assembler(app.C_RtpHeader);
   assembler.Reset();
+  FrameDeadline frameDeadline(kReceiveTimeoutSeconds);
   for (;;) {
     if (waitOne(app.h_NotifyGetJPEGImageThreadResetEvent, 0) == 0) {
       app.f_SessionActive = 0;
@@ -130,16 +133,21 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
     if (!app.f_StreamAlive) app.f_StreamAlive = 1;
     assembler.BeginFrame(std::span<BYTE>(app.lp_SocketBuffer + std::size_t{w} * SOCKET_BUFFER_SIZE, SOCKET_BUFFER_SIZE),
                          &app.lp_SocketFrameInfo[w]);
+    frameDeadline.Restart();
     for (;;) {
       const std::span<BYTE> space = assembler.ReadSpace();
       // A carry that fills the whole read leaves nothing to receive: that read fails.
-      const int received =
-          space.empty() ? -1 : socket.Receive(space.data(), static_cast<int>(space.size()), kReceiveTimeoutSeconds);
+      const int received = space.empty() ? -1
+                                         : socket.Receive(space.data(), static_cast<int>(space.size()),
+                                                          frameDeadline.ForReceive(kReceiveTimeoutSeconds));
+      if (received <= 0 && frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
       if (received <= 0) return EndStream(socket, assembler.Completing() ? kFrameReadFailed : kHeaderReadFailed);
+      frameDeadline.Received();
       const FrameAssembler::Result result = assembler.Consume(static_cast<std::size_t>(received));
       app.dw_StreamBytes.fetch_add(result.streamBytes);
       if (result.outcome == FrameAssembler::Outcome::kHeaderTooLong) return EndStream(socket, kHeaderTooLong);
       if (result.outcome == FrameAssembler::Outcome::kFrameDone) break;
+      if (frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
     }
     app.w_SocketWriteIndex = static_cast<WORD>((w + 1) % app.w_SocketBufferCount);
     releaseSemaphore(app.h_SocketBufferFilledSemaphore, 1);

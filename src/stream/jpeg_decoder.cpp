@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "stream/jpeg_scan_check.h"
+
 namespace {
 
 // One decompressor per thread, made on first use and kept for the thread's life, so
@@ -52,8 +54,10 @@ int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t c
   *height = static_cast<WORD>(h);
   const std::size_t pitch = static_cast<std::size_t>(w) * 3;
   if (pitch * static_cast<std::size_t>(h) > capacity) return 0;
-  // Any warning (a cut-off or damaged picture) counts as a failed decode.
-  const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING;
+  if (!IsSequentialJpeg(jpeg, length)) return 0;
+  // Any warning (a cut-off or damaged picture) counts as a failed decode; the scan limit
+  // guards whatever the marker check let through.
+  const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
   if (tjDecompress2(handle, jpeg, length, picture, w, static_cast<int>(pitch), h, TJPF_BGR, flags) != 0) return Failed();
   return 1;
 }

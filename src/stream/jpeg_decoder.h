@@ -11,8 +11,8 @@ int IsJpegFrame(const BYTE* data, std::size_t length);
 
 // Decodes a JPEG into `picture` as 24-bit blue-green-red pixels, rows of exactly
 // width x 3 bytes, the bottom row first. Width and height are stored as soon as the
-// header is read. 1 on success; 0 for a corrupt or cut-off JPEG, or a picture larger
-// than `capacity` bytes.
+// header is read. 1 on success; 0 for a corrupt or cut-off JPEG, a progressive or
+// many-scan JPEG (refused before its decode), or a picture larger than `capacity` bytes.
 int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD* width, WORD* height);
 
 // Decodes a JPEG of exactly `width` x `height` pixels into `picture`, laid out as above.

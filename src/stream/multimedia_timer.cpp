@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int CMultimediaTimer::Start(std::string productId) {
   m_hTickEvent = tavix::platform::createEvent(false, false);
   const HANDLE tick = m_hTickEvent;
   const std::uint32_t period = m_wPeriod;
-  m_hTimer = tavix::platform::startThread("frame pacer", [tick, period] {
+  m_hTimer = StartWorkerThread("frame pacer", [tick, period] {
     while (tavix::platform::sleepMs(period)) tavix::platform::setEvent(tick);
     return 0u;
   });

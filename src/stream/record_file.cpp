@@ -54,24 +54,33 @@ class RecordBuilder {
 
 RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
 
-bool RecordFile::Create(const std::string& folder, const std::string& base) {
-  Close();
+int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
+                        std::string& path) {
   std::string dir = folder;
   if (dir.empty() || dir.back() != '/') dir += '/';
   for (int i = 0; i < kMaxNameSuffix; ++i) {
-    const std::string path = dir + base + (i == 0 ? std::string{} : "_" + std::to_string(i)) + ".lmr";
-    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    const std::string name = dir + base + (i == 0 ? std::string{} : "_" + std::to_string(i)) + std::string(extension);
+    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
     if (fd >= 0) {
-      m_hFile = fd;
-      m_strPath = path;
-      m_dwPosition = 0;
-      m_dwFrames = 0;
-      m_Header = RecordFileHeader{};
-      return true;
+      path = name;
+      return fd;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return -1;
   }
-  return false;
+  return -1;
+}
+
+bool RecordFile::Create(const std::string& folder, const std::string& base) {
+  Close();
+  std::string path;
+  const int fd = CreateNewRecordFile(folder, base, ".lmr", path);
+  if (fd < 0) return false;
+  m_hFile = fd;
+  m_strPath = path;
+  m_dwPosition = 0;
+  m_dwFrames = 0;
+  m_Header = RecordFileHeader{};
+  return true;
 }
 
 void RecordFile::Close() {

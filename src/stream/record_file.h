@@ -105,6 +105,11 @@ class RecordFile {
   std::unique_ptr<DWORD[][2]> m_lpIndex;
 };
 
+// Creates folder + base + extension for reading and writing, or base + "_1", "_2", ...
+// when the name is taken; the descriptor and the path, or -1.
+int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
+                        std::string& path);
+
 // The PC's local time with the day of the week filled and milliseconds 0.
 SYSTEMTIME RecordLocalTime();
 // YYMMDD "T" hhmmss, as record file names carry it.

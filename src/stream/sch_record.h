@@ -4,8 +4,11 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
+#include "stream/frame_ring.h"
 #include "stream/recorder_handoff.h"
 
 // One timed-recording window.
@@ -15,16 +18,34 @@ struct ScheduleWindow {
   DWORD dwUsed = 0;
 };
 
-// The schedule recorder: it gets its resources and takes part in the frame hand-over and
-// the stops like the other recorders, but nothing starts its thread, so it never records.
+// Slot kinds as the schedule recorder reads them: a file starts at a frame of the first
+// kind, and a full file changes at a frame of the second.
+constexpr DWORD SCH_KIND_START = 3;
+constexpr DWORD SCH_KIND_CHANGE = 1;
+// How often the idle thread looks at the schedule, and how many frames pass between two
+// looks at the end of the window while it records.
+constexpr DWORD SCH_POLL_MS = 1000;
+constexpr DWORD SCH_WINDOW_CHECK_FRAMES = 30;
+
+// The schedule recorder: while the clock is inside a used window of m_Schedule it writes
+// the stream's frames, each as its raw ring descriptor followed by the frame bytes, into
+// "SCH_MJPEG_<date and time>.lm4" files in the record folder. A file ends with its index
+// ({offset of the frame's descriptor, slot kind} per frame) and the frame count. The
+// session does not start its thread.
 class CSchRecord {
  public:
   int AllocateBuffer();
   int FreeBuffer();
   int CreateResource();
   int CloseResource();
+  // Starts the thread on the ring; it polls on `pollEvent` and ends with `endEvent`.
+  int CreateThread(const CFrameRing& ring, HANDLE pollEvent, HANDLE endEvent, std::string folder);
   int EndThread();
   int StopRecord();
+
+  // The used window that holds `now`, or -1.
+  int WindowAt(std::time_t now) const;
+  bool FileOpen() const { return m_hFile >= 0; }
 
   StreamHeaderImage m_StreamHeader;
   std::unique_ptr<DWORD[][2]> m_lpIndex;
@@ -34,7 +55,25 @@ class CSchRecord {
   HANDLE m_hFrameReady;
   HANDLE m_hStopEvent;
   HANDLE m_hAckEvent;
-  int m_hFile = -1;
+  std::atomic<int> m_hFile{-1};
   std::atomic<BOOL> m_fRecording{0};
+  // Set before the thread starts; the thread only reads it.
   std::array<ScheduleWindow, 10> m_Schedule;
+
+ private:
+  DWORD Sch_Record_Thread(const CFrameRing& ring, HANDLE pollEvent, HANDLE endEvent);
+  // Records while the window lasts; false when the session ended.
+  bool RecordWindow(const CFrameRing& ring, int window, HANDLE endEvent);
+  bool OpenFile();
+  // Writes the slots from `first` to the newest one.
+  bool WriteSlots(const CFrameRing& ring, WORD first);
+  bool WriteFrame(const CFrameRing& ring, WORD slot);
+  // Appends the index and the count and closes; false when a write failed.
+  bool FinishFile();
+
+  std::string m_strFolder;
+  std::string m_strPath;
+  DWORD m_dwPosition = 0;
+  DWORD m_dwFrames = 0;
+  std::vector<BYTE> m_Record;
 };

@@ -7,6 +7,7 @@ constexpr DWORD STREAM_ERR_SHORT_READ = 0x1001;  // a frame header longer than i
 constexpr DWORD STREAM_ERR_CONNECT = 0x1002;     // the video connection failed
 constexpr DWORD STREAM_ERR_END = 0x1003;         // the session ended while a buffer was awaited
 constexpr DWORD STREAM_ERR_TIMEOUT = 0x1004;     // no free socket buffer within 10 s
+constexpr DWORD STREAM_ERR_NO_FRAME = 0x1005;    // bytes arrived but no frame within the receive time-out
 
 // The live stream's session threads. Each takes one pointer-sized parameter that it
 // ignores and returns 0 when it ends.

@@ -4,6 +4,7 @@
 
 #include "app/kernel_object.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 #include "stream/record_status.h"
 #include "stream/recorder_handoff.h"
 
@@ -32,7 +33,7 @@ HANDLE CUserRecord::Thread() const {
 
 int CUserRecord::CreateThread(BYTE) {
   EndThread();
-  HANDLE thread = tp::startThread("user record", [this] { return Jpeg_User_Record_Thread(); }, &m_dwThreadId);
+  HANDLE thread = StartWorkerThread("user record", [this] { return Jpeg_User_Record_Thread(); }, &m_dwThreadId);
   const int started = thread ? 1 : 0;
   std::lock_guard guard(threadLock_);
   m_hThread = std::move(thread);

@@ -164,6 +164,9 @@ class LifecycleFixture : public ::testing::Test {
     if (g_lpApp) {
       ExitLoginResource();
       ExitProcessResource();
+      // As at the program's exit: a rebuild that was under way when the first teardown
+      // ran has built a session by the time the process threads are gone.
+      ExitLoginResource();
       FreeSystemBuffer();
       CloseSemaphores();
       delete g_lpApp;

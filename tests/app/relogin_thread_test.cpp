@@ -196,3 +196,110 @@ TEST_F(ReLogin, AHostNameIsResolvedAgainAndLeavesTheAddress) {
   ASSERT_EQ(ReLoginEnd(), 0u);
   EXPECT_EQ(g_lpApp->CSettingINI.m_strServerName.get(), "127.0.0.1");
 }
+
+TEST(ReLoginBackOff, GrowsByThreeSecondsEveryTwoThousandAttemptsUpToThirty) {
+  const struct {
+    std::uint64_t attempt;
+    DWORD ms;
+  } cases[] = {{0, 3000}, {1999, 3000}, {2000, 6000}, {3999, 6000}, {4000, 9000},
+               {17999, 27000}, {18000, 30000}, {1000000, 30000}, {UINT64_MAX, 30000}};
+  for (const auto& c : cases) EXPECT_EQ(ReLoginBackOffMs(c.attempt), c.ms) << c.attempt;
+}
+
+// An attempt that fails after the device accepted the connection is followed by a new
+// login, which the device then accepts.
+TEST_F(ReLogin, AnAttemptFailedAfterTheLoginStartsOverWithANewLogin) {
+  const struct {
+    const char* fault;
+    std::size_t infoRequests;
+    const char* trace;
+  } cases[] = {
+      {"/Getdeviceinfo.cgi=status-500:1", 2,
+       "login success\r\nstart to send get device info command\r\nCommand failed\r\nlogin success\r\n"},
+      {"/Login.cgi=no-session:1", 1, "login success\r\nlogin success\r\nstart to send get device info command\r\n"},
+  };
+  for (const auto& c : cases) {
+    sink = std::make_shared<RecordingSink>();
+    Start({"--fault", c.fault});
+    ASSERT_TRUE(DisconnectSession() ||
+                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+    ASSERT_TRUE(ConnectSession()) << c.fault;
+    ASSERT_EQ(ReLoginEnd(), 0u) << c.fault;
+    EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusFailed, kReloginStatusElapsed,
+                                             kReloginStatusUnlinked, kReloginStatusStart, kReloginStatusLinked}))
+        << c.fault;
+    EXPECT_EQ(devsim->requestsTo("/Login.cgi").size(), 2u) << c.fault;
+    EXPECT_EQ(devsim->requestsTo("/Getdeviceinfo.cgi").size(), c.infoRequests) << c.fault;
+    EXPECT_NE(TraceLog().find(c.trace), std::string::npos) << c.fault;
+    EXPECT_FALSE(g_szSessionID.empty()) << c.fault;
+    EXPECT_EQ(g_lpApp->w_LoginResult, 30) << c.fault;
+    EXPECT_TRUE(CopyHandleMember(g_lpApp->h_ConnectionThread)) << c.fault;
+    TearDown();
+    SetUp();
+  }
+}
+
+// After the login the capability word comes from byte 20 of INF on recorders with a
+// firmware of 1035 or later, and each model makes its own peripheral current.
+TEST_F(ReLogin, TakesTheCapabilityAndMakesThePeripheralOfTheModelCurrent) {
+  const struct {
+    const char* model;
+    const char* firmware;
+    const char* multiChannel;
+    BYTE channel;
+    DWORD capability;
+    BYTE currentBus;
+  } cases[] = {
+      {"K41R", "1046", "1", 2, 0x1234, 7}, {"K43R", "1035", "0", 2, 0x1234, 5}, {"K45R", "1034", "1", 1, 0, 6},
+      {"P20T", "1046", "0", 1, 0, 5},      {"H61N", "1046", "0", 1, 0, 5},      {"K47R", "1046", "0", 1, 0, 5},
+      {"K47R", "1046", "0", 2, 0, 6},
+  };
+  for (const auto& c : cases) {
+    Start({"--model", c.model, "--firmware", c.firmware, "--multich", c.multiChannel, "--capability", "0x1234",
+           "--masters", "5:2,6:3,7:4"});
+    ASSERT_TRUE(DisconnectSession() ||
+                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+    g_lpApp->dw_Capability = 0;
+    g_lpApp->CSettingINI.m_bSelectedChannel = c.channel;
+    ASSERT_TRUE(ConnectSession()) << c.model;
+    ASSERT_EQ(ReLoginEnd(), 0u) << c.model;
+    EXPECT_EQ(g_lpApp->dw_Capability.load(), c.capability) << c.model << " " << c.firmware;
+    EXPECT_EQ(g_lpApp->C_ControlD.GetCurrentNumber(), c.currentBus) << c.model << " channel " << int{c.channel};
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReLogin, AResumedManualRecordingShowsTheRecordButtonPressed) {
+  Start({});
+  g_lpApp->CSettingINI.m_strRecordPath = folder.string();
+  CUserRecord& user = g_lpApp->C_UserRecord;
+  ASSERT_EQ(user.OpenRecordFile(folder.string()), 1);
+  ASSERT_TRUE(PostKernelRequest(Get_Image_TimeOut_Message));
+  const HANDLE lock = CopyHandleMember(g_lpApp->h_KernelMessageLockSemaphore);
+  ASSERT_EQ(waitOne(lock, 600000), 0);
+  releaseSemaphore(lock);
+  ASSERT_EQ(ReLoginEnd(), 0u);
+  const std::vector<std::string> calls = CallsBesideDrawing();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStateByFlag 32 1"), calls.end());
+  EXPECT_EQ(user.StopRecord(), 1);
+}
+
+TEST_F(ReLogin, AFailedSessionRebuildIsUndoneAndTheNextAttemptBuildsIt) {
+  Start({});
+  ASSERT_TRUE(DisconnectSession() ||
+              waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+  auto refused = std::make_shared<std::atomic<int>>(0);
+  SetWorkerStartFilter([refused](std::string_view name) {
+    return name == "SessionLifetimeThread" && refused->fetch_add(1) == 0;
+  });
+  ASSERT_TRUE(ConnectSession());
+  ASSERT_EQ(ReLoginEnd(), 0u);
+  EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusLinked, kReloginStatusFailed,
+                                           kReloginStatusElapsed, kReloginStatusUnlinked, kReloginStatusStart,
+                                           kReloginStatusLinked}));
+  EXPECT_NE(TraceLog().find("session rebuild failed\r\n"), std::string::npos);
+  EXPECT_EQ(devsim->requestsTo("/Login.cgi").size(), 2u);
+  EXPECT_TRUE(CopyHandleMember(g_lpApp->h_ConnectionThread));
+  EXPECT_EQ(g_lpApp->f_SessionActive, 1);
+}

@@ -78,7 +78,9 @@ TEST(ReloginStatus, TextsAndImages) {
   for (const auto& c : cases) {
     const auto view = ReloginStatusViewOf(c.code, c.seconds);
     EXPECT_EQ(view.text.has_value(), c.text != nullptr) << c.code;
-    if (c.text) EXPECT_EQ(*view.text, c.text) << c.code;
+    if (c.text) {
+      EXPECT_EQ(*view.text, c.text) << c.code;
+    }
     EXPECT_EQ(view.connectImage.value_or(-1), c.image) << c.code;
   }
   EXPECT_TRUE(ReloginStatusViewOf(8, 0).waiting);

@@ -7,21 +7,25 @@
 #include "net/cgi_command_table.h"
 
 TEST(CgiCommandTable, HoldsEveryPathInItsRowWithItsLetterCase) {
-  struct Case {
-    BYTE id;
-    std::string_view path;
+  constexpr std::string_view kPaths[kCgiCommandCount] = {
+      "/Login.cgi", "/Getvideo.cgi", "/SetChannel.cgi", "/Setresolution.cgi",
+      "/Setquality.cgi", "/Setbrcssa.cgi", "/GetSysCfg.cgi", "/Periodcommand.cgi",
+      "/SetSysCfg.cgi", "/UpgradeFW.cgi", "/GetOnlineUser.cgi", "/RS485Cmd.cgi",
+      "/SetTessel.cgi", "/Reboot.cgi", "/Getdeviceinfo.cgi", "/Getlog.cgi",
+      "/SetRetr.cgi", "/GetDvrHDD.cgi", "/NetworkBk.cgi", "/PTZReset.cgi",
+      "/GetColor.cgi", "/SetColor.cgi", "/SyncTime.cgi", "/GetSearchList.cgi",
+      "/GetVersion.cgi", "/CancelNB.cgi", "/GetVersion.cgi", "/GetDvrName.cgi",
+      "/getDefaultLang.cgi", "/getIndexLang.cgi", "/OV9653Zoom.cgi", "/OV9653Rotate.cgi",
+      "/ClearLog.cgi", "/GetDvrDate.cgi", "/SetDvrDate.cgi", "/GetRecordSetting.cgi",
+      "/SetRecordSetting.cgi", "/CancelUPFW.cgi", "/SetBuzzer.cgi", "/SearchPlayBack.cgi",
   };
-  constexpr Case kCases[] = {{0, "/Login.cgi"},          {1, "/Getvideo.cgi"},       {3, "/Setresolution.cgi"},
-                             {6, "/GetSysCfg.cgi"},      {8, "/SetSysCfg.cgi"},      {11, "/RS485Cmd.cgi"},
-                             {13, "/Reboot.cgi"},        {14, "/Getdeviceinfo.cgi"}, {24, "/GetVersion.cgi"},
-                             {26, "/GetVersion.cgi"},    {28, "/getDefaultLang.cgi"}, {29, "/getIndexLang.cgi"},
-                             {30, "/OV9653Zoom.cgi"},    {37, "/CancelUPFW.cgi"},    {39, "/SearchPlayBack.cgi"}};
-  for (const auto& c : kCases) EXPECT_EQ(CgiPath(c.id), c.path) << int(c.id);
-  EXPECT_EQ(CgiPath(40), "");
   for (std::size_t i = 0; i < kCgiCommandCount; ++i) {
     EXPECT_EQ(CgiCommandTable[i].id, i);
-    EXPECT_TRUE(CgiCommandTable[i].path.starts_with("/") && CgiCommandTable[i].path.ends_with(".cgi"));
+    EXPECT_EQ(CgiCommandTable[i].path, kPaths[i]) << i;
+    EXPECT_EQ(CgiPath(static_cast<BYTE>(i)), kPaths[i]) << i;
   }
+  EXPECT_EQ(CgiPath(40), "");
+  EXPECT_EQ(CgiPath(255), "");
 }
 
 TEST(CCgiQuery, BuildsTheTargetInTheOrderOfTheParameters) {

@@ -111,7 +111,8 @@ void LoopbackHttpServer::handle(int fd) {
   if (!haveReply) return;
   for (std::size_t i = 0; i < reply.chunks.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(kChunkPause);
-    send(fd, reply.chunks[i].data(), reply.chunks[i].size(), MSG_NOSIGNAL);
+    // A client that has left ends a trickle early.
+    if (send(fd, reply.chunks[i].data(), reply.chunks[i].size(), MSG_NOSIGNAL) < 0) break;
   }
   if (!reply.stall) return;
   const auto stallUntil = Clock::now() + kStallLimit;

@@ -184,6 +184,19 @@ TEST_F(TesselSendCommandTest, FailsWithoutAnAnswer) {
   }
 }
 
+TEST_F(TesselSendCommandTest, ATricklingDeviceFailsAtTheExchangeDeadline) {
+  // One body byte per chunk pause (2 s nominal) stays inside every single receive
+  // time-out; the whole trickle (400 s nominal) would end long after the exchange's 30 s.
+  tavix::platform::setTimeScale(0.01);
+  ScriptedReply trickle{{"HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n"}};
+  trickle.chunks.insert(trickle.chunks.end(), 200, "b");
+  server.enqueue(trickle);
+  const auto start = tavix::platform::steadyMs();
+  EXPECT_EQ(send(14, "/Getdeviceinfo.cgi", {}, 256).ok, 0);
+  // The deadline with room for slow machines, far below the trickle's length.
+  EXPECT_LT(tavix::platform::steadyMs() - start, 4u * 2u * CGI_TIMEOUT_SHORT * 1000u);
+}
+
 TEST_F(TesselSendCommandTest, FailsWithoutADeviceAddressAndWithoutConnecting) {
   app.settings().m_strServerName.set("");
   EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 0);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/kernel_object.h"
@@ -153,3 +155,29 @@ TEST(CPtzSlaveList, AlarmRecordingFollowsTheSwitchAsItStoodBefore) {
   list.SetPanelMode(0);
   EXPECT_EQ(app.settings().m_bAlarmTriggerRecord.load(), 0);
 }
+
+namespace {
+
+// The re-login rebuilds the list while the stream thread asks it for the alarm gate.
+// ThreadSanitizer reports any access outside the list's lock.
+TEST(PtzSlaveListThreads, RebuildWhileTheStreamThreadReads) {
+  CPtzSlaveList list;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) {
+      const BOOL special = list.HasSpecialTypeSlave();
+      const BYTE type = list.GetCurrentType();
+      ASSERT_TRUE(special == 0 || type == 0 || type == 19);
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    list.Reset();
+    list.Add(0, 0, 19, SLAVE_KIND2);
+    list.MakeCurrent(SLAVE_KIND2, 0);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(list.HasSpecialTypeSlave(), 1);
+}
+
+}  // namespace

@@ -42,6 +42,16 @@ TEST(NearestKernels, HugeFactorsStayInsideTheRegion) {
   EXPECT_EQ(dst.samples, (std::vector<std::uint8_t>{2, 2, 2, 2, 5, 5, 5, 5}));
 }
 
+// Shrinking a one-column region puts the centre on the column right of it: the region's
+// own last column is taken instead.
+TEST(NearestKernels, ACentrePastTheRegionTakesItsLastColumn) {
+  Image<std::uint8_t> src(2, 1, 1);
+  src.samples = {7, 9};
+  Image<std::uint8_t> dst(1, 1, 1);
+  ASSERT_EQ(Engine(src, {0, 0, 1, 1}, dst, 0.5, 1.0, 1, kInterNearest), kResizeOk);
+  EXPECT_EQ(dst.samples, (std::vector<std::uint8_t>{7}));
+}
+
 TEST(NearestKernels, ThreeOfFourSamplesLeaveTheFourthAlone) {
   Image<std::uint16_t> src(5, 3, 4);
   for (std::size_t i = 0; i < src.samples.size(); ++i) src.samples[i] = static_cast<std::uint16_t>(i * 7);

@@ -74,6 +74,21 @@ TEST_F(AlarmListTest, FirstRecordingCreatesTheList) {
   EXPECT_EQ(FileBytes(ListPath()).size(), 4u + 316u);
 }
 
+TEST_F(AlarmListTest, ListRemovedDuringARunStartsItsSerialNumbersAgain) {
+  SystemConfig db;
+  Append(db, "/rec/a", 1);
+  Append(db, "/rec/b", 2);
+  fs::remove(ListPath());
+  Append(db, "/rec/c", 3);
+  Append(db, "/rec/d", 4);
+  AlarmDBFileHeader h;
+  const auto records = ReadList(h);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].wSerial, 2);
+  EXPECT_EQ(records[1].wSerial, 1);
+  EXPECT_EQ(db.Count(), 2);
+}
+
 TEST_F(AlarmListTest, FullListDropsTheOldest) {
   std::vector<AlarmDBRecord> records;
   for (int i = 0; i < ALARMDB_MAX_RECORDS - 1; ++i) records.push_back(Record("/rec/" + std::to_string(i), i));

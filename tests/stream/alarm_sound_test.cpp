@@ -78,6 +78,16 @@ TEST_F(AlarmSoundTest, SoundOfAllBuffersStartsOverAfterThem) {
   EXPECT_EQ(std::memcmp(block->buffers[0].data(), samples.data(), WAVE_BUFFER_SIZE), 0);
 }
 
+TEST_F(AlarmSoundTest, BlockWithoutSamplesGivesSilence) {
+  WaveBlock block;
+  block.buffers[2].fill(0x55);
+  CAlarmSound::FillWaveBuffer(block, 2);
+  EXPECT_EQ(block.headers[2].dwBufferLength, WAVE_BUFFER_SIZE);
+  EXPECT_EQ(block.headers[2].lpData, block.buffers[2].data());
+  for (BYTE b : block.buffers[2]) ASSERT_EQ(b, 0);
+  EXPECT_EQ(block.dwPlayPosition, 0u);
+}
+
 TEST_F(AlarmSoundTest, LoadFallsBackToTheProgramFoldersSound) {
   CAlarmSound sound;
   EXPECT_EQ(sound.LoadWave((dir_ / "missing.wav").string()), 0);
@@ -140,6 +150,29 @@ TEST_F(AlarmSoundTest, PlaysTheSamplesInALoopUntilStopped) {
   ASSERT_GE(played.size(), WAVE_BUFFER_SIZE);
   EXPECT_EQ(played.size() % 2, 0u);
   for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], samples[i % samples.size()]) << i;
+}
+
+// The kernel-request thread sets the stop event of the sound that plays, then stores a
+// fresh one for the next sound: the player must stop on the one it started with.
+TEST_F(AlarmSoundTest, PlayerStopsOnTheEventItStartedWithWhenTheMemberIsReplaced) {
+  AlsaConfig config(dir_ / "asound.conf", "pcm.!default { type null }\n");
+  CAlarmSound sound;
+  ASSERT_EQ(sound.LoadWave(Write("tone.wav", WaveFile(Counting(3002))).string()), 1);
+  HANDLE bufferDone = tp::createEvent(false, false);
+  sound.SetBufferDoneEvent(bufferDone);
+  HANDLE stopMember = tp::createEvent(false, false);
+  const auto block = sound.CurrentBlock();
+  HANDLE player = tp::startThread("player", [&] { return PlayWave(block, stopMember); });
+  const int firstBuffer = tp::waitOne(bufferDone, 5000);
+  const HANDLE playing = stopMember;
+  tp::setEvent(playing);
+  stopMember = tp::createEvent(false, false);
+  ASSERT_EQ(tp::waitOne(player, 10000), 0);
+  std::uint32_t code = 1;
+  ASSERT_TRUE(tp::threadExitCode(player, &code));
+  if (code == 0xFFFFFFFF) GTEST_SKIP() << "this ALSA has no null plugin";
+  EXPECT_EQ(firstBuffer, 0);
+  EXPECT_EQ(code, 0u);
 }
 
 TEST_F(AlarmSoundTest, WithoutASoundDeviceThePlayerFailsCleanly) {

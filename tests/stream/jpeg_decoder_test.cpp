@@ -1,10 +1,12 @@
 #include "stream/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "stream/jpeg_scan_check.h"
 #include "stream_test_support.h"
 
 namespace tavix::stream::test {
@@ -73,6 +75,46 @@ TEST(DecodeJpegToDib, CutOrDamagedJpegFailsWithItsSizeKnown) {
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 48);
   }
+}
+
+// A baseline picture whose one scan is repeated `times` times.
+std::vector<BYTE> RepeatedScan(const std::vector<BYTE>& baseline, int times) {
+  std::size_t scan = 0;
+  for (std::size_t i = 0; i + 1 < baseline.size() && !scan; ++i)
+    if (baseline[i] == 0xFF && baseline[i + 1] == 0xDA) scan = i;
+  const auto scanStart = baseline.begin() + static_cast<std::ptrdiff_t>(scan);
+  std::vector<BYTE> out(baseline.begin(), scanStart);
+  for (int i = 0; i < times; ++i) out.insert(out.end(), scanStart, baseline.end() - 2);
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+TEST(DecodeJpegToDib, ProgressiveOrManyScanJpegIsRefusedWithItsSizeKnown) {
+  const std::vector<BYTE> baseline = EncodeTestJpeg(64, 48);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> jpeg;
+  };
+  const Case cases[] = {
+      {"progressive", EncodeTestJpeg(64, 48, 75, TJFLAG_PROGRESSIVE)},
+      {"one scan too many", RepeatedScan(baseline, kMaxSequentialScans + 1)},
+      {"thousands of scans", RepeatedScan(baseline, 2000)},
+  };
+  for (const auto& c : cases) {
+    std::vector<BYTE> picture(IMAGE_BUFFER_SIZE, 0xEE);
+    WORD width = 0, height = 0;
+    EXPECT_EQ(DecodeJpegToDib(c.jpeg.data(), static_cast<DWORD>(c.jpeg.size()), picture.data(), picture.size(), &width,
+                              &height),
+              0)
+        << c.name;
+    EXPECT_EQ(width, 64) << c.name;
+    EXPECT_EQ(height, 48) << c.name;
+    EXPECT_EQ(picture[0], 0xEE) << c.name;  // refused before any pixel was written
+  }
+  // The check counts scans, not markers: the stuffed bytes of a scan pass.
+  EXPECT_TRUE(IsSequentialJpeg(baseline.data(), baseline.size()));
+  const std::vector<BYTE> fourScans = RepeatedScan(baseline, kMaxSequentialScans);
+  EXPECT_TRUE(IsSequentialJpeg(fourScans.data(), fourScans.size()));
 }
 
 TEST(DecodeJpegToDib, NoPictureBytesFail) {

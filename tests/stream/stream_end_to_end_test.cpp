@@ -179,6 +179,36 @@ TEST_F(StreamEndToEndTest, HostileLengthsAndGarbageArePassedOver) {
   }
 }
 
+TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
+  struct Case {
+    const char* fault;
+    bool newHeader;
+  };
+  constexpr Case kCases[] = {
+      {"/Getvideo.cgi=flood@3", true},
+      {"/Getvideo.cgi=hostile-trickle@3", true},
+      {"/Getvideo.cgi=hostile-trickle@3", false},
+  };
+  const double scale = tavix::platform::timeScale();
+  tavix::platform::setTimeScale(0.01);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fault);
+    g_dwStreamError = kUntouchedError;
+    // Paced frames come one by one from the start, then bytes keep coming without a frame.
+    Devsim devsim({"--fps", "500", "--fault", c.fault});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, "K41R", c.newHeader, 0));
+    Start(session);
+    // The stream's 20 s receive time-out lasts 0.2 s here; the test allows 10 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 1000000));
+    EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_NO_FRAME) << TraceLog();
+    EXPECT_NE(TraceLog().find("no frame within the receive time-out\r\n"), std::string::npos);
+    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+  }
+  tavix::platform::setTimeScale(scale);
+}
+
 TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
   Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=cut-frame@3"});
   ASSERT_TRUE(devsim.started());

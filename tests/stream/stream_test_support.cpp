@@ -24,13 +24,13 @@ std::vector<BYTE> TestPicture(int width, int height) {
   return pixels;
 }
 
-std::vector<BYTE> EncodeTestJpeg(int width, int height, int quality) {
+std::vector<BYTE> EncodeTestJpeg(int width, int height, int quality, int flags) {
   const std::vector<BYTE> pixels = TestPicture(width, height);
   tjhandle handle = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
   const int rc = tjCompress2(handle, pixels.data(), width, width * 3, height, TJPF_BGR, &jpeg, &size, TJSAMP_420,
-                             quality, TJFLAG_BOTTOMUP);
+                             quality, TJFLAG_BOTTOMUP | flags);
   std::vector<BYTE> out;
   if (rc == 0) out.assign(jpeg, jpeg + size);
   tjFree(jpeg);

@@ -35,8 +35,8 @@ class Bytes {
 std::uint32_t PackDeviceTime(int year, int month, int day, int hour, int minute, int second);
 
 // A JPEG of a smooth test pattern, encoded as the devices send it (no JFIF segment,
-// so it starts FF D8 FF DB).
-std::vector<BYTE> EncodeTestJpeg(int width, int height, int quality = 75);
+// so it starts FF D8 FF DB); `flags` are the encoder's TurboJPEG flags.
+std::vector<BYTE> EncodeTestJpeg(int width, int height, int quality = 75, int flags = 0);
 
 // The test pattern's bottom-up blue-green-red pixels.
 std::vector<BYTE> TestPicture(int width, int height);

@@ -1,5 +1,6 @@
 #include <turbojpeg.h>
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ std::string firstJpeg(const Devsim& devsim) {
   exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=0&QUA=0&NEWHR=1");
   LoopbackConnection video(devsim.port());
   video.send(clientRequestText("/Getvideo.cgi?Cookie=" + session));
-  const std::string bytes = video.read(200000, 5000);
+  const std::string bytes = video.read(200000);
   if (bytes.size() < 8) return {};
   const std::size_t length = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
   const std::size_t start = bytes.find("\xFF\xD8\xFF\xDB");
@@ -33,7 +34,9 @@ TEST(DevsimPhotoPicture, StreamsACameraSizedJpegThatIsTheSameEveryRun) {
     std::size_t most;
   };
   const Case cases[] = {{nullptr, 704, 240, 18000, 36000}, {"704x480", 704, 480, 36000, 65000}};
-  tjhandle decoder = tjInitDecompress();
+  // Freed on every way out of the test, a failed assertion included.
+  const std::unique_ptr<void, int (*)(tjhandle)> decoderHandle(tjInitDecompress(), tjDestroy);
+  tjhandle decoder = decoderHandle.get();
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--model", "K47R", "--fps", "0", "--frames", "1", "--quality", "75",
                                      "--picture", "photo"};
@@ -55,7 +58,6 @@ TEST(DevsimPhotoPicture, StreamsACameraSizedJpegThatIsTheSameEveryRun) {
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
   }
-  tjDestroy(decoder);
 }
 
 TEST(DevsimPhotoPicture, RefusesAnUnknownPictureOrSize) {

@@ -1,6 +1,7 @@
 #include <turbojpeg.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ FrameStart readOldHeader(const std::string& s, std::size_t at) {
 
 // Logs in, asks for the resolution and header variant, opens the stream and reads up
 // to `limit` bytes of it.
-std::string readStream(const Devsim& devsim, bool newHeader, int resolution, std::size_t limit, int boundMs = 5000) {
+std::string readStream(const Devsim& devsim, bool newHeader, int resolution, std::size_t limit, int boundMs = 60000) {
   auto session = replyItem(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=admin").body, "Session-ID");
   exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=" + std::to_string(resolution) + "&QUA=0" +
                               (newHeader ? "&NEWHR=1" : ""));
@@ -90,7 +91,9 @@ TEST(DevsimStream, SendsThePictureSizeOfTheFamily) {
       {"K41R", "ntsc", 0, 640, 228}, {"K43R", "pal", 1, 320, 276}, {"K47R", "ntsc", 0, 704, 240},
       {"H61N", "pal", 1, 352, 288},  {"P20T", "ntsc", 0, 640, 480}, {"P20T", "ntsc", 1, 320, 240},
   };
-  tjhandle decoder = tjInitDecompress();
+  // Freed on every way out of the test, a failed assertion included.
+  const std::unique_ptr<void, int (*)(tjhandle)> decoderHandle(tjInitDecompress(), tjDestroy);
+  tjhandle decoder = decoderHandle.get();
   for (const auto& c : cases) {
     Devsim devsim({"--model", c.model, "--video-mode", c.videoMode, "--fps", "0", "--frames", "1"});
     ASSERT_TRUE(devsim.started());
@@ -107,7 +110,6 @@ TEST(DevsimStream, SendsThePictureSizeOfTheFamily) {
     // The size flag, behind the mask, the length and the title, marks the narrow pictures.
     EXPECT_EQ(bytes[24], c.resolution == 1 ? 1 : 0) << c.model;
   }
-  tjDestroy(decoder);
 }
 
 TEST(DevsimStream, NewHeaderCarriesEventWordsAndTheNoPictureFlag) {

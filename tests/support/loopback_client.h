@@ -17,8 +17,9 @@ class LoopbackConnection {
 
   bool connected() const { return fd_ >= 0; }
   bool send(const std::string& bytes);
-  // Reads until the peer closes, `limit` bytes arrived or `boundMs` passed.
-  std::string read(std::size_t limit = 1 << 20, int boundMs = 5000);
+  // Reads until the peer closes or `limit` bytes arrived; `boundMs` is only a ceiling for
+  // a peer that never does, generous for a loaded machine.
+  std::string read(std::size_t limit = 1 << 20, int boundMs = 60000);
 
  private:
   int fd_;

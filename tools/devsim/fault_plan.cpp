@@ -21,8 +21,10 @@ constexpr ModeName kModeNames[] = {
     {"split", FaultMode::Split},         {"stall", FaultMode::Stall},
     {"cut", FaultMode::Cut},             {"busy", FaultMode::Busy},
     {"no-length", FaultMode::NoLength},  {"reboot", FaultMode::Reboot},
+    {"no-session", FaultMode::NoSession},
     {"cut-frame", FaultMode::CutFrame},  {"garbage", FaultMode::Garbage},
-    {"hostile-length", FaultMode::HostileLength},
+    {"hostile-length", FaultMode::HostileLength}, {"flood", FaultMode::Flood},
+    {"hostile-trickle", FaultMode::HostileTrickle},
 };
 
 constexpr std::string_view kStatusPrefix = "status-";

@@ -19,9 +19,12 @@ enum class FaultMode {
   Busy,           // reply 202
   NoLength,       // reply without Content-Length
   Reboot,         // close without any reply
+  NoSession,      // reply without its Session-ID item
   CutFrame,       // stream: close in the middle of frame N
   Garbage,        // stream: garbage bytes before frame N
   HostileLength,  // stream: frame N claims a length far beyond its bytes
+  Flood,          // stream: from frame N on, only garbage without an end-of-picture marker
+  HostileTrickle, // stream: frame N claims a hostile length, then garbage trickles
 };
 
 struct Fault {

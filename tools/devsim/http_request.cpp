@@ -127,7 +127,10 @@ ReadStatus readRequest(int fd, HttpRequest& request, int timeoutMs) {
     if (got <= 0) return ReadStatus::Malformed;
     request.body.append(buffer, static_cast<std::size_t>(got));
   }
-  if (request.body.size() > length) request.body.resize(length);
+  if (request.body.size() > length) {
+    request.excess = request.body.substr(length);
+    request.body.resize(length);
+  }
   return ReadStatus::Ok;
 }
 

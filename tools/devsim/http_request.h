@@ -20,6 +20,7 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   QueryItems params;  // decoded query, in order
   std::string body;
+  std::string excess;  // bytes received after the body: the raw upload that follows a head
 
   // First header of that name, compared without letter case.
   std::optional<std::string> header(std::string_view name) const;

@@ -13,6 +13,7 @@
 
 #include "device_controls.h"
 #include "frame_header.h"
+#include "garbage_flood.h"
 #include "jpeg_encoder.h"
 #include "photo_picture.h"
 #include "picture_size.h"
@@ -156,6 +157,10 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
       holdUntilPeerCloses(fd, options_.stallMs);
       return;
     }
+    if (faultHere(FaultMode::Flood)) {
+      floodGarbage(fd, options_.stallMs);
+      return;
+    }
 
     StreamEvents events = faults_.events();
     deviceControls().applyTo(events, options_.model->family);
@@ -186,13 +191,17 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     fields.videoLoss = events.videoLoss;
     fields.retrState = events.retrState;
     fields.cameraState = events.cameraState;
-    if (faultHere(FaultMode::HostileLength)) {
+    if (faultHere(FaultMode::HostileLength) || faultHere(FaultMode::HostileTrickle)) {
       fields.jpegLength = current->newHeader ? kHostileNewLength : kHostileOldLength;
     }
     std::string header = current->newHeader ? newFrameHeader(fields, lengthCountsHeader) : oldFrameHeader(fields);
 
     if (faultHere(FaultMode::Garbage) &&
         !sendAll(fd, std::string_view(reinterpret_cast<const char*>(kGarbage), sizeof kGarbage))) {
+      return;
+    }
+    if (faultHere(FaultMode::HostileTrickle)) {
+      if (sendAll(fd, header)) floodGarbage(fd, options_.stallMs);
       return;
     }
     if (faultHere(FaultMode::CutFrame)) {

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "default_peripherals.h"
+
 #include <arpa/inet.h>
 
 #include <cerrno>
@@ -63,6 +65,8 @@ bool setAccount(Options& o, const std::string& text) {
 }
 
 bool setMasters(Options& o, const std::string& text) {
+  o.mastersGiven = true;
+  if (text == "none") return true;
   for (const auto& item : splitText(text, ',')) {
     auto parts = splitText(item, ':');
     MasterDevice m;
@@ -134,7 +138,7 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setInt(o.multiChannel, v, 0, 1); }},
       {"--link-device", "TYPE", "report one linked device of TYPE (LINKDEVICE)",
        [](Options& o, const std::string& v) { return setOptionalWord(o.linkDevice, v, 255); }},
-      {"--masters", "ID:TYPE[,...]", "bus masters reported (MASTERNUM, MID, MTYPE)", setMasters},
+      {"--masters", "ID:TYPE[,...]|none", "bus masters reported (MASTERNUM, MID, MTYPE; default by model)", setMasters},
       {"--slaves", "ID:TYPE:PROTOCOL[,...]", "PTZ slaves reported (SLAVENUM, SID, STYPE, SPROTOCOL)", setSlaves},
       {"--retr", "0|1", "R.E.T.R. state reported (RETR)",
        [](Options& o, const std::string& v) { return setOptionalWord(o.retr, v, 1); }},
@@ -213,6 +217,12 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setDiscoveryStatus(o.discovery, v); }},
       {"--discovery-noise", "", "send another device's answer and a short datagram before each status",
        [](Options& o, const std::string&) { o.discovery.noise = true; return true; }},
+      {"--upgrade-version", "TEXT", "answer of /GetVersion.cgi (default the firmware text)",
+       [](Options& o, const std::string& v) { o.upgrade.version = v; return true; }},
+      {"--upgrade-fault", "N=busy|close|stall", "what firmware chunk request N (from 0) gets (repeatable)",
+       [](Options& o, const std::string& v) { return addUpgradeFault(o.upgrade, v); }},
+      {"--firmware-sample", "DIR", "write sample firmware for the model (component files and an image) into DIR",
+       [](Options& o, const std::string& v) { o.upgrade.sampleFolder = v; return !v.empty(); }},
       {"--help", "", "show this text", [](Options&, const std::string&) { return true; }},
   };
   return table;
@@ -245,8 +255,9 @@ std::string helpText() {
     for (auto i = left.size(); i < 40; ++i) out << ' ';
     out << ' ' << spec.help << '\n';
   }
-  out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot;\n"
-      << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N (N: frame number, default 1).\n"
+  out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot, no-session;\n"
+      << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N, flood@N, hostile-trickle@N\n"
+      << "(N: frame number, default 1; flood and hostile-trickle go on until the client leaves).\n"
       << "Control file lines: fault rules as for --fault, and \"set KEY=VALUE\" with KEY alarm, motion,\n"
       << "video-loss, retr-state, camera-state (a number, or \"none\"), no-picture-every, backup-notice (0|1).\n";
   return out.str();
@@ -297,6 +308,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
   options.accounts.insert(options.accounts.begin(), Account{options.user, *options.password, 30});
   if (!options.model) options.model = findModel("K41R");
   if (options.multiChannel < 0) options.multiChannel = options.model->family == Family::Recorder ? 1 : 0;
+  if (!options.mastersGiven && !options.linkDevice) options.masters = defaultMasters(*options.model);
   return options;
 }
 

@@ -8,6 +8,7 @@
 
 #include "discovery_options.h"
 #include "model_table.h"
+#include "upgrade_options.h"
 
 namespace tavix::devsim {
 
@@ -58,6 +59,7 @@ struct Options {
   int multiChannel = -1;  // -1: by model
   std::optional<int> linkDevice;
   std::vector<MasterDevice> masters;
+  bool mastersGiven = false;  // false: the model's own list
   std::vector<SlaveDevice> slaves;
   std::optional<int> retr;
   std::uint32_t capability = 0x2;
@@ -85,6 +87,7 @@ struct Options {
   std::optional<int> splitSeed;
   int stallMs = 30000;
   DiscoveryOptions discovery;
+  UpgradeOptions upgrade;
 };
 
 // Parses the command line; on failure returns nothing and says why in `error`. `help`

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "firmware_sample.h"
 #include "reply_writer.h"
 #include "socket_io.h"
 
@@ -28,6 +29,15 @@ std::string peerAddress(int fd) {
     inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
   }
   return text;
+}
+
+// The reply text without the item that starts with `key` (up to its closing ";").
+std::string withoutItem(std::string body, std::string_view key) {
+  const std::size_t at = body.find(key);
+  if (at == std::string::npos) return body;
+  const std::size_t end = body.find(';', at);
+  body.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  return body;
 }
 
 }  // namespace
@@ -69,6 +79,11 @@ bool Server::prepare(std::string& error) {
   if (!sections_->loadFiles(options_.sectionFiles, error)) return false;
   handlers_ = std::make_unique<CgiHandlers>(options_, sessions_, *sections_);
   stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
+  upgrade_ = std::make_unique<UpgradeHandlers>(options_, *handlers_, log_);
+  if (!options_.upgrade.sampleFolder.empty() &&
+      !writeFirmwareSample(options_, options_.upgrade.sampleFolder, error)) {
+    return false;
+  }
   if (!options_.discovery.address.empty()) {
     discovery_ = std::make_unique<DiscoveryResponder>(options_.discovery, options_.listenAddress, port_,
                                                       options_.macAddress, log_);
@@ -122,7 +137,7 @@ void Server::serve(int fd, long connection) {
     log_.write(record);
     return;
   }
-  if (request.path == kVideoPath) {
+  if (request.path == kVideoPath && !upgrade_->handles(request)) {
     auto session = handlers_->sessionOf(request);
     record.status = session ? 0 : 401;
     log_.write(record);
@@ -138,6 +153,10 @@ void Server::serve(int fd, long connection) {
     holdUntilPeerCloses(fd, options_.stallMs);
     return;
   }
+  if (upgrade_->handles(request)) {
+    upgrade_->serve(fd, request, std::move(record), fault);
+    return;
+  }
 
   Reply reply;
   if (fault.mode == FaultMode::Busy) {
@@ -145,6 +164,7 @@ void Server::serve(int fd, long connection) {
   } else {
     reply = handlers_->handle(request, peerAddress(fd));
     if (fault.mode == FaultMode::WrongStatus) reply.status = fault.argument;
+    if (fault.mode == FaultMode::NoSession) reply.body = withoutItem(reply.body, "Session-ID=");
   }
   record.status = reply.closeWithoutReply ? 0 : reply.status;
   log_.write(record);

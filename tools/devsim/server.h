@@ -13,6 +13,7 @@
 #include "request_log.h"
 #include "section_store.h"
 #include "session_table.h"
+#include "upgrade_handlers.h"
 
 namespace tavix::devsim {
 
@@ -42,6 +43,7 @@ class Server {
   std::unique_ptr<CgiHandlers> handlers_;
   std::unique_ptr<LiveStream> stream_;
   std::unique_ptr<DiscoveryResponder> discovery_;
+  std::unique_ptr<UpgradeHandlers> upgrade_;
   FaultPlan faults_;
   RequestLog log_;
 };

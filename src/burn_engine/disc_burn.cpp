@@ -1,0 +1,139 @@
+#include "burn_engine/disc_burn.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "burn_engine/engine_log.h"
+#include "burn_engine/libburnia.h"
+
+namespace tavix::burn_engine {
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+// Adds the track's new files under `parent`; items without a source are the disc's own and stay.
+bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& entries) {
+  for (const TrackEntry& entry : entries) {
+    IsoNode* existing = nullptr;
+    const bool exists = iso_dir_get_node(parent, entry.name.c_str(), &existing) == 1;
+    if (entry.isDirectory) {
+      IsoDir* dir = nullptr;
+      if (exists && iso_node_get_type(existing) == LIBISO_DIR) {
+        dir = reinterpret_cast<IsoDir*>(existing);
+      } else if (iso_tree_add_new_dir(parent, entry.name.c_str(), &dir) < 0) {
+        AppendLog("Cannot add the folder " + entry.name);
+        return false;
+      }
+      if (!AddEntries(image, dir, entry.children)) return false;
+      continue;
+    }
+    if (entry.sourcePath.empty()) continue;
+    if (exists) {
+      AppendLog(kSameNameMessage);
+      return false;
+    }
+    const int added = iso_tree_add_new_node(image, parent, entry.name.c_str(), entry.sourcePath.c_str(), nullptr);
+    if (added < 0) {
+      AppendLog("Cannot add " + entry.sourcePath + ": " + iso_error_to_msg(added));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The disc's image (the one its last session's import left on the drive, or read now) with the
+// track's files added, or none.
+IsoImage* PrepareImage(burn_drive* drive, const IsoTrack& track) {
+  IsoImage* image = isoburn_get_attached_image(drive);
+  if (image == nullptr) image = ReadDiscImage(drive);
+  if (image == nullptr) {
+    AppendLog("The disc holds no readable file system");
+    return nullptr;
+  }
+  if (!AddEntries(image, iso_image_get_root(image), track.entries)) {
+    iso_image_unref(image);
+    return nullptr;
+  }
+  iso_image_set_volume_id(image, track.volumeId.c_str());
+  return image;
+}
+
+struct Abort {
+  const burn::NeroProgress* progress;
+  burn::NeroIdleCallback idle;
+  void* idleContext;
+  bool asked() const {
+    if (progress != nullptr && progress->aborted != nullptr && progress->aborted(progress->context) != 0) return true;
+    return idle != nullptr && idle(idleContext) != 0;
+  }
+};
+
+void Report(const burn::NeroProgress* progress, std::uint32_t percent) {
+  if (progress != nullptr && progress->progress != nullptr) progress->progress(progress->context, percent);
+}
+
+}  // namespace
+
+int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const burn::NeroProgress* progress,
+                burn::NeroIdleCallback idle, void* idleContext) {
+  const Abort abort{progress, idle, idleContext};
+  if (abort.asked()) return burn::kBurnAborted;
+  burn_drive* drive = device->drive;
+  IsoImage* image = PrepareImage(drive, track);
+  if (image == nullptr) return burn::kBurnFailed;
+
+  isoburn_imgen_opts* imageOptions = nullptr;
+  burn_disc* disc = nullptr;
+  if (isoburn_igopt_new(&imageOptions, 0) <= 0) {
+    iso_image_unref(image);
+    return burn::kBurnFailed;
+  }
+  isoburn_igopt_set_extensions(imageOptions, isoburn_igopt_rockridge | isoburn_igopt_joliet);
+  // Level 3 lets a backup file exceed 4 GiB.
+  isoburn_igopt_set_level(imageOptions, 3);
+  if (isoburn_prepare_disc(drive, &disc, imageOptions) <= 0) {
+    AppendLog("The session cannot be prepared for this disc");
+    isoburn_igopt_destroy(&imageOptions, 0);
+    iso_image_unref(image);
+    return burn::kBurnFailed;
+  }
+  burn_write_opts* writeOptions = burn_write_opts_new(drive);
+  burn_write_opts_set_multi(writeOptions, closeDisc ? 0 : 1);
+  burn_write_opts_set_underrun_proof(writeOptions, 1);
+  isoburn_disc_write(writeOptions, disc);
+
+  bool aborted = false;
+  std::uint32_t reported = 0;
+  Report(progress, 0);
+  while (burn_drive_get_status(drive, nullptr) == BURN_DRIVE_SPAWNING) std::this_thread::sleep_for(kPollInterval);
+  burn_progress state{};
+  while (burn_drive_get_status(drive, &state) != BURN_DRIVE_IDLE) {
+    if (state.sectors > 0) {
+      const auto percent = static_cast<std::uint32_t>(100LL * state.sector / state.sectors);
+      if (percent > reported && percent < 100) Report(progress, reported = percent);
+    }
+    if (!aborted && abort.asked()) {
+      burn_drive_cancel(drive);
+      aborted = true;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  int result = burn::kBurnOk;
+  if (aborted) {
+    AppendLog("The burn was aborted");
+    result = burn::kBurnAborted;
+  } else if (isoburn_drive_wrote_well(drive) != 1 || isoburn_activate_session(drive) <= 0) {
+    AppendLog("Writing the session failed");
+    result = burn::kBurnFailed;
+  } else {
+    Report(progress, 100);
+  }
+  burn_write_opts_free(writeOptions);
+  burn_disc_free(disc);
+  isoburn_igopt_destroy(&imageOptions, 0);
+  iso_image_unref(image);
+  return result;
+}
+
+}  // namespace tavix::burn_engine

@@ -1,0 +1,63 @@
+#include "burn_engine/drive_catalog.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "burn_engine/libburnia.h"
+
+namespace tavix::burn_engine {
+namespace {
+
+std::mutex g_lock;
+std::vector<DriveSlot> g_drives;
+
+constexpr std::size_t kNameLimit = 63;
+
+std::filesystem::path PluginFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&PluginFolder), &info) == 0 || info.dli_fname == nullptr) return {};
+  return std::filesystem::path(info.dli_fname).parent_path();
+}
+
+void AddScannedDrives(std::vector<DriveSlot>& drives) {
+  burn_drive_info* infos = nullptr;
+  unsigned int count = 0;
+  if (burn_drive_scan(&infos, &count) <= 0) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    char address[BURN_DRIVE_ADR_LEN] = {};
+    if (burn_drive_get_adr(&infos[i], address) <= 0) continue;
+    std::string name = std::string(infos[i].vendor) + " " + infos[i].product;
+    drives.push_back({name.substr(0, kNameLimit), address});
+  }
+  burn_drive_info_free(infos);
+}
+
+}  // namespace
+
+std::vector<DriveSlot> ScanDrives() {
+  std::vector<DriveSlot> drives;
+  std::ifstream conf(PluginFolder() / "drives.conf");
+  if (!conf) {
+    AddScannedDrives(drives);
+  } else {
+    std::string line;
+    while (std::getline(conf, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line == "scan") AddScannedDrives(drives);
+      if (line.rfind("stdio:", 0) == 0 && line.size() > 6) drives.push_back({line.substr(0, kNameLimit), line});
+    }
+  }
+  std::lock_guard lock(g_lock);
+  g_drives = drives;
+  return drives;
+}
+
+std::vector<DriveSlot> KnownDrives() {
+  std::lock_guard lock(g_lock);
+  return g_drives;
+}
+
+}  // namespace tavix::burn_engine

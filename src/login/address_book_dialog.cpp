@@ -1,0 +1,268 @@
+#include "login/address_book_dialog.h"
+
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "gui/message_box_service.h"
+#include "gui/modal_runner.h"
+#include "platform/folders.h"
+#include "settings/trace_log.h"
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kHeadingHeight = 18;
+constexpr int kRowHeight = 28;
+constexpr int kVisibleEntries = AddressBook::kScrollFrom - 1;
+constexpr int kUserLength = 15;
+constexpr int kButtonWidth = 84;
+
+// The four columns: heading, x, width.
+struct Column {
+  const char* heading;
+  WORD list;
+  WORD edit;
+  int x;
+  int width;
+};
+constexpr Column kColumns[] = {
+    {"User", CAddressBookDialog::IDC_USER_LIST, CAddressBookDialog::IDC_ENTRY_USER, kMargin, 120},
+    {"IP Address", CAddressBookDialog::IDC_IP_LIST, CAddressBookDialog::IDC_ENTRY_IP, 134, 170},
+    {"Port", CAddressBookDialog::IDC_PORT_LIST, CAddressBookDialog::IDC_ENTRY_PORT, 306, 60},
+    {"Comment", CAddressBookDialog::IDC_COMMENT_LIST, CAddressBookDialog::IDC_ENTRY_COMMENT, 368, 170},
+};
+constexpr int kScrollX = 540;
+constexpr int kScrollWidth = 17;
+constexpr int kDialogWidth = kScrollX + kScrollWidth + kMargin;
+constexpr int kEntryOkWidth = 52;
+
+struct ButtonRow {
+  const char* caption;
+  WORD id;
+};
+constexpr ButtonRow kButtons[] = {{"ADD", CAddressBookDialog::IDC_ADD},
+                                  {"DELETE", CAddressBookDialog::IDC_DELETE},
+                                  {"EDIT", CAddressBookDialog::IDC_EDIT},
+                                  {"SELECT", CAddressBookDialog::IDC_SELECT},
+                                  {"CANCEL", CAddressBookDialog::IDC_CANCEL}};
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+CAddressBookDialog::CAddressBookDialog(QWidget* parent)
+    : CAddressBookDialog(parent, tavix::platform::programFolder() / "IPRecord.dat") {}
+
+CAddressBookDialog::CAddressBookDialog(QWidget* parent, std::filesystem::path file)
+    : QDialog(parent), file_(std::move(file)) {
+  setObjectName(QStringLiteral("CAddressBookDialog"));
+  setWindowTitle(QStringLiteral("IP Address Book"));
+  createControls();
+  showEntryRow(false);
+  if (auto loaded = file_.Load()) {
+    opened_ = true;
+    book_.Load(std::move(loaded->entries));
+    if (!book_.entries().empty()) m_iMajorPort = std::atoi(book_.entries().back().port.c_str());
+  }
+  refresh();
+}
+
+CAddressBookDialog::~CAddressBookDialog() {
+  if (opened_ && !file_.Save(book_.entries())) {
+    WriteTraceLog("IPRecord.dat could not be rewritten; the previous file is kept");
+  }
+}
+
+void CAddressBookDialog::createControls() {
+  const int listHeight = kVisibleEntries * (fontMetrics().height() + 2) + 6;
+  const int listTop = kMargin + kHeadingHeight + 4;
+  const int rowTop = listTop + listHeight + 10;
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    const Column& column = kColumns[i];
+    auto* heading = new QLabel(QString::fromLatin1(column.heading), this);
+    heading->setGeometry(column.x, kMargin, column.width, kHeadingHeight);
+    auto* list = new QListWidget(this);
+    list->setObjectName(QString::number(column.list));
+    list->setGeometry(column.x, listTop, column.width, listHeight);
+    // The one scroll bar beside the lists moves them all.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { OnSelchangeList(row); });
+    lists_[i] = list;
+
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(column.edit));
+    // The last edit leaves room for the row's OK button.
+    const int width = i + 1 == lists_.size() ? column.width - kEntryOkWidth + kScrollWidth : column.width;
+    edit->setGeometry(column.x, rowTop, width, kRowHeight);
+    entryEdits_[i] = edit;
+  }
+  entryEdits_[0]->setMaxLength(kUserLength);
+  entryEdits_[2]->setValidator(new QIntValidator(0, 999999999, entryEdits_[2]));
+
+  m_ScrollBar = new QScrollBar(Qt::Vertical, this);
+  m_ScrollBar->setObjectName(QString::number(IDC_SCROLL));
+  m_ScrollBar->setGeometry(kScrollX, listTop, kScrollWidth, listHeight);
+  m_ScrollBar->setSingleStep(1);
+  m_ScrollBar->setPageStep(5);
+  connect(m_ScrollBar, &QScrollBar::valueChanged, this, [this](int value) { OnVScroll(value); });
+
+  entryOk_ = new QPushButton(QStringLiteral("OK"), this);
+  entryOk_->setObjectName(QString::number(IDC_ENTRY_OK));
+  entryOk_->setGeometry(kScrollX + kScrollWidth - kEntryOkWidth + 6, rowTop, kEntryOkWidth - 6, kRowHeight);
+  connect(entryOk_, &QPushButton::clicked, this, &CAddressBookDialog::OnConfirmEntry);
+
+  using Handler = void (CAddressBookDialog::*)();
+  constexpr Handler kHandlers[] = {&CAddressBookDialog::OnAdd, &CAddressBookDialog::OnDelete,
+                                   &CAddressBookDialog::OnEditButton, &CAddressBookDialog::OnSelect,
+                                   &CAddressBookDialog::accept};
+  const int gap = (kDialogWidth - 2 * kMargin - 5 * kButtonWidth) / 4;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    auto* button = new QPushButton(QString::fromLatin1(kButtons[i].caption), this);
+    button->setObjectName(QString::number(kButtons[i].id));
+    button->setGeometry(kMargin + static_cast<int>(i) * (kButtonWidth + gap), rowTop, kButtonWidth, kRowHeight);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, handler = kHandlers[i]] { (this->*handler)(); });
+    buttons_[i] = button;
+  }
+  setFixedSize(kDialogWidth, rowTop + kRowHeight + kMargin);
+}
+
+void CAddressBookDialog::showEntryRow(bool shown) {
+  for (auto* edit : entryEdits_) edit->setVisible(shown);
+  entryOk_->setVisible(shown);
+  for (auto* button : buttons_) button->setVisible(!shown);
+  if (shown) entryEdits_[0]->setFocus();
+}
+
+void CAddressBookDialog::refresh() {
+  refreshing_ = true;
+  const auto& entries = book_.entries();
+  const std::string IPRecordEntry::*fields[] = {&IPRecordEntry::user, &IPRecordEntry::address, &IPRecordEntry::port,
+                                                &IPRecordEntry::comment};
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    QListWidget* list = lists_[i];
+    QStringList items;
+    for (const auto& entry : entries) items << text(entry.*fields[i]);
+    bool same = list->count() == items.size();
+    for (int row = 0; same && row < items.size(); ++row) same = list->item(row)->text() == items[row];
+    if (!same) {
+      list->clear();
+      list->addItems(items);
+    }
+    list->setCurrentRow(book_.selection());
+    if (book_.selection() != AddressBook::kNoSelection) list->scrollToItem(list->item(book_.selection()));
+  }
+  m_ScrollBar->setRange(0, std::max(0, book_.count() - 1));
+  m_ScrollBar->setValue(book_.scrollPosition());
+  m_ScrollBar->setEnabled(book_.scrollEnabled());
+  refreshing_ = false;
+}
+
+void CAddressBookDialog::OnVScroll(int position) {
+  if (refreshing_) return;
+  book_.Scroll(AddressBook::ScrollCode::kThumbPosition, position);
+  refresh();
+}
+
+void CAddressBookDialog::OnSelchangeList(int row) {
+  if (refreshing_) return;
+  book_.SelectFromList(row);
+  refresh();
+}
+
+IPRecordEntry CAddressBookDialog::readEntryRow(int& port) const {
+  // A port the integer exchange cannot read counts as 0, which adding refuses.
+  port = entryEdits_[2]->text().toInt();
+  return {entryEdits_[0]->text().toStdString(), entryEdits_[1]->text().toStdString(),
+          entryEdits_[3]->text().toStdString(), std::to_string(port)};
+}
+
+void CAddressBookDialog::writeEntryRow(const IPRecordEntry& entry) {
+  entryEdits_[0]->setText(text(entry.user));
+  entryEdits_[1]->setText(text(entry.address));
+  entryEdits_[2]->setText(QString::number(m_iMajorPort));
+  entryEdits_[3]->setText(text(entry.comment));
+}
+
+void CAddressBookDialog::OnAdd() {
+  m_wEditMode = 1;
+  for (auto* edit : entryEdits_) edit->clear();
+  showEntryRow(true);
+  m_fAddMode = true;
+}
+
+void CAddressBookDialog::OnEditButton() {
+  if (const unsigned message = book_.CheckSelection()) return tavix::gui::showMessageBoxId(this, message);
+  m_wEditMode = 2;
+  const IPRecordEntry& entry = book_.entries()[static_cast<std::size_t>(book_.selection())];
+  m_iMajorPort = std::atoi(entry.port.c_str());
+  writeEntryRow(entry);
+  showEntryRow(true);
+  for (auto* list : lists_) list->setEnabled(false);
+}
+
+void CAddressBookDialog::OnConfirmEntry() {
+  int port = 0;
+  const IPRecordEntry entry = readEntryRow(port);
+  showEntryRow(false);
+  if (m_wEditMode == 2) {
+    m_iMajorPort = port;
+    book_.Replace(book_.selection(), entry, port);
+    for (auto* list : lists_) list->setEnabled(true);
+  } else if (const unsigned message = book_.Add(entry, port)) {
+    m_fAddMode = false;
+    refresh();
+    return tavix::gui::showMessageBoxId(this, message);
+  }
+  m_fAddMode = false;
+  refresh();
+}
+
+void CAddressBookDialog::OnDelete() {
+  if (const unsigned message = book_.Delete()) return tavix::gui::showMessageBoxId(this, message);
+  refresh();
+}
+
+void CAddressBookDialog::OnSelect() {
+  unsigned message = 0;
+  switch (book_.Select(message)) {
+    case AddressBook::SelectResult::kNone:
+      tavix::gui::showMessageBoxId(this, message);
+      return;
+    case AddressBook::SelectResult::kEmpty:
+      tavix::gui::showMessageBoxId(this, message);
+      done(kResultFileError);
+      return;
+    case AddressBook::SelectResult::kChosen:
+      chosen_ = book_.entries()[static_cast<std::size_t>(book_.selection())];
+      m_iMajorPort = std::atoi(chosen_.port.c_str());
+      done(kResultChosen);
+      return;
+  }
+}
+
+void CAddressBookDialog::accept() { done(kResultClosed); }
+
+namespace tavix {
+
+int RunAddressBook(QWidget* parent, IPRecordEntry& chosen) {
+  CAddressBookDialog book(parent);
+  if (!book.opened()) return CAddressBookDialog::kResultFileError;
+  const int result = tavix::gui::runModal(book);
+  if (result == CAddressBookDialog::kResultChosen) {
+    chosen = book.chosen();
+    chosen.port = std::to_string(book.majorPort());
+  }
+  return result;
+}
+
+}  // namespace tavix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+#include "net/login_worker.h"
+
+class QLabel;
+class QTimer;
+
+namespace tavix::gui {
+class WindowRegistration;
+}
+
+// The small box that logs in before a firmware upgrade: "Connect", the address and one
+// to four moving points while the shared login worker runs. It ends with the worker's
+// result, 1 logged in or -1 failed; Esc ends it with 0 and a later result is dropped.
+class CConnectProgressDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int IDC_PROGRESS_TEXT = 1393;
+  static constexpr int kTimerId = 1000;
+  static constexpr int kTimerPeriodMs = 300;
+
+  // `params` are the login window's server, user, password and port texts.
+  CConnectProgressDialog(QWidget* parent, LoginParams params);
+  ~CConnectProgressDialog() override;
+
+  // The first text shown; the login window sets "Connect " and its address.
+  void setProgressText(const QString& text);
+  QString progressText() const { return m_strProgressText; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void OnTimer();
+  void OnLoginResult(std::uintptr_t wParam, std::intptr_t lParam);
+
+  QLabel* m_text;
+  QTimer* m_timer;
+  std::unique_ptr<tavix::gui::WindowRegistration> registration_;
+  LoginParams params_;
+  QString m_strProgressText;
+  int m_nDotCount = 0;
+  bool started_ = false;
+};
+
+// The login window's Upgrade Firmware button, first step: logs in through the box and
+// returns its result (1, -1, or 0 when the user pressed Esc).
+int RunConnectProgress(QWidget* parent, const LoginParams& params);

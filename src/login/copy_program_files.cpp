@@ -1,0 +1,22 @@
+#include "login/copy_program_files.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::vector<ProgramCopyItem> CopyFileList(const fs::path& programFolder, const std::string& executableName) {
+  std::vector<ProgramCopyItem> items = {
+      {"AlarmData.dat", false}, {"alarm.wav", true},    {"CtrlFile.ini", true},
+      {executableName, true},   {"Setting.ini", false},
+  };
+  std::vector<std::string> pictures;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(programFolder / "BMP", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_regular_file(error)) pictures.push_back(fs::relative(it->path(), programFolder, error).generic_string());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  for (auto& name : pictures) items.push_back({std::move(name), true});
+  return items;
+}

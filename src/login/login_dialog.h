@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/login_dialog_port.h"
+#include "gui/window_message_bridge.h"
+#include "login/login_connector.h"
+#include "login/login_dialog_tables.h"
+#include "platform/types.h"
+
+class CVtxButton;
+class QLineEdit;
+
+// The first window of the program: a borderless, skinned 304 x 341 panel with the
+// login texts, the command buttons and the progress animation of its login worker.
+// It ends with 1 after its own login succeeded, with 2 from Cancel or Esc.
+class LoginDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kResultLoggedIn = 1;
+  // The Cancel button and Esc (the framework's cancel) end the window alike.
+  static constexpr int kResultCancel = 2;
+
+  explicit LoginDialog(QWidget* parent = nullptr);
+  ~LoginDialog() override;
+
+  // The texts start-up puts in: address, user name, port and the hidden bit rate.
+  void SetFields(const LoginDialogFields& fields);
+
+  // False when a frame or digit picture was missing: the window then has no buttons.
+  bool setUpComplete() const { return setUpComplete_; }
+  bool showsMessage() const { return m_bShowMessage; }
+  const QString& message() const { return m_strMessage; }
+  bool animating() const { return connector_->m_bAnimating; }
+  int animateStep() const { return m_byAnimateStep; }
+
+  // The command buttons' handlers.
+  void OnConnectButton();
+  void OnCancelButton();
+  void OnAddressButton();
+  void OnSearchButton();
+  void OnPlayerButton();
+  void OnCopyProgramButton();
+  void OnUpgradeFirmwareButton();
+
+  void reject() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  BOOL OnInitDialog();
+  void createEdits();
+  void OnChangePort();
+  void OnLoginFailed(std::uintptr_t wParam, std::intptr_t lParam);
+  void OnLoginAnimate(std::uintptr_t wParam, std::intptr_t lParam);
+  void OnLoginConnect(std::uintptr_t wParam, std::intptr_t lParam);
+  void OnLoginSuccess(std::uintptr_t wParam, std::intptr_t lParam);
+  // Reads the edits into the members (true) or writes the members to the edits.
+  void UpdateData(bool save);
+  QRect animationTrack() const;
+  void paintVersion(QPainter& painter) const;
+
+  static const std::array<tavix::gui::MessageRoute<LoginDialog>, 4> kMessageRoutes;
+
+  std::string m_strLoginIP;
+  std::string m_strLoginUser;
+  std::string m_strLoginPassword;
+  std::string m_strLoginPort;
+  std::string m_strBitRate;
+  int m_nPortValue = 0;
+  bool m_bShowMessage = false;
+  QString m_strMessage;
+  BYTE m_byAnimateStep = 0;
+  // Between Connect and the failure report: a tick that arrives later is stale.
+  bool loginRunning_ = false;
+
+  std::array<QLineEdit*, 4> edits_{};
+  QLineEdit* bitRateEdit_ = nullptr;
+  std::array<CVtxButton*, 7> m_btnCommand{};
+  std::array<CVtxButton*, 4> m_btnLabel{};
+  std::array<QImage, kLoginFramePictureCount> skinPictures_;
+  std::array<QImage, 11> digitPictures_;
+  bool setUpComplete_ = false;
+
+
+  tavix::gui::WindowRegistration registration_;
+  std::unique_ptr<LoginConnector> connector_;
+};

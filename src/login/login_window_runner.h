@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/login_dialog_port.h"
+
+namespace tavix {
+
+// Start-up's login dialog: a new LoginDialog for every pass, filled with the fields and
+// run through the installed modal runner.
+class LoginWindowRunner : public LoginDialogRunner {
+ public:
+  int Run(const LoginDialogFields& fields) override;
+};
+
+}  // namespace tavix

@@ -1,0 +1,39 @@
+#include "login/process_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace tavix {
+namespace {
+
+std::mutex& lock() {
+  static std::mutex m;
+  return m;
+}
+
+ProcessExit& installed() {
+  static ProcessExit exit;
+  return exit;
+}
+
+}  // namespace
+
+void EndProcess(int code) {
+  ProcessExit exit;
+  {
+    std::lock_guard guard(lock());
+    exit = installed();
+  }
+  if (exit) return exit(code);
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+ProcessExit setProcessExit(ProcessExit exit) {
+  std::lock_guard guard(lock());
+  std::swap(installed(), exit);
+  return exit;
+}
+
+}  // namespace tavix

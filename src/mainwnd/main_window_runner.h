@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/main_window_port.h"
+#include "platform/types.h"
+
+enum class SetupFailure;
+
+// Runs the main window after a login: builds it, sets it up against the device and
+// keeps it until one of its close paths has run. A set-up that cannot give the window a
+// device is shown to the user and takes the same orderly close path.
+class QtMainWindowRunner : public MainWindowRunner {
+ public:
+  void Run() override;
+};
+
+// The string-table text that tells the user why the set-up failed.
+unsigned SetupFailureTextId(SetupFailure failure);

@@ -1,0 +1,382 @@
+#include "mainwnd/tavix_dlg.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QThread>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/tavix_app.h"
+#include "app/worker_threads.h"
+#include "gui/message_box_service.h"
+#include "gui/vtx_button.h"
+#include "mainwnd/relogin_status.h"
+#include "mainwnd/rounded_region.h"
+#include "platform/sync.h"
+#include "ptz/user_level_table.h"
+#include "res/string_table.h"
+#include "stream/stream_hooks.h"
+#include "stream/stream_messages.h"
+
+namespace {
+
+constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;
+constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
+
+constexpr const char* kTitlePrefix = "Lumora : ";
+constexpr const char* kStartText = "Start to get image!!";
+constexpr const char* kSlowPlayTip = "slow play";
+
+QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
+
+}  // namespace
+
+const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> CTavixDlg::kMessageMap = {{
+    {WM_POSTALARMAUDIO, &CTavixDlg::OnAlarmAudio},
+    {WM_CLOSE_REQUEST, &CTavixDlg::OnCloseRequest},
+    {WM_RELOGIN_STATUS, &CTavixDlg::OnShowStatus},
+    {WM_VIDEO_CLICK_PTZ, &CTavixDlg::OnVideoClickPtz},
+    {WM_SHOW_MESSAGEBOX, &CTavixDlg::OnShowMessageBox},
+    {WM_REFRESH_INDICATOR, &CTavixDlg::OnRefreshIndicator},
+}};
+
+CTavixDlg::CTavixDlg(KernelObject& app)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      app_(app),
+      calls_(this),
+      registration_(this),
+      panelTypes_(DeviceTypeTable),
+      channelBar_(this, app, [this] { changeItemPositionNow(); }),
+      panelButtons_(this),
+      drawing_(std::make_unique<VideoFrameDrawing>(app, *this)) {
+  setObjectName("102");
+  setMouseTracking(true);
+  app_.w_LayoutIndex = 0;
+  app_.lp_SystemDialog = nullptr;
+}
+
+CTavixDlg::~CTavixDlg() {
+  removeStreamHooks();
+  calls_.close();
+  registration_.release();
+  if (app_.lp_MainDialog == this) app_.lp_MainDialog = nullptr;
+}
+
+void CTavixDlg::onGuiThread(std::function<void()> work) {
+  if (QThread::currentThread() == thread()) {
+    work();
+  } else {
+    calls_.post(std::move(work));
+  }
+}
+
+BOOL CTavixDlg::OnInitDialog() {
+  app_.h_MainDialogHandle = registration_.handle();
+  app_.lp_MainDialog = this;
+
+  const SessionSetupResult setup = RunSessionSetup(app_, panelTypes_);
+  failure_ = setup.failure;
+  if (failure_ != SetupFailure::None) return 0;
+
+  const std::string model = app_.str_ProductID.get();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  m_rcWorkArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kWindowCorner);
+  // The window keeps its place on the work area, beside any panel on its left or top.
+  move(m_rcWorkArea.left() + row[0], m_rcWorkArea.top() + row[1]);
+  LoadBackgroundImages();
+  setWindowTitle(QString::fromLatin1(kTitlePrefix) + QString::fromStdString(app_.CSettingINI.m_strServerName.get()));
+  setToolTip(QString::fromLatin1(kTitlePrefix) + QString::fromStdString(app_.str_ClientVersion.get()));
+
+  channelBar_.Create(app_.w_LayoutIndex);
+  createTitleButtons(row);
+  createPanelKeys();
+  createPanelButtons(row);
+  connectPanelKeys();
+  panelButtons_.Create(model, app_.b_MultiChannel, app_.w_LayoutIndex);
+  connectToolButtons();
+  app_.C_MultimediaTimer.Start(model);
+
+  LoadSkinBitmaps(app_.w_LayoutIndex, 1);
+  m_btnPower->hide();
+  if (app_.C_ControlD.HasSpecialTypeSlave() && setup.retr) app_.C_ControlD.SetPanelMode(*setup.retr);
+  const bool collapsible = panelRow().flags & DEVTYPEFLAG_COLLAPSIBLE;
+  m_btnPanelCollapse->setVisible(collapsible);
+  m_btnPanelExpand->setVisible(!collapsible);
+  m_bFullScreen = 0;
+
+  delete[] app_.lp_ScreenBuffer;
+  app_.lp_ScreenBuffer = new BYTE[static_cast<std::size_t>(m_rcWorkArea.width()) *
+                                  static_cast<std::size_t>(m_rcWorkArea.height()) * 3]();
+  m_bScreenModeChanged = 0;
+
+  const UserLevelRow& level = UserLevelTable[app_.b_UserLevelIndex < kUserLevelCount ? app_.b_UserLevelIndex : 0];
+  for (std::size_t entry = kUserLevelExpandEntry; entry < level.managedCount; ++entry) {
+    CVtxButton* button = entry == kUserLevelExpandEntry ? m_btnPanelExpand : m_btnPanelCollapse;
+    button->setEnabled(level.enabled[entry] != 0);
+    if (!level.enabled[entry]) button->hide();
+  }
+
+  changeItemPositionNow();
+  layoutPanelControlsNow();
+  if (CVtxButton* b = panelButtons_.buttonOf(IDC_RESOLUTION))
+    b->SetImageIndex(static_cast<int>(app_.CSettingINI.m_dwImageResolution.load()));
+  if (CVtxButton* b = panelButtons_.buttonOf(IDC_QUALITY))
+    b->SetImageIndex(static_cast<int>(app_.CSettingINI.m_dwAlarmTriggerQuality.load()));
+  SetStatusText(kStartText);
+  skinSwitchesReady_ = true;
+  if (IsH6NFamily(model)) {
+    if (auto* slow = findChild<CVtxButton*>(QString::number(IDC_SLOW_FORWARD))) slow->setToolTip(kSlowPlayTip);
+  }
+
+  installStreamHooks();
+  initialised_ = true;
+  tavix::platform::setEvent(CopyHandleMember(app_.h_StartToGetJpegImageEvent));
+  tavix::platform::setEvent(CopyHandleMember(app_.h_TimerEvent));
+  return 1;
+}
+
+void CTavixDlg::placeWindow(const LayoutRect& rect, int corner) {
+  setFixedSize(rect.width(), rect.height());
+  setMask(RoundedRegion(rect.width(), rect.height(), corner));
+}
+
+void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {
+  for (int i = 0; i < kTitleButtonCount; ++i) {
+    const WORD id = static_cast<WORD>(IDC_TITLE_MINIMIZE + i);
+    auto* button = new CVtxButton(this);
+    button->setObjectName(QString::number(id));
+    button->setToolTip(text(id));
+    button->setGeometry(row[32] + i * (row[34] + row[36]), row[33], row[34], row[35]);
+    m_btnTitle[static_cast<std::size_t>(i)] = button;
+  }
+  connect(m_btnTitle[0], &QAbstractButton::clicked, this, [this] { showMinimized(); });
+  connect(m_btnTitle[1], &QAbstractButton::clicked, this, [this] { OnTitleFullScreen(); });
+  connect(m_btnTitle[2], &QAbstractButton::clicked, this, [this] { DestroyWindow(); });
+}
+
+void CTavixDlg::createPanelKeys() {
+  const DeviceTypeRow& type = panelRow();
+  for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
+    const PanelButtonDesc& desc = type.buttons[d];
+    auto* button = new CVtxButton(this);
+    button->setObjectName(QString::number(desc.w_ControlId));
+    const PanelRect& r = PanelKeyRect(desc, app_.w_LayoutIndex);
+    button->setGeometry(r.left, r.top, r.width(), r.height());
+    const std::string_view tip = PanelKeyTooltip(desc);
+    button->setToolTip(QString::fromUtf8(tip.data(), static_cast<int>(tip.size())));
+    button->hide();
+    m_btnPanel[d] = button;
+  }
+}
+
+void CTavixDlg::createPanelButtons(const LayoutTableRow& row) {
+  m_btnPower = new CVtxButton(this);
+  m_btnPower->setObjectName(QString::number(IDC_POWER));
+  m_btnPower->setToolTip(text(IDC_POWER));
+  m_btnPower->setGeometry(row[22] - row[20], row[23], row[20], row[21]);
+  m_btnPanelExpand = new CVtxButton(this);
+  m_btnPanelExpand->setObjectName(QString::number(IDC_PANEL_EXPAND));
+  m_btnPanelExpand->setGeometry(row[24], row[25], row[26], row[27]);
+  m_btnPanelCollapse = new CVtxButton(this);
+  m_btnPanelCollapse->setObjectName(QString::number(IDC_PANEL_COLLAPSE));
+  m_btnPanelCollapse->setGeometry(row[28], row[29], row[30], row[31]);
+  connect(m_btnPanelExpand, &QAbstractButton::clicked, this, [this] { OnCameraToolButton(); });
+  connect(m_btnPanelCollapse, &QAbstractButton::clicked, this, [this] { OnCameraToolButtonDown(); });
+}
+
+void CTavixDlg::OnCameraToolButton() {
+  m_bPanelExpanded = 1;
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_EXPANDED_RECT), kWindowCorner);
+  m_btnPanelCollapse->setVisible(true);
+  m_btnPanelExpand->hide();
+  for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
+  if (IsMultiChannel()) m_btnPanel[kPanelKeyPtzControl]->hide();
+  update();
+}
+
+void CTavixDlg::OnCameraToolButtonDown() {
+  m_bPanelExpanded = 0;
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  placeWindow(LayoutRectAt(row, LAYOUT_COLLAPSED_RECT), kWindowCorner);
+  m_btnPanelCollapse->hide();
+  m_btnPanelExpand->setVisible(true);
+  for (CVtxButton* key : m_btnPanel) key->hide();
+  update();
+}
+
+void CTavixDlg::installStreamHooks() {
+  StreamHooks& hooks = streamHooks();
+  hooks.selectChannel = [this](BYTE channel) { onGuiThread([this, channel] { channelBar_.SelectChannel(channel); }); };
+  hooks.setCurrentChannel = [this](BYTE channel) {
+    onGuiThread([this, channel] { channelBar_.SetCurrentChannel(channel); });
+  };
+  hooks.setStatusText = [this](const std::string& status) { SetStatusText(status); };
+  hooks.changeItemPositionForDeviceModified = [this] { ChangeItemPositionForDeviceModified(); };
+  hooks.layoutChannelBar = [this] { onGuiThread([this] { channelBar_.Layout(); }); };
+  hooks.applySkin = [this](BYTE viewMode) {
+    switch (viewMode) {
+      case 0: ApplySkinNVga(); break;
+      case 1: ApplySkinNQvga(); break;
+      case 2: ApplySkinPVga(); break;
+      case 3: ApplySkinPQvga(); break;
+      default: break;
+    }
+  };
+}
+
+void CTavixDlg::removeStreamHooks() {
+  if (!initialised_) return;
+  StreamHooks& hooks = streamHooks();
+  hooks.selectChannel = nullptr;
+  hooks.setCurrentChannel = nullptr;
+  hooks.setStatusText = nullptr;
+  hooks.changeItemPositionForDeviceModified = nullptr;
+  hooks.layoutChannelBar = nullptr;
+  hooks.applySkin = nullptr;
+  initialised_ = false;
+}
+
+BOOL CTavixDlg::DestroyWindow() {
+  if (destroyed_) return 1;
+  destroyed_ = true;
+  RunMainWindowClosePath();
+  // The stream threads have ended: nothing calls into the window any more.
+  removeStreamHooks();
+  calls_.close();
+  registration_.release();
+  if (app_.lp_MainDialog == this) app_.lp_MainDialog = nullptr;
+  app_.h_MainDialogHandle = 0;
+  hide();
+  emit windowDestroyed();
+  return 1;
+}
+
+bool CTavixDlg::event(QEvent* event) {
+  if (tavix::gui::dispatchWindowMessage<CTavixDlg>(*this, kMessageMap, event)) return true;
+  return QWidget::event(event);
+}
+
+void CTavixDlg::closeEvent(QCloseEvent* event) {
+  // The window system's close takes the same orderly path as the close button.
+  DestroyWindow();
+  event->accept();
+}
+
+void CTavixDlg::keyPressEvent(QKeyEvent* event) {
+  // Esc leaves full-screen view and never closes the window; Enter presses nothing.
+  if (event->key() == Qt::Key_Escape) {
+    if (m_bFullScreen) leaveFullScreen();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CTavixDlg::OnCloseRequest(std::uintptr_t, std::intptr_t) { DestroyWindow(); }
+
+void CTavixDlg::OnShowStatus(std::uintptr_t wParam, std::intptr_t lParam) {
+  const ReloginStatusView view = ReloginStatusViewOf(static_cast<LONG>(lParam), wParam);
+  if (view.text) SetStatusText(*view.text);
+  if (view.connectImage) panelButtons_.SetStateByFlag(1, static_cast<BYTE>(*view.connectImage));
+  if (view.waiting && !m_bFullScreen) {
+    app_.f_ReloginWaiting = 1;
+    const LayoutRect status = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), LAYOUT_STATUS_RECT);
+    update(status.left, status.top, status.width(), status.height());
+  }
+}
+
+void CTavixDlg::OnShowMessageBox(std::uintptr_t wParam, std::intptr_t) {
+  tavix::gui::showMessageBoxId(this, static_cast<unsigned>(wParam));
+}
+
+void CTavixDlg::OnRefreshIndicator(std::uintptr_t, std::intptr_t) {
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  update(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1], width() - row[LAYOUT_INFO_ORIGIN], 20);
+}
+
+void CTavixDlg::DrawVideoFrame() { drawing_->DrawVideoFrame(); }
+
+BOOL CTavixDlg::SetStatusText(const std::string& status) {
+  {
+    std::lock_guard guard(textLock_);
+    if (m_bFullScreen) return 1;
+    m_strStatus = status;
+  }
+  onGuiThread([this] {
+    const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), LAYOUT_STATUS_RECT);
+    update(r.left, r.top, r.width(), r.height());
+  });
+  return 1;
+}
+
+std::string CTavixDlg::statusText() const {
+  std::lock_guard guard(textLock_);
+  return m_strStatus;
+}
+
+void CTavixDlg::ChangeItemPositionForDeviceModified() {
+  onGuiThread([this] { changeItemPositionNow(); });
+}
+
+void CTavixDlg::LayoutPanelControls() {
+  onGuiThread([this] { layoutPanelControlsNow(); });
+}
+
+void CTavixDlg::Repaint(bool) {
+  onGuiThread([this] { update(); });
+}
+
+void CTavixDlg::SetAlarmChannelText(const std::string& alarm) {
+  {
+    std::lock_guard guard(textLock_);
+    m_strAlarmText = alarm;
+  }
+  onGuiThread([this] { update(); });
+}
+
+void CTavixDlg::SetPtzControlKeyImage(int imageIndex) {
+  onGuiThread([this, imageIndex] {
+    if (auto* key = findChild<CVtxButton*>(QString::number(IDC_PTZ_CONTROL))) key->SetImageIndex(imageIndex);
+  });
+}
+
+void CTavixDlg::SetStateByFlag(DWORD mask, int imageIndex) {
+  onGuiThread([this, mask, imageIndex] { panelButtons_.SetStateByFlag(mask, static_cast<BYTE>(imageIndex)); });
+}
+
+BOOL CTavixDlg::ApplySkinNVga() {
+  onGuiThread([this] { applySkin(0); });
+  return 1;
+}
+BOOL CTavixDlg::ApplySkinNQvga() {
+  onGuiThread([this] { applySkin(1); });
+  return 1;
+}
+BOOL CTavixDlg::ApplySkinPVga() {
+  onGuiThread([this] { applySkin(2); });
+  return 1;
+}
+BOOL CTavixDlg::ApplySkinPQvga() {
+  onGuiThread([this] { applySkin(3); });
+  return 1;
+}
+
+const DeviceTypeRow& CTavixDlg::panelRow() const {
+  const BYTE type = app_.C_ControlD.GetCurrentType();
+  return panelTypes_[type < kDeviceTypeCount ? type : 0];
+}
+
+bool CTavixDlg::userLevelEnables(std::size_t entry) const {
+  const UserLevelRow* level = FindUserLevel(app_.b_UserLevelIndex);
+  return level && entry < kUserLevelControlCount && level->enabled[entry] != 0;
+}

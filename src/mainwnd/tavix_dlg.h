@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/main_window_port.h"
+#include "app/video_frame_drawing.h"
+#include "app/video_window_port.h"
+#include "gui/frame_mailbox.h"
+#include "gui/gui_call_queue.h"
+#include "gui/window_message_bridge.h"
+#include "mainwnd/channel_bar.h"
+#include "mainwnd/layout_row.h"
+#include "ptz/device_type_table.h"
+#include "mainwnd/main_window_ids.h"
+#include "mainwnd/panel_buttons.h"
+#include "mainwnd/session_setup.h"
+#include "platform/types.h"
+
+class CVtxButton;
+struct KernelObject;
+
+// The main window: caption-less and shaped, laid out from the layout table for the
+// device's family, video standard and picture size, with the channel strip, the tool
+// row and the front-panel keys of the current peripheral's device type. It is the
+// runtime's MainWindowPort: every call from a worker thread is queued to the GUI thread
+// and returns at once.
+class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort {
+  Q_OBJECT
+
+ public:
+  explicit CTavixDlg(KernelObject& app);
+  ~CTavixDlg() override;
+
+  // The set-up before the window is shown: 1, or 0 when it stopped (failure() says
+  // why; nothing was released to the picture threads).
+  BOOL OnInitDialog();
+  SetupFailure failure() const { return failure_; }
+
+  // The shut-down: finishes the recorders, ends the session and process threads, saves
+  // the settings and closes the window; 1.
+  BOOL DestroyWindow();
+  bool destroyed() const { return destroyed_; }
+
+  // MainWindowPort.
+  void DrawVideoFrame() override;
+  BOOL SetStatusText(const std::string& text) override;
+  void ChangeItemPositionForDeviceModified() override;
+  void LayoutPanelControls() override;
+  void Repaint(bool erase) override;
+  void SetAlarmChannelText(const std::string& text) override;
+  void SetPtzControlKeyImage(int imageIndex) override;
+  void SetStateByFlag(DWORD mask, int imageIndex) override;
+
+  // VideoWindowPort: the live picture's side of the window, for the kernel-request thread.
+  bool IsFullScreen() override;
+  bool TakeScreenModeChange() override;
+  WorkAreaRect WorkArea() override;
+  void EnterFullScreen() override;
+  void PresentPicture(const VideoPicture& picture) override;
+  void SetInfoText(const std::string& text) override;
+  void SetAlarmText(const std::string& text) override;
+
+  // The title bar's full-screen command and the Esc key's way back.
+  void OnTitleFullScreen();
+  void leaveFullScreen();
+
+  // The skin switches of the view mode, queued like the port calls.
+  BOOL ApplySkinNVga();
+  BOOL ApplySkinNQvga();
+  BOOL ApplySkinPVga();
+  BOOL ApplySkinPQvga();
+
+  // Panel expand and collapse (the 8192 and 8193 buttons).
+  void OnCameraToolButton();
+  void OnCameraToolButtonDown();
+
+  std::string statusText() const;
+  bool panelExpanded() const { return m_bPanelExpanded; }
+  CChannelBar& channelBar() { return channelBar_; }
+  CPanelButtons& panelButtons() { return panelButtons_; }
+  const PanelTypeTable& panelTypes() const { return panelTypes_; }
+  QRect workArea() const { return m_rcWorkArea; }
+
+ signals:
+  // The window has gone through its shut-down.
+  void windowDestroyed();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Runs `work` now on the GUI thread, else queues it there.
+  void onGuiThread(std::function<void()> work);
+
+  // Set-up steps.
+  void placeWindow(const LayoutRect& rect, int corner);
+  void createTitleButtons(const LayoutTableRow& row);
+  void createPanelKeys();
+  void createPanelButtons(const LayoutTableRow& row);
+  void installStreamHooks();
+  void removeStreamHooks();
+
+  // Skin loading and layout (GUI thread).
+  BOOL LoadBackgroundImages();
+  BOOL LoadSkinBitmaps(WORD layoutIndex, BOOL initial);
+  void LoadPanelBitmaps(std::size_t set);
+  void loadExpandCollapse(std::size_t set);
+  BOOL applySkin(std::size_t set);
+  void layoutPanelControlsNow();
+  void changeItemPositionNow();
+  void placePanelKey(std::size_t index, bool withVisibility);
+  void resetPanelTooltips();
+  bool userLevelEnables(std::size_t entry) const;
+  const DeviceTypeRow& panelRow() const;
+
+  // Panel keys and switches.
+  void connectPanelKeys();
+  void OnPanelKey(std::size_t index);
+  void OnTurboButton();
+  void OnActionPresetButton();
+  void OnRetrButton();
+  void OnPowerButton();
+  void OnPtzControlButton();
+  void loadTurboKeys(std::size_t set);
+
+  // Tool buttons.
+  void connectToolButtons();
+  void OnLogin();
+  void OnSnapshoot();
+  void OnRecordButton();
+  void OnSetupButton();
+  void OnResol();
+  void OnQuility();
+  void OnColorButton();
+
+  // Messages.
+  void OnCloseRequest(std::uintptr_t, std::intptr_t);
+  void OnShowStatus(std::uintptr_t wParam, std::intptr_t lParam);
+  void OnVideoClickPtz(std::uintptr_t, std::intptr_t);
+  void OnShowMessageBox(std::uintptr_t wParam, std::intptr_t);
+  void OnRefreshIndicator(std::uintptr_t, std::intptr_t);
+  void OnAlarmAudio(std::uintptr_t, std::intptr_t lParam);
+  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> kMessageMap;
+
+  // Painting.
+  void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
+  void paintInfoLine(class QPainter& painter, const LayoutTableRow& row);
+  void paintVideoFrame(class QPainter& painter, const LayoutTableRow& row);
+  void paintPicture(class QPainter& painter);
+  void enterFullScreenNow();
+  void sizeToLayout(std::size_t firstColumn);
+
+  KernelObject& app_;
+  tavix::gui::GuiCallQueue calls_;
+  tavix::gui::WindowRegistration registration_;
+  PanelTypeTable panelTypes_;
+  SetupFailure failure_ = SetupFailure::None;
+  bool initialised_ = false;
+  bool destroyed_ = false;
+
+  // Read by the drawing on the kernel-request thread.
+  std::atomic<BOOL> m_bFullScreen{0};
+  std::atomic<BOOL> m_bScreenModeChanged{0};
+  BOOL m_bPanelExpanded = 0;
+  mutable std::mutex textLock_;
+  std::string m_strStatus;
+  std::string m_strInfoText;
+  std::string m_strAlarmText;
+  QRect m_rcWorkArea;
+  std::array<QImage, 6> m_hBackground;
+  std::array<QImage, 6> m_hBackgroundEx;
+  std::array<QImage, 6> m_hStatusBarBitmap;
+  QImage m_hOnlineUserIcon;
+  QImage m_hAlarmIcon;
+
+  std::array<CVtxButton*, kTitleButtonCount> m_btnTitle{};
+  std::array<CVtxButton*, kPanelButtonCount> m_btnPanel{};
+  CVtxButton* m_btnPanelExpand = nullptr;
+  CVtxButton* m_btnPanelCollapse = nullptr;
+  CVtxButton* m_btnPower = nullptr;
+  CChannelBar channelBar_;
+  CPanelButtons panelButtons_;
+  bool skinSwitchesReady_ = false;
+  tavix::gui::FrameMailbox mailbox_;
+  std::unique_ptr<VideoFrameDrawing> drawing_;
+};

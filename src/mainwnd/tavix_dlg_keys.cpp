@@ -1,0 +1,186 @@
+#include <array>
+#include <string>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+#include "gui/message_box_service.h"
+#include "gui/vtx_button.h"
+#include "mainwnd/device_request_wait.h"
+#include "mainwnd/panel_key_table.h"
+#include "mainwnd/ptz_commands.h"
+#include "mainwnd/ptz_slave_refresh.h"
+#include "mainwnd/select_ptz_dialog.h"
+#include "gui/modal_runner.h"
+#include "net/cgi_command_table.h"
+#include "mainwnd/tavix_dlg.h"
+#include "mainwnd/window_commands.h"
+#include "net/cgi_query.h"
+#include "net/tessel_send_command.h"
+#include "ptz/ctrl_file.h"
+#include "ptz/panel_key.h"
+#include "ptz/rs485_command.h"
+#include "skin/skin_names.h"
+
+namespace {
+
+constexpr unsigned kSendFailedText = 4065;
+constexpr unsigned kNoConnectionText = 4034;
+constexpr unsigned kNoProtocolText = 4093;
+constexpr unsigned kInvalidPtzText = 4095;
+constexpr WORD kMarkFramesAfterFailure = 2;
+constexpr const char* kNoDialogText = "Dialog box could not be created!";
+
+QString splitHalf(WORD id, bool second) {
+  std::array<char, kSplitStringSize> first{};
+  std::array<char, kSplitStringSize> other{};
+  LoadSplitString(id, first, other);
+  return QString::fromUtf8(second ? other.data() : first.data());
+}
+
+}  // namespace
+
+void CTavixDlg::connectPanelKeys() {
+  for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
+    connect(m_btnPanel[d], &QAbstractButton::clicked, this, [this, d] { OnPanelKey(d); });
+  }
+  connect(m_btnPower, &QAbstractButton::clicked, this, [this] { OnPowerButton(); });
+}
+
+void CTavixDlg::OnPanelKey(std::size_t index) {
+  const PanelKeyRow& key = kPanelKeys[index];
+  switch (key.action) {
+    case PanelKeyAction::SendKey: {
+      if (index == kMenuKey && !MenuAllowed(app_.b_UserLevelIndex, app_.str_ProductID.get())) return;
+      const BOOL turbo = key.turbo ? app_.f_TurboMode : 0;
+      tavix::mainwnd::RunDeviceRequest([turbo, index] { SendPanelKey(turbo, static_cast<WORD>(index)); });
+      break;
+    }
+    case PanelKeyAction::Search:
+      // The playback search dialog is not part of this program yet.
+      tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+      break;
+    case PanelKeyAction::Turbo:
+      OnTurboButton();
+      break;
+    case PanelKeyAction::Retr:
+      OnRetrButton();
+      break;
+    case PanelKeyAction::ActionPreset:
+      OnActionPresetButton();
+      break;
+    case PanelKeyAction::PtzControl:
+      OnPtzControlButton();
+      break;
+  }
+}
+
+void CTavixDlg::OnTurboButton() {
+  app_.f_TurboMode = app_.f_TurboMode ? 0 : 1;
+  CVtxButton* turbo = m_btnPanel[kPanelKeyTurbo];
+  turbo->SetImageIndex(app_.f_TurboMode ? 1 : 0);
+  turbo->setToolTip(splitHalf(IDC_TURBO, !app_.f_TurboMode));
+  loadTurboKeys(kPanelSetOfColumnGroup[LayoutColumnGroup(app_.w_LayoutIndex)]);
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  update(row[4], row[5] + row[15], row[6] - row[4], row[7] - row[5] - row[15]);
+}
+
+void CTavixDlg::OnActionPresetButton() {
+  app_.f_PresetMode = app_.f_PresetMode ? 0 : 1;
+  CVtxButton* key = m_btnPanel[kPanelKeyActionPreset];
+  key->SetImageIndex(app_.f_PresetMode ? 1 : 0);
+  key->setToolTip(splitHalf(IDC_ACTION_PRESET, app_.f_PresetMode != 0));
+}
+
+void CTavixDlg::OnRetrButton() {
+  CCgiQuery query(kCgiSetRetr);
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  query.AddParam("SET", app_.C_ControlD.GetPanelMode() ? "0" : "1");
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(kCgiSetRetr, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0,
+                             nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
+  });
+  if (!sent) tavix::gui::showMessageBoxId(this, kSendFailedText);
+}
+
+void CTavixDlg::OnPowerButton() {
+  if (!app_.f_SessionActive) {
+    tavix::gui::showMessageBoxId(this, kNoConnectionText);
+    return;
+  }
+  const DeviceTypeRow* type = FindDeviceType(app_.C_ControlD.GetCurrentType());
+  if (!type || !type->lp_CommandRecord) {
+    tavix::gui::showMessageBoxId(this, kNoProtocolText);
+    return;
+  }
+  const CtrlFileCommand power = type->lp_CommandRecord->power;
+  tavix::mainwnd::RunDeviceRequest([&power] { SendRS485Command(power, 1, 0); });
+  app_.f_PowerState = app_.f_PowerState ? 0 : 1;
+}
+
+void CTavixDlg::OnPtzControlButton() {
+  const std::string model = app_.str_ProductID.get();
+  const bool recorder = IsDvrModel(model);
+  if (recorder && app_.b_UserLevelIndex > 1) return;
+  CPtzSlaveList& list = app_.C_ControlD;
+  if (recorder) {
+    std::string reply;
+    if (!SendPtzReset(&reply)) return;
+    const auto cameras = ParsePtzResetReply(reply);
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+      list.SetKind4Entry(static_cast<BYTE>(i), cameras[i].deviceType, cameras[i].busNumber);
+    }
+  }
+  const bool controlOn = !list.IsCurrentSlave();
+  CSelectPtzDlg picker(this, list.CurrentOrdinal() + 1, !controlOn, app_.fl_DisplayScale);
+  const int result = tavix::gui::runModal(picker);
+  CVtxButton* key = m_btnPanel[kPanelKeyPtzControl];
+  std::vector<BYTE> body;
+  if (result == CSelectPtzDlg::kResultCancel) {
+    key->SetImageIndex(controlOn ? 1 : 0);
+    if (recorder) SendPtzReset(nullptr);
+    return;
+  }
+  if (result == CSelectPtzDlg::kResultOk) {
+    const int n = picker.m_nPtzNumber;
+    const auto select = PtzSelectBody(n);
+    if (!select || list.TypeOfKind4At(static_cast<BYTE>(n - 1)) == 0) {
+      tavix::gui::showMessageBoxId(this, kInvalidPtzText);
+      return;
+    }
+    list.MakeCurrent(SLAVE_KIND4, static_cast<BYTE>(n - 1));
+    if (!controlOn) key->setToolTip(splitHalf(IDC_PTZ_CONTROL, true));
+    key->SetImageIndex(1);
+    body = *select;
+    app_.b_VideoClickMode =
+        VideoClickModeFor(list.TypeOfKind4At(static_cast<BYTE>(n - 1)), model, app_.str_FWVersion.get(),
+                          app_.dw_Capability);
+  } else if (result == CSelectPtzDlg::kResultEsc) {
+    key->setToolTip(splitHalf(IDC_PTZ_CONTROL, false));
+    list.MakeCurrent(SLAVE_KIND2, 0);
+    key->SetImageIndex(0);
+    if (app_.b_VideoClickMode == 2) app_.b_VideoClickMode = 1;
+    body = PtzReleaseBody();
+  } else {
+    return;
+  }
+  CCgiQuery query(kCgiRS485Cmd);
+  query.AddParam("Control", "K41R");
+  query.AddParam("MASTER", "1");
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(kCgiRS485Cmd, query.GetBuffer(), query.GetLength(), body.data(),
+                             static_cast<DWORD>(body.size()), nullptr, 0, nullptr, 0, nullptr, CGI_TIMEOUT_SHORT,
+                             CGI_TIMEOUT_SHORT, 0);
+  });
+  if (!sent) {
+    app_.w_MarkFrames = kMarkFramesAfterFailure;
+    tavix::gui::showMessageBoxId(this, kSendFailedText);
+    return;
+  }
+  changeItemPositionNow();
+}

@@ -1,0 +1,172 @@
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <array>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+#include "gui/message_box_service.h"
+#include "gui/vtx_button.h"
+#include "mainwnd/device_request_wait.h"
+#include "mainwnd/hot_point.h"
+#include "mainwnd/ptz_commands.h"
+#include "mainwnd/rounded_region.h"
+#include "mainwnd/tavix_dlg.h"
+#include "net/cgi_command_table.h"
+#include "net/tessel_send_command.h"
+#include "platform/window_messages.h"
+#include "ptz/user_level_table.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
+constexpr WORD kMarkFrames = 4;
+constexpr unsigned kSendFailedText = 4065;
+
+// The two-part tooltips that follow a state.
+struct StateTip {
+  WORD controlId;
+  bool second;
+};
+
+QString splitPart(WORD id, bool second) {
+  std::array<char, kSplitStringSize> first{};
+  std::array<char, kSplitStringSize> other{};
+  LoadSplitString(id, first, other);
+  return QString::fromUtf8(second ? other.data() : first.data());
+}
+
+}  // namespace
+
+void CTavixDlg::resetPanelTooltips() {
+  const DeviceTypeRow& type = panelRow();
+  for (std::size_t d = 0; d < kPanelButtonCount; ++d) {
+    m_btnPanel[d]->setToolTip(
+        QString::fromUtf8(tavix::res::LoadStringText(type.buttons[d].w_StringId).data()));
+  }
+  const std::array<StateTip, 4> tips = {{
+      {IDC_PTZ_CONTROL, app_.C_ControlD.IsCurrentSlave() != 0},
+      {IDC_TURBO, !app_.f_TurboMode},
+      {IDC_RETR, !app_.f_RetrEnable},
+      {IDC_ACTION_PRESET, app_.f_PresetMode != 0},
+  }};
+  for (const StateTip& tip : tips) {
+    if (auto* key = findChild<CVtxButton*>(QString::number(tip.controlId))) {
+      key->setToolTip(splitPart(tip.controlId, tip.second));
+    }
+  }
+}
+
+void CTavixDlg::changeItemPositionNow() {
+  const BYTE videoMode = app_.b_VideoMode;
+  const DWORD resolution = app_.CSettingINI.m_dwImageResolution.load();
+  if (resolution <= 2) {
+    const std::size_t set = (videoMode == 0 ? 0 : 2) + (resolution == 0 ? 0 : 1);
+    LoadPanelBitmaps(set);
+  }
+  if (app_.lp_MainDialog) resetPanelTooltips();
+
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  const DeviceTypeRow& type = panelRow();
+  if (type.flags & DEVTYPEFLAG_COLLAPSIBLE) {
+    if (m_bPanelExpanded) {
+      m_bPanelExpanded = 0;
+      const LayoutRect collapsed = LayoutRectAt(row, LAYOUT_COLLAPSED_RECT);
+      setFixedSize(collapsed.width(), collapsed.height());
+      setMask(RoundedRegion(collapsed.width(), collapsed.height(), kLayoutCorner));
+      // Centred on the work area, wherever the work area lies on the desktop.
+      move(m_rcWorkArea.left() + (m_rcWorkArea.width() - collapsed.width()) / 2,
+           m_rcWorkArea.top() + (m_rcWorkArea.height() - collapsed.height()) / 2);
+      raise();
+      for (CVtxButton* key : m_btnPanel) key->hide();
+      m_btnPanelExpand->hide();
+      m_btnPanelCollapse->hide();
+    } else {
+      for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
+      m_btnPanelExpand->hide();
+      m_btnPanelCollapse->setVisible(userLevelEnables(kUserLevelCollapseEntry));
+    }
+  } else if (m_bPanelExpanded) {
+    for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, d != kPanelKeyPtzControl);
+    m_btnPanelExpand->hide();
+    m_btnPanelCollapse->setVisible(userLevelEnables(kUserLevelCollapseEntry));
+  } else {
+    for (CVtxButton* key : m_btnPanel) key->hide();
+    m_btnPanelExpand->setVisible(userLevelEnables(kUserLevelExpandEntry));
+    m_btnPanelCollapse->hide();
+  }
+
+  const std::string model = app_.str_ProductID.get();
+  app_.b_VideoClickMode =
+      VideoClickModeFor(app_.C_ControlD.GetCurrentType(), model, app_.str_FWVersion.get(), app_.dw_Capability);
+  if (IsMultiChannel()) {
+    if (auto* key = findChild<CVtxButton*>(QString::number(IDC_PTZ_CONTROL))) key->hide();
+  }
+  update(row[4], row[5] + row[15], row[6] - row[4], row[7] - row[5] - row[15]);
+}
+
+void CTavixDlg::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  app_.pt_Mouse = {p.x(), p.y()};
+  if (app_.b_VideoClickMode != 1) {
+    app_.w_PtzMouseX = static_cast<WORD>(p.x());
+    app_.w_PtzMouseY = static_cast<WORD>(p.y());
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void CTavixDlg::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  app_.pt_Mouse = {p.x(), p.y()};
+  if (event->button() == Qt::LeftButton) {
+    // A press anywhere in the caption-less window moves it.
+    if (!m_bFullScreen && windowHandle()) windowHandle()->startSystemMove();
+    if (app_.b_VideoClickMode == 2 && app_.f_StreamAlive) {
+      tavix::platform::postMessage(app_.h_MainDialogHandle, WM_VIDEO_CLICK_PTZ, 0, 0);
+    }
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CTavixDlg::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  app_.pt_Mouse = {p.x(), p.y()};
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CTavixDlg::OnVideoClickPtz(std::uintptr_t, std::intptr_t) {
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  const HotPointRect video =
+      m_bFullScreen ? HotPointRect{m_rcWorkArea.left(), m_rcWorkArea.top(), m_rcWorkArea.left() + m_rcWorkArea.width(),
+                                   m_rcWorkArea.top() + m_rcWorkArea.height()}
+                    : HotPointRect{row[12], row[13], row[14], row[15]};
+  const int x = app_.w_PtzMouseX;
+  const int y = app_.w_PtzMouseY;
+  const auto cell = HotPointCellOf(video, x, y, m_bFullScreen != 0);
+  if (!cell) return;
+  const HotPointMark mark = HotPointMarkOf(video, x, y, m_bFullScreen != 0, row[14] - row[12], row[15] - row[13]);
+  app_.w_MarkX = mark.x;
+  app_.w_MarkY = mark.y;
+
+  const CPtzSlaveList& list = app_.C_ControlD;
+  const UserLevelRow* level = FindUserLevel(app_.b_UserLevelIndex);
+  const std::vector<BYTE> body =
+      HotPointBody(list.GetCurrentType(), list.GetCurrentNumber(), level ? level->rank : 0, cell->cell);
+  const std::string model = app_.str_ProductID.get();
+  const HotPointTarget target{IsDvrModel(model) && app_.b_MultiChannel != 0,
+                              IsK47RModel(model) || IsH6NFamily(model) || IsP20TModel(model)};
+  const CCgiQuery query = HotPointQuery(list, target);
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(kCgiRS485Cmd, query.GetBuffer(), query.GetLength(), body.data(),
+                             static_cast<DWORD>(body.size()), nullptr, 0, nullptr, 0, nullptr, CGI_TIMEOUT_SHORT,
+                             CGI_TIMEOUT_SHORT, 0);
+  });
+  if (!sent) {
+    tavix::gui::showMessageBoxId(this, kSendFailedText);
+    return;
+  }
+  app_.w_MarkFrames = kMarkFrames;
+}

@@ -1,0 +1,225 @@
+#include <array>
+#include <string>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/process_threads.h"
+#include "app/relogin_thread.h"
+#include "app/worker_threads.h"
+#include "gui/message_box_service.h"
+#include "gui/vtx_button.h"
+#include "mainwnd/device_config_load.h"
+#include "mainwnd/device_request_wait.h"
+#include "mainwnd/color_adjust_dialog.h"
+#include "mainwnd/color_values.h"
+#include "mainwnd/tavix_dlg.h"
+#include "mainwnd/window_commands.h"
+#include "app/session_globals.h"
+#include "gui/modal_runner.h"
+#include "net/cgi_query.h"
+#include "net/tessel_send_command.h"
+#include "platform/sync.h"
+#include "stream/alarm_sound.h"
+#include "stream/stream_messages.h"
+
+namespace {
+
+constexpr unsigned kNoStreamText = 4085;
+constexpr unsigned kRecordFileFailedText = 4018;
+constexpr unsigned kConfigFailedText = 4029;
+constexpr unsigned kAlarmWaveFailedText = 4096;
+constexpr unsigned kResolutionFailedText = 4066;
+constexpr unsigned kQualityFailedText = 4011;
+constexpr unsigned kSendTimeoutText = 4064;
+constexpr DWORD kColorReplyCapacity = 256;
+constexpr WORD IDC_COLOR = 999;
+constexpr WORD kRecordTipId = 1005;
+constexpr WORD IDC_SNAPSHOT = 1004;
+constexpr WORD IDC_RECORD = 1005;
+constexpr WORD IDC_SYSTEM_CONFIG = 1006;
+constexpr DWORD kReloginEndMs = 30;
+constexpr DWORD kSoundEndMs = 10;
+constexpr const char* kDisconnectText = "DISCONNECT!!";
+constexpr const char* kConnectText = "CONNECT!!";
+constexpr const char* kNoDialogText = "Dialog box could not be created!";
+
+QString splitHalf(WORD id, bool second) {
+  std::array<char, kSplitStringSize> first{};
+  std::array<char, kSplitStringSize> other{};
+  LoadSplitString(id, first, other);
+  return QString::fromUtf8(second ? other.data() : first.data());
+}
+
+// Sends a setting request with the session's cookie first; true when the device took it.
+bool sendSetting(BYTE command, const char* name, DWORD value) {
+  CCgiQuery query(command);
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  query.AddParam(name, static_cast<int>(value));
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(command, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0,
+                             nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
+  });
+  return sent != 0;
+}
+
+}  // namespace
+
+void CTavixDlg::OnResol() {
+  auto& setting = app_.CSettingINI.m_dwImageResolution;
+  const DWORD old = setting.load();
+  if (old <= 1) {
+    setting = old == 0 ? 1 : 0;
+    if (!sendSetting(kCgiSetresolution, "RES", setting.load())) {
+      setting = old;
+      tavix::gui::showMessageBoxId(this, kResolutionFailedText);
+    }
+  }
+  if (CVtxButton* button = panelButtons_.buttonOf(IDC_RESOLUTION)) button->SetImageIndex(static_cast<int>(setting.load()));
+}
+
+void CTavixDlg::OnQuility() {
+  auto& setting = app_.CSettingINI.m_dwAlarmTriggerQuality;
+  const DWORD old = setting.load();
+  if (old <= 2) {
+    setting = (old + 1) % 3;
+    if (!sendSetting(kCgiSetquality, "QUA", setting.load())) {
+      setting = old;
+      tavix::gui::showMessageBoxId(this, kQualityFailedText);
+    }
+  }
+  if (CVtxButton* button = panelButtons_.buttonOf(IDC_QUALITY)) button->SetImageIndex(static_cast<int>(setting.load()));
+}
+
+void CTavixDlg::OnColorButton() {
+  if (!app_.f_StreamAlive) {
+    tavix::gui::showMessageBoxId(this, kNoStreamText);
+    return;
+  }
+  CCgiQuery query(kCgiGetColor);
+  const std::string id = g_szSessionID.get();
+  if (!id.empty()) query.AddParam("Cookie", id);
+  std::array<char, kColorReplyCapacity> reply{};
+  DWORD length = 0;
+  int sent = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    sent = TesselSendCommand(kCgiGetColor, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, reply.data(),
+                             kColorReplyCapacity, &length, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
+  });
+  if (!sent) {
+    tavix::gui::showMessageBoxId(this, kSendTimeoutText);
+    return;
+  }
+  const std::string model = app_.str_ProductID.get();
+  CColorAdjustDlg dialog(this, ColorFamilyOf(model, app_.b_MultiChannel),
+                         ParseGetColorReply(std::string_view(reply.data(), std::min<DWORD>(length, kColorReplyCapacity))));
+  tavix::gui::runModal(dialog);
+}
+
+void CTavixDlg::connectToolButtons() {
+  const std::array<std::pair<WORD, void (CTavixDlg::*)()>, 7> commands = {{
+      {IDC_CONNECT, &CTavixDlg::OnLogin},
+      {IDC_RESOLUTION, &CTavixDlg::OnResol},
+      {IDC_QUALITY, &CTavixDlg::OnQuility},
+      {IDC_COLOR, &CTavixDlg::OnColorButton},
+      {IDC_SNAPSHOT, &CTavixDlg::OnSnapshoot},
+      {IDC_RECORD, &CTavixDlg::OnRecordButton},
+      {IDC_SYSTEM_CONFIG, &CTavixDlg::OnSetupButton},
+  }};
+  for (const auto& [id, handler] : commands) {
+    if (CVtxButton* button = panelButtons_.buttonOf(id)) {
+      connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    }
+  }
+}
+
+void CTavixDlg::OnLogin() {
+  if (app_.f_SessionActive) {
+    panelButtons_.SetStateByFlag(1, 1);
+    SetStatusText(kDisconnectText);
+    EndReLoginThread(kReloginEndMs);
+    // The teardown waits for the stream threads; the window keeps painting meanwhile.
+    if (app_.f_StreamReceiving) tavix::mainwnd::RunDeviceRequest([] { DisconnectSession(); });
+    app_.f_SessionActive = 0;
+    std::lock_guard guard(textLock_);
+    m_strInfoText.clear();
+    m_strAlarmText.clear();
+    return;
+  }
+  if (StartReLoginThread()) {
+    SetStatusText(kConnectText);
+    panelButtons_.SetStateByFlag(1, 0);
+  }
+}
+
+void CTavixDlg::OnSnapshoot() {
+  if (!app_.f_StreamAlive) {
+    tavix::gui::showMessageBoxId(this, kNoStreamText);
+    return;
+  }
+  app_.f_SnapshotRequest = 1;
+}
+
+void CTavixDlg::OnRecordButton() {
+  if (!app_.f_StreamAlive) {
+    tavix::gui::showMessageBoxId(this, kNoStreamText);
+    return;
+  }
+  CVtxButton* record = panelButtons_.buttonOf(IDC_RECORD);
+  CUserRecord& recorder = app_.C_UserRecord;
+  if (recorder.m_fRecording) {
+    record->setToolTip(splitHalf(kRecordTipId, false));
+    record->SetImageIndex(0);
+    tavix::mainwnd::RunDeviceRequest([&recorder] { recorder.StopRecord(); });
+    return;
+  }
+  if (recorder.OpenRecordFile(app_.CSettingINI.m_strRecordPath.get(), app_.b_StreamFormat)) {
+    record->setToolTip(splitHalf(kRecordTipId, true));
+    record->SetImageIndex(1);
+  } else {
+    recorder.m_fRecording = 0;
+    tavix::gui::showMessageBoxId(this, kRecordFileFailedText);
+  }
+}
+
+void CTavixDlg::OnSetupButton() {
+  if (app_.f_SystemDialogOpen.exchange(0)) return;
+  if (!app_.f_StreamAlive) {
+    tavix::gui::showMessageBoxId(this, kNoStreamText);
+    return;
+  }
+  BOOL loaded = 0;
+  tavix::mainwnd::RunDeviceRequest([&] { loaded = LoadDeviceConfig(app_); });
+  if (!loaded) {
+    tavix::gui::showMessageBoxId(this, kConfigFailedText);
+    return;
+  }
+  // The system dialog is not part of this program yet.
+  tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+}
+
+void CTavixDlg::OnAlarmAudio(std::uintptr_t, std::intptr_t lParam) {
+  if (lParam == kAlarmAudioStop) {
+    app_.f_AlarmAudioStarted = 0;
+    if (app_.f_AlarmAudioPlaying.exchange(0)) tavix::platform::setEvent(CopyHandleMember(app_.h_StopAlarmAudioEvent));
+    EndThreadMember(app_.h_PlayAudioWavThread, kSoundEndMs);
+    return;
+  }
+  if (app_.f_AlarmAudioStarted) return;
+  tavix::platform::setEvent(CopyHandleMember(app_.h_StopAlarmAudioEvent));
+  if (!app_.C_AlarmSound.LoadWave(app_.CSettingINI.m_strTriggerWavPath.get())) {
+    tavix::gui::showMessageBoxId(this, kAlarmWaveFailedText);
+    return;
+  }
+  // The old player ends before its events are replaced, so it never waits on a closed one.
+  EndThreadMember(app_.h_PlayAudioWavThread, kSoundEndMs);
+  StoreHandleMember(app_.h_WaveBufferDoneEvent, tavix::platform::createEvent(false, false));
+  StoreHandleMember(app_.h_StopAlarmAudioEvent, tavix::platform::createEvent(false, false));
+  app_.C_AlarmSound.SetBufferDoneEvent(CopyHandleMember(app_.h_WaveBufferDoneEvent));
+  HANDLE player = StartWorkerThread("PlayAudioWavThread", [] { return PlayAudioWavThread(); }, &app_.dw_PlayAudioWavThreadId);
+  if (!player) return;
+  StoreHandleMember(app_.h_PlayAudioWavThread, player);
+  app_.f_AlarmAudioPlaying = 1;
+  app_.f_AlarmAudioStarted = 1;
+}

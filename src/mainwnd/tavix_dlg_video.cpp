@@ -1,0 +1,121 @@
+#include <QPainter>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "gui/mailbox_picture_writer.h"
+#include "gui/vtx_button.h"
+#include "mainwnd/rounded_region.h"
+#include "mainwnd/tavix_dlg.h"
+#include "ptz/user_level_table.h"
+
+bool CTavixDlg::IsFullScreen() { return m_bFullScreen.load() != 0; }
+
+bool CTavixDlg::TakeScreenModeChange() { return m_bScreenModeChanged.exchange(0) != 0; }
+
+WorkAreaRect CTavixDlg::WorkArea() {
+  return {m_rcWorkArea.left(), m_rcWorkArea.top(), m_rcWorkArea.left() + m_rcWorkArea.width(),
+          m_rcWorkArea.top() + m_rcWorkArea.height()};
+}
+
+void CTavixDlg::EnterFullScreen() {
+  onGuiThread([this] { enterFullScreenNow(); });
+}
+
+void CTavixDlg::enterFullScreenNow() {
+  for (CVtxButton* button : m_btnTitle) button->hide();
+  channelBar_.Show(1);
+  panelButtons_.Show(0);
+  m_btnPower->hide();
+  m_btnPanelExpand->hide();
+  m_btnPanelCollapse->hide();
+  for (CVtxButton* key : m_btnPanel) key->hide();
+  clearMask();
+  setFixedSize(m_rcWorkArea.size());
+  move(m_rcWorkArea.topLeft());
+  raise();
+  update();
+}
+
+void CTavixDlg::PresentPicture(const VideoPicture& picture) {
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  const QPoint origin = picture.fullScreen ? QPoint(0, 0) : QPoint(row[12], row[13]);
+  const QSize clip = picture.fullScreen ? m_rcWorkArea.size() : QSize(row[14] - row[12], row[15] - row[13]);
+  if (!tavix::gui::PublishPicture(mailbox_, picture, origin, clip)) return;
+  // One repaint request at a time: the GUI paints whatever picture is newest then.
+  calls_.post([this, area = QRect(origin, clip)] {
+    mailbox_.acknowledge();
+    update(area);
+  });
+}
+
+void CTavixDlg::SetInfoText(const std::string& text) {
+  {
+    std::lock_guard guard(textLock_);
+    if (m_strInfoText == text) return;
+    m_strInfoText = text;
+  }
+  Repaint(false);
+}
+
+void CTavixDlg::SetAlarmText(const std::string& text) {
+  {
+    std::lock_guard guard(textLock_);
+    if (m_strAlarmText == text) return;
+    m_strAlarmText = text;
+  }
+  Repaint(false);
+}
+
+void CTavixDlg::paintPicture(QPainter& painter) {
+  const tavix::gui::VideoFrame& frame = mailbox_.takeNewest();
+  if (frame.image.isNull() || frame.fullScreen != static_cast<bool>(m_bFullScreen.load())) return;
+  painter.drawImage(frame.origin, frame.image);
+}
+
+void CTavixDlg::OnTitleFullScreen() {
+  // The next picture makes the switch on the drawing thread.
+  m_bFullScreen = 1;
+  m_bScreenModeChanged = 1;
+}
+
+void CTavixDlg::sizeToLayout(std::size_t firstColumn) {
+  const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), firstColumn);
+  placeWindow(r, kLayoutCorner);
+  // Centred on the work area, wherever the work area lies on the desktop.
+  move(m_rcWorkArea.left() + (m_rcWorkArea.width() - r.width()) / 2,
+       m_rcWorkArea.top() + (m_rcWorkArea.height() - r.height()) / 2);
+  raise();
+}
+
+void CTavixDlg::leaveFullScreen() {
+  m_bFullScreen = 0;
+  for (CVtxButton* button : m_btnTitle) button->setVisible(true);
+  channelBar_.Show(0);
+  panelButtons_.Show(1);
+  const UserLevelRow* level = FindUserLevel(app_.b_UserLevelIndex);
+  const bool collapsible = panelRow().flags & DEVTYPEFLAG_COLLAPSIBLE;
+  if (m_bPanelExpanded) {
+    for (std::size_t entry = 0; level && entry < level->managedCount; ++entry) {
+      if (QWidget* control = findChild<QWidget*>(QString::number(level->controlIds[entry])))
+        control->setEnabled(level->enabled[entry] != 0);
+    }
+    if (collapsible) {
+      m_bPanelExpanded = 0;
+      sizeToLayout(LAYOUT_COLLAPSED_RECT);
+      m_btnPanelExpand->hide();
+      m_btnPanelCollapse->hide();
+    } else {
+      sizeToLayout(LAYOUT_EXPANDED_RECT);
+      m_btnPanelExpand->hide();
+      m_btnPanelCollapse->setVisible(userLevelEnables(kUserLevelCollapseEntry));
+      for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
+      // As every other layout of the panel: multi-channel recorders have no PTZ-control key.
+      if (IsMultiChannel()) m_btnPanel[kPanelKeyPtzControl]->hide();
+    }
+  } else {
+    sizeToLayout(LAYOUT_COLLAPSED_RECT);
+    m_btnPanelExpand->setVisible(userLevelEnables(kUserLevelExpandEntry) && !collapsible);
+    m_btnPanelCollapse->hide();
+  }
+  update();
+}

@@ -1,0 +1,65 @@
+#include "net/firmware_image.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct RecordType {
+  BYTE type;
+  const char* chunkType;
+  int streamType;
+};
+
+constexpr RecordType kRecordTypes[] = {{1, "KERNEL", 0}, {0, "BOOT", 1}, {4, "HTML", 2}};
+
+const RecordType* recordTypeOf(BYTE type) {
+  for (const auto& row : kRecordTypes) {
+    if (row.type == type) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
+  FirmwareImage image;
+  image.fileSize = file.size();
+  std::size_t offset = 0;
+  while (offset < file.size()) {
+    if (file.size() - offset < 4 || image.records.size() == kFirmwareMaxRecords) return std::nullopt;
+    const std::uint32_t header = file[offset] | file[offset + 1] << 8 | file[offset + 2] << 16 |
+                                 static_cast<std::uint32_t>(file[offset + 3]) << 24;
+    offset += 4;
+    const std::size_t length = header >> 4;
+    if (file.size() - offset < length) return std::nullopt;
+    FirmwareItem item;
+    if (const RecordType* known = recordTypeOf(static_cast<BYTE>(header & 0xF))) {
+      item.chunkType = known->chunkType;
+      item.streamType = known->streamType;
+    } else if (image.records.empty()) {
+      return std::nullopt;
+    } else {
+      item.chunkType = image.records.back().chunkType;
+      item.streamType = image.records.back().streamType;
+    }
+    item.data.assign(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                     file.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    offset += length;
+    image.records.push_back(std::move(item));
+  }
+  if (image.records.empty()) return std::nullopt;
+  return image;
+}
+
+std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    messageId = kFirmwareOpenFailed;
+    return std::nullopt;
+  }
+  std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto image = in.bad() ? std::nullopt : ParseFirmwareImage(bytes);
+  if (!image) messageId = kFirmwareReadFailed;
+  return image;
+}

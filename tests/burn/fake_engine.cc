@@ -1,0 +1,153 @@
+// A fake burning engine for the binding's tests. Built once per set of exports (TAVIX_FAKE_*); its
+// version and answers are set by the test through FakeState.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "burn/nero_records.h"
+#include "fake_engine_state.h"
+
+using namespace tavix::burn;
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+FakeEngineState g_state;
+
+// Track objects of both interfaces: operation n answers 1000 + n; 0 destroys.
+std::intptr_t Destroy(NeroIsoTrack* self, const std::intptr_t* args) {
+  ++g_state.tracksDestroyed;
+  if ((args[0] & 1) != 0) delete self;
+  return 0;
+}
+template <int N>
+std::intptr_t Answer(NeroIsoTrack*, const std::intptr_t*) {
+  return 1000 + N;
+}
+template <int... N>
+constexpr NeroTrackOperation kOperations[] = {Destroy, Answer<N + 1>...};
+template <int... N>
+constexpr const NeroTrackOperation* Table(std::integer_sequence<int, N...>) {
+  return kOperations<N...>;
+}
+
+bool OldTracks() {
+  const std::uint16_t* v = g_state.versionEx;
+  return g_state.versionExResult == 0 || (v[0] <= 5 && v[1] <= 5 && v[2] <= 9 && v[3] < 16);
+}
+
+std::filesystem::path OwnFolder() {
+  Dl_info info{};
+  dladdr(reinterpret_cast<void*>(&OwnFolder), &info);
+  return std::filesystem::path(info.dli_fname).parent_path();
+}
+
+}  // namespace
+
+FAKE_EXPORT FakeEngineState* FakeState() { return &g_state; }
+
+FAKE_EXPORT std::uint32_t NeroGetAPIVersion() { return g_state.version; }
+
+#ifndef TAVIX_FAKE_NO_VERSION_EX
+FAKE_EXPORT int NeroGetAPIVersionEx(std::uint16_t* a, std::uint16_t* b, std::uint16_t* c, std::uint16_t* d, void*) {
+  *a = g_state.versionEx[0];
+  *b = g_state.versionEx[1];
+  *c = g_state.versionEx[2];
+  *d = g_state.versionEx[3];
+  return g_state.versionExResult;
+}
+#endif
+
+#ifndef TAVIX_FAKE_NO_EXPECTED_EX
+FAKE_EXPORT int NeroSetExpectedAPIVersionEx(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t, void*) {
+#ifdef TAVIX_FAKE_REFUSES
+  return 0;
+#else
+  return 1;
+#endif
+}
+#endif
+
+FAKE_EXPORT int NeroSetExpectedAPIVersion(std::uint32_t version) {
+  g_state.expectedVersion = version;
+  return 1;
+}
+
+FAKE_EXPORT int NeroDone() {
+  ++g_state.doneCalls;
+  return 0;
+}
+
+FAKE_EXPORT void* NeroCreateIsoItemOfSize(std::size_t size) { return std::calloc(1, size); }
+FAKE_EXPORT void NeroFreeMem(void* memory) { std::free(memory); }
+
+// Old engines list drives in the old layout.
+FAKE_EXPORT void* NeroGetAvailableDrives() {
+  const int count = g_state.oldDriveCount;
+  if (g_state.version < 5555) {
+    auto* list = static_cast<NeroOldDriveList*>(std::calloc(1, 4 + sizeof(NeroOldDriveEntry) * count));
+    list->count = count;
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(list->entries[i].deviceName, "OLD DRIVE NAME THAT FILLS ALL 32", 32);
+      list->entries[i].readSpeeds.count = 2;
+      list->entries[i].readSpeeds.multiples[0] = 4;
+      list->entries[i].readSpeeds.multiples[1] = 8;
+      list->entries[i].deviceId = i;
+    }
+    return list;
+  }
+  auto* list = static_cast<NeroDriveList*>(std::calloc(1, 4 + sizeof(NeroDriveEntry) * count));
+  list->count = count;
+  for (int i = 0; i < count; ++i) std::strcpy(list->entries[i].deviceName, "NEW DRIVE");
+  return list;
+}
+
+FAKE_EXPORT NeroDriveList* NeroGetAvailableDrivesEx(std::uint32_t mask, void*) {
+  g_state.receivedMask = mask;
+  g_state.drivesRenamedAway = std::filesystem::exists(OwnFolder() / "DVDR.DLL") ? 0 : 1;
+  return static_cast<NeroDriveList*>(NeroGetAvailableDrives());
+}
+
+FAKE_EXPORT NeroDevice* NeroOpenDevice(const void* entry) {
+  std::memcpy(g_state.openedEntry, entry, g_state.version < 5555 ? 360 : 1720);
+  return reinterpret_cast<NeroDevice*>(&g_state);
+}
+
+FAKE_EXPORT int NeroSetDeviceOption(NeroDevice*, int, void* value) {
+  g_state.optionValue = *static_cast<std::int32_t*>(value);
+  return 0;
+}
+
+FAKE_EXPORT NeroCdInfo* NeroGetCDInfo(NeroDevice*, std::uint32_t) {
+  auto* info = static_cast<NeroCdInfo*>(std::calloc(1, sizeof(NeroCdInfo)));
+  info->mediaMask = g_state.discMask;
+  return info;
+}
+
+FAKE_EXPORT int NeroBurn(NeroDevice*, int type, void* record, std::uint32_t, std::uint32_t, NeroProgress*) {
+  if (type == 0) {
+    auto* r = static_cast<NeroBurnRecord*>(record);
+    g_state.receivedMask = r->mediaMask;
+    g_state.burnTrack = r->track;
+    const std::intptr_t none[8] = {};
+    g_state.burnTrackOperation13 = r->track != nullptr ? r->track->operations[13](r->track, none) : 0;
+  }
+  return 0;
+}
+
+FAKE_EXPORT NeroIsoTrack* NeroCreateIsoTrackEx(NeroIsoItem*, const char* name, std::uint32_t flags) {
+  if ((flags & 0x80) != 0) std::memcpy(g_state.trackArgs, name, 20);
+  if (g_state.createFails) return nullptr;
+  ++g_state.tracksCreated;
+  if (OldTracks()) return new NeroIsoTrack{Table(std::make_integer_sequence<int, kOldTrackOperationCount - 1>{})};
+  return new NeroIsoTrack{Table(std::make_integer_sequence<int, kTrackOperationCount - 1>{})};
+}
+
+FAKE_EXPORT void NeroFreeIsoTrack(NeroIsoTrack* track) {
+  const std::intptr_t freeIt[8] = {1};
+  if (track != nullptr) track->operations[0](track, freeIt);
+}

@@ -1,0 +1,122 @@
+#include <cstdlib>
+#include <string>
+
+#include "engine_folder_fixture.h"
+
+namespace tavix::burn::test {
+namespace {
+
+using NeroLoader = EngineFolderTest;
+
+TEST_F(NeroLoader, TrailingSeparatorIsDroppedFromTheLibraryPathAndWrittenBack) {
+  InstallEngine(Fake("full"));
+  const std::string asRead = engineFolder_.string() + "/";
+  SetRegistry(kSharedKey, kSharedValue, asRead);
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_EQ(settings::IniFile::load(RegistryFile()).find(kSharedKey, kSharedValue), engineFolder_.string());
+  EXPECT_EQ(NeroApiFolder(), asRead);
+  // The search path gets the folder as read.
+  EXPECT_EQ(std::string(std::getenv("PATH")).rfind(asRead + ":", 0), 0u);
+}
+
+TEST_F(NeroLoader, SearchPathIsNotPrefixedTwice) {
+  InstallEngine(Fake("full"));
+  SetRegistry(kSharedKey, kSharedValue, engineFolder_.string());
+  const std::string path = "/usr/bin:" + engineFolder_.string() + "/";
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_EQ(std::getenv("PATH"), path);
+}
+
+TEST_F(NeroLoader, ApplicationPathIsTheFallbackAndBecomesTheEngineValue) {
+  InstallEngine(Fake("full"));
+  SetRegistry(kAppPathKey, kAppPathValue, engineFolder_.string());
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_EQ(settings::IniFile::load(RegistryFile()).find(kSharedKey, kSharedValue), engineFolder_.string());
+}
+
+TEST_F(NeroLoader, OverLongFolderGivesNoLibraryAndSkipsTheFallback) {
+  InstallEngine(Fake("full"));
+  std::string longFolder = engineFolder_.string() + "/";
+  longFolder.resize(243, 'x');
+  SetRegistry(kSharedKey, kSharedValue, longFolder);
+  SetRegistry(kAppPathKey, kAppPathValue, engineFolder_.string());
+  EXPECT_EQ(LoadNeroApi(), 0);
+  EXPECT_EQ(GetNeroApiModule(), nullptr);
+  std::string shorter = longFolder.substr(0, 242);
+  SetRegistry(kSharedKey, kSharedValue, shorter);
+  EXPECT_EQ(LoadNeroApi(), 0);  // a folder that does not exist
+  SetRegistry(kSharedKey, kSharedValue, engineFolder_.string());
+  EXPECT_EQ(LoadNeroApi(), 1);
+}
+
+TEST_F(NeroLoader, NoRegistryOrNoLibraryLoadsNothing) {
+  EXPECT_EQ(LoadNeroApi(), 0);
+  SetRegistry(kSharedKey, kSharedValue, engineFolder_.string());
+  EXPECT_EQ(LoadNeroApi(), 0);
+}
+
+TEST_F(NeroLoader, RefusedVersionUnloads) {
+  EXPECT_EQ(LoadFake("refuses"), nullptr);
+  EXPECT_EQ(GetNeroApiModule(), nullptr);
+}
+
+TEST_F(NeroLoader, MissingExpectedVersionExTakesTheOneNumber) {
+  FakeEngineState* fake = LoadFake("no_expected_ex");
+  ASSERT_NE(fake, nullptr);
+  EXPECT_EQ(fake->expectedVersion, 6609u);
+}
+
+struct PathCase {
+  const char* list;
+  const char* folder;
+  bool contains;
+};
+constexpr PathCase kPathCases[] = {{"/usr/bin:/opt/Engine", "/opt/engine", true},
+                                   {"/usr/bin:/opt/engine/", "/opt/engine", true},
+                                   {"/opt/engine", "/opt/engine/", true},
+                                   {"/opt/engine2", "/opt/engine", false},
+                                   {"::", "", false},
+                                   {"", "/opt", false},
+                                   {nullptr, "/opt", false}};
+
+TEST(PathListContains, MatchesWholeEntriesIgnoringCaseAndOneTrailingSeparator) {
+  for (const auto& c : kPathCases)
+    EXPECT_EQ(PathListContains(c.list, c.folder), c.contains) << (c.list ? c.list : "(none)") << " " << c.folder;
+}
+
+// Without an engine every operation gives its absent result or runs its fallback.
+TEST_F(NeroLoader, AbsentEngineGivesTheAbsentResults) {
+  ASSERT_EQ(LoadNeroApi(), 0);
+  EXPECT_EQ(NeroGetAPIVersion(), 0u);
+  std::uint16_t parts[4] = {9, 9, 9, 9};
+  EXPECT_EQ(NeroGetAPIVersionEx(&parts[0], &parts[1], &parts[2], &parts[3], nullptr), 0);
+  EXPECT_EQ(NeroInit(nullptr, nullptr), 1);
+  EXPECT_EQ(NeroDone(), 1);
+  EXPECT_EQ(NeroGetAvailableDrivesEx(kMediaDvdAny, nullptr), nullptr);
+  EXPECT_EQ(NeroGetAvailableDrivesEx(kMediaCd, nullptr), nullptr);
+  EXPECT_EQ(NeroOpenDevice(nullptr), nullptr);
+  EXPECT_EQ(NeroGetCDInfo(nullptr, 0), nullptr);
+  EXPECT_EQ(NeroBurn(nullptr, 0, nullptr, 0, 0, nullptr), 1);
+  EXPECT_EQ(NeroCreateIsoTrackEx(nullptr, "LMBackup", 0), nullptr);
+  EXPECT_EQ(NeroSetOption(0, nullptr), -1);
+  EXPECT_EQ(NeroEjectLoadCD(nullptr, 0), -1);
+  EXPECT_EQ(NeroIsDeviceReady(nullptr), 1);
+  EXPECT_EQ(NeroInitImageRecorder(nullptr, 0, 0, nullptr), 1);
+  EXPECT_EQ(NeroUpdateDeviceInfo(nullptr, 0, nullptr), 1);
+  EXPECT_EQ(NeroSetDeviceOption(nullptr, 0, nullptr), -1);
+  EXPECT_EQ(NeroWaitForDisc(nullptr, 0, 0, nullptr), 0);
+  EXPECT_EQ(NeroEraseDisc(nullptr, 0), -1);
+  EXPECT_EQ(NeroSetExpectedAPIVersionEx(6, 6, 0, 14, nullptr), 0);
+  EXPECT_EQ(NeroGetTypeNameOfMedia(kMediaCd, nullptr), nullptr);
+  int error = -1;
+  EXPECT_EQ(NeroImportDataTrack(nullptr, 0, nullptr, nullptr, 0, &error, nullptr), nullptr);
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(NeroGetErrorLog(), nullptr);
+  NeroFreeMem(nullptr);
+  NeroClearErrors();
+  NeroFreeIsoTrack(nullptr);
+}
+
+}  // namespace
+}  // namespace tavix::burn::test

@@ -1,0 +1,189 @@
+// The address book window offscreen over a real IPRecord.dat.
+#include "login/address_book_dialog.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/message_box_service.h"
+#include "settings/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<IPRecordEntry> entries(int count) {
+  std::vector<IPRecordEntry> list;
+  for (int i = 0; i < count; ++i)
+    list.push_back({"user" + std::to_string(i), "10.0.0." + std::to_string(i), "c" + std::to_string(i), "80"});
+  return list;
+}
+
+class AddressBookDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = tavix::gui::setMessageBoxService(boxes); }
+  void TearDown() override { tavix::gui::setMessageBoxService(previous_); }
+
+  fs::path file() const { return temp.path() / "IPRecord.dat"; }
+
+  static QAbstractButton* button(const QDialog& d, WORD id) {
+    return d.findChild<QAbstractButton*>(QString::number(id));
+  }
+  static QLineEdit* edit(const QDialog& d, WORD id) { return d.findChild<QLineEdit*>(QString::number(id)); }
+  static QListWidget* list(const QDialog& d, WORD id) { return d.findChild<QListWidget*>(QString::number(id)); }
+  static QScrollBar* scroll(const QDialog& d) {
+    return d.findChild<QScrollBar*>(QString::number(CAddressBookDialog::IDC_SCROLL));
+  }
+
+  // Every list shows `row` as the current one.
+  static bool listsAt(const QDialog& d, int row) {
+    for (WORD id : {CAddressBookDialog::IDC_USER_LIST, CAddressBookDialog::IDC_IP_LIST,
+                    CAddressBookDialog::IDC_PORT_LIST, CAddressBookDialog::IDC_COMMENT_LIST})
+      if (list(d, id)->currentRow() != row) return false;
+    return true;
+  }
+
+  void add(const QDialog& d, const char* user, const char* address, const char* port, const char* comment) {
+    button(d, CAddressBookDialog::IDC_ADD)->click();
+    edit(d, CAddressBookDialog::IDC_ENTRY_USER)->setText(user);
+    edit(d, CAddressBookDialog::IDC_ENTRY_IP)->setText(address);
+    edit(d, CAddressBookDialog::IDC_ENTRY_PORT)->setText(port);
+    edit(d, CAddressBookDialog::IDC_ENTRY_COMMENT)->setText(comment);
+    button(d, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  }
+
+  tavix::test::TempFolder temp;
+  std::shared_ptr<tavix::gui::RecordingMessageBoxService> boxes =
+      std::make_shared<tavix::gui::RecordingMessageBoxService>();
+
+ private:
+  std::shared_ptr<tavix::gui::MessageBoxService> previous_;
+};
+
+TEST_F(AddressBookDialogTest, AddsChecksAndSavesEntriesWhenItCloses) {
+  {
+    CAddressBookDialog book(nullptr, file());
+    ASSERT_TRUE(book.opened());
+    EXPECT_EQ(book.windowTitle(), "IP Address Book");
+    EXPECT_TRUE(edit(book, CAddressBookDialog::IDC_ENTRY_USER)->isHidden());
+    button(book, CAddressBookDialog::IDC_ADD)->click();
+    // While the entry row is open the five buttons are away.
+    EXPECT_FALSE(edit(book, CAddressBookDialog::IDC_ENTRY_USER)->isHidden());
+    EXPECT_TRUE(button(book, CAddressBookDialog::IDC_SELECT)->isHidden());
+    button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+    EXPECT_FALSE(button(book, CAddressBookDialog::IDC_SELECT)->isHidden());
+
+    struct Case {
+      const char *user, *address, *port;
+      const char* message;  // nullptr: added
+    };
+    const Case cases[] = {
+        {"", "10.0.0.1", "80", "User name & ip address cant be empty,try again"},
+        {"ops", "", "80", "User name & ip address cant be empty,try again"},
+        {"ops", "10.0.0.1", "0", "Port number can't be out of range 1 ~ 9999,try again"},
+        {"ops", "10.0.0.1", "10000", "Port number can't be out of range 1 ~ 9999,try again"},
+        {"ops", "10.0.0.1", "9999", nullptr},
+        {"a-user-name-longer-than-fifteen", "cam.local", "1", nullptr},
+    };
+    for (const auto& c : cases) {
+      boxes->clear();
+      const int before = list(book, CAddressBookDialog::IDC_USER_LIST)->count();
+      add(book, c.user, c.address, c.port, "note");
+      if (c.message) {
+        ASSERT_EQ(boxes->texts().size(), 1u) << c.user << c.port;
+        EXPECT_EQ(boxes->texts().back(), c.message) << c.user << c.port;
+        EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), before);
+      } else {
+        EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), before + 1);
+        EXPECT_TRUE(listsAt(book, before));
+      }
+    }
+    EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->item(1)->text(), "a-user-name-lon");
+    EXPECT_EQ(list(book, CAddressBookDialog::IDC_PORT_LIST)->item(0)->text(), "9999");
+  }
+  const auto saved = IPRecordFile(file()).Load();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->entries.size(), 2u);
+  EXPECT_EQ(saved->entries[0], (IPRecordEntry{"ops", "10.0.0.1", "note", "9999"}));
+  EXPECT_EQ(fs::file_size(file()), 800u);
+}
+
+TEST_F(AddressBookDialogTest, EditsDeletesAndChoosesTheSelectedEntry) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(3)));
+  CAddressBookDialog book(nullptr, file());
+  EXPECT_TRUE(listsAt(book, 2));
+
+  list(book, CAddressBookDialog::IDC_IP_LIST)->setCurrentRow(1);
+  EXPECT_TRUE(listsAt(book, 1));
+  button(book, CAddressBookDialog::IDC_EDIT)->click();
+  EXPECT_EQ(edit(book, CAddressBookDialog::IDC_ENTRY_USER)->text(), "user1");
+  EXPECT_FALSE(list(book, CAddressBookDialog::IDC_USER_LIST)->isEnabled());
+  // Editing takes the values unchecked, port 0 included.
+  edit(book, CAddressBookDialog::IDC_ENTRY_PORT)->setText("0");
+  edit(book, CAddressBookDialog::IDC_ENTRY_COMMENT)->setText("edited");
+  button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  EXPECT_TRUE(boxes->texts().empty());
+  EXPECT_TRUE(list(book, CAddressBookDialog::IDC_USER_LIST)->isEnabled());
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_PORT_LIST)->item(1)->text(), "0");
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_COMMENT_LIST)->item(1)->text(), "edited");
+  EXPECT_TRUE(listsAt(book, 1));
+
+  button(book, CAddressBookDialog::IDC_DELETE)->click();
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), 2);
+  EXPECT_TRUE(listsAt(book, 1));
+
+  list(book, CAddressBookDialog::IDC_COMMENT_LIST)->setCurrentRow(0);
+  button(book, CAddressBookDialog::IDC_SELECT)->click();
+  EXPECT_EQ(book.result(), CAddressBookDialog::kResultChosen);
+  EXPECT_EQ(book.chosen().user, "user0");
+  EXPECT_EQ(book.majorPort(), 80);
+}
+
+TEST_F(AddressBookDialogTest, AnEmptyBookNeedsASelection) {
+  CAddressBookDialog book(nullptr, file());
+  button(book, CAddressBookDialog::IDC_EDIT)->click();
+  button(book, CAddressBookDialog::IDC_DELETE)->click();
+  button(book, CAddressBookDialog::IDC_SELECT)->click();
+  const std::vector<QString> want = {"Please select a setting", "Please select a setting", "Please select an item"};
+  EXPECT_EQ(boxes->texts(), want);
+  button(book, CAddressBookDialog::IDC_CANCEL)->click();
+  EXPECT_EQ(book.result(), CAddressBookDialog::kResultClosed);
+}
+
+TEST_F(AddressBookDialogTest, TheScrollBarComesWithTheEleventhEntryAndMovesEveryList) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(10)));
+  CAddressBookDialog book(nullptr, file());
+  EXPECT_FALSE(scroll(book)->isEnabled());
+  add(book, "eleven", "10.0.0.11", "80", "");
+  EXPECT_TRUE(scroll(book)->isEnabled());
+  EXPECT_EQ(scroll(book)->maximum(), 10);
+  EXPECT_EQ(scroll(book)->value(), 10);
+
+  scroll(book)->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_TRUE(listsAt(book, 5));
+  scroll(book)->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_TRUE(listsAt(book, 4));
+  scroll(book)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  scroll(book)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_TRUE(listsAt(book, 10));
+
+  button(book, CAddressBookDialog::IDC_DELETE)->click();
+  EXPECT_FALSE(scroll(book)->isEnabled());
+}
+
+TEST_F(AddressBookDialogTest, AFileThatCannotBeOpenedEndsAtOnceWithoutSaving) {
+  const fs::path blocked = temp.path() / "not-a-folder";
+  tavix::test::writeFile(blocked, "x");
+  CAddressBookDialog book(nullptr, blocked / "IPRecord.dat");
+  EXPECT_FALSE(book.opened());
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "login/device_search_dialog.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <optional>
+
+#include "login/confirm_authority_dialog.h"
+#include "login/dialog_services_fixture.h"
+#include "net/blocking_socket.h"
+#include "net/scoped_kernel_object.h"
+#include "platform/clock.h"
+#include "platform/local_address.h"
+#include "support/devsim_fixture.h"
+#include "support/discovery_loopback.h"
+
+namespace {
+
+using tavix::testsupport::Devsim;
+using tavix::testsupport::DiscoveryLoopback;
+
+constexpr char kGateDevice[] = "000e531a2b3c,83,192.168.1.20,80";
+
+class DeviceSearch : public tavix::test::DialogServices {
+ protected:
+  void SetUp() override {
+    DialogServices::SetUp();
+    tavix::platform::setLocalIpv4("127.0.0.1");
+    tavix::platform::setTimeScale(0.05);
+    previous_ = CurrentDiscoverySettings();
+    SetDiscoverySettings(loop.settings());
+    // The prompt answers with this account.
+    runner->setHandler([this](QDialog& dialog) {
+      control<QLineEdit>(dialog, CConfirmAuthorityDialog::IDC_USER)->setText(QString::fromStdString(user));
+      control<QLineEdit>(dialog, CConfirmAuthorityDialog::IDC_PASSWORD)->setText("admin");
+      dialog.accept();
+      return static_cast<int>(QDialog::Accepted);
+    });
+  }
+  void TearDown() override {
+    SetDiscoverySettings(previous_);
+    tavix::platform::setTimeScale(1.0);
+    DialogServices::TearDown();
+  }
+
+  std::unique_ptr<Devsim> startDevsim(std::vector<std::string> more) {
+    auto sim = std::make_unique<Devsim>(loop.devsimArgs(std::move(more)));
+    EXPECT_TRUE(sim->started());
+    return sim;
+  }
+  bool searched(CDeviceSearchDialog& dialog) {
+    return processUntil([&] { return !dialog.searching(); });
+  }
+  static QTreeWidget* list(CDeviceSearchDialog& d) { return control<QTreeWidget>(d, CDeviceSearchDialog::IDC_DEVICE_LIST); }
+  static void click(CDeviceSearchDialog& d, int id) { control<QPushButton>(d, id)->click(); }
+  static void selectRow(CDeviceSearchDialog& d, int row) { list(d)->setCurrentItem(list(d)->topLevelItem(row)); }
+
+  DiscoveryLoopback loop;
+  tavix::test::ScopedKernelObject app;
+  std::string user = "admin";
+
+ private:
+  DiscoverySettings previous_;
+};
+
+}  // namespace
+
+TEST_F(DeviceSearch, ListsEveryAnswerWithTheLastOnTop) {
+  app.settings().m_wLastMac1 = 0x2b;
+  app.settings().m_wLastMac2 = 0x3d;
+  auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-device",
+                          "000e531a2b3d,90,192.168.1.21,8080,20"});
+  CDeviceSearchDialog dialog;
+  EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
+  EXPECT_EQ(dialog.windowTitle(), " Search .");
+  ASSERT_TRUE(searched(dialog));
+  EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
+  ASSERT_EQ(list(dialog)->topLevelItemCount(), 2);
+  const QTreeWidgetItem* top = list(dialog)->topLevelItem(0);
+  EXPECT_EQ(top->text(0), "192.168.1.21");
+  EXPECT_EQ(top->text(1), "00:0e:53:1a:2b:3d");
+  EXPECT_EQ(top->text(2), "8080");
+  EXPECT_EQ(top->text(3), "Video Server");
+  EXPECT_EQ(top->text(4), "PREVIOUS");
+  EXPECT_EQ(list(dialog)->topLevelItem(1)->text(3), "4CH MPEG4 DVR");
+  EXPECT_EQ(list(dialog)->topLevelItem(1)->text(4), "");
+  EXPECT_EQ(list(dialog)->headerItem()->text(4), "PRE USED");
+  // The edits show the answer that came last until a row is chosen.
+  EXPECT_EQ(control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->text(), "192.168.1.21");
+  selectRow(dialog, 1);
+  EXPECT_EQ(control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->text(), "192.168.1.20");
+  EXPECT_TRUE(control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_GATEWAY)->isEnabled());
+  dialog.show();
+  savePicture(dialog, "device_search_dialog.png");
+}
+
+TEST_F(DeviceSearch, SilenceEndsTheSearchAndOkHandsNothingOver) {
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
+  EXPECT_EQ(list(dialog)->topLevelItemCount(), 0);
+  EXPECT_TRUE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
+  click(dialog, CDeviceSearchDialog::IDOK);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.handOver());
+}
+
+TEST_F(DeviceSearch, ApplyWithoutAChangeSendsNothing) {
+  auto sim = startDevsim({"--discovery-device", kGateDevice});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  click(dialog, CDeviceSearchDialog::IDC_APPLY);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4044)});
+  selectRow(dialog, 0);
+  click(dialog, CDeviceSearchDialog::IDC_APPLY);
+  EXPECT_EQ(boxTexts().back(), text(4067));
+  EXPECT_TRUE(sim->requestsTo("udp:QN_SET_IP").empty());
+}
+
+TEST_F(DeviceSearch, ADeviceOutsideTheGateCannotBeChanged) {
+  auto sim = startDevsim({"--discovery-device", "000e531a2b3c,113,192.168.1.20,80"});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  selectRow(dialog, 0);
+  EXPECT_EQ(list(dialog)->topLevelItem(0)->text(3), "4CH NETWORK DVR");
+  click(dialog, CDeviceSearchDialog::IDC_RESET_DEFAULT);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4036)});
+  EXPECT_TRUE(runner->dialogs().empty());
+}
+
+TEST_F(DeviceSearch, AnEmptyAccountIsRefusedBeforeAnythingIsSent) {
+  auto sim = startDevsim({"--discovery-device", kGateDevice});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  selectRow(dialog, 0);
+  user.clear();
+  click(dialog, CDeviceSearchDialog::IDC_RESET_DEFAULT);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4080)});
+  EXPECT_TRUE(sim->requestsTo("udp:QN_RESET").empty());
+}
+
+TEST_F(DeviceSearch, TellsTheDeviceAnswerAndHandsTheEditedDeviceOver) {
+  struct Case {
+    const char* status;
+    int button;
+    unsigned message;
+    bool handsOver;
+  };
+  constexpr Case kCases[] = {
+      {"0", CDeviceSearchDialog::IDC_APPLY, 4081, true},
+      {"1", CDeviceSearchDialog::IDC_APPLY, 4005, true},
+      {"2", CDeviceSearchDialog::IDC_APPLY, 4102, true},
+      {"7", CDeviceSearchDialog::IDC_APPLY, 4004, true},
+      {"none", CDeviceSearchDialog::IDC_APPLY, 4064, true},
+      {"1", CDeviceSearchDialog::IDC_RESET_DEFAULT, 4062, false},
+      {"7", CDeviceSearchDialog::IDC_RESET_DEFAULT, 4061, false},
+      {"none", CDeviceSearchDialog::IDC_RESET_DEFAULT, 4064, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.status) + " " + std::to_string(c.button));
+    boxes->clear();
+    auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", c.status, "--discovery-noise"});
+    CDeviceSearchDialog dialog;
+    ASSERT_TRUE(searched(dialog));
+    selectRow(dialog, 0);
+    control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->setText("192.168.1.30");
+    control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_WEB_PORT)->setText("8081");
+    click(dialog, c.button);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(c.message)});
+    const bool apply = c.button == CDeviceSearchDialog::IDC_APPLY;
+    const auto sent = sim->requestsTo(apply ? "udp:QN_SET_IP" : "udp:QN_RESET");
+    ASSERT_EQ(sent.size(), 1u);
+    // RESET DEFAULT sends the values read when the row was chosen.
+    EXPECT_EQ(static_cast<unsigned char>(sent[0].body[59]), apply ? 30 : 20);
+    EXPECT_EQ(dialog.handOver(), true);
+    EXPECT_EQ(dialog.handOverIP(), c.handsOver ? (apply ? "192.168.1.30" : "192.168.1.20") : "");
+  }
+}
+
+TEST_F(DeviceSearch, OkHandsTheSelectedDeviceToTheLoginWindow) {
+  auto sim = startDevsim({"--discovery-device", kGateDevice});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  selectRow(dialog, 0);
+  click(dialog, CDeviceSearchDialog::IDOK);
+  EXPECT_TRUE(dialog.handOver());
+  EXPECT_EQ(dialog.handOverIP(), "192.168.1.20");
+  EXPECT_EQ(dialog.webPort(), 80);
+}
+
+TEST_F(DeviceSearch, SearchAgainStartsOverAndEscDoesNotClose) {
+  auto sim = startDevsim({"--discovery-device", kGateDevice});
+  CDeviceSearchDialog dialog;
+  dialog.show();
+  ASSERT_TRUE(searched(dialog));
+  click(dialog, CDeviceSearchDialog::IDC_SEARCH_AGAIN);
+  EXPECT_EQ(list(dialog)->topLevelItemCount(), 0);
+  EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDC_APPLY)->isEnabled());
+  ASSERT_TRUE(searched(dialog));
+  EXPECT_EQ(list(dialog)->topLevelItemCount(), 1);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dialog, &esc);
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(DeviceSearch, ATakenAnswerPortLeavesOnlyOk) {
+  CBlockingSocket taken;
+  taken.Create(SOCK_DGRAM);
+  taken.Bind(CSocketAddress("0.0.0.0", loop.replyPort));
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4006)});
+  EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
+  EXPECT_TRUE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
+  EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDC_SEARCH_AGAIN)->isEnabled());
+  EXPECT_FALSE(list(dialog)->isEnabled());
+}

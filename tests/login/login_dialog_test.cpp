@@ -1,0 +1,362 @@
+// The login window offscreen: its controls, skin, input rules and its login against the
+// device simulator.
+#include "login/login_dialog.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/session_globals.h"
+#include "gui/vtx_button.h"
+#include "login/ip_record_file.h"
+#include "gui/dlg_get_path.h"
+#include "login/connect_progress_dialog.h"
+#include "login/device_search_dialog.h"
+#include "login/upgrade_dialog.h"
+#include "login/login_window_fixture.h"
+#include "platform/clock.h"
+#include "platform/local_address.h"
+#include "platform/process.h"
+#include "support/discovery_loopback.h"
+
+namespace {
+
+using tavix::test::pumpUntil;
+using tavix::testsupport::Devsim;
+
+QLineEdit* edit(const LoginDialog& dialog, WORD id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
+CVtxButton* button(const LoginDialog& dialog, WORD id) {
+  return dialog.findChild<CVtxButton*>(QString::number(id));
+}
+QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+void pressKey(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+}
+
+class LoginDialogTest : public tavix::test::LoginWindowFixture {
+ protected:
+  void TearDown() override {
+    tavix::platform::setTimeScale(1.0);
+    tavix::platform::setProcessRunner(nullptr);
+    g_szSessionID.set("");
+    LoginWindowFixture::TearDown();
+  }
+
+  void fill(const LoginDialog& dialog, const Devsim& devsim, const std::string& password) {
+    edit(dialog, IDC_LOGIN_IP)->setText(QString::fromStdString(devsim.address()));
+    edit(dialog, IDC_LOGIN_PORT)->setText(QString::number(devsim.port()));
+    edit(dialog, IDC_LOGIN_USER)->setText(QString::fromStdString(std::string(Devsim::kUser)));
+    edit(dialog, IDC_LOGIN_PASSWORD)->setText(QString::fromStdString(password));
+  }
+};
+
+TEST_F(LoginDialogTest, BuildsEveryControlUnderItsId) {
+  LoginDialog dialog;
+  EXPECT_TRUE(dialog.setUpComplete());
+  EXPECT_EQ(dialog.size(), QSize(304, 341));
+  EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+  for (const auto& row : LoginButtonTable) {
+    const CVtxButton* b = button(dialog, row.id);
+    ASSERT_NE(b, nullptr) << row.id;
+    EXPECT_EQ(b->geometry(), row.rect) << row.id;
+    EXPECT_TRUE(b->bitmapLoaded()) << row.id;
+    EXPECT_EQ(b->style(), BTNSTYLE_PUSH_HOVER) << row.id;
+    EXPECT_FALSE(b->toolTip().isEmpty()) << row.id;
+  }
+  EXPECT_EQ(button(dialog, IDC_LOGIN_CONNECT)->toolTip(), "Connect");
+  for (const auto& row : LoginLabelTable) {
+    const CVtxButton* label = button(dialog, row.id);
+    ASSERT_NE(label, nullptr) << row.id;
+    EXPECT_EQ(label->geometry(), row.rect) << row.id;
+    EXPECT_EQ(label->style(), BTNSTYLE_SINGLE) << row.id;
+  }
+  for (const auto& row : LoginEditTable) {
+    ASSERT_NE(edit(dialog, row.id), nullptr) << row.id;
+    EXPECT_EQ(edit(dialog, row.id)->geometry(), row.placed) << row.id;
+  }
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_PASSWORD)->echoMode(), QLineEdit::Password);
+  const QLineEdit* bitRate = edit(dialog, IDC_LOGIN_BITRATE);
+  ASSERT_NE(bitRate, nullptr);
+  EXPECT_FALSE(bitRate->isEnabled());
+  EXPECT_TRUE(bitRate->isHidden());
+}
+
+TEST_F(LoginDialogTest, PaintsTheFrameTheVersionDigitsAndTheButtons) {
+  LoginDialog dialog;
+  dialog.SetFields({"127.0.0.1", "admin", "80", "1200"});
+  const QImage shot = dialog.grab().toImage();
+  struct Spot {
+    std::string_view picture;
+    int x, y;
+  };
+  const Spot spots[] = {
+      {LoginFramePictures[kLoginBackground], 150, 260}, {LoginFramePictures[kLoginLeftTop], 10, 20},
+      {LoginFramePictures[kLoginRightTop], 290, 20},    {LoginFramePictures[kLoginTopMiddle1], 100, 5},
+      {LoginFramePictures[kLoginTopMiddle2], 100, 25},  {LoginFramePictures[kLoginLeftMiddle], 10, 150},
+      {LoginFramePictures[kLoginRightMiddle], 290, 150}, {LoginFramePictures[kLoginDownMiddle], 150, 330},
+      {LoginFramePictures[kLoginLeftDown], 10, 325},     {LoginFramePictures[kLoginRightDown], 292, 325},
+      // "1.0.6.3" from 182,13 in 10 x 20 cells.
+      {LoginDigitPictures[1], 186, 22},                  {LoginDigitPictures[kLoginDigitPoint], 196, 22},
+      {LoginDigitPictures[0], 206, 22},                  {LoginDigitPictures[6], 226, 22},
+      {LoginDigitPictures[3], 246, 22},                  {LoginButtonTable[5].normal, 66, 291},
+      {LoginButtonTable[3].normal, 247, 67},             {LoginLabelTable[0].picture, 44, 114},
+  };
+  for (const auto& s : spots) EXPECT_EQ(pixel(shot, s.x, s.y), colourOf(s.picture)) << s.picture;
+  // Nothing past the seventh character of the version.
+  EXPECT_EQ(pixel(shot, 256, 22), colourOf(LoginFramePictures[kLoginTopMiddle2]));
+}
+
+TEST_F(LoginDialogTest, AMissingFrameOrDigitPictureLeavesTheWindowWithoutButtons) {
+  for (auto name : {LoginFramePictures[kLoginBackground], LoginFramePictures[kLoginRunning],
+                    LoginFramePictures[kLoginDownMiddle], LoginDigitPictures[kLoginDigitPoint]}) {
+    tavix::test::writeLoginSkin(skin.path());
+    removePicture(name);
+    LoginDialog dialog;
+    EXPECT_FALSE(dialog.setUpComplete()) << name;
+    EXPECT_TRUE(dialog.findChildren<CVtxButton*>().isEmpty()) << name;
+    EXPECT_TRUE(dialog.toolTip().isEmpty()) << name;
+    // The edits stay where the dialog template puts them, and still work.
+    ASSERT_NE(edit(dialog, IDC_LOGIN_USER), nullptr) << name;
+    EXPECT_EQ(edit(dialog, IDC_LOGIN_USER)->geometry(), LoginEditTable[0].template_) << name;
+  }
+}
+
+TEST_F(LoginDialogTest, AMissingButtonPictureLeavesThatButtonBlank) {
+  removePicture(LoginButtonTable[4].normal);  // copy.bmp
+  LoginDialog dialog;
+  EXPECT_TRUE(dialog.setUpComplete());
+  const CVtxButton* copy = button(dialog, IDC_LOGIN_COPY);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->bitmapLoaded());
+  const QImage shot = dialog.grab().toImage();
+  const QPoint middle = copy->geometry().center();
+  EXPECT_NE(pixel(shot, middle.x(), middle.y()), colourOf(LoginButtonTable[4].normal));
+  EXPECT_EQ(pixel(shot, middle.x(), middle.y()), copy->palette().window().color());
+  const QPoint player = button(dialog, IDC_LOGIN_PLAYER)->geometry().center();
+  EXPECT_EQ(pixel(shot, player.x(), player.y()), colourOf(LoginButtonTable[2].normal));
+}
+
+TEST_F(LoginDialogTest, ThePortEditKeepsItsDigitsWithinRange) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  constexpr Case kCases[] = {{"12345", "9999"}, {"0", "0"}, {"-5", "5"}, {"8a0", "80"}, {"", ""}, {"80", "80"}};
+  LoginDialog dialog;
+  QLineEdit* port = edit(dialog, IDC_LOGIN_PORT);
+  for (const auto& c : kCases) {
+    port->setText(QString::fromLatin1(c.typed));
+    EXPECT_EQ(port->text(), QString::fromLatin1(c.shown)) << c.typed;
+    EXPECT_EQ(port->cursorPosition(), port->text().size()) << c.typed;
+  }
+}
+
+TEST_F(LoginDialogTest, ConnectNeedsAUserNameAndAPassword) {
+  LoginDialog dialog;
+  dialog.SetFields({"127.0.0.1", "admin", "80", "1200"});
+  dialog.OnConnectButton();
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_EQ(boxTexts()[0], "Username or password is not correct");
+  EXPECT_FALSE(dialog.animating());
+}
+
+TEST_F(LoginDialogTest, EscAndCancelEndTheWindowWithTwo) {
+  {
+    LoginDialog dialog;
+    dialog.show();
+    pressKey(edit(dialog, IDC_LOGIN_IP), Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), LoginDialog::kResultCancel);
+    EXPECT_FALSE(dialog.isVisible());
+  }
+  LoginDialog dialog;
+  dialog.show();
+  button(dialog, IDC_LOGIN_CANCEL)->click();
+  EXPECT_EQ(dialog.result(), LoginDialog::kResultCancel);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
+  // Fifteen nominal seconds of the stalled reply pass in 150 ms.
+  tavix::platform::setTimeScale(0.01);
+  LocalIpAddress.set("127.0.0.1");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string password;
+    const char* message;  // nullptr: logged in
+  };
+  const Case cases[] = {
+      {"success", {}, "admin", nullptr},
+      {"too many users", {"--fault", "/Login.cgi=busy"}, "admin", "Too many user"},
+      {"refused model", {"--product-id", "H67N"}, "admin", "No support this device"},
+      {"wrong password", {}, "wrong", "Login procedure failed"},
+      {"stalled reply", {"--fault", "/Login.cgi=stall", "--stall-ms", "60000"}, "admin", "Login procedure failed"},
+  };
+  for (const auto& c : cases) {
+    const auto started = tavix::test::startDevsimForLoginWindow(c.args);
+    ASSERT_TRUE(started) << c.name;
+    const Devsim& devsim = *started;
+    app->w_LoginResult = 100;
+    LoginDialog dialog;
+    dialog.show();
+    fill(dialog, devsim, c.password);
+    // Enter in an edit starts the login; the window stays open.
+    pressKey(edit(dialog, IDC_LOGIN_PASSWORD), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << c.name;
+    ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || !dialog.isVisible(); })) << c.name;
+    if (!c.message) {
+      EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn) << c.name;
+      EXPECT_EQ(app->w_LoginResult.load(), 30) << c.name;
+      EXPECT_EQ(app.settings().m_wWebPort.load(), devsim.port()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(dialog.message(), QString::fromLatin1(c.message)) << c.name;
+    EXPECT_TRUE(dialog.isVisible()) << c.name;
+    EXPECT_FALSE(dialog.animating()) << c.name;
+    EXPECT_EQ(app->w_LoginResult.load(), 100) << c.name;
+    EXPECT_TRUE(g_szSessionID.get().empty()) << c.name;
+    const QImage shot = dialog.grab().toImage();
+    bool textDrawn = false;
+    for (int x = 74; x < 200 && !textDrawn; ++x)
+      for (int y = 245; y < 265 && !textDrawn; ++y) textDrawn = pixel(shot, x, y) == QColor(0x00, 0x14, 0xFF);
+    EXPECT_TRUE(textDrawn) << c.name;
+  }
+}
+
+TEST_F(LoginDialogTest, AnimatesTheRunningPictureWhileTheLoginRuns) {
+  const auto devsim = tavix::test::startDevsimForLoginWindow({"--fault", "/Login.cgi=stall", "--stall-ms", "60000"});
+  ASSERT_TRUE(devsim);
+  LocalIpAddress.set("127.0.0.1");
+  LoginDialog dialog;
+  dialog.show();
+  fill(dialog, *devsim, "admin");
+  button(dialog, IDC_LOGIN_CONNECT)->click();
+  ASSERT_TRUE(pumpUntil([&] { return dialog.animating() && dialog.animateStep() >= 2; }));
+  const QImage shot = dialog.grab().toImage();
+  const int step = dialog.animateStep();
+  // The running picture (20 wide) moves by half its width a step over a light blue track.
+  EXPECT_EQ(pixel(shot, 74 + step * 10 + 2, 250), colourOf(LoginFramePictures[kLoginRunning]));
+  EXPECT_EQ(pixel(shot, 74 + ((step + 2) % 18) * 10 + 5, 250), QColor(0x9D, 0xD8, 0xF4));
+  EXPECT_EQ(pixel(shot, 270, 250), colourOf(LoginFramePictures[kLoginBackground]));
+}
+
+TEST_F(LoginDialogTest, TakesUserAddressAndPortFromTheAddressBookButNotTheComment) {
+  IPRecordFile(skin.path() / "IPRecord.dat").Save({{"ops", "192.0.2.7", "hall", "8081"}, {"x", "y", "z", "1"}});
+  LoginDialog dialog;
+  dialog.SetFields({"127.0.0.1", "admin", "80", "1200"});
+  dialogs->setHandler([](QDialog& book) {
+    auto* list = book.findChild<QListWidget*>("1232");
+    auto* select = book.findChild<QAbstractButton*>("1029");
+    if (!list || !select) return -5;
+    // The first entry, chosen in the user list.
+    list->setCurrentRow(0);
+    select->click();
+    return book.result();
+  });
+  button(dialog, IDC_LOGIN_ADDRESS)->click();
+  ASSERT_EQ(dialogs->dialogs().size(), 1u);
+  EXPECT_EQ(dialogs->dialogs()[0], "CAddressBookDialog");
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_USER)->text(), "ops");
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_IP)->text(), "192.0.2.7");
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_PORT)->text(), "8081");
+
+  // Closed with CANCEL: nothing changes.
+  dialogs->setHandler([](QDialog& book) {
+    book.findChild<QAbstractButton*>("1")->click();
+    return book.result();
+  });
+  edit(dialog, IDC_LOGIN_USER)->setText("kept");
+  button(dialog, IDC_LOGIN_ADDRESS)->click();
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_USER)->text(), "kept");
+}
+
+TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {
+  tavix::platform::setLocalIpv4("127.0.0.1");
+  tavix::platform::setTimeScale(0.05);
+  const tavix::testsupport::DiscoveryLoopback loop;
+  const DiscoverySettings previous = CurrentDiscoverySettings();
+  SetDiscoverySettings(loop.settings());
+  Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,8080"}));
+  ASSERT_TRUE(sim.started());
+  dialogs->setHandler([](QDialog& d) {
+    auto* search = dynamic_cast<CDeviceSearchDialog*>(&d);
+    if (!search || !pumpUntil([&] { return !search->searching(); })) return 0;
+    auto* list = search->findChild<QTreeWidget*>(QString::number(CDeviceSearchDialog::IDC_DEVICE_LIST));
+    if (!list || list->topLevelItemCount() == 0) return 0;
+    list->setCurrentItem(list->topLevelItem(0));
+    search->findChild<QPushButton*>(QString::number(CDeviceSearchDialog::IDOK))->click();
+    return search->result();
+  });
+  LoginDialog dialog;
+  button(dialog, IDC_LOGIN_SEARCH)->click();
+  SetDiscoverySettings(previous);
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_IP)->text(), "192.168.1.20");
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_PORT)->text(), "8080");
+  EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
+  EXPECT_EQ(app.settings().m_strServerName.get(), "192.168.1.20");
+}
+
+TEST_F(LoginDialogTest, UpgradeRunsOnlyForASupervisorOfASupportedDevice) {
+  // The upgrade window asks the logged-in device for its version as it opens.
+  Devsim devsim;
+  ASSERT_TRUE(devsim.started());
+  LocalIpAddress.set("127.0.0.1");
+  app.settings().m_strServerName.set(devsim.address());
+  app.settings().m_wWebPort = devsim.port();
+  int upgrades = 0;
+  WORD level = 20;
+  dialogs->setHandler([&](QDialog& d) {
+    if (dynamic_cast<CConnectProgressDialog*>(&d)) {
+      app->w_UserLevel = level;
+      app->str_ProductID.set("K41R");
+      app->str_FWVersion.set("1046");
+      return 1;
+    }
+    if (dynamic_cast<CUpgradeFWDlg*>(&d)) ++upgrades;
+    return 0;
+  });
+  LoginDialog dialog;
+  dialog.SetFields({devsim.address(), "admin", "80", "1200"});
+  button(dialog, IDC_LOGIN_UPGRADE)->click();
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_EQ(boxTexts()[0], "Username or password is not correct");
+  edit(dialog, IDC_LOGIN_PASSWORD)->setText("pw");
+  button(dialog, IDC_LOGIN_UPGRADE)->click();
+  ASSERT_EQ(boxTexts().size(), 2u);
+  EXPECT_EQ(boxTexts()[1], "Only administrator could use upgrade firmware function");
+  EXPECT_EQ(upgrades, 0);
+  level = 30;
+  button(dialog, IDC_LOGIN_UPGRADE)->click();
+  EXPECT_EQ(upgrades, 1);
+}
+
+TEST_F(LoginDialogTest, CopyStartsWithTheFolderPicker) {
+  bool picked = false;
+  dialogs->setHandler([&](QDialog& d) {
+    picked = dynamic_cast<CDlgGetPath*>(&d) != nullptr;
+    return 0;
+  });
+  LoginDialog dialog;
+  button(dialog, IDC_LOGIN_COPY)->click();
+  EXPECT_TRUE(picked);
+}
+
+TEST_F(LoginDialogTest, APlayerThatCannotStartIsReported) {
+  tavix::platform::setProcessRunner([](const auto&, const auto&) { return false; });
+  LoginDialog dialog;
+  button(dialog, IDC_LOGIN_PLAYER)->click();
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_EQ(boxTexts()[0], "Execuate player program is failed");
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+#include "login/upgrade_dialog.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+#include "gui/dlg_get_path.h"
+#include "login/connect_progress_dialog.h"
+#include "login/dialog_services_fixture.h"
+#include "net/scoped_kernel_object.h"
+#include "platform/clock.h"
+#include "platform/local_address.h"
+#include "settings/temp_folder.h"
+#include "support/devsim_fixture.h"
+
+namespace fs = std::filesystem;
+using tavix::testsupport::Devsim;
+
+namespace {
+
+std::string patterned(std::size_t size, int seed) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(i * 7 + seed));
+  return bytes;
+}
+
+// An image file of typed records.
+std::string imageFile(const std::vector<std::pair<int, std::string>>& records) {
+  std::string file;
+  for (const auto& [type, payload] : records) {
+    const std::uint32_t header = static_cast<std::uint32_t>(payload.size()) << 4 | static_cast<std::uint32_t>(type);
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>(header >> (8 * i)));
+    file += payload;
+  }
+  return file;
+}
+
+class UpgradeDialog : public tavix::test::DialogServices {
+ protected:
+  void SetUp() override {
+    DialogServices::SetUp();
+    tavix::platform::setLocalIpv4("127.0.0.1");
+    LocalIpAddress.set("127.0.0.1");
+    tavix::platform::setTimeScale(0.1);
+    app.settings().m_strProgramPath = temp.folder();
+  }
+  void TearDown() override {
+    tavix::platform::setTimeScale(1.0);
+    DialogServices::TearDown();
+  }
+
+  // Starts the simulator and logs in through the connect-progress box.
+  std::unique_ptr<Devsim> loggedIn(const std::string& model, const std::string& firmware,
+                                   std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--model", model, "--firmware", firmware};
+    args.insert(args.end(), more.begin(), more.end());
+    auto sim = std::make_unique<Devsim>(args);
+    EXPECT_TRUE(sim->started());
+    CConnectProgressDialog progress(nullptr, {"127.0.0.1", "admin", "admin", std::to_string(sim->port())});
+    progress.show();
+    EXPECT_TRUE(processUntil([&] { return !progress.isVisible(); }));
+    EXPECT_EQ(progress.result(), 1);
+    return sim;
+  }
+
+  bool closed(CUpgradeFWDlg& dialog) {
+    return processUntil([&] { return !dialog.isVisible() && !dialog.uploading(); });
+  }
+  static void click(CUpgradeFWDlg& d, int id) { control<QPushButton>(d, id)->click(); }
+
+  // A component folder holding only a K41R kernel of 5000 bytes.
+  fs::path kernelFolder() const {
+    const fs::path folder = temp.path() / "dvr";
+    fs::create_directories(folder);
+    tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(5000, 1));
+    return folder;
+  }
+
+  std::vector<tavix::testsupport::DevsimRequest> items(const Devsim& sim) { return sim.requestsTo("upgrade:item"); }
+
+  tavix::test::TempFolder temp;
+  tavix::test::ScopedKernelObject app;
+};
+
+}  // namespace
+
+TEST_F(UpgradeDialog, CancelSendsTheCancelOfTheDeviceEvenWhenIdle) {
+  struct Case {
+    const char* model;
+    const char* firmware;
+    const char* path;
+    bool upgradeCancel;
+  };
+  constexpr Case kCases[] = {{"K47R", "1013", "/CancelUPFW.cgi", false},
+                             {"K47R", "1012", "/UpgradeFW.cgi", true},
+                             {"K41R", "1070", "/CancelUPFW.cgi", false},
+                             {"K41R", "1069", "/UpgradeFW.cgi", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.firmware);
+    auto sim = loggedIn(c.model, c.firmware);
+    CUpgradeFWDlg dialog;
+    dialog.show();
+    click(dialog, CUpgradeFWDlg::IDC_CANCEL);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    const auto sent = sim->requestsTo(c.path);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("Upgrade").has_value(), c.upgradeCancel);
+    EXPECT_EQ(sent[0].param("Cookie"), g_szSessionID.get());
+  }
+}
+
+TEST_F(UpgradeDialog, ShowsTheVersionOfEachFamily) {
+  {
+    auto sim = loggedIn("K47R", "1013");
+    app.settings().m_strUpgradeFWPath.set("/fw/");
+    CUpgradeFWDlg dialog;
+    EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "1.0.1.3");
+    EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "/fw/KERNEL.BIN");
+    EXPECT_TRUE(sim->requestsTo("/GetVersion.cgi").empty());
+  }
+  auto sim = loggedIn("K41R", "1070", {"--upgrade-version", "K41R-1070 build 7"});
+  app.settings().m_strUpgradeDvrFWPath.set("/fw/dvr");
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  savePicture(dialog, "upgrade_dialog.png");
+  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "K41R-1070 build 7");
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "/fw/dvr");
+  EXPECT_FALSE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
+}
+
+TEST_F(UpgradeDialog, UploadsAnImageAndClosesWhenTheDeviceHasIt) {
+  const std::string kernel = patterned(3000, 1);
+  const std::string html = patterned(200, 2);
+  tavix::test::writeFile(temp.path() / "KERNEL.BIN", imageFile({{1, kernel}, {4, html}}));
+  for (const char* firmware : {"1013", "1012"}) {
+    SCOPED_TRACE(firmware);
+    boxes->clear();
+    auto sim = loggedIn("K47R", firmware);
+    app.settings().m_strUpgradeFWPath.set(temp.folder());
+    CUpgradeFWDlg dialog;
+    dialog.show();
+    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+    EXPECT_TRUE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
+    control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->setValue(40);
+    savePicture(dialog, "upgrade_dialog_uploading.png");
+    ASSERT_TRUE(closed(dialog));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+    const auto got = items(*sim);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].param("via"), std::string(firmware) == "1013" ? "stream" : "chunked");
+    EXPECT_TRUE(got[0].body == kernel);
+    EXPECT_TRUE(got[1].body == html);
+    // The folder of the image is kept in Setting.ini.
+    EXPECT_NE(tavix::test::readFile(temp.path() / "Setting.ini").find("Upgrade FW Path=" + temp.folder()),
+              std::string::npos);
+  }
+}
+
+TEST_F(UpgradeDialog, UploadsTheComponentsTheFolderHolds) {
+  const fs::path folder = temp.path() / "dvr";
+  fs::create_directories(folder);
+  tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(2500, 1));
+  tavix::test::writeFile(folder / "LANGU2.GZ", patterned(700, 2));
+  for (const char* firmware : {"1070", "1069"}) {
+    SCOPED_TRACE(firmware);
+    boxes->clear();
+    auto sim = loggedIn("K41R", firmware);
+    app.settings().m_strUpgradeDvrFWPath.set(folder.string());
+    CUpgradeFWDlg dialog;
+    dialog.show();
+    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+    ASSERT_TRUE(closed(dialog));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+    const auto got = items(*sim);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].param("Type"), "0");
+    EXPECT_EQ(got[1].param("Type"), "7");
+    EXPECT_TRUE(got[1].body == patterned(700, 2));
+  }
+}
+
+TEST_F(UpgradeDialog, AFolderWithoutComponentsStartsNothing) {
+  auto sim = loggedIn("K41R", "1070");
+  app.settings().m_strUpgradeDvrFWPath.set(temp.path().string());
+  CUpgradeFWDlg dialog;
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4111)});
+  EXPECT_FALSE(dialog.uploading());
+}
+
+TEST_F(UpgradeDialog, FindTakesTheFolderFromThePicker) {
+  auto sim = loggedIn("K41R", "1070");
+  fs::create_directories(temp.path() / "Firmware");
+  CUpgradeFWDlg dialog;
+  // The picker answers as if the user had chosen the folder (its tree is tested alone).
+  runner->setHandler([&](QDialog& picker) {
+    static_cast<CDlgGetPath&>(picker).SetPath(QString::fromStdString((temp.path() / "Firmware/").string()));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text().toStdString(),
+            (temp.path() / "Firmware").string());
+  EXPECT_EQ(app.settings().m_strUpgradeDvrFWPath.get(), (temp.path() / "Firmware").string());
+}
+
+TEST_F(UpgradeDialog, UpgradeTwiceStopsTheFirstUpload) {
+  const fs::path folder = kernelFolder();
+  auto sim = loggedIn("K41R", "1069");
+  app.settings().m_strUpgradeDvrFWPath.set(folder.string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  // Both presses land before the first upload has disabled the button.
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+  const auto got = items(*sim);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].body == patterned(5000, 1));
+}
+
+TEST_F(UpgradeDialog, CancelDuringAnUploadStopsItQuietly) {
+  const fs::path folder = kernelFolder();
+  auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall"});
+  app.settings().m_strUpgradeDvrFWPath.set(folder.string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+  EXPECT_FALSE(control<QPushButton>(dialog, CUpgradeFWDlg::IDC_UPGRADE)->isEnabled());
+  click(dialog, CUpgradeFWDlg::IDC_CANCEL);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(dialog.uploading());
+  EXPECT_TRUE(boxTexts().empty());
+  const auto sent = sim->requestsTo("/UpgradeFW.cgi");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].param("Upgrade"), "Cancel");
+}
+
+TEST_F(UpgradeDialog, AFailedChunkShowsTheErrorAndCloses) {
+  const fs::path folder = kernelFolder();
+  auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "2=busy"});
+  app.settings().m_strUpgradeDvrFWPath.set(folder.string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4077)});
+  EXPECT_TRUE(items(*sim).empty());
+}
+
+TEST_F(UpgradeDialog, FindTakesTheImageFileAndKeepsItsFolder) {
+  auto sim = loggedIn("K47R", "1013");
+  app.settings().m_strUpgradeFWPath.set("/old/");
+  CUpgradeFWDlg dialog;
+  // Cancelled: nothing changes.
+  runner->setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "/old/KERNEL.BIN");
+  EXPECT_EQ(app.settings().m_strUpgradeFWPath.get(), "/old/");
+
+  const fs::path file = temp.path() / "NEW.BIN";
+  tavix::test::writeFile(file, "x");
+  runner->setHandler([&](QDialog& chooser) {
+    static_cast<QFileDialog&>(chooser).selectFile(QString::fromStdString(file.string()));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text().toStdString(), file.string());
+  EXPECT_EQ(app.settings().m_strUpgradeFWPath.get(), temp.folder());
+}
+
+TEST_F(UpgradeDialog, TheSimulatorsSampleFirmwareGoesThroughWhole) {
+  const fs::path sample = temp.path() / "sample";
+  auto sim = loggedIn("K43R", "1070", {"--firmware-sample", sample.string()});
+  app.settings().m_strUpgradeDvrFWPath.set(sample.string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+  const auto got = items(*sim);
+  ASSERT_EQ(got.size(), 3u);
+  const char* kFiles[] = {"KERNEL8.BIN", "BOOT.BIN", "HTML.BIN"};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(got[i].body == tavix::test::readFile(sample / kFiles[i])) << kFiles[i];
+  }
+  EXPECT_EQ(got[2].param("Reboot"), "1");
+}
+
+TEST_F(UpgradeDialog, EnterStopsTheUploadBeforeClosing) {
+  auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall"});
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+  control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH), &enter);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(dialog.uploading());
+  EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(UpgradeDialog, WithoutAVersionTheModelStillPicksTheComponents) {
+  auto sim = loggedIn("K41R", "1070", {"--fault", "/GetVersion.cgi=busy"});
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "");
+  EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "");
+  // No folder yet: nothing is loaded.
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4111)});
+  runner->setHandler([&](QDialog& picker) {
+    static_cast<CDlgGetPath&>(picker).SetPath(QString::fromStdString((temp.path() / "dvr/").string()));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  click(dialog, CUpgradeFWDlg::IDC_FIND);
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts().back(), text(4048));
+  ASSERT_EQ(items(*sim).size(), 1u);
+}

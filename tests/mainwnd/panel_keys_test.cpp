@@ -1,0 +1,163 @@
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui/modal_runner.h"
+#include "mainwnd/session_window_fixture.h"
+
+using tavix::testsupport::Devsim;
+
+namespace {
+
+class PanelKeys : public tavix::test::SessionWindowFixture {
+ protected:
+  void openExpanded(const Devsim& devsim, const char* user = "admin", const char* password = "admin") {
+    open(devsim, false, user, password);
+    ASSERT_NE(g_lpApp->C_ControlD.GetCurrentType(), DEVTYPE_CAMERA);
+    press(8192);
+  }
+};
+
+TEST_F(PanelKeys, SendTheirCommandWithTheTurboRepeat) {
+  Devsim devsim;
+  openExpanded(devsim);
+  struct Case {
+    int id;
+    bool turbo;
+    char repeat;
+  };
+  const Case cases[] = {{8240, false, 1}, {8240, true, 5}, {8242, true, 1}, {8232, true, 1}, {8243, true, 5}};
+  std::size_t sent = 0;
+  for (const Case& c : cases) {
+    if (static_cast<bool>(g_lpApp->f_TurboMode) != c.turbo) press(8310);
+    press(c.id);
+    const auto requests = devsim.requestsTo("/RS485Cmd.cgi");
+    ASSERT_EQ(requests.size(), ++sent) << c.id;
+    const std::string& body = requests.back().body;
+    ASSERT_GE(body.size(), 3u) << c.id;
+    EXPECT_EQ(static_cast<std::size_t>(body[0]) + 3, body.size()) << c.id;
+    EXPECT_EQ(body[body.size() - 2], c.repeat) << c.id << " turbo " << c.turbo;
+  }
+}
+
+TEST_F(PanelKeys, MenuBelongsToTheRecorderSupervisor) {
+  Devsim devsim({"--account", "user:user:10"});
+  openExpanded(devsim, "user", "user");
+  press(8242);
+  EXPECT_TRUE(devsim.requestsTo("/RS485Cmd.cgi").empty());
+  press(8241);
+  EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), 1u);
+}
+
+TEST_F(PanelKeys, TurboSwitchesImageAndTooltip) {
+  Devsim devsim;
+  std::filesystem::create_directories(folder / "BMP");
+  for (const char* name : {"tubro_close", "tubro_close_over", "tubro", "tubro_over"}) {
+    QImage picture(14, 14, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    picture.save(QString::fromStdString((folder / "BMP" / (std::string(name) + ".bmp")).string()), "BMP");
+  }
+  openExpanded(devsim);
+  CVtxButton* turbo = control(8310);
+  EXPECT_EQ(turbo->toolTip(), "TURBO_OFF");
+  for (bool on : {true, false}) {
+    press(8310);
+    EXPECT_EQ(static_cast<bool>(g_lpApp->f_TurboMode), on);
+    EXPECT_EQ(turbo->imageIndex(), on ? 1 : 0);
+    EXPECT_EQ(turbo->toolTip(), on ? "TURBO_ON" : "TURBO_OFF");
+  }
+}
+
+TEST_F(PanelKeys, RetrAsksForTheOtherState) {
+  // With R.E.T.R. the recorder's linked alarm recorder (type 19) drives the panel.
+  Devsim devsim({"--capability", "0x3", "--retr", "0"});
+  openExpanded(devsim);
+  ASSERT_EQ(g_lpApp->C_ControlD.GetCurrentType(), 19);
+  ASSERT_FALSE(control(8331)->isHidden());
+  press(8331);
+  const auto requests = devsim.requestsTo("/SetRetr.cgi");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("SET"), "1");
+}
+
+TEST_F(PanelKeys, ActionPresetSwitchesWithoutARequest) {
+  Devsim devsim;
+  openExpanded(devsim);
+  for (bool preset : {true, false}) {
+    press(8356);
+    EXPECT_EQ(static_cast<bool>(g_lpApp->f_PresetMode), preset);
+    EXPECT_EQ(control(8356)->toolTip(), preset ? "PRESET" : "ACTION");
+  }
+  EXPECT_TRUE(devsim.requestsTo("/RS485Cmd.cgi").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The picker answers with a number typed and a button pressed ("1" OK, "2" CANCEL,
+// "1068" ESC).
+class PtzControl : public PanelKeys {
+ protected:
+  void SetUp() override {
+    PanelKeys::SetUp();
+    previous_ = tavix::gui::setModalRunner(runner_);
+  }
+  void TearDown() override {
+    tavix::gui::setModalRunner(previous_);
+    PanelKeys::TearDown();
+  }
+  void answer(const QString& number, const char* button) {
+    runner_->setHandler([number, button](QDialog& dialog) {
+      dialog.findChild<QLineEdit*>("1040")->setText(number);
+      dialog.findChild<QPushButton*>(button)->click();
+      return dialog.result();
+    });
+  }
+
+ private:
+  std::shared_ptr<tavix::gui::ScriptedModalRunner> runner_ = std::make_shared<tavix::gui::ScriptedModalRunner>();
+  std::shared_ptr<tavix::gui::ModalRunner> previous_;
+};
+
+TEST_F(PtzControl, PicksACameraByNumberAndGoesBack) {
+  Devsim devsim({"--model", "K43R", "--multich", "0", "--slaves", "1:1:0,2:8:0"});
+  openExpanded(devsim);
+  KernelObject& app = *g_lpApp;
+
+  answer("17", "1");
+  press(8312);
+  EXPECT_EQ(windowBoxes->texts().back(), "PTZ number is not valid.");
+  EXPECT_TRUE(devsim.requestsTo("/RS485Cmd.cgi").empty());
+
+  answer("2", "1");
+  press(8312);
+  auto sent = devsim.requestsTo("/RS485Cmd.cgi");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, std::string({2, 5, 7, 1, 50}));
+  EXPECT_EQ(sent[0].param("MASTER"), "1");
+  EXPECT_FALSE(app.C_ControlD.IsCurrentSlave());
+  EXPECT_EQ(app.C_ControlD.GetCurrentType(), 8);
+  // The panel refresh after the request has the last word on the tooltip.
+  EXPECT_EQ(control(8312)->toolTip(), "PTZ_CONTROL_ON");
+
+  answer("", "1068");
+  press(8312);
+  sent = devsim.requestsTo("/RS485Cmd.cgi");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].body, std::string({1, 16, 1, 50}));
+  EXPECT_TRUE(app.C_ControlD.IsCurrentSlave());
+  EXPECT_EQ(control(8312)->toolTip(), "PTZ_CONTROL_OFF");
+
+  answer("1", "2");
+  press(8312);
+  EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), 2u);
+  // Each press refreshes the camera list; a cancel tells the recorder once more.
+  EXPECT_EQ(devsim.requestsTo("/PTZReset.cgi").size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "platform/message_box.h"
+#include "stream/recorder_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tp = tavix::platform;
+
+// One frame of a schedule file as the reader found it.
+struct Lm4Frame {
+  FrameDescriptor descriptor;
+  std::vector<BYTE> bytes;
+  DWORD indexOffset = 0;
+  DWORD indexKind = 0;
+};
+
+// Reads a schedule file: the stream header image, the frames, the index and its count.
+std::vector<Lm4Frame> ReadLm4(const fs::path& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<Lm4Frame> frames;
+  if (b.size() < sizeof(StreamHeaderImage) + 4) return error = "too short", frames;
+  DWORD count = 0;
+  std::memcpy(&count, b.data() + b.size() - 4, 4);
+  const std::size_t indexAt = b.size() - 4 - std::size_t{count} * 8;
+  std::size_t at = sizeof(StreamHeaderImage);
+  for (DWORD k = 0; k < count; ++k) {
+    Lm4Frame f;
+    if (at + sizeof f.descriptor > indexAt) return error = "frame past the index", frames;
+    std::memcpy(&f.descriptor, b.data() + at, sizeof f.descriptor);
+    std::memcpy(&f.indexOffset, b.data() + indexAt + k * 8, 4);
+    std::memcpy(&f.indexKind, b.data() + indexAt + k * 8 + 4, 4);
+    if (f.indexOffset != at) return error = "index entry " + std::to_string(k) + " points elsewhere", frames;
+    at += sizeof f.descriptor;
+    f.bytes.assign(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + f.descriptor.dwLength));
+    at += f.descriptor.dwLength;
+    frames.push_back(std::move(f));
+  }
+  if (at != indexAt) error = "bytes between the frames and the index";
+  return frames;
+}
+
+class SchRecordTest : public RecorderFixture {
+ protected:
+  void SetUp() override {
+    RecorderFixture::SetUp();
+    poll_ = tp::createEvent(false, false);
+    tp::setMessageBoxSink([this](std::string_view text) { shown_.emplace_back(text); });
+  }
+  void TearDown() override {
+    tp::setEvent(app_->h_EndofGetJpegImageEvent);
+    sch().EndThread();
+    tp::setMessageBoxSink(nullptr);
+    RecorderFixture::TearDown();
+  }
+  CSchRecord& sch() { return app_->C_SchRecord; }
+  void ScheduleNow() {
+    const std::time_t now = std::time(nullptr);
+    sch().m_Schedule[4] = ScheduleWindow{now - 60, now + 3600, 1};
+  }
+  void Start(const fs::path& folder) {
+    ASSERT_EQ(sch().CreateThread(app_->C_FrameRing, poll_, app_->h_EndofGetJpegImageEvent, folder.string()), 1);
+  }
+  // Gives the slot the frame goes into a kind, then feeds the frame.
+  void FeedKind(int n, DWORD kind) {
+    // The ring is the recorders' to read while they hold their locks.
+    ASSERT_EQ(tp::waitOne(sch().m_hRingLock, 5000), 0);
+    app_->C_FrameRing.SetSlotKind(app_->C_FrameRing.WriteIndex(), kind);
+    tp::releaseSemaphore(sch().m_hRingLock);
+    ASSERT_TRUE(Feed(FrameBytes(n, 100 + n), 1000 + n));
+  }
+  std::vector<fs::path> ScheduleFiles() const {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".lm4") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  HANDLE poll_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(SchRecordTest, WindowsAreUsedOnlyWhileTheyLast) {
+  sch().m_Schedule[0] = ScheduleWindow{100, 200, 0};
+  sch().m_Schedule[3] = ScheduleWindow{100, 200, 1};
+  const struct {
+    std::time_t now;
+    int window;
+  } cases[] = {{99, -1}, {100, 3}, {199, 3}, {200, -1}};
+  for (const auto& c : cases) EXPECT_EQ(sch().WindowAt(c.now), c.window) << c.now;
+}
+
+TEST_F(SchRecordTest, RecordsFromTheNewestStartFrameInsideItsWindow) {
+  FeedKind(0, SCH_KIND_START);
+  FeedKind(1, SCH_KIND_CHANGE);
+  FeedKind(2, SCH_KIND_START);
+  FeedKind(3, SCH_KIND_CHANGE);
+  ScheduleNow();
+  Start(dir_);
+  tp::setEvent(poll_);
+  ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
+  FeedKind(4, SCH_KIND_CHANGE);
+  FeedKind(5, SCH_KIND_CHANGE);
+  ASSERT_EQ(sch().StopRecord(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
+
+  const auto files = ScheduleFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(SCH_MJPEG_\d{6}T\d{6}\.lm4)"))) << files[0];
+  std::string error;
+  const auto frames = ReadLm4(files[0], error);
+  ASSERT_EQ(error, "");
+  // The file starts at frame 2, the newest start frame in the ring when the first frame
+  // reached the thread, and ends with the last one fed.
+  ASSERT_EQ(frames.size(), 4u);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const int n = 2 + static_cast<int>(k);
+    EXPECT_EQ(frames[k].descriptor.dwTimeStamp, static_cast<DWORD>(1000 + n)) << k;
+    EXPECT_EQ(frames[k].bytes, FrameBytes(n, 100 + n)) << k;
+    EXPECT_EQ(frames[k].indexKind, k == 0 ? SCH_KIND_START : SCH_KIND_CHANGE) << k;
+  }
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(SchRecordTest, OutsideEveryWindowNothingIsRecorded) {
+  Start(dir_);
+  tp::setEvent(poll_);
+  FeedKind(0, SCH_KIND_START);
+  tp::setEvent(poll_);
+  FeedKind(1, SCH_KIND_START);
+  EXPECT_EQ(sch().m_fRecording.load(), 0);
+  EXPECT_TRUE(ScheduleFiles().empty());
+}
+
+TEST_F(SchRecordTest, AFileThatCannotBeCreatedIsReportedOncePerWindow) {
+  ScheduleNow();
+  Start(dir_ / "missing");
+  for (int i = 0; i < 3; ++i) tp::setEvent(poll_);
+  ASSERT_TRUE(WaitUntil([&] { return !shown_.empty(); }));
+  tp::setEvent(poll_);
+  EXPECT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "Create schedule record file is failed");
+  EXPECT_EQ(sch().m_fRecording.load(), 0);
+}
+
+TEST_F(SchRecordTest, TheSessionsEndFinishesTheFile) {
+  FeedKind(0, SCH_KIND_START);
+  ScheduleNow();
+  Start(dir_);
+  tp::setEvent(poll_);
+  ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
+  FeedKind(1, SCH_KIND_CHANGE);
+  tp::setEvent(app_->h_EndofGetJpegImageEvent);
+  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen(); }));
+  const auto files = ScheduleFiles();
+  ASSERT_EQ(files.size(), 1u);
+  std::string error;
+  const auto frames = ReadLm4(files[0], error);
+  EXPECT_EQ(error, "");
+  EXPECT_GE(frames.size(), 1u);
+}
+
+}  // namespace
