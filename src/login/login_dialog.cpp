@@ -8,8 +8,10 @@
 #include <QRegion>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/kernel_object.h"
+#include "gui/dlg_get_path.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/skin_image.h"
@@ -235,7 +237,12 @@ void LoginDialog::OnPlayerButton() {
   }
 }
 
-void LoginDialog::OnCopyProgramButton() { RunCopyProgram(this); }
+void LoginDialog::OnCopyProgramButton() {
+  const std::filesystem::path source = tavix::platform::programFolder();
+  const std::optional<std::filesystem::path> destination = PickFolder(this, source);
+  if (!destination) return;
+  RunCopyProgram(this, source, *destination);
+}
 
 void LoginDialog::OnUpgradeFirmwareButton() {
   UpdateData(true);

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "app/device_identity.h"
+#include "app/firmware_device.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "gui/dlg_get_path.h"

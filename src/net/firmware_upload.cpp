@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "app/kernel_object.h"
-#include "app/session_globals.h"
 #include "net/blocking_socket.h"
 #include "net/tessel_send_command.h"
 #include "platform/thread.h"
@@ -161,15 +159,6 @@ FirmwareUploadJob imageJob(FirmwareImage image) {
 }
 
 }  // namespace
-
-FirmwareDevice CurrentFirmwareDevice() {
-  FirmwareDevice device;
-  device.address = g_lpApp->CSettingINI.m_strServerName.get();
-  device.port = g_lpApp->CSettingINI.m_wWebPort;
-  device.sessionId = g_szSessionID.get();
-  device.host = LocalIpAddress.get();
-  return device;
-}
 
 int FirmwareProgressPercent(std::uint64_t sent, std::uint64_t base) {
   if (base == 0 || sent >= base) return 100;

@@ -34,9 +34,6 @@ struct FirmwareDevice {
   std::string host;
 };
 
-// The logged-in device of the shared state.
-FirmwareDevice CurrentFirmwareDevice();
-
 enum class FirmwareTransport { Chunked, Streaming };
 
 // One upload: chunked pieces through the shared request sender, or one streaming

@@ -59,6 +59,7 @@ int CUserRecord::OpenRecordFile(const std::string& folder, int) {
   m_strFolder = folder;
   m_fNewFile = 1;
   // A stop that found no file to finish must not end this recording.
+  m_bStopAsked = false;
   tp::resetEvent(m_hStopEvent);
   tp::setEvent(m_hStartEvent);
   return 1;
@@ -139,8 +140,9 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
     const HANDLE startObjects[] = {m_hStartEvent, m_hStopEvent, endEvent};
     const int started = tp::waitAny(startObjects, tp::kInfinite);
     if (started == 1) {
-      // Stopped while waiting for the resume of a re-login: the file ends here.
-      FinishIdleFile();
+      // Stopped while waiting for the resume of a re-login: the file ends here. A stale
+      // stop that a new recording raced with leaves that recording alone.
+      if (m_bStopAsked.exchange(false)) FinishIdleFile();
       tp::setEvent(m_hAckEvent);
       continue;
     }

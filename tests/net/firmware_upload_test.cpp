@@ -1,3 +1,4 @@
+#include "app/firmware_device.h"
 #include "net/firmware_upload.h"
 
 #include <gtest/gtest.h>
