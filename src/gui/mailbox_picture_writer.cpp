@@ -42,6 +42,34 @@ void ExpandRow(const BYTE* from, std::uint32_t* to, int begin, int width) {
 
 using RowExpander = void (*)(const BYTE* from, std::uint32_t* to, int width);
 
+// Destination pixel x takes source pixel columns[x] of a widened row.
+void GatherColumns(const std::uint32_t* from, const int* columns, std::uint32_t* to, int begin, int width) {
+  for (int x = begin; x < width; ++x) to[x] = from[columns[x]];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void GatherColumnsAvx2(const std::uint32_t* from, const int* columns, std::uint32_t* to,
+                                               int begin, int width) {
+  int x = begin;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), at, 4));
+  }
+  GatherColumns(from, columns, to, x, width);
+}
+#endif
+
+using ColumnGatherer = void (*)(const std::uint32_t* from, const int* columns, std::uint32_t* to, int begin,
+                                int width);
+
+ColumnGatherer ChooseGatherer() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (tavix::resize::ActiveFastPathLevel() == tavix::resize::FastPathLevel::kAvx2) return GatherColumnsAvx2;
+#endif
+  return GatherColumns;
+}
+
 RowExpander ChooseExpander() {
 #if defined(__x86_64__) || defined(__i386__)
   if (tavix::resize::ActiveFastPathLevel() != tavix::resize::FastPathLevel::kScalar) return ExpandRowSsse3;
@@ -87,6 +115,7 @@ void WriteZoomed(const VideoPicture& picture, int zoomWidth, int zoomHeight, QIm
   }
   state.sourceLine.resize(static_cast<std::size_t>(picture.width));
   const int* columns = state.map.columns.data();
+  const ColumnGatherer gather = ChooseGatherer();
   int previous = -1;
   for (int y = 0; y < height; ++y) {
     auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
@@ -96,8 +125,7 @@ void WriteZoomed(const VideoPicture& picture, int zoomWidth, int zoomHeight, QIm
       continue;
     }
     expand(picture.rows + source * rowBytes, state.sourceLine.data(), picture.width);
-    const std::uint32_t* from = state.sourceLine.data();
-    for (int x = 0; x < width; ++x) line[x] = from[columns[x]];
+    gather(state.sourceLine.data(), columns, line, 0, width);
     previous = source;
   }
 }
