@@ -116,11 +116,12 @@ struct KernelObject {
   WORD w_PtzMouseX = 0;
   WORD w_PtzMouseY = 0;
   POINT pt_Mouse;
-  WORD w_MarkX = 0;
-  WORD w_MarkY = 0;
-  WORD w_MarkParam1 = 0;
-  WORD w_MarkParam2 = 0;
-  WORD w_MarkFrames = 0;
+  // Set by the window, read and counted down by the drawing thread.
+  std::atomic<WORD> w_MarkX{0};
+  std::atomic<WORD> w_MarkY{0};
+  std::atomic<WORD> w_MarkParam1{0};
+  std::atomic<WORD> w_MarkParam2{0};
+  std::atomic<WORD> w_MarkFrames{0};
   BOOL f_HasMmx = 0;
   std::atomic<BOOL> f_StreamAlive{0};
   BYTE b_VideoSystem = 0;
