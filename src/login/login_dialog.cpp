@@ -8,24 +8,19 @@
 #include <QRegion>
 
 #include <filesystem>
-#include <optional>
+#include <system_error>
 
 #include "app/kernel_object.h"
-#include "gui/dlg_get_path.h"
 #include "gui/message_box_service.h"
-#include "gui/modal_runner.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
 #include "login/address_book_dialog.h"
 #include "login/body_drag.h"
-#include "login/connect_progress_dialog.h"
-#include "login/copy_program_dialog.h"
-#include "login/device_search_dialog.h"
+#include "login/login_area_dialogs.h"
 #include "login/login_messages.h"
 #include "login/login_reply.h"
 #include "login/player_launch.h"
 #include "login/port_clamp.h"
-#include "login/upgrade_dialog.h"
 #include "login/upgrade_gate.h"
 #include "platform/folders.h"
 #include "res/string_table.h"
@@ -217,15 +212,15 @@ void LoginDialog::OnAddressButton() {
 }
 
 void LoginDialog::OnSearchButton() {
-  CDeviceSearchDialog search(this);
-  tavix::gui::runModal(search);
-  if (!search.handOver()) return;
-  const WORD webPort = static_cast<WORD>(search.webPort());
-  m_strLoginPort = std::to_string(webPort);
-  m_strLoginIP = search.handOverIP().toStdString();
+  const auto& search = tavix::loginAreaDialogs().deviceSearch;
+  if (!search) return showMissing(QStringLiteral("The device search"));
+  const auto handOver = search(this);
+  if (!handOver) return;
+  m_strLoginPort = std::to_string(handOver->webPort);
+  m_strLoginIP = handOver->address;
   if (g_lpApp) {
-    g_lpApp->CSettingINI.m_wWebPort = webPort;
-    g_lpApp->CSettingINI.m_strServerName.set(m_strLoginIP);
+    g_lpApp->CSettingINI.m_wWebPort = handOver->webPort;
+    g_lpApp->CSettingINI.m_strServerName.set(handOver->address);
   }
   UpdateData(false);
 }
@@ -238,10 +233,14 @@ void LoginDialog::OnPlayerButton() {
 }
 
 void LoginDialog::OnCopyProgramButton() {
-  const std::filesystem::path source = tavix::platform::programFolder();
-  const std::optional<std::filesystem::path> destination = PickFolder(this, source);
-  if (!destination) return;
-  RunCopyProgram(this, source, *destination);
+  const auto& dialogs = tavix::loginAreaDialogs();
+  if (!dialogs.pickFolder || !dialogs.copyProgram) return showMissing(QStringLiteral("Copy Program"));
+  const auto folder = dialogs.pickFolder(this, tavix::platform::homeFolder());
+  if (!folder) return;
+  // An existing folder is fine; one that cannot be made shows up as a failed copy.
+  std::error_code ignored;
+  std::filesystem::create_directories(*folder / "BMP", ignored);
+  dialogs.copyProgram(this, tavix::platform::programFolder(), *folder);
 }
 
 void LoginDialog::OnUpgradeFirmwareButton() {
@@ -250,14 +249,19 @@ void LoginDialog::OnUpgradeFirmwareButton() {
     tavix::gui::showMessageBoxId(this, kMsgBadCredentials);
     return;
   }
-  if (RunConnectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort}) != 1) return;
+  const auto& dialogs = tavix::loginAreaDialogs();
+  if (!dialogs.connectProgress || !dialogs.upgradeFirmware) return showMissing(QStringLiteral("The firmware upgrade"));
+  if (dialogs.connectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort}) != 1) return;
   if (!g_lpApp) return;
   if (const std::string_view refusal = UpgradeRefusal(*g_lpApp); !refusal.empty()) {
     tavix::gui::showMessageBox(this, QString::fromUtf8(refusal.data(), static_cast<qsizetype>(refusal.size())));
     return;
   }
-  CUpgradeFWDlg upgrade;
-  tavix::gui::runModal(upgrade);
+  dialogs.upgradeFirmware();
+}
+
+void LoginDialog::showMissing(const QString& what) {
+  tavix::gui::showMessageBox(this, tavix::MissingLoginAreaDialogText(what));
 }
 
 void LoginDialog::OnLoginFailed(std::uintptr_t wParam, std::intptr_t) {

@@ -71,6 +71,7 @@ class LoginDialog : public QDialog {
   void UpdateData(bool save);
   QRect animationTrack() const;
   void paintVersion(QPainter& painter) const;
+  void showMissing(const QString& what);
 
   static const std::array<tavix::gui::MessageRoute<LoginDialog>, 4> kMessageRoutes;
 

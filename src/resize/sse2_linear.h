@@ -338,7 +338,7 @@ void WalkLinearRows(std::int32_t srcStep, std::int32_t dstHeight, const std::int
                     Work* rowBuf1, RowPass row, ColumnPass column) {
   Work* upper = rowBuf0;
   Work* lower = rowBuf1;
-  row(std::ptrdiff_t{0}, rowBuf1);
+  row(static_cast<std::ptrdiff_t>(yOffset[0]), rowBuf1);
   std::int64_t last = static_cast<std::int64_t>(yOffset[0]) - 1;
   for (std::int32_t i = 0; i < dstHeight; ++i) {
     const std::int32_t v = yOffset[i];
@@ -411,6 +411,39 @@ void LinearRowIdentity(const std::uint16_t* pSrcRow, std::int32_t len, std::uint
   std::memcpy(pWork, pSrcRow, static_cast<std::size_t>(len) * sizeof(std::uint16_t));
 }
 
+// The column pass over identity columns of 8u samples, straight from the two source rows, for one
+// destination row or two between the same source rows: the work values would be the samples times
+// 64, so the same bits come from Q14 blends of the samples, u + floor(((l - u) x f + 8192) / 16384),
+// formed in 16-bit lanes as the high product of 4(l - u) and f, plus one where the low product
+// reaches one half.
+template <class V>
+void LinearColumnFromSource_8u(std::uint8_t* const* pDstRows, const std::int32_t* rowFracs, int rows, std::int32_t len,
+                               const std::uint8_t* pUpper, const std::uint8_t* pLower) {
+  const __m128i zero = _mm_setzero_si128();
+  auto blend = [](__m128i u, __m128i d4, __m128i f) {
+    return _mm_add_epi16(u, _mm_sub_epi16(_mm_mulhi_epi16(d4, f), _mm_srai_epi16(_mm_mullo_epi16(d4, f), 15)));
+  };
+  __m128i f[2];
+  for (int r = 0; r < rows; ++r) f[r] = _mm_set1_epi16(static_cast<std::int16_t>(rowFracs[r]));
+  std::int32_t k = 0;
+  for (; k + 16 <= len; k += 16) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pUpper + k));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pLower + k));
+    const __m128i u0 = _mm_unpacklo_epi8(u, zero);
+    const __m128i u1 = _mm_unpackhi_epi8(u, zero);
+    const __m128i d0 = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(l, zero), u0), 2);
+    const __m128i d1 = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(l, zero), u1), 2);
+    for (int r = 0; r < rows; ++r)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pDstRows[r] + k),
+                       _mm_packus_epi16(blend(u0, d0, f[r]), blend(u1, d1, f[r])));
+  }
+  for (; k < len; ++k)
+    for (int r = 0; r < rows; ++r) {
+      const std::int32_t v = (pUpper[k] * (16384 - rowFracs[r]) + pLower[k] * rowFracs[r] + 8192) >> 14;
+      pDstRows[r][k] = static_cast<std::uint8_t>(ClampInt(v, 0, 255));
+    }
+}
+
 // True when every column takes all of its own source column: weights (16384, 0) on it, or (0, 16384)
 // on the column before it, as the image's last column has.
 inline bool IdentityColumns(std::int32_t dstWidth, std::int32_t stride, const std::int32_t* xOffset,
@@ -438,6 +471,22 @@ void ResizeLinear(const void* pSrc, void* pDst, std::int32_t srcStep, std::int32
   if constexpr (!std::is_same_v<T, float>) {
     const std::int32_t stride = OneChannel ? 1 : pixelSize;
     identity = (OneChannel || pixelSize == nChannels) && IdentityColumns(dstWidth, stride, xOffset, xf);
+  }
+  if constexpr (std::is_same_v<T, std::uint8_t>) {
+    if (identity) {
+      const std::int32_t len = OneChannel ? dstWidth : dstWidth * nChannels;
+      // Two rows at once only when their bytes lie apart.
+      const bool apart = dstStep >= len;
+      for (std::int32_t i = 0; i < dstHeight;) {
+        const int rows = apart && i + 1 < dstHeight && yOffset[i + 1] == yOffset[i] ? 2 : 1;
+        T* out[2] = {dst + static_cast<std::ptrdiff_t>(i) * dstStep, dst + static_cast<std::ptrdiff_t>(i + 1) * dstStep};
+        const std::int32_t fracs[2] = {yf[i], rows == 2 ? yf[i + 1] : 0};
+        const T* upper = src + yOffset[i];
+        LinearColumnFromSource_8u<V>(out, fracs, rows, len, upper, upper + srcStep);
+        i += rows;
+      }
+      return;
+    }
   }
   auto row = [&](std::ptrdiff_t offset, Work* work) {
     if constexpr (!std::is_same_v<T, float>) {

@@ -20,6 +20,8 @@
 #include "gui/dlg_get_path.h"
 #include "login/connect_progress_dialog.h"
 #include "login/device_search_dialog.h"
+#include "login/device_search_dialog_install.h"
+#include "login/login_area_dialogs.h"
 #include "login/upgrade_dialog.h"
 #include "login/login_window_fixture.h"
 #include "platform/clock.h"
@@ -45,7 +47,13 @@ void pressKey(QWidget* target, int key) {
 
 class LoginDialogTest : public tavix::test::LoginWindowFixture {
  protected:
+  void SetUp() override {
+    LoginWindowFixture::SetUp();
+    previousDialogs_ = tavix::setLoginAreaDialogs({});
+    tavix::InstallLoginAreaDialogs();
+  }
   void TearDown() override {
+    tavix::setLoginAreaDialogs(previousDialogs_);
     tavix::platform::setTimeScale(1.0);
     tavix::platform::setProcessRunner(nullptr);
     g_szSessionID.set("");
@@ -58,6 +66,9 @@ class LoginDialogTest : public tavix::test::LoginWindowFixture {
     edit(dialog, IDC_LOGIN_USER)->setText(QString::fromStdString(std::string(Devsim::kUser)));
     edit(dialog, IDC_LOGIN_PASSWORD)->setText(QString::fromStdString(password));
   }
+
+ private:
+  tavix::LoginAreaDialogs previousDialogs_;
 };
 
 TEST_F(LoginDialogTest, BuildsEveryControlUnderItsId) {
@@ -349,6 +360,17 @@ TEST_F(LoginDialogTest, CopyStartsWithTheFolderPicker) {
   LoginDialog dialog;
   button(dialog, IDC_LOGIN_COPY)->click();
   EXPECT_TRUE(picked);
+}
+
+TEST_F(LoginDialogTest, NamesADialogThisBuildLacks) {
+  tavix::setLoginAreaDialogs({});
+  LoginDialog dialog;
+  dialog.SetFields({"127.0.0.1", "admin", "80", "1200"});
+  edit(dialog, IDC_LOGIN_PASSWORD)->setText("pw");
+  for (WORD id : {IDC_LOGIN_SEARCH, IDC_LOGIN_COPY, IDC_LOGIN_UPGRADE}) button(dialog, id)->click();
+  ASSERT_EQ(boxTexts().size(), 3u);
+  for (const QString& text : boxTexts()) EXPECT_TRUE(text.endsWith("is not part of this build yet.")) << text.toStdString();
+  EXPECT_TRUE(dialogs->dialogs().empty());
 }
 
 TEST_F(LoginDialogTest, APlayerThatCannotStartIsReported) {

@@ -283,5 +283,25 @@ TEST(Sse2LanczosColumn, FloatStagesGiveTheOneAtATimeValues) {
   }
 }
 
+// The blend straight from the source rows gives the Q14 formula for every sample pair.
+TEST(Sse2LinearPasses, SourceRowBlendMatchesTheFormulaForEveryPair) {
+  std::vector<std::uint8_t> upper(65536 + 5), lower(65536 + 5), out(65536 + 5);
+  for (int i = 0; i < 65536 + 5; ++i) {
+    upper[i] = static_cast<std::uint8_t>(i & 255);
+    lower[i] = static_cast<std::uint8_t>((i >> 8) & 255);
+  }
+  std::mt19937 rng(3);
+  std::vector<std::int32_t> fractions = {0, 1, 2, 8191, 8192, 8193, 16383, 16384};
+  for (int k = 0; k < 24; ++k) fractions.push_back(static_cast<std::int32_t>(rng() % 16385));
+  for (const std::int32_t f : fractions) {
+    std::uint8_t* rows[1] = {out.data()};
+    LinearColumnFromSource_8u<V>(rows, &f, 1, static_cast<std::int32_t>(out.size()), upper.data(), lower.data());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const int want = (upper[i] * (16384 - f) + lower[i] * f + 8192) >> 14;
+      ASSERT_EQ(out[i], want) << "f " << f << " u " << int(upper[i]) << " l " << int(lower[i]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavix::resize::sse2core

@@ -136,8 +136,8 @@ TEST(Sse2Variant, ReportsTheGenericStatuses) {
                       c.yFactor, c.kind),
                 c.want)
           << c.kind << " " << c.xFactor << " " << c.yFactor;
-      if (c.want != kResizeOk)
-        for (auto b : dst.bytes) ASSERT_EQ(b, 5) << c.kind << " " << c.xFactor;
+      if (c.want == kResizeOk) continue;
+      for (auto b : dst.bytes) ASSERT_EQ(b, 5) << c.kind << " " << c.xFactor;
     }
   }
 }
@@ -315,6 +315,72 @@ TEST(Sse2Variant, LinearIdentityAndDoubling) {
             kResizeOk);
   EXPECT_EQ(0, std::memcmp(doubled.Pixel(0, 0), src.Pixel(0, 0), 61 * 3));
   EXPECT_EQ(0, std::memcmp(doubled.Pixel(0, 33), src.Pixel(0, 16), 61 * 3));
+}
+
+// The product's two calls and a halving, through both entries, bit for bit as the generic variant.
+TEST(Sse2Variant, EqualsTheGenericVariantOnTheProductCalls) {
+  struct Call {
+    std::int32_t srcWidth, srcHeight, dstWidth, dstHeight;
+    double xFactor, yFactor;
+    std::int32_t kind;
+  };
+  constexpr Call kCalls[] = {{704, 240, 704, 480, 1.0, 2.0, kInterLinear},
+                             {704, 480, 1920, 1080, 1920.0 / 704, 1080.0 / 480, kInterNearest},
+                             {704, 480, 352, 240, 0.5, 0.5, kInterSuper}};
+  for (const auto& k : kCalls) {
+    Picture src = PatternPicture(k.srcWidth, k.srcHeight);
+    std::mt19937 rng(k.srcWidth + k.dstWidth);
+    for (auto& b : src.bytes) b = static_cast<std::uint8_t>(b ^ (rng() & 0x3F));
+    const ImageRect roi{0, 0, k.srcWidth, k.srcHeight};
+    Picture want(k.dstWidth, k.dstHeight, 7);
+    ASSERT_EQ(ResizeGeneric(src.bytes.data(), {k.srcWidth, k.srcHeight}, src.Step(), roi, want.bytes.data(),
+                            want.Step(), {k.dstWidth, k.dstHeight}, k.xFactor, k.yFactor, k.kind),
+              kResizeOk);
+    for (const ResizeEntry entry : {kSse2.entry, kSse3.entry}) {
+      Picture got(k.dstWidth, k.dstHeight, 7);
+      ASSERT_EQ(entry(src.bytes.data(), {k.srcWidth, k.srcHeight}, src.Step(), roi, got.bytes.data(), got.Step(),
+                      {k.dstWidth, k.dstHeight}, k.xFactor, k.yFactor, k.kind),
+                kResizeOk);
+      EXPECT_EQ(got.bytes, want.bytes) << k.srcWidth << "x" << k.srcHeight << " kind " << k.kind;
+    }
+  }
+}
+
+// Lanczos at 1:1 weighs only the base row and column, so every region comes back sample for sample,
+// wherever it lies against the image's edges (the ring's first rows and the taps beyond the image).
+template <typename T>
+void ExpectLanczosReproducesRegions() {
+  struct Region {
+    ImageRect roi;
+  };
+  constexpr Region kRegions[] = {{{0, 0, 9, 8}}, {{1, 1, 7, 6}}, {{2, 2, 6, 6}}, {{3, 5, 6, 1}}, {{0, 6, 9, 2}},
+                                 {{8, 0, 1, 8}}, {{0, 0, 1, 1}}};
+  constexpr Layout kLanczosLayouts[] = {{1, 1, 0}, {3, 3, 0}, {4, 3, 0}, {4, 4, 0}};
+  for (const auto& l : kLanczosLayouts) {
+    Image<T> src(9, 8, l.pixelStride);
+    std::mt19937 rng(l.pixelStride * 10 + l.channels);
+    for (auto& v : src.samples) v = static_cast<T>(rng() % 250);
+    for (const auto& r : kRegions) {
+      Image<T> dst(r.roi.width, r.roi.height, l.pixelStride, T{3});
+      ASSERT_EQ(sse2::Sse2ResizeEngine(src.samples.data(), 9, 8, src.StepBytes(), r.roi.x, r.roi.y, r.roi.width,
+                                       r.roi.height, dst.samples.data(), dst.StepBytes(), r.roi.width, r.roi.height,
+                                       1.0, 1.0, 0.0, 0.0, l.pixelStride, l.channels, SampleTypeOf<T>(), 0,
+                                       kInterLanczos, 1),
+                kResizeOk);
+      for (std::int32_t y = 0; y < r.roi.height; ++y)
+        for (std::int32_t x = 0; x < r.roi.width; ++x)
+          for (std::int32_t c = 0; c < l.pixelStride; ++c)
+            ASSERT_EQ(dst.At(x, y)[c], c < l.channels ? src.At(r.roi.x + x, r.roi.y + y)[c] : T{3})
+                << "roi " << r.roi.x << "," << r.roi.y << " layout " << l.pixelStride << "/" << l.channels << " at "
+                << x << "," << y << "," << c;
+    }
+  }
+}
+
+TEST(Sse2Variant, LanczosAtOneToOneReproducesEveryRegion) {
+  ExpectLanczosReproducesRegions<std::uint8_t>();
+  ExpectLanczosReproducesRegions<std::uint16_t>();
+  ExpectLanczosReproducesRegions<float>();
 }
 
 }  // namespace

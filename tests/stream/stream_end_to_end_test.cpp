@@ -243,8 +243,10 @@ TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
   StreamSessionFixture session;
   ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
   Start(session);
-  // The simulator closes the stream after its last frame.
+  // The simulator closes the stream after its last frame; the frames read before that
+  // may still be on their way to the painter.
   ASSERT_TRUE(WaitForRequest(session, 1, 600000));
+  WaitForDrawn(session, 20);
   EXPECT_EQ(session.drawn().size(), 20u) << TraceLog();
 }
 
