@@ -20,7 +20,7 @@
 #include "gui/dlg_get_path.h"
 #include "login/connect_progress_dialog.h"
 #include "login/device_search_dialog.h"
-#include "login/device_search_dialog_install.h"
+#include "login/login_area_dialogs_install.h"
 #include "login/login_area_dialogs.h"
 #include "login/upgrade_dialog.h"
 #include "login/login_window_fixture.h"
