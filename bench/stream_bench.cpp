@@ -13,7 +13,9 @@
 // The window cases run the main window's own drawing (VideoFrameDrawing) on the sink thread and
 // hand each picture through the frame mailbox to a thread standing in for the GUI thread, which
 // paints the newest one into a screen-sized image as the window's paint does; their latency ends
-// when that paint is done and their work includes the copy and the paint measured alone.
+// when that paint is done and their work includes the copy and the paint measured alone (in full
+// screen the yardstick stays the engine's zoom followed by the copy, though the window now zooms
+// during the copy).
 // `stream_bench --case <name>` measures one case alone; `stream_bench --rss-frames N` instead
 // runs N unpaced frames of the first case and prints the resident set at frame 1000 and at the end.
 #include <signal.h>
