@@ -6,6 +6,10 @@ target_compile_options(tavix_options INTERFACE -Wall -Wextra -ffp-contract=off)
 if(TAVIX_SANITIZE)
   target_compile_options(tavix_options INTERFACE -fsanitize=${TAVIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(tavix_options INTERFACE -fsanitize=${TAVIX_SANITIZE})
+  if(TAVIX_SANITIZE MATCHES "thread")
+    target_sources(tavix_options INTERFACE
+      $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/tsan_default_suppressions.cpp>)
+  endif()
 endif()
 
 # Adds a library built from every source file of the given folders, so each folder

@@ -102,9 +102,10 @@ void CTavixDlg::connectToolButtons() {
       {IDC_RECORD, &CTavixDlg::OnRecordButton},
       {IDC_SYSTEM_CONFIG, &CTavixDlg::OnSetupButton},
   }};
-  for (const auto& [id, handler] : commands) {
+  for (const auto& [id, command] : commands) {
     if (CVtxButton* button = panelButtons_.buttonOf(id)) {
-      connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+      // A copy: clang before 16 cannot capture a structured binding.
+      connect(button, &QAbstractButton::clicked, this, [this, handler = command] { (this->*handler)(); });
     }
   }
 }

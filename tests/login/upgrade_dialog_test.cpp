@@ -231,8 +231,10 @@ TEST_F(UpgradeDialog, CancelDuringAnUploadStopsItQuietly) {
   CUpgradeFWDlg dialog;
   dialog.show();
   click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
-  ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
-  EXPECT_FALSE(control<QPushButton>(dialog, CUpgradeFWDlg::IDC_UPGRADE)->isEnabled());
+  // The upload's request to disable the button is posted before its first chunk, but a
+  // slow machine may see the chunks before the dialog's thread has handled it.
+  const QPushButton* upgrade = control<QPushButton>(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2 && !upgrade->isEnabled(); }));
   click(dialog, CUpgradeFWDlg::IDC_CANCEL);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_FALSE(dialog.uploading());

@@ -243,10 +243,10 @@ TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
   StreamSessionFixture session;
   ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
   Start(session);
-  // The simulator closes the stream after its last frame; the frames read before that
-  // may still be on their way to the painter.
+  // The simulator closes the stream after its last frame; the last pictures may still
+  // be on their way to the painter when the closed stream is reported.
   ASSERT_TRUE(WaitForRequest(session, 1, 600000));
-  WaitForDrawn(session, 20);
+  ASSERT_TRUE(WaitForDrawn(session, 20)) << session.drawn().size() << "\n" << TraceLog();
   EXPECT_EQ(session.drawn().size(), 20u) << TraceLog();
 }
 
