@@ -8,7 +8,6 @@
 #include "app/tavix_app.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
-#include "login/device_search_dialog_install.h"
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
 
@@ -37,7 +36,6 @@ void installQtServices() {
   tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
   tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
   tavix::gui::installRuntimeMessageBoxes();
-  tavix::InstallLoginAreaDialogs();
 }
 
 }  // namespace
