@@ -13,9 +13,11 @@
 // The window cases run the main window's own drawing (VideoFrameDrawing) on the sink thread and
 // hand each picture through the frame mailbox to a thread standing in for the GUI thread, which
 // paints the newest one into a screen-sized image as the window's paint does; their latency ends
-// when that paint is done and their work includes the copy and the paint measured alone.
-// `stream_bench --rss-frames N` instead runs N unpaced frames of the first case and prints
-// the resident set at frame 1000 and at the end.
+// when that paint is done and their work includes the copy and the paint measured alone (in full
+// screen the yardstick stays the engine's zoom followed by the copy, though the window now zooms
+// during the copy).
+// `stream_bench --case <name>` measures one case alone; `stream_bench --rss-frames N` instead
+// runs N unpaced frames of the first case and prints the resident set at frame 1000 and at the end.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -260,7 +262,7 @@ class WindowStandIn : public VideoWindowPort {
   void EnterFullScreen() override {}
   void PresentPicture(const VideoPicture& picture) override {
     const QPoint origin = picture.fullScreen ? QPoint(0, 0) : QPoint(kVideoLeft, kVideoTop);
-    const QSize clip = picture.fullScreen ? QSize(picture.width, picture.height) : QSize(kVideoWidth, kVideoHeight);
+    const QSize clip = picture.fullScreen ? QSize(kScreenWidth, kScreenHeight) : QSize(kVideoWidth, kVideoHeight);
     received_[(sequence_ + 1) % kReceived] = g_lastReceiveNs.load(std::memory_order_relaxed);
     ++sequence_;
     if (tavix::gui::PublishPicture(mailbox_, picture, origin, clip)) {
@@ -536,7 +538,10 @@ bool MeasureRss(int frames) {
 int main(int argc, char** argv) {
   g_lpApp = new KernelObject;
   if (argc == 3 && std::strcmp(argv[1], "--rss-frames") == 0) return MeasureRss(std::atoi(argv[2])) ? 0 : 1;
+  // `--case <name>` measures that case alone, e.g. under a profiler.
+  const char* only = argc == 3 && std::strcmp(argv[1], "--case") == 0 ? argv[2] : nullptr;
   bool ok = true;
-  for (const auto& c : kCases) ok = MeasureCase(c) && ok;
+  for (const auto& c : kCases)
+    if (!only || std::strcmp(only, c.name) == 0) ok = MeasureCase(c) && ok;
   return ok ? 0 : 1;
 }

@@ -25,7 +25,7 @@
 #include "stream/view_mode.h"
 
 class MainWindowPort;
-class MySystemDialog;
+class SystemDialogPort;
 
 // One account row of the device, as the account page edits it.
 struct UserAccountRow {
@@ -116,11 +116,12 @@ struct KernelObject {
   WORD w_PtzMouseX = 0;
   WORD w_PtzMouseY = 0;
   POINT pt_Mouse;
-  WORD w_MarkX = 0;
-  WORD w_MarkY = 0;
-  WORD w_MarkParam1 = 0;
-  WORD w_MarkParam2 = 0;
-  WORD w_MarkFrames = 0;
+  // Set by the window, read and counted down by the drawing thread.
+  std::atomic<WORD> w_MarkX{0};
+  std::atomic<WORD> w_MarkY{0};
+  std::atomic<WORD> w_MarkParam1{0};
+  std::atomic<WORD> w_MarkParam2{0};
+  std::atomic<WORD> w_MarkFrames{0};
   BOOL f_HasMmx = 0;
   std::atomic<BOOL> f_StreamAlive{0};
   BYTE b_VideoSystem = 0;
@@ -179,9 +180,10 @@ struct KernelObject {
   // Login result, identity and display.
   std::atomic<WORD> w_LoginResult{0};
   std::atomic<WORD> w_UserLevel{0};
-  HWND h_MainDialogHandle = 0;
-  // The main window as the worker threads reach it.
-  MainWindowPort* lp_MainDialog = nullptr;
+  // The main window as the worker threads reach it; threads that start before the window
+  // stores itself may read them at any time.
+  std::atomic<HWND> h_MainDialogHandle{0};
+  std::atomic<MainWindowPort*> lp_MainDialog{nullptr};
   tavix::platform::SharedText str_FWVersion;
   tavix::platform::SharedText str_BootVersion;
   tavix::platform::SharedText str_2041Version;
@@ -262,7 +264,7 @@ struct KernelObject {
   CViewMode C_ViewMode;
   CMultimediaTimer C_MultimediaTimer;
   PlayerLink st_PlayerLink;
-  MySystemDialog* lp_SystemDialog = nullptr;
+  SystemDialogPort* lp_SystemDialog = nullptr;
   std::atomic<LONG> f_SystemDialogOpen{0};
 };
 

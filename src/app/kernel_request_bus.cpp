@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/kernel_object.h"
-#include "app/main_window_port.h"
 #include "app/relogin_thread.h"
+#include "app/window_boundary.h"
 #include "app/worker_threads.h"
 #include "platform/message_box.h"
 #include "platform/process.h"

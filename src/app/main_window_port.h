@@ -4,10 +4,8 @@
 #include <string>
 
 #include "platform/types.h"
-
-// Private messages the worker threads post to the main window.
-constexpr std::uint32_t WM_CLOSE_REQUEST = tavix::platform::kWmUser + 12;
-constexpr std::uint32_t WM_RELOGIN_STATUS = tavix::platform::kWmUser + 27;
+// The worker threads post WM_CLOSE_REQUEST and WM_RELOGIN_STATUS to the main window.
+#include "platform/window_message_ids.h"
 
 // What the runtime's threads call in the main window. The window implements it and
 // stores itself in g_lpApp->lp_MainDialog during its set-up. DrawVideoFrame runs on the

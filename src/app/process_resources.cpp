@@ -7,22 +7,10 @@
 #include "app/worker_threads.h"
 
 using namespace tavix::platform;
+using tavix::CreateEventMember;
+using tavix::StartThreadMember;
 
 namespace {
-
-bool createInto(HANDLE& member) {
-  HANDLE event = createEvent(false, false);
-  if (!event) return false;
-  StoreHandleMember(member, std::move(event));
-  return true;
-}
-
-bool startInto(HANDLE& member, DWORD& threadId, const char* name, DWORD (*procedure)(void*)) {
-  HANDLE thread = StartWorkerThread(name, [procedure] { return procedure(nullptr); }, &threadId);
-  if (!thread) return false;
-  StoreHandleMember(member, std::move(thread));
-  return true;
-}
 
 // Asks the kernel thread to end through the bus. The wait for the lock is bounded so
 // close never hangs on a request that does not finish; ending the thread afterwards
@@ -40,20 +28,23 @@ BOOL InitProcessResource() {
   StoreHandleMember(app.h_KernelMessageSemaphore, createSemaphore(0, 1));
   StoreHandleMember(app.h_KernelMessageLockSemaphore, createSemaphore(1, 1));
 
-  HANDLE* const events[] = {&app.h_Process_Notify_TerminateEvent, &app.h_Process_Reply_TerminateEvent,
-                            &app.h_Process_Notify_InitEvent,      &app.h_Process_Reply_InitEvent,
-                            &app.h_NotifyGetJPEGImageThreadResetEvent, &app.h_FeedBackForNotifyResetEvent,
+  HANDLE* const events[] = {&app.h_Process_Notify_TerminateEvent,
+                            &app.h_Process_Reply_TerminateEvent,
+                            &app.h_Process_Notify_InitEvent,
+                            &app.h_Process_Reply_InitEvent,
+                            &app.h_NotifyGetJPEGImageThreadResetEvent,
+                            &app.h_FeedBackForNotifyResetEvent,
                             &app.h_ScheduleRecordEvent};
   for (HANDLE* event : events) {
-    if (!createInto(*event)) return 0;
+    if (!CreateEventMember(*event)) return 0;
   }
 
-  if (!startInto(app.h_Process_Terminate_Thread, app.dw_Process_Terminate_ThreadId, "Process_Terminate_Thread",
-                 Process_Terminate_Thread) ||
-      !startInto(app.h_Process_Init_Thread, app.dw_Process_Init_ThreadId, "Process_Init_Thread",
-                 Process_Init_Thread) ||
-      !startInto(app.h_Process_KernelMessageThread, app.dw_Process_KernelMessageThreadId,
-                 "Process_KernelMessageThread", Process_KernelMessageThread)) {
+  if (!StartThreadMember(app.h_Process_Terminate_Thread, app.dw_Process_Terminate_ThreadId, "Process_Terminate_Thread",
+                         Process_Terminate_Thread) ||
+      !StartThreadMember(app.h_Process_Init_Thread, app.dw_Process_Init_ThreadId, "Process_Init_Thread",
+                         Process_Init_Thread) ||
+      !StartThreadMember(app.h_Process_KernelMessageThread, app.dw_Process_KernelMessageThreadId,
+                         "Process_KernelMessageThread", Process_KernelMessageThread)) {
     return 0;
   }
   return 1;

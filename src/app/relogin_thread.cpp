@@ -9,10 +9,10 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
-#include "app/main_window_port.h"
 #include "app/process_threads.h"
 #include "app/session_globals.h"
 #include "app/session_resources.h"
+#include "app/window_boundary.h"
 #include "app/worker_threads.h"
 #include "net/cgi_command_table.h"
 #include "net/login_replies.h"

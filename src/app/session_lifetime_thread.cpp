@@ -1,7 +1,7 @@
 #include "app/session_lifetime_thread.h"
 
 #include "app/kernel_object.h"
-#include "app/main_window_port.h"
+#include "app/window_boundary.h"
 #include "app/worker_threads.h"
 #include "platform/thread.h"
 

@@ -6,59 +6,41 @@
 #include "platform/thread.h"
 #include "stream/stream_threads.h"
 
-using tavix::platform::createEvent;
 using tavix::platform::setEvent;
+using tavix::CreateEventMember;
+using tavix::StartThreadMember;
 
 std::recursive_mutex& SessionResourceMutex() {
   static std::recursive_mutex lock;
   return lock;
 }
 
-namespace {
-
-// Creates an event into the member; false when it could not be created.
-bool createInto(HANDLE& member, bool manualReset) {
-  HANDLE event = createEvent(manualReset, false);
-  if (!event) return false;
-  StoreHandleMember(member, std::move(event));
-  return true;
-}
-
-// Starts a session thread into the member; false when it could not be started.
-bool startInto(HANDLE& member, DWORD& threadId, const char* name, DWORD (*procedure)(void*)) {
-  HANDLE thread = StartWorkerThread(name, [procedure] { return procedure(nullptr); }, &threadId);
-  if (!thread) return false;
-  StoreHandleMember(member, std::move(thread));
-  return true;
-}
-
-}  // namespace
-
 BOOL InitLoginResource() {
   std::lock_guard guard(SessionResourceMutex());
   KernelObject& app = *g_lpApp;
-  if (!createInto(app.h_StartToGetJpegImageEvent, false) || !createInto(app.h_EndofGetJpegImageEvent, true) ||
-      !createInto(app.h_TimerEvent, false) || !createInto(app.h_EndofTimerEvent, false)) {
+  if (!CreateEventMember(app.h_StartToGetJpegImageEvent, false) ||
+      !CreateEventMember(app.h_EndofGetJpegImageEvent, true) || !CreateEventMember(app.h_TimerEvent, false) ||
+      !CreateEventMember(app.h_EndofTimerEvent, false)) {
     return 0;
   }
 
-  if (!startInto(app.h_ConnectionThread, app.dw_ConnectionThreadId, "SessionLifetimeThread",
-                 SessionLifetimeThread)) {
+  if (!StartThreadMember(app.h_ConnectionThread, app.dw_ConnectionThreadId, "SessionLifetimeThread",
+                         SessionLifetimeThread)) {
     return 0;
   }
-  if (!createInto(app.h_StartToShowImageEvent, false) || !createInto(app.h_EndofShowImageEvent, false) ||
-      !createInto(app.h_FinishShowImageJobEvent, false)) {
+  if (!CreateEventMember(app.h_StartToShowImageEvent, false) || !CreateEventMember(app.h_EndofShowImageEvent, false) ||
+      !CreateEventMember(app.h_FinishShowImageJobEvent, false)) {
     return 0;
   }
 
   app.b_StreamFormat = 0;
   // Thread priorities are not copied: every blocking call wakes on its stop request.
-  if (!startInto(app.h_GetJpegImageThread, app.dw_GetJpegImageThreadId, "Jpeg_TCP_Get_Image_Data_Thread",
-                 Jpeg_TCP_Get_Image_Data_Thread) ||
-      !startInto(app.h_ComposeImageDataThread, app.dw_ComposeImageDataThreadId, "Jpeg_Compose_Image_Data_Thread",
-                 Jpeg_Compose_Image_Data_Thread) ||
-      !startInto(app.h_ShowImageDataThread, app.dw_ShowImageDataThreadId, "Jpeg_Show_Image_Data_Thread",
-                 Jpeg_Show_Image_Data_Thread)) {
+  if (!StartThreadMember(app.h_GetJpegImageThread, app.dw_GetJpegImageThreadId, "Jpeg_TCP_Get_Image_Data_Thread",
+                         Jpeg_TCP_Get_Image_Data_Thread) ||
+      !StartThreadMember(app.h_ComposeImageDataThread, app.dw_ComposeImageDataThreadId,
+                         "Jpeg_Compose_Image_Data_Thread", Jpeg_Compose_Image_Data_Thread) ||
+      !StartThreadMember(app.h_ShowImageDataThread, app.dw_ShowImageDataThreadId, "Jpeg_Show_Image_Data_Thread",
+                         Jpeg_Show_Image_Data_Thread)) {
     return 0;
   }
   // A recorder whose thread did not start records nothing; the stream goes on.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/login_dialog_port.h"
-#include "app/main_window_port.h"
+#include "app/window_boundary.h"
 #include "platform/types.h"
 
 // The application: prepares the process, runs the login dialog until a login succeeds,

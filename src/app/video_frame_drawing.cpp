@@ -71,21 +71,25 @@ void VideoFrameDrawing::ShowFullScreen(const BYTE* picture, int width, int heigh
   const int screenWidth = area.right - area.left;
   const int screenHeight = area.bottom - area.top;
   if (screenWidth <= 0 || screenHeight <= 0) return;
-  screen_.resize(PictureBytes(screenWidth, screenHeight));
-  vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, screen_.data(), screenWidth * 3,
-                    {screenWidth, screenHeight}, static_cast<double>(screenWidth) / width,
-                    static_cast<double>(screenHeight) / height, kInterNearest);
-  window_.PresentPicture({screen_.data(), screenWidth, screenHeight, true});
+  // The window zooms while it widens the pixels, so the screen-sized picture is written once.
+  window_.PresentPicture({picture, width, height, true, screenWidth, screenHeight});
 }
 
 void VideoFrameDrawing::ShowInWindow(BYTE* picture, int width, int height) {
   // Burnt into the picture itself, so this frame's snapshot and preview carry the marker too.
-  if (app_.b_VideoClickMode == kHotPointClickMode && app_.w_MarkFrames > 0) {
+  if (app_.b_VideoClickMode == kHotPointClickMode && TakeMarkFrame()) {
     DrawCrossMarker(picture, static_cast<WORD>(width), static_cast<WORD>(height), kMarkerColour, kMarkerStyle,
-                    app_.w_MarkX, app_.w_MarkY, app_.w_MarkParam1, app_.w_MarkParam2);
-    --app_.w_MarkFrames;
+                    app_.w_MarkX.load(), app_.w_MarkY.load(), app_.w_MarkParam1.load(), app_.w_MarkParam2.load());
   }
   window_.PresentPicture({picture, width, height, false});
+}
+
+bool VideoFrameDrawing::TakeMarkFrame() {
+  // Counted down only from above zero, however the window sets the count meanwhile.
+  WORD left = app_.w_MarkFrames.load();
+  while (left > 0 && !app_.w_MarkFrames.compare_exchange_weak(left, static_cast<WORD>(left - 1))) {
+  }
+  return left > 0;
 }
 
 void VideoFrameDrawing::HandOverPreview(const BYTE* picture, int width, int height) {

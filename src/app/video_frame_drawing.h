@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "app/video_window_port.h"
 #include "platform/types.h"
@@ -28,6 +27,7 @@ class VideoFrameDrawing {
  private:
   void ShowFullScreen(const BYTE* picture, int width, int height);
   void ShowInWindow(BYTE* picture, int width, int height);
+  bool TakeMarkFrame();
   void HandOverPreview(const BYTE* picture, int width, int height);
   void TakeSnapshot(const BYTE* picture, int width, int height);
   void UpdateTexts();
@@ -35,6 +35,4 @@ class VideoFrameDrawing {
   KernelObject& app_;
   VideoWindowPort& window_;
   std::function<DWORD()> tickCount_;
-  // The full-screen picture, sized for the work area (reallocated only when that size changes).
-  std::vector<BYTE> screen_;
 };

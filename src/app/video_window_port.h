@@ -10,9 +10,13 @@ struct VideoPicture {
   const BYTE* rows;
   int width;
   int height;
-  // Scaled to the work area and painted at the window's (0, 0); otherwise painted 1:1 at the video
-  // rectangle's top-left corner and clipped to that rectangle.
+  // Painted at the window's (0, 0) over the work area; otherwise painted at the video rectangle's
+  // top-left corner and clipped to that rectangle.
   bool fullScreen;
+  // The size the window shows it at, zoomed by the resize engine's nearest rule (the full-screen
+  // zoom to the work area); 0 x 0 shows it at its own size.
+  int zoomWidth = 0;
+  int zoomHeight = 0;
 };
 
 // The desktop work area, in screen coordinates (right and bottom exclusive).

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/sync.h"
 #include "platform/thread.h"
 
 namespace {
@@ -39,3 +40,21 @@ void EndThreadMember(HANDLE& member, DWORD ms) {
   HANDLE thread = TakeHandleMember(member);
   tavix::platform::endThread(thread, ms);
 }
+
+namespace tavix {
+
+bool CreateEventMember(HANDLE& member, bool manualReset) {
+  HANDLE event = platform::createEvent(manualReset, false);
+  if (!event) return false;
+  StoreHandleMember(member, std::move(event));
+  return true;
+}
+
+bool StartThreadMember(HANDLE& member, DWORD& threadId, const char* name, DWORD (*procedure)(void*)) {
+  HANDLE thread = StartWorkerThread(name, [procedure] { return procedure(nullptr); }, &threadId);
+  if (!thread) return false;
+  StoreHandleMember(member, std::move(thread));
+  return true;
+}
+
+}  // namespace tavix

@@ -18,3 +18,15 @@ void CloseHandleMember(HANDLE& member);
 // Ends the thread in the member the cooperative way (stop request, `ms` to finish, then
 // waiting on with a diagnostic line) and sets the member to 0; a 0 member is left.
 void EndThreadMember(HANDLE& member, DWORD ms);
+
+namespace tavix {
+
+// Creates an auto- or manual-reset event into the member; false when it could not be
+// created.
+bool CreateEventMember(HANDLE& member, bool manualReset = false);
+
+// Starts one of the Parts' thread procedures into the member; false when it could not
+// be started.
+bool StartThreadMember(HANDLE& member, DWORD& threadId, const char* name, DWORD (*procedure)(void*));
+
+}  // namespace tavix

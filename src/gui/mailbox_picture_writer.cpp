@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "gui/nearest_zoom_map.h"
 #include "resize/fast_path_level.h"
+#include "resize/resize.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -38,6 +42,34 @@ void ExpandRow(const BYTE* from, std::uint32_t* to, int begin, int width) {
 
 using RowExpander = void (*)(const BYTE* from, std::uint32_t* to, int width);
 
+// Destination pixel x takes source pixel columns[x] of a widened row.
+void GatherColumns(const std::uint32_t* from, const int* columns, std::uint32_t* to, int begin, int width) {
+  for (int x = begin; x < width; ++x) to[x] = from[columns[x]];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void GatherColumnsAvx2(const std::uint32_t* from, const int* columns, std::uint32_t* to,
+                                               int begin, int width) {
+  int x = begin;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), at, 4));
+  }
+  GatherColumns(from, columns, to, x, width);
+}
+#endif
+
+using ColumnGatherer = void (*)(const std::uint32_t* from, const int* columns, std::uint32_t* to, int begin,
+                                int width);
+
+ColumnGatherer ChooseGatherer() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (tavix::resize::ActiveFastPathLevel() == tavix::resize::FastPathLevel::kAvx2) return GatherColumnsAvx2;
+#endif
+  return GatherColumns;
+}
+
 RowExpander ChooseExpander() {
 #if defined(__x86_64__) || defined(__i386__)
   if (tavix::resize::ActiveFastPathLevel() != tavix::resize::FastPathLevel::kScalar) return ExpandRowSsse3;
@@ -45,20 +77,81 @@ RowExpander ChooseExpander() {
   return [](const BYTE* from, std::uint32_t* to, int width) { ExpandRow(from, to, 0, width); };
 }
 
+// The full-screen zoom learnt from the resize engine, kept while the sizes stay; the drawing
+// thread is the only writer.
+struct ZoomState {
+  NearestZoomMap map;
+  bool learnt = false;
+  std::vector<std::uint32_t> sourceLine;  // one source row, already 32-bit
+  std::vector<BYTE> fallback;             // the engine's own zoom, when no map could be learnt
+};
+
+bool Matches(const NearestZoomMap& map, int width, int height, int zoomWidth, int zoomHeight) {
+  return map.sourceWidth == width && map.sourceHeight == height && map.zoomWidth == zoomWidth &&
+         map.zoomHeight == zoomHeight;
+}
+
+// Writes the top-left width x height of the picture zoomed to zoomWidth x zoomHeight, top down:
+// each source row is widened once, its columns gathered, and a line repeated is copied.
+void WriteZoomed(const VideoPicture& picture, int zoomWidth, int zoomHeight, QImage& image, int width, int height,
+                 RowExpander expand) {
+  thread_local ZoomState state;
+  if (!Matches(state.map, picture.width, picture.height, zoomWidth, zoomHeight)) {
+    state.learnt = LearnNearestZoom(picture.width, picture.height, zoomWidth, zoomHeight, state.map);
+    if (!state.learnt) state.map = NearestZoomMap{picture.width, picture.height, zoomWidth, zoomHeight, {}, {}};
+  }
+  const auto rowBytes = static_cast<std::size_t>(picture.width) * 3;
+  if (!state.learnt) {
+    const auto zoomRowBytes = static_cast<std::size_t>(zoomWidth) * 3;
+    state.fallback.resize(zoomRowBytes * static_cast<std::size_t>(zoomHeight));
+    vazeZedavu_8u_C3R(picture.rows, {picture.width, picture.height}, picture.width * 3,
+                      {0, 0, picture.width, picture.height}, state.fallback.data(), zoomWidth * 3,
+                      {zoomWidth, zoomHeight}, static_cast<double>(zoomWidth) / picture.width,
+                      static_cast<double>(zoomHeight) / picture.height, kInterNearest);
+    for (int y = 0; y < height; ++y)
+      expand(state.fallback.data() + (zoomHeight - 1 - y) * zoomRowBytes,
+             reinterpret_cast<std::uint32_t*>(image.scanLine(y)), width);
+    return;
+  }
+  state.sourceLine.resize(static_cast<std::size_t>(picture.width));
+  const int* columns = state.map.columns.data();
+  const ColumnGatherer gather = ChooseGatherer();
+  int previous = -1;
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    const int source = state.map.rows[zoomHeight - 1 - y];
+    if (source == previous) {
+      std::memcpy(line, image.constScanLine(y - 1), static_cast<std::size_t>(width) * 4);
+      continue;
+    }
+    expand(picture.rows + source * rowBytes, state.sourceLine.data(), picture.width);
+    gather(state.sourceLine.data(), columns, line, 0, width);
+    previous = source;
+  }
+}
+
 }  // namespace
 
 bool PublishPicture(FrameMailbox& mailbox, const VideoPicture& picture, QPoint origin, QSize clip) {
-  const int width = std::clamp(clip.width(), 0, picture.width);
-  const int height = std::clamp(clip.height(), 0, picture.height);
+  const bool zoomed = picture.zoomWidth > 0 && picture.zoomHeight > 0 &&
+                      (picture.zoomWidth != picture.width || picture.zoomHeight != picture.height);
+  const int shownWidth = zoomed ? picture.zoomWidth : picture.width;
+  const int shownHeight = zoomed ? picture.zoomHeight : picture.height;
+  const int width = std::clamp(clip.width(), 0, shownWidth);
+  const int height = std::clamp(clip.height(), 0, shownHeight);
   VideoFrame& slot = mailbox.writeSlot();
   if (slot.image.width() != width || slot.image.height() != height || slot.image.format() != QImage::Format_RGB32)
     slot.image = QImage(width, height, QImage::Format_RGB32);
   const RowExpander expand = ChooseExpander();
-  const auto rowBytes = static_cast<std::size_t>(picture.width) * 3;
-  // The picture's top line is its last buffer row.
-  for (int y = 0; y < height; ++y)
-    expand(picture.rows + (picture.height - 1 - y) * rowBytes, reinterpret_cast<std::uint32_t*>(slot.image.scanLine(y)),
-           width);
+  if (zoomed) {
+    WriteZoomed(picture, shownWidth, shownHeight, slot.image, width, height, expand);
+  } else {
+    const auto rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    // The picture's top line is its last buffer row.
+    for (int y = 0; y < height; ++y)
+      expand(picture.rows + (picture.height - 1 - y) * rowBytes,
+             reinterpret_cast<std::uint32_t*>(slot.image.scanLine(y)), width);
+  }
   slot.origin = origin;
   slot.fullScreen = picture.fullScreen;
   return mailbox.publish();

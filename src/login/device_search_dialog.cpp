@@ -335,9 +335,3 @@ void CDeviceSearchDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
 }
-
-DeviceSearchHandOver RunDeviceSearch(QWidget* parent) {
-  CDeviceSearchDialog dialog(parent);
-  tavix::gui::runModal(dialog);
-  return {dialog.handOver(), dialog.handOverIP(), dialog.webPort()};
-}

@@ -107,14 +107,3 @@ class CDeviceSearchDialog : public QDialog {
   QString m_strHandOverMAC;
   int m_nHandOverPort = 0;
 };
-
-// What the login window takes from a search: whether a device was handed over, its
-// address and its web port (the port edit's value).
-struct DeviceSearchHandOver {
-  bool handOver = false;
-  QString address;
-  int webPort = 0;
-};
-
-// The login window's Search button: runs the dialog and returns its hand-over.
-DeviceSearchHandOver RunDeviceSearch(QWidget* parent);

@@ -326,8 +326,3 @@ bool CUpgradeFWDlg::event(QEvent* event) {
   if (tavix::gui::dispatchWindowMessage<CUpgradeFWDlg>(*this, kRoutes, event)) return true;
   return QDialog::event(event);
 }
-
-void RunUpgradeDialog(QWidget* parent) {
-  CUpgradeFWDlg dialog(parent);
-  tavix::gui::runModal(dialog);
-}

@@ -99,6 +99,3 @@ class CUpgradeFWDlg : public QDialog {
   QString m_strFilePath;
   QString m_strVersion;
 };
-
-// The login window's Upgrade Firmware button, last step: runs the dialog.
-void RunUpgradeDialog(QWidget* parent);

@@ -8,13 +8,12 @@
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/ptz_slave_refresh.h"
 #include "mainwnd/window_commands.h"
+#include "mainwnd/window_texts.h"
 #include "net/cgi_query.h"
-#include "net/tessel_send_command.h"
 #include "res/string_table.h"
 
 namespace {
 
-constexpr unsigned kSendTimeoutText = 4064;
 constexpr WORD kChannelStyle = BTNSTYLE_IMAGES;
 
 }  // namespace
@@ -139,12 +138,7 @@ BOOL CChannelBar::SelectChannel(BYTE channel) {
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
   query.AddParam("CH", channel);
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(kCgiSetChannel, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr,
-                             0, nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) {
+  if (!tavix::mainwnd::SendWindowRequest(kCgiSetChannel, query)) {
     tavix::gui::showMessageBoxId(window_, kSendTimeoutText);
     return 0;
   }

@@ -16,14 +16,13 @@
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/window_commands.h"
-#include "net/tessel_send_command.h"
+#include "mainwnd/window_texts.h"
 
 namespace {
 
 constexpr int kWidth = 304;
 constexpr int kHeight = 196;
 constexpr int kCorner = 5;
-constexpr unsigned kSendTimeoutText = 4064;
 const QColor kBody(0xDD, 0xDD, 0xDD);
 
 // Skin pieces in load order, each with the rectangle it is stretched into.
@@ -149,12 +148,7 @@ void CColorAdjustDlg::OnChangeValue(Channel& channel, const QString& text) {
 
 void CColorAdjustDlg::OnOK() {
   const CCgiQuery query = SetColorQuery(DeviceColorValues(family_, values()));
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(kCgiSetColor, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0,
-                             nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) tavix::gui::showMessageBoxId(this, kSendTimeoutText);
+  if (!tavix::mainwnd::SendWindowRequest(kCgiSetColor, query)) tavix::gui::showMessageBoxId(this, kSendTimeoutText);
 }
 
 void CColorAdjustDlg::paintEvent(QPaintEvent*) {

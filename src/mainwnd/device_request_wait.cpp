@@ -5,7 +5,11 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <thread>
+
+#include "net/cgi_query.h"
+#include "net/tessel_send_command.h"
 
 namespace tavix::mainwnd {
 
@@ -19,10 +23,29 @@ void RunDeviceRequest(const std::function<void()>& request) {
   // Queued to the loop, so a request that ends before exec() still ends the wait.
   std::thread worker([&] {
     request();
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();
+}
+
+}  // namespace tavix::mainwnd
+
+namespace tavix::mainwnd {
+
+int SendWindowRequest(BYTE command, const CCgiQuery& query, std::span<const BYTE> body, std::string* reply,
+                      DWORD replyCapacity) {
+  std::string buffer(reply ? replyCapacity : 0, '\0');
+  DWORD length = 0;
+  int sent = 0;
+  RunDeviceRequest([&] {
+    sent = TesselSendCommand(command, query.GetBuffer(), query.GetLength(), body.empty() ? nullptr : body.data(),
+                             static_cast<DWORD>(body.size()), nullptr, 0, reply ? buffer.data() : nullptr,
+                             reply ? replyCapacity : 0, reply ? &length : nullptr, CGI_TIMEOUT_SHORT,
+                             CGI_TIMEOUT_SHORT, 0);
+  });
+  if (sent && reply) reply->assign(buffer.data(), std::min<DWORD>(length, replyCapacity));
+  return sent;
 }
 
 }  // namespace tavix::mainwnd

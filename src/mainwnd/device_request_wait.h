@@ -1,6 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string>
+
+#include "platform/types.h"
+
+class CCgiQuery;
 
 namespace tavix::mainwnd {
 
@@ -9,5 +15,11 @@ namespace tavix::mainwnd {
 // user input, so the windows keep painting and the user cannot act meanwhile; on any
 // other thread it runs the request in place.
 void RunDeviceRequest(const std::function<void()>& request);
+
+// One request of the windows, 15 s each way, through RunDeviceRequest: the body when
+// given, and up to `replyCapacity` bytes of the answer into `reply` when asked for.
+// 1 when the device answered 200, else 0.
+int SendWindowRequest(BYTE command, const CCgiQuery& query, std::span<const BYTE> body = {},
+                      std::string* reply = nullptr, DWORD replyCapacity = 0);
 
 }  // namespace tavix::mainwnd

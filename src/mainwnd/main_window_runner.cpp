@@ -5,11 +5,12 @@
 #include "app/kernel_object.h"
 #include "gui/message_box_service.h"
 #include "mainwnd/tavix_dlg.h"
+#include "mainwnd/window_texts.h"
 
 namespace {
 
-constexpr unsigned kDeviceInfoFailedText = 4065;
-constexpr unsigned kUnknownModelText = 4093;
+constexpr unsigned kDeviceInfoFailedText = kSendFailedText;
+constexpr unsigned kUnknownModelText = kNoProtocolText;
 
 }  // namespace
 

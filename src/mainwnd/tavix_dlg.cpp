@@ -12,6 +12,7 @@
 #include "app/worker_threads.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
+#include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
 #include "platform/sync.h"
@@ -28,6 +29,8 @@ constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";
 constexpr const char* kSlowPlayTip = "slow play";
+constexpr int kInfoLineWidth = 120;
+constexpr int kInfoLineHeight = 14;
 
 QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
 
@@ -133,11 +136,28 @@ BOOL CTavixDlg::OnInitDialog() {
     if (auto* slow = findChild<CVtxButton*>(QString::number(IDC_SLOW_FORWARD))) slow->setToolTip(kSlowPlayTip);
   }
 
+  if (IsP20TModel(model)) createCmosToolBar(row);
   installStreamHooks();
   initialised_ = true;
   tavix::platform::setEvent(CopyHandleMember(app_.h_StartToGetJpegImageEvent));
   tavix::platform::setEvent(CopyHandleMember(app_.h_TimerEvent));
   return 1;
+}
+
+void CTavixDlg::createCmosToolBar(const LayoutTableRow& row) {
+  cmosToolBar_ = new CCmosToolBarDialog(this);
+  const int width = row[2] - row[0];
+  const int height = row[3] - row[1];
+  // Beside the centred main window, overlapping its left edge by two pixels.
+  cmosToolBar_->move(m_rcWorkArea.left() + (m_rcWorkArea.width() - width) / 2 - 43,
+                     m_rcWorkArea.top() + (m_rcWorkArea.height() - height) / 2);
+  cmosToolBar_->show();
+  cmosToolBar_->raise();
+}
+
+void CTavixDlg::moveEvent(QMoveEvent* event) {
+  if (cmosToolBar_) cmosToolBar_->move(x() - cmosToolBar_->width() + 2, y());
+  QWidget::moveEvent(event);
 }
 
 void CTavixDlg::placeWindow(const LayoutRect& rect, int corner) {
@@ -219,6 +239,11 @@ void CTavixDlg::installStreamHooks() {
   hooks.setStatusText = [this](const std::string& status) { SetStatusText(status); };
   hooks.changeItemPositionForDeviceModified = [this] { ChangeItemPositionForDeviceModified(); };
   hooks.layoutChannelBar = [this] { onGuiThread([this] { channelBar_.Layout(); }); };
+  hooks.postCmosState = [this](BYTE state) {
+    onGuiThread([this, state] {
+      if (cmosToolBar_) cmosToolBar_->OnUpdateState(state);
+    });
+  };
   hooks.applySkin = [this](BYTE viewMode) {
     switch (viewMode) {
       case 0: ApplySkinNVga(); break;
@@ -238,6 +263,7 @@ void CTavixDlg::removeStreamHooks() {
   hooks.setStatusText = nullptr;
   hooks.changeItemPositionForDeviceModified = nullptr;
   hooks.layoutChannelBar = nullptr;
+  hooks.postCmosState = nullptr;
   hooks.applySkin = nullptr;
   initialised_ = false;
 }
@@ -252,6 +278,7 @@ BOOL CTavixDlg::DestroyWindow() {
   registration_.release();
   if (app_.lp_MainDialog == this) app_.lp_MainDialog = nullptr;
   app_.h_MainDialogHandle = 0;
+  if (cmosToolBar_) cmosToolBar_->hide();
   hide();
   emit windowDestroyed();
   return 1;
@@ -300,8 +327,14 @@ void CTavixDlg::OnShowMessageBox(std::uintptr_t wParam, std::intptr_t) {
 }
 
 void CTavixDlg::OnRefreshIndicator(std::uintptr_t, std::intptr_t) {
+  if (m_bFullScreen) return;
   const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
-  update(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1], width() - row[LAYOUT_INFO_ORIGIN], 20);
+  // The line shows the address while the pointer rests on it, else the title or time.
+  const QRect line(QPoint(row[LAYOUT_INFO_ORIGIN], row[LAYOUT_INFO_ORIGIN + 1]),
+                   QPoint(row[LAYOUT_INFO_ORIGIN] + kInfoLineWidth, row[LAYOUT_INFO_ORIGIN + 1] + kInfoLineHeight));
+  const bool over = line.contains(QPoint(app_.pt_Mouse.x, app_.pt_Mouse.y));
+  app_.b_InfoLineState = over ? 0 : 1;
+  update(line);
 }
 
 void CTavixDlg::DrawVideoFrame() { drawing_->DrawVideoFrame(); }

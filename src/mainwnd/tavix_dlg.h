@@ -25,6 +25,7 @@
 #include "platform/types.h"
 
 class CVtxButton;
+class CCmosToolBarDialog;
 struct KernelObject;
 
 // The main window: caption-less and shaped, laid out from the layout table for the
@@ -88,6 +89,7 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   CPanelButtons& panelButtons() { return panelButtons_; }
   const PanelTypeTable& panelTypes() const { return panelTypes_; }
   QRect workArea() const { return m_rcWorkArea; }
+  CCmosToolBarDialog* cmosToolBar() const { return cmosToolBar_; }
 
  signals:
   // The window has gone through its shut-down.
@@ -101,6 +103,7 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // Runs `work` now on the GUI thread, else queues it there.
@@ -111,6 +114,7 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   void createTitleButtons(const LayoutTableRow& row);
   void createPanelKeys();
   void createPanelButtons(const LayoutTableRow& row);
+  void createCmosToolBar(const LayoutTableRow& row);
   void installStreamHooks();
   void removeStreamHooks();
 
@@ -197,4 +201,6 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   bool skinSwitchesReady_ = false;
   tavix::gui::FrameMailbox mailbox_;
   std::unique_ptr<VideoFrameDrawing> drawing_;
+  // The P20T's camera toolbar; null for every other model.
+  CCmosToolBarDialog* cmosToolBar_ = nullptr;
 };

@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 
 #include "app/device_identity.h"
@@ -11,12 +10,13 @@
 #include "mainwnd/ptz_commands.h"
 #include "mainwnd/ptz_slave_refresh.h"
 #include "mainwnd/select_ptz_dialog.h"
+#include "mainwnd/split_string_text.h"
 #include "gui/modal_runner.h"
 #include "net/cgi_command_table.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_commands.h"
+#include "mainwnd/window_texts.h"
 #include "net/cgi_query.h"
-#include "net/tessel_send_command.h"
 #include "ptz/ctrl_file.h"
 #include "ptz/panel_key.h"
 #include "ptz/rs485_command.h"
@@ -24,19 +24,7 @@
 
 namespace {
 
-constexpr unsigned kSendFailedText = 4065;
-constexpr unsigned kNoConnectionText = 4034;
-constexpr unsigned kNoProtocolText = 4093;
-constexpr unsigned kInvalidPtzText = 4095;
 constexpr WORD kMarkFramesAfterFailure = 2;
-constexpr const char* kNoDialogText = "Dialog box could not be created!";
-
-QString splitHalf(WORD id, bool second) {
-  std::array<char, kSplitStringSize> first{};
-  std::array<char, kSplitStringSize> other{};
-  LoadSplitString(id, first, other);
-  return QString::fromUtf8(second ? other.data() : first.data());
-}
 
 }  // namespace
 
@@ -79,7 +67,7 @@ void CTavixDlg::OnTurboButton() {
   app_.f_TurboMode = app_.f_TurboMode ? 0 : 1;
   CVtxButton* turbo = m_btnPanel[kPanelKeyTurbo];
   turbo->SetImageIndex(app_.f_TurboMode ? 1 : 0);
-  turbo->setToolTip(splitHalf(IDC_TURBO, !app_.f_TurboMode));
+  turbo->setToolTip(SplitStringPart(IDC_TURBO, !app_.f_TurboMode));
   loadTurboKeys(kPanelSetOfColumnGroup[LayoutColumnGroup(app_.w_LayoutIndex)]);
   const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
   update(row[4], row[5] + row[15], row[6] - row[4], row[7] - row[5] - row[15]);
@@ -89,7 +77,7 @@ void CTavixDlg::OnActionPresetButton() {
   app_.f_PresetMode = app_.f_PresetMode ? 0 : 1;
   CVtxButton* key = m_btnPanel[kPanelKeyActionPreset];
   key->SetImageIndex(app_.f_PresetMode ? 1 : 0);
-  key->setToolTip(splitHalf(IDC_ACTION_PRESET, app_.f_PresetMode != 0));
+  key->setToolTip(SplitStringPart(IDC_ACTION_PRESET, app_.f_PresetMode != 0));
 }
 
 void CTavixDlg::OnRetrButton() {
@@ -97,12 +85,7 @@ void CTavixDlg::OnRetrButton() {
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
   query.AddParam("SET", app_.C_ControlD.GetPanelMode() ? "0" : "1");
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(kCgiSetRetr, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0,
-                             nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) tavix::gui::showMessageBoxId(this, kSendFailedText);
+  if (!tavix::mainwnd::SendWindowRequest(kCgiSetRetr, query)) tavix::gui::showMessageBoxId(this, kSendFailedText);
 }
 
 void CTavixDlg::OnPowerButton() {
@@ -151,14 +134,14 @@ void CTavixDlg::OnPtzControlButton() {
       return;
     }
     list.MakeCurrent(SLAVE_KIND4, static_cast<BYTE>(n - 1));
-    if (!controlOn) key->setToolTip(splitHalf(IDC_PTZ_CONTROL, true));
+    if (!controlOn) key->setToolTip(SplitStringPart(IDC_PTZ_CONTROL, true));
     key->SetImageIndex(1);
     body = *select;
     app_.b_VideoClickMode =
         VideoClickModeFor(list.TypeOfKind4At(static_cast<BYTE>(n - 1)), model, app_.str_FWVersion.get(),
                           app_.dw_Capability);
   } else if (result == CSelectPtzDlg::kResultEsc) {
-    key->setToolTip(splitHalf(IDC_PTZ_CONTROL, false));
+    key->setToolTip(SplitStringPart(IDC_PTZ_CONTROL, false));
     list.MakeCurrent(SLAVE_KIND2, 0);
     key->SetImageIndex(0);
     if (app_.b_VideoClickMode == 2) app_.b_VideoClickMode = 1;
@@ -171,13 +154,7 @@ void CTavixDlg::OnPtzControlButton() {
   query.AddParam("MASTER", "1");
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(kCgiRS485Cmd, query.GetBuffer(), query.GetLength(), body.data(),
-                             static_cast<DWORD>(body.size()), nullptr, 0, nullptr, 0, nullptr, CGI_TIMEOUT_SHORT,
-                             CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) {
+  if (!tavix::mainwnd::SendWindowRequest(kCgiRS485Cmd, query, body)) {
     app_.w_MarkFrames = kMarkFramesAfterFailure;
     tavix::gui::showMessageBoxId(this, kSendFailedText);
     return;

@@ -12,9 +12,10 @@
 #include "mainwnd/hot_point.h"
 #include "mainwnd/ptz_commands.h"
 #include "mainwnd/rounded_region.h"
+#include "mainwnd/split_string_text.h"
 #include "mainwnd/tavix_dlg.h"
+#include "mainwnd/window_texts.h"
 #include "net/cgi_command_table.h"
-#include "net/tessel_send_command.h"
 #include "platform/window_messages.h"
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
@@ -23,20 +24,12 @@ namespace {
 
 constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr WORD kMarkFrames = 4;
-constexpr unsigned kSendFailedText = 4065;
 
 // The two-part tooltips that follow a state.
 struct StateTip {
   WORD controlId;
   bool second;
 };
-
-QString splitPart(WORD id, bool second) {
-  std::array<char, kSplitStringSize> first{};
-  std::array<char, kSplitStringSize> other{};
-  LoadSplitString(id, first, other);
-  return QString::fromUtf8(second ? other.data() : first.data());
-}
 
 }  // namespace
 
@@ -54,7 +47,7 @@ void CTavixDlg::resetPanelTooltips() {
   }};
   for (const StateTip& tip : tips) {
     if (auto* key = findChild<CVtxButton*>(QString::number(tip.controlId))) {
-      key->setToolTip(splitPart(tip.controlId, tip.second));
+      key->setToolTip(SplitStringPart(tip.controlId, tip.second));
     }
   }
 }
@@ -158,13 +151,7 @@ void CTavixDlg::OnVideoClickPtz(std::uintptr_t, std::intptr_t) {
   const HotPointTarget target{IsDvrModel(model) && app_.b_MultiChannel != 0,
                               IsK47RModel(model) || IsH6NFamily(model) || IsP20TModel(model)};
   const CCgiQuery query = HotPointQuery(list, target);
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(kCgiRS485Cmd, query.GetBuffer(), query.GetLength(), body.data(),
-                             static_cast<DWORD>(body.size()), nullptr, 0, nullptr, 0, nullptr, CGI_TIMEOUT_SHORT,
-                             CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) {
+  if (!tavix::mainwnd::SendWindowRequest(kCgiRS485Cmd, query, body)) {
     tavix::gui::showMessageBoxId(this, kSendFailedText);
     return;
   }

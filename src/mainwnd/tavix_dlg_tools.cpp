@@ -12,25 +12,19 @@
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/color_adjust_dialog.h"
 #include "mainwnd/color_values.h"
+#include "mainwnd/split_string_text.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_commands.h"
+#include "mainwnd/window_texts.h"
 #include "app/session_globals.h"
 #include "gui/modal_runner.h"
 #include "net/cgi_query.h"
-#include "net/tessel_send_command.h"
 #include "platform/sync.h"
 #include "stream/alarm_sound.h"
 #include "stream/stream_messages.h"
 
 namespace {
 
-constexpr unsigned kNoStreamText = 4085;
-constexpr unsigned kRecordFileFailedText = 4018;
-constexpr unsigned kConfigFailedText = 4029;
-constexpr unsigned kAlarmWaveFailedText = 4096;
-constexpr unsigned kResolutionFailedText = 4066;
-constexpr unsigned kQualityFailedText = 4011;
-constexpr unsigned kSendTimeoutText = 4064;
 constexpr DWORD kColorReplyCapacity = 256;
 constexpr WORD IDC_COLOR = 999;
 constexpr WORD kRecordTipId = 1005;
@@ -41,14 +35,6 @@ constexpr DWORD kReloginEndMs = 30;
 constexpr DWORD kSoundEndMs = 10;
 constexpr const char* kDisconnectText = "DISCONNECT!!";
 constexpr const char* kConnectText = "CONNECT!!";
-constexpr const char* kNoDialogText = "Dialog box could not be created!";
-
-QString splitHalf(WORD id, bool second) {
-  std::array<char, kSplitStringSize> first{};
-  std::array<char, kSplitStringSize> other{};
-  LoadSplitString(id, first, other);
-  return QString::fromUtf8(second ? other.data() : first.data());
-}
 
 // Sends a setting request with the session's cookie first; true when the device took it.
 bool sendSetting(BYTE command, const char* name, DWORD value) {
@@ -56,12 +42,7 @@ bool sendSetting(BYTE command, const char* name, DWORD value) {
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
   query.AddParam(name, static_cast<int>(value));
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(command, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0,
-                             nullptr, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
-  });
-  return sent != 0;
+  return tavix::mainwnd::SendWindowRequest(command, query) != 0;
 }
 
 }  // namespace
@@ -100,20 +81,14 @@ void CTavixDlg::OnColorButton() {
   CCgiQuery query(kCgiGetColor);
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
-  std::array<char, kColorReplyCapacity> reply{};
-  DWORD length = 0;
-  int sent = 0;
-  tavix::mainwnd::RunDeviceRequest([&] {
-    sent = TesselSendCommand(kCgiGetColor, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, reply.data(),
-                             kColorReplyCapacity, &length, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
-  });
-  if (!sent) {
+  std::string reply;
+  if (!tavix::mainwnd::SendWindowRequest(kCgiGetColor, query, {}, &reply, kColorReplyCapacity)) {
     tavix::gui::showMessageBoxId(this, kSendTimeoutText);
     return;
   }
   const std::string model = app_.str_ProductID.get();
   CColorAdjustDlg dialog(this, ColorFamilyOf(model, app_.b_MultiChannel),
-                         ParseGetColorReply(std::string_view(reply.data(), std::min<DWORD>(length, kColorReplyCapacity))));
+                         ParseGetColorReply(reply));
   tavix::gui::runModal(dialog);
 }
 
@@ -170,13 +145,13 @@ void CTavixDlg::OnRecordButton() {
   CVtxButton* record = panelButtons_.buttonOf(IDC_RECORD);
   CUserRecord& recorder = app_.C_UserRecord;
   if (recorder.m_fRecording) {
-    record->setToolTip(splitHalf(kRecordTipId, false));
+    record->setToolTip(SplitStringPart(kRecordTipId, false));
     record->SetImageIndex(0);
     tavix::mainwnd::RunDeviceRequest([&recorder] { recorder.StopRecord(); });
     return;
   }
   if (recorder.OpenRecordFile(app_.CSettingINI.m_strRecordPath.get(), app_.b_StreamFormat)) {
-    record->setToolTip(splitHalf(kRecordTipId, true));
+    record->setToolTip(SplitStringPart(kRecordTipId, true));
     record->SetImageIndex(1);
   } else {
     recorder.m_fRecording = 0;

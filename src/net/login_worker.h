@@ -3,11 +3,10 @@
 #include <string>
 
 #include "platform/types.h"
-#include "platform/window_messages.h"
+#include "platform/window_message_ids.h"
 
-// Posted to the connect-progress dialog: wParam 0, lParam 1 logged in, -1 failed. The
-// dialog stops its own caption timer when it takes the result.
-inline constexpr DWORD WM_CONNECT_RESULT = tavix::platform::kWmUser + 43;
+// WM_CONNECT_RESULT is posted to the connect-progress dialog: wParam 0, lParam 1 logged
+// in, -1 failed. The dialog stops its own caption timer when it takes the result.
 
 // What the login dialog hands the worker: server, user name, password, port text.
 struct LoginParams {

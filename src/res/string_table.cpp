@@ -201,6 +201,14 @@ constexpr StringEntry kStrings[] = {
     {8531, "Port"},
     {8532, "Connect\nStop_Connect"},
     {8573, "8 CUT"},
+    {8600, "View Full Frame"},
+    {8601, "Zoom Left-top Quad Frame"},
+    {8602, "Zoom Right-top Quad Frame"},
+    {8603, "Zoom Left-bottom Quad Frame"},
+    {8604, "Zoom Right-bottom Quad Frame"},
+    {8605, "Zoom Center Quad Frame"},
+    {8606, "Horizontal rotate"},
+    {8607, "Vertical rotate"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

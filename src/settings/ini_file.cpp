@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -68,7 +69,13 @@ IniFile IniFile::parse(std::string_view text) {
 IniFile IniFile::load(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string image;
+  std::array<char, 4096> chunk;
+  while (image.size() < kMaxFileSize) {
+    in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), kMaxFileSize - image.size())));
+    if (in.gcount() <= 0) break;
+    image.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  }
   return parse(image);
 }
 

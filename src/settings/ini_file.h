@@ -23,7 +23,12 @@ class IniFile {
   // header nor a key are kept and otherwise ignored.
   static IniFile parse(std::string_view text);
 
-  // A missing or unreadable file gives an empty profile, as the profile calls do.
+  // A profile holds a few kilobytes; reading stops at this bound, so a huge or endless
+  // file cannot take the program's memory.
+  static constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
+
+  // A missing or unreadable file gives an empty profile, as the profile calls do; a
+  // file beyond kMaxFileSize is read up to that size.
   static IniFile load(const std::filesystem::path& path);
 
   // Writes the image to a temporary file beside `path` and renames it over `path`, so a

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "platform/types.h"
+#include "platform/window_message_ids.h"
 
-// Posted to the main window when a recording stopped because its file could not be
-// written, so the window can show its record button as not recording: wParam is the
-// string id of the text already put on the status line (RECORD_WRITE_FAILED_TEXT_ID),
-// lParam the recording kind (0 manual, 1 alarm).
-constexpr std::uint32_t WM_RECORD_FAILED = tavix::platform::kWmUser + 44;
+// WM_RECORD_FAILED is posted to the main window when a recording stopped because its
+// file could not be written, so the window can show its record button as not recording:
+// wParam is the string id of the text already put on the status line
+// (RECORD_WRITE_FAILED_TEXT_ID), lParam the recording kind (0 manual, 1 alarm).
 constexpr unsigned RECORD_WRITE_FAILED_TEXT_ID = 4120;
 
 // What the recorders read of the settings: the device address text and the user name.

@@ -28,7 +28,6 @@ int RecorderSignals::CloseSignals() {
 
 void RecorderSignals::StopAndWaitForAck() {
   tp::resetEvent(m_hAckEvent);
-  m_bStopAsked = true;
   tp::setEvent(m_hStopEvent);
   tp::waitOne(m_hAckEvent, kStopAckWaitMs);
 }

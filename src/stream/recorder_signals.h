@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include "platform/types.h"
 
 // The semaphores and events a recording thread shares with the frame hand-over (ring
@@ -12,9 +10,6 @@ struct RecorderSignals {
   HANDLE m_hStartEvent;
   HANDLE m_hStopEvent;
   HANDLE m_hAckEvent;
-  // Set with the stop event by StopAndWaitForAck: a stop event without it is a stale one
-  // (its stop timed out, or found no file) and must not end a later recording.
-  std::atomic<bool> m_bStopAsked{false};
 
   // 1 when every one of them was created.
   int CreateSignals();

@@ -2,12 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/window_messages.h"
-
-// Private messages the stream code posts to the main window and the camera toolbar.
-constexpr std::uint32_t WM_POSTALARMAUDIO = tavix::platform::kWmUser + 2;
-constexpr std::uint32_t WM_REFRESH_INDICATOR = tavix::platform::kWmUser + 19;
-constexpr std::uint32_t WM_CMOS_STATE = tavix::platform::kWmUser + 32;
+// The stream code posts WM_POSTALARMAUDIO and WM_REFRESH_INDICATOR to the main window
+// and WM_CMOS_STATE to the camera toolbar.
+#include "platform/window_message_ids.h"
 
 // lParam of WM_POSTALARMAUDIO.
 constexpr std::intptr_t kAlarmAudioStart = 0;

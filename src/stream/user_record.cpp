@@ -52,14 +52,15 @@ int CUserRecord::EndThread() {
 }
 
 int CUserRecord::OpenRecordFile(const std::string& folder, int) {
+  std::lock_guard guard(fileLock_);
   if (!m_File.Create(folder, UserFileBase())) {
     m_fNewFile = 0;
     return 0;
   }
+  ++m_uFileGeneration;
   m_strFolder = folder;
   m_fNewFile = 1;
   // A stop that found no file to finish must not end this recording.
-  m_bStopAsked = false;
   tp::resetEvent(m_hStopEvent);
   tp::setEvent(m_hStartEvent);
   return 1;
@@ -68,18 +69,21 @@ int CUserRecord::OpenRecordFile(const std::string& folder, int) {
 int CUserRecord::StopRecord() {
   if (!m_File.IsOpen()) return 1;
   const HANDLE thread = Thread();
+  const unsigned generation = m_uFileGeneration;
+  m_uStopGeneration = generation;
   // A running thread finishes the file whether it records or waits for a resume.
   if (thread && !tp::threadExitCode(thread, nullptr)) StopAndWaitForAck();
   if (thread && !tp::threadExitCode(thread, nullptr)) return 1;
   // No recorder thread is left (the stream was lost and no session followed yet): the
   // file is finished here, so it keeps its header, counts and index.
-  FinishIdleFile();
+  FinishIdleFile(generation);
   return 1;
 }
 
-void CUserRecord::FinishIdleFile() {
+void CUserRecord::FinishIdleFile(unsigned generation) {
   std::lock_guard guard(fileLock_);
-  if (!m_File.IsOpen()) return;
+  // A stop meant for an earlier file must not end a recording opened after it.
+  if (!m_File.IsOpen() || generation != m_uFileGeneration) return;
   const bool started = !m_fNewFile || StartFile();
   m_fNewFile = 0;
   FinishFile(!started);
@@ -140,9 +144,8 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
     const HANDLE startObjects[] = {m_hStartEvent, m_hStopEvent, endEvent};
     const int started = tp::waitAny(startObjects, tp::kInfinite);
     if (started == 1) {
-      // Stopped while waiting for the resume of a re-login: the file ends here. A stale
-      // stop that a new recording raced with leaves that recording alone.
-      if (m_bStopAsked.exchange(false)) FinishIdleFile();
+      // Stopped while waiting for the resume of a re-login: the file ends here.
+      FinishIdleFile(m_uStopGeneration);
       tp::setEvent(m_hAckEvent);
       continue;
     }

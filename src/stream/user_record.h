@@ -46,13 +46,17 @@ class CUserRecord : public RecorderSignals {
   bool WriteNewestFrame();
   bool ChangeFile();
   void FinishFile(bool failed);
-  // Finishes an open file that no thread records into (a stop between sessions).
-  void FinishIdleFile();
+  // Finishes the open file that no thread records into (a stop between sessions), when
+  // it is still the file of that generation.
+  void FinishIdleFile(unsigned generation);
 
   mutable std::mutex threadLock_;
   HANDLE m_hThread;
-  // Held while a file is written or finished, so it is finished exactly once.
+  // Held while a file is opened, written or finished, so it is finished exactly once.
   std::mutex fileLock_;
+  // Counts the files opened; a stop remembers the one it was meant for.
+  std::atomic<unsigned> m_uFileGeneration{0};
+  std::atomic<unsigned> m_uStopGeneration{0};
 
   std::string m_strFolder;
   // The descriptor of the last frame written to the file.

@@ -33,6 +33,7 @@ class FakeWindow : public VideoWindowPort {
   int presented = 0;
   int lastWidth = 0, lastHeight = 0;
   bool lastFullScreen = false;
+  int lastZoomWidth = 0, lastZoomHeight = 0;
   std::vector<BYTE> lastPicture;
   std::vector<std::string> statusTexts, infoTexts, alarmTexts;
 
@@ -45,6 +46,8 @@ class FakeWindow : public VideoWindowPort {
     lastWidth = picture.width;
     lastHeight = picture.height;
     lastFullScreen = picture.fullScreen;
+    lastZoomWidth = picture.zoomWidth;
+    lastZoomHeight = picture.zoomHeight;
     lastPicture.assign(picture.rows, picture.rows + static_cast<std::size_t>(picture.width) * picture.height * 3);
   }
   void SetInfoText(const std::string& text) override { infoTexts.push_back(text); }
@@ -151,10 +154,13 @@ TEST_F(VideoFrameDrawingTest, SwitchesToFullScreenOnceAndZoomsToTheWorkArea) {
   ASSERT_TRUE(Draw());
   ASSERT_TRUE(Draw());
   EXPECT_EQ(window_.fullScreenSwitches, 1);
-  EXPECT_EQ(window_.lastWidth, 64);
-  EXPECT_EQ(window_.lastHeight, 48);
+  // The window zooms while it copies: the picture goes over at its own size.
+  EXPECT_EQ(window_.lastWidth, 352);
+  EXPECT_EQ(window_.lastHeight, 240);
+  EXPECT_EQ(window_.lastZoomWidth, 64);
+  EXPECT_EQ(window_.lastZoomHeight, 48);
   EXPECT_TRUE(window_.lastFullScreen);
-  EXPECT_EQ(window_.lastPicture, std::vector<BYTE>(64 * 48 * 3, 0x40));
+  EXPECT_EQ(window_.lastPicture, std::vector<BYTE>(352 * 240 * 3, 0x40));
 }
 
 TEST_F(VideoFrameDrawingTest, MarksExactlyTheNextFramesInWindowViewOnly) {

@@ -86,6 +86,7 @@ TEST_F(FolderPicker, ReturnsTheRealNameWithATrailingSlash) {
   QTreeWidgetItem* archive = child(root, "Archive");
   archive->setExpanded(true);
   tree(dialog)->setCurrentItem(child(archive, "Day1"));
+  if (qEnvironmentVariableIsSet("TAVIX_SAVE_PICTURES")) dialog.grab().save("/tmp/folder_picker.png");
   ok(dialog)->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.GetPath().toStdString(), (temp.path() / "ARCHIVE/Day1/").string());

@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "resize/fast_path_level.h"
+#include "resize/resize.h"
 
 namespace tavix::gui {
 namespace {
@@ -46,6 +48,59 @@ TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
       for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
           EXPECT_EQ(frame.image.pixel(x, y), qRgb(200, c.height - 1 - y, x)) << c.width << ": " << x << "," << y;
+    }
+  }
+  resize::SetFastPathLevel(resize::SupportedFastPathLevel());
+}
+
+// A noisy bottom-up picture, so a wrong source pixel shows.
+std::vector<BYTE> NoisyPicture(int width, int height) {
+  std::vector<BYTE> rows(static_cast<std::size_t>(width) * height * 3);
+  std::uint32_t state = 12345;
+  for (BYTE& b : rows) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<BYTE>(state >> 16);
+  }
+  return rows;
+}
+
+// The full-screen zoom done while copying gives the resize engine's own nearest zoom, turned top
+// down: screen sizes with repeated and skipped lines and columns, clipped, and a picture too wide
+// to learn the map of, which the engine zooms itself.
+TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
+  struct Case {
+    int width, height, zoomWidth, zoomHeight;
+    QSize clip;
+  };
+  const Case kCases[] = {{704, 480, 1920, 1080, QSize(1920, 1080)},
+                         {352, 240, 1366, 768, QSize(1366, 768)},
+                         {720, 576, 640, 400, QSize(640, 400)},
+                         {704, 480, 1920, 1080, QSize(1000, 700)},
+                         {5000, 3, 90, 7, QSize(90, 7)}};
+  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+    resize::SetFastPathLevel(level);
+    for (const auto& c : kCases) {
+      const std::vector<BYTE> rows = NoisyPicture(c.width, c.height);
+      std::vector<BYTE> zoomed(static_cast<std::size_t>(c.zoomWidth) * c.zoomHeight * 3);
+      ASSERT_EQ(vazeZedavu_8u_C3R(rows.data(), {c.width, c.height}, c.width * 3, {0, 0, c.width, c.height},
+                                  zoomed.data(), c.zoomWidth * 3, {c.zoomWidth, c.zoomHeight},
+                                  static_cast<double>(c.zoomWidth) / c.width,
+                                  static_cast<double>(c.zoomHeight) / c.height, kInterNearest),
+                0);
+      FrameMailbox mailbox;
+      VideoPicture picture{rows.data(), c.width, c.height, true};
+      picture.zoomWidth = c.zoomWidth;
+      picture.zoomHeight = c.zoomHeight;
+      PublishPicture(mailbox, picture, QPoint(0, 0), c.clip);
+      const VideoFrame& frame = mailbox.takeNewest();
+      ASSERT_EQ(frame.image.size(), c.clip) << c.width;
+      int wrong = 0;
+      for (int y = 0; y < c.clip.height(); ++y)
+        for (int x = 0; x < c.clip.width(); ++x) {
+          const BYTE* p = &zoomed[(static_cast<std::size_t>(c.zoomHeight - 1 - y) * c.zoomWidth + x) * 3];
+          wrong += frame.image.pixel(x, y) != qRgb(p[2], p[1], p[0]) ? 1 : 0;
+        }
+      EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << " -> " << c.zoomWidth << "x" << c.zoomHeight;
     }
   }
   resize::SetFastPathLevel(resize::SupportedFastPathLevel());

@@ -35,6 +35,7 @@ class DeviceSearch : public tavix::test::DialogServices {
     runner->setHandler([this](QDialog& dialog) {
       control<QLineEdit>(dialog, CConfirmAuthorityDialog::IDC_USER)->setText(QString::fromStdString(user));
       control<QLineEdit>(dialog, CConfirmAuthorityDialog::IDC_PASSWORD)->setText("admin");
+      savePicture(dialog, "confirm_authority_dialog.png");
       dialog.accept();
       return static_cast<int>(QDialog::Accepted);
     });

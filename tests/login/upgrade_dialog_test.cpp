@@ -83,6 +83,20 @@ class UpgradeDialog : public tavix::test::DialogServices {
 
   std::vector<tavix::testsupport::DevsimRequest> items(const Devsim& sim) { return sim.requestsTo("upgrade:item"); }
 
+  // Presses Upgrade in a new window and waits until it has closed after the upload;
+  // the items the simulator put together.
+  std::vector<tavix::testsupport::DevsimRequest> upgradeUntilClosed(const Devsim& sim) {
+    boxes->clear();
+    CUpgradeFWDlg dialog;
+    dialog.show();
+    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+    EXPECT_TRUE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
+    savePicture(dialog, "upgrade_dialog_uploading.png");
+    EXPECT_TRUE(closed(dialog));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+    return items(sim);
+  }
+
   tavix::test::TempFolder temp;
   tavix::test::ScopedKernelObject app;
 };
@@ -140,18 +154,9 @@ TEST_F(UpgradeDialog, UploadsAnImageAndClosesWhenTheDeviceHasIt) {
   tavix::test::writeFile(temp.path() / "KERNEL.BIN", imageFile({{1, kernel}, {4, html}}));
   for (const char* firmware : {"1013", "1012"}) {
     SCOPED_TRACE(firmware);
-    boxes->clear();
     auto sim = loggedIn("K47R", firmware);
     app.settings().m_strUpgradeFWPath.set(temp.folder());
-    CUpgradeFWDlg dialog;
-    dialog.show();
-    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
-    EXPECT_TRUE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
-    control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->setValue(40);
-    savePicture(dialog, "upgrade_dialog_uploading.png");
-    ASSERT_TRUE(closed(dialog));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
-    const auto got = items(*sim);
+    const auto got = upgradeUntilClosed(*sim);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].param("via"), std::string(firmware) == "1013" ? "stream" : "chunked");
     EXPECT_TRUE(got[0].body == kernel);
@@ -169,15 +174,9 @@ TEST_F(UpgradeDialog, UploadsTheComponentsTheFolderHolds) {
   tavix::test::writeFile(folder / "LANGU2.GZ", patterned(700, 2));
   for (const char* firmware : {"1070", "1069"}) {
     SCOPED_TRACE(firmware);
-    boxes->clear();
     auto sim = loggedIn("K41R", firmware);
     app.settings().m_strUpgradeDvrFWPath.set(folder.string());
-    CUpgradeFWDlg dialog;
-    dialog.show();
-    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
-    ASSERT_TRUE(closed(dialog));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
-    const auto got = items(*sim);
+    const auto got = upgradeUntilClosed(*sim);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].param("Type"), "0");
     EXPECT_EQ(got[1].param("Type"), "7");
@@ -282,12 +281,7 @@ TEST_F(UpgradeDialog, TheSimulatorsSampleFirmwareGoesThroughWhole) {
   const fs::path sample = temp.path() / "sample";
   auto sim = loggedIn("K43R", "1070", {"--firmware-sample", sample.string()});
   app.settings().m_strUpgradeDvrFWPath.set(sample.string());
-  CUpgradeFWDlg dialog;
-  dialog.show();
-  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
-  ASSERT_TRUE(closed(dialog));
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
-  const auto got = items(*sim);
+  const auto got = upgradeUntilClosed(*sim);
   ASSERT_EQ(got.size(), 3u);
   const char* kFiles[] = {"KERNEL8.BIN", "BOOT.BIN", "HTML.BIN"};
   for (std::size_t i = 0; i < got.size(); ++i) {

@@ -27,9 +27,8 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
     previousBoxes_ = gui::setMessageBoxService(windowBoxes);
   }
   void TearDown() override {
-    // As every close of the program does: the threads that call into the window end
-    // before it goes.
-    if (window) window->DestroyWindow();
+    // As the program does: the window's close path ends the threads before it goes.
+    if (window && !window->destroyed()) window->DestroyWindow();
     window.reset();
     gui::setMessageBoxService(previousBoxes_);
     LifecycleFixture::TearDown();

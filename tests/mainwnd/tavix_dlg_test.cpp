@@ -9,7 +9,11 @@
 #include <thread>
 
 #include "mainwnd/main_window_fixture.h"
+#include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/main_window_runner.h"
+#include "platform/window_messages.h"
+#include "stream/stream_hooks.h"
+#include "stream/stream_messages.h"
 
 using tavix::testsupport::Devsim;
 
@@ -378,6 +382,72 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   const QRect work = window->workArea();
   EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
   for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_FALSE(control(id)->isHidden()) << id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheP20TCameraToolbarFollowsTheReportedState) {
+  std::filesystem::create_directories(skin.path() / "BMP" / "CMOS");
+  skin.add("CMOS/ToolBarBG.bmp", Qt::darkGray, 45, 300);
+  for (const char* name : {"FullFrame", "QFrame_LT", "QFrame_RT", "QFrame_LB", "QFrame_RB", "QFrame_CN", "CMOS_HR",
+                           "CMOS_VR"}) {
+    skin.add(std::string("CMOS/") + name + "_UP.bmp", Qt::gray, 30, 30);
+    skin.add(std::string("CMOS/") + name + "_DOWN.bmp", Qt::white, 30, 30);
+  }
+  Devsim devsim({"--model", "P20T"});
+  ASSERT_EQ(open(devsim), 1);
+  CCmosToolBarDialog* toolbar = window->cmosToolBar();
+  ASSERT_NE(toolbar, nullptr);
+  auto mark = [toolbar](int mode) { return toolbar->findChild<CVtxButton*>(QString::number(8600 + mode))->imageIndex(); };
+  EXPECT_EQ(mark(0), 1);
+
+  // The frame-header parser reports zoom mode 3 with the horizontal flip.
+  std::thread parser([] { streamHooks().postCmosState(0x83); });
+  parser.join();
+  ASSERT_TRUE(processUntil([&] { return mark(3) == 1; }));
+  EXPECT_EQ(mark(0), 0);
+  EXPECT_EQ(toolbar->state(), (CameraState{3, 1, 0}));
+
+  // A press asks the camera; the mark waits for its report.
+  toolbar->findChild<CVtxButton*>("8601")->click();
+  EXPECT_EQ(mark(1), 0);
+  EXPECT_EQ(mark(3), 1);
+  toolbar->findChild<CVtxButton*>("8606")->click();
+  const auto zoom = devsim.requestsTo("/OV9653Zoom.cgi");
+  ASSERT_EQ(zoom.size(), 1u);
+  EXPECT_EQ(zoom[0].param("MODE"), "1");
+  const auto rotate = devsim.requestsTo("/OV9653Rotate.cgi");
+  ASSERT_EQ(rotate.size(), 1u);
+  EXPECT_LT(rotate[0].target.find("HR=0"), rotate[0].target.find("VR=0"));
+
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(toolbar, &press);
+  }
+  EXPECT_FALSE(toolbar->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheInfoLineShowsTheAddressUnderThePointer) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  struct Case {
+    QPoint mouse;
+    BYTE state;
+  };
+  // The line runs from (542, 7) to (662, 21), edges included.
+  const Case cases[] = {{{542, 7}, 0}, {{662, 21}, 0}, {{600, 30}, 1}, {{100, 10}, 1}};
+  for (const Case& c : cases) {
+    app->pt_Mouse = {c.mouse.x(), c.mouse.y()};
+    tavix::platform::postMessage(app->h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->b_InfoLineState, c.state) << c.mouse.x() << "," << c.mouse.y();
+  }
 }
 
 }  // namespace

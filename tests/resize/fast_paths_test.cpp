@@ -10,6 +10,7 @@
 #include "resize/fast_path_level.h"
 #include "resize/linear_rows.h"
 #include "resize/resize.h"
+#include "resize/resize_engine.h"
 
 namespace tavix::resize::test {
 namespace {
@@ -39,12 +40,18 @@ struct ResizeCase {
   double xFactor, yFactor;
 };
 
+// A patterned picture of the case's source size.
+std::vector<std::uint8_t> Source(const ResizeCase& c) {
+  std::vector<std::uint8_t> src(static_cast<std::size_t>(c.srcWidth) * c.srcHeight * 3);
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 151 + (i >> 7) * 29);
+  return src;
+}
+
 // Destination bytes of the generic entry on a patterned picture, padding bytes set to 0xCD first.
 std::vector<std::uint8_t> ResizeAt(FastPathLevel level, const ResizeCase& c) {
   const FastPathLevel before = ActiveFastPathLevel();
   SetFastPathLevel(level);
-  std::vector<std::uint8_t> src(static_cast<std::size_t>(c.srcWidth) * c.srcHeight * 3);
-  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 151 + (i >> 7) * 29);
+  const std::vector<std::uint8_t> src = Source(c);
   const std::int32_t dstStep = c.dstWidth * 3 + c.dstPadding;
   std::vector<std::uint8_t> dst(static_cast<std::size_t>(dstStep) * c.dstHeight, 0xCD);
   const std::int32_t status = ResizeGeneric(src.data(), {c.srcWidth, c.srcHeight}, c.srcWidth * 3, c.roi, dst.data(),
@@ -80,16 +87,48 @@ const ResizeCase kCases[] = {
     {kInterLinear, "reduction", 96, 40, {0, 0, 96, 40}, 96, 22, 0, 1.0, 0.55},
 };
 
+// The same resize through the engine's planar path, whose one-channel kernels have no fast path,
+// interleaved again: an independent reference for the packed nearest gather.
+std::vector<std::uint8_t> PlanarNearest(const ResizeCase& c) {
+  const std::vector<std::uint8_t> packed = Source(c);
+  const auto srcPixels = static_cast<std::size_t>(c.srcWidth) * c.srcHeight;
+  const auto dstPixels = static_cast<std::size_t>(c.dstWidth) * c.dstHeight;
+  std::vector<std::uint8_t> srcPlanes(3 * srcPixels);
+  // Clipping may leave destination pixels unwritten, in the planes as in the packed picture.
+  std::vector<std::uint8_t> dstPlanes(3 * dstPixels, 0xCD);
+  for (std::size_t i = 0; i < srcPixels; ++i)
+    for (std::size_t p = 0; p < 3; ++p) srcPlanes[p * srcPixels + i] = packed[3 * i + p];
+  const void* srcPointers[3] = {&srcPlanes[0], &srcPlanes[srcPixels], &srcPlanes[2 * srcPixels]};
+  void* dstPointers[3] = {&dstPlanes[0], &dstPlanes[dstPixels], &dstPlanes[2 * dstPixels]};
+  EXPECT_EQ(ResizeEngine(srcPointers, c.srcWidth, c.srcHeight, c.srcWidth, c.roi.x, c.roi.y, c.roi.width, c.roi.height,
+                         dstPointers, c.dstWidth, c.dstWidth, c.dstHeight, c.xFactor, c.yFactor, 0.0, 0.0, 1, 3,
+                         kSample8u, 1, kInterNearest, 1),
+            kResizeOk)
+      << c.name;
+  const std::int32_t dstStep = c.dstWidth * 3 + c.dstPadding;
+  std::vector<std::uint8_t> dst(static_cast<std::size_t>(dstStep) * c.dstHeight, 0xCD);
+  for (std::int32_t y = 0; y < c.dstHeight; ++y)
+    for (std::int32_t x = 0; x < c.dstWidth; ++x)
+      for (std::size_t p = 0; p < 3; ++p)
+        dst[static_cast<std::size_t>(y) * dstStep + 3 * x + p] =
+            dstPlanes[p * dstPixels + static_cast<std::size_t>(y) * c.dstWidth + x];
+  return dst;
+}
+
 TEST(FastPaths, GiveTheScalarBytes) {
   for (const auto& c : kCases) {
     const auto reference = ResizeAt(FastPathLevel::kScalar, c);
+    if (c.interpolation == kInterNearest) {
+      EXPECT_EQ(reference, PlanarNearest(c)) << c.name;
+    }
     ForEachFastLevel([&] { EXPECT_EQ(ResizeAt(ActiveFastPathLevel(), c), reference) << c.name; });
   }
 }
 
 // Every pair of samples and a spread of row weights, single rows and pairs, with a count that leaves
-// a tail for the scalar loop.
-TEST(FastPaths, ByteBlendGivesTheScalarBytesForEverySamplePair) {
+// a tail for the scalar loop: the reference and every fast level against the two passes written out
+// (horizontal value sample x 64 on identity columns, then the row blend).
+TEST(FastPaths, ByteBlendEqualsTheTwoPassesForEverySamplePair) {
   std::vector<std::uint8_t> upper(65536), lower(65536);
   for (int i = 0; i < 65536; ++i) {
     upper[i] = static_cast<std::uint8_t>(i);
@@ -98,21 +137,27 @@ TEST(FastPaths, ByteBlendGivesTheScalarBytesForEverySamplePair) {
   std::vector<std::uint16_t> weights = {33, 34, 4095, 8192, 16350, 16351};
   for (int f = 40; f < 16350; f += 331) weights.push_back(static_cast<std::uint16_t>(f));
   constexpr std::int32_t kCount = 65536 - 13;
-  std::vector<std::uint8_t> want0(kCount), want1(kCount), got0(kCount), got1(kCount);
-  for (std::size_t k = 0; k + 1 < weights.size(); ++k) {
-    const std::uint16_t w0 = weights[k], w1 = weights[k + 1];
-    SetFastPathLevel(FastPathLevel::kScalar);
-    LinearBlendBytes_8u(want0.data(), kCount, w0, upper.data(), lower.data());
-    LinearBlendBytesPair_8u(want0.data(), want1.data(), kCount, w0, w1, upper.data(), lower.data());
-    ForEachFastLevel([&] {
+  auto twoPasses = [&](int weight) {
+    std::vector<std::uint8_t> bytes(kCount);
+    for (std::int32_t i = 0; i < kCount; ++i)
+      bytes[i] = static_cast<std::uint8_t>((upper[i] * 64 * (16384 - weight) + lower[i] * 64 * weight + 524288) >> 20);
+    return bytes;
+  };
+  std::vector<std::uint8_t> got0(kCount), got1(kCount);
+  const FastPathLevel before = ActiveFastPathLevel();
+  for (const FastPathLevel level : {FastPathLevel::kScalar, FastPathLevel::kSsse3, FastPathLevel::kAvx2}) {
+    if (SetFastPathLevel(level) != level) continue;
+    for (std::size_t k = 0; k + 1 < weights.size(); ++k) {
+      const std::uint16_t w0 = weights[k], w1 = weights[k + 1];
+      const auto want0 = twoPasses(w0), want1 = twoPasses(w1);
       LinearBlendBytes_8u(got0.data(), kCount, w0, upper.data(), lower.data());
-      ASSERT_EQ(got0, want0) << "weight " << w0;
+      ASSERT_EQ(got0, want0) << "level " << static_cast<int>(level) << " weight " << w0;
       LinearBlendBytesPair_8u(got0.data(), got1.data(), kCount, w0, w1, upper.data(), lower.data());
-      ASSERT_EQ(got0, want0) << "weights " << w0 << ", " << w1;
-      ASSERT_EQ(got1, want1) << "weights " << w0 << ", " << w1;
-    });
+      ASSERT_EQ(got0, want0) << "level " << static_cast<int>(level) << " weights " << w0 << ", " << w1;
+      ASSERT_EQ(got1, want1) << "level " << static_cast<int>(level) << " weights " << w0 << ", " << w1;
+    }
   }
-  SetFastPathLevel(SupportedFastPathLevel());
+  SetFastPathLevel(before);
 }
 
 // The comparisons above only mean something if the fast paths take the product calls.

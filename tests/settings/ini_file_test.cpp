@@ -152,4 +152,17 @@ TEST(IniFile, SaveIntoAMissingFolderFailsAndLoadOfAMissingFileIsEmpty) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
+TEST(IniFile, LoadReadsNoFurtherThanItsBound) {
+  tavix::test::TempFolder dir;
+  const auto file = dir.path() / "Setting.ini";
+  std::string image = "[A]\nfirst=1\n;";
+  image.resize(IniFile::kMaxFileSize, 'x');
+  image += "\nlast=2\n";
+  tavix::test::writeFile(file, image);
+  const IniFile ini = IniFile::load(file);
+  EXPECT_EQ(ini.find("A", "first"), "1");
+  EXPECT_EQ(ini.find("A", "last"), std::nullopt);
+  EXPECT_LE(ini.text().size(), IniFile::kMaxFileSize + 4);
+}
+
 }  // namespace

@@ -73,7 +73,8 @@ QImage DrawBackground(std::size_t group, bool expanded) {
   if (expanded) {
     // The key deck: a recessed plate from the expand button's row to the window's foot.
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF deck = QRectF(4.5, expand.top() - 3.5, window.width() - 9.0, window.bottom() - expand.top() - 2.0);
+    const qreal deckTop = expand.top() - 3.5;
+    const QRectF deck(4.5, deckTop, window.width() - 9.0, window.height() - 3.0 - deckTop);
     painter.setPen(QPen(kEdge, 1));
     painter.setBrush(palette::kDeck);
     painter.drawRoundedRect(deck, 6, 6);

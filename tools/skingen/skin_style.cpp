@@ -116,12 +116,14 @@ QImage DrawKey(QSize size, Look look, const Face& face, QColor surround, int rad
   painter.setPen(QPen(shades.border, 1));
   painter.setBrush(fill);
   painter.drawRoundedRect(outline, radius, radius);
-  if (look == Look::Pressed) {
+  // Edge lines run along the straight part of the outline only; a round key has none.
+  const bool straightTop = size.width() - 2 * radius > 2;
+  if (look == Look::Pressed && straightTop) {
     // An inner shadow along the top and left edges makes the key look pushed in.
     painter.setPen(QPen(QColor(0, 0, 0, 120), 1));
     painter.drawLine(QPointF(radius, 1.5), QPointF(size.width() - radius, 1.5));
     painter.drawLine(QPointF(1.5, radius), QPointF(1.5, size.height() - radius));
-  } else if (shades.highlight.alpha() > 0) {
+  } else if (shades.highlight.alpha() > 0 && straightTop) {
     painter.setPen(QPen(shades.highlight, 1));
     painter.drawLine(QPointF(radius, 1.5), QPointF(size.width() - radius, 1.5));
   }

@@ -1,0 +1,12 @@
+#include "mainwnd/split_string_text.h"
+
+#include <array>
+
+#include "app/device_identity.h"
+
+QString SplitStringPart(WORD id, bool second) {
+  std::array<char, kSplitStringSize> first{};
+  std::array<char, kSplitStringSize> other{};
+  LoadSplitString(id, first, other);
+  return QString::fromUtf8(second ? other.data() : first.data());
+}

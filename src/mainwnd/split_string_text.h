@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/types.h"
+
+// One half of a two-part string ("TURBO_ON$TURBO_OFF"): the first, or the second.
+QString SplitStringPart(WORD id, bool second);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_messages.h"
+
+// Every private message posted to the program's windows, in one table. The windows take
+// them through the Qt layer's window-message bridge.
+inline constexpr std::uint32_t WM_POSTALARMAUDIO = tavix::platform::kWmUser + 2;      // lParam: start 0, stop 2
+inline constexpr std::uint32_t WM_CLOSE_REQUEST = tavix::platform::kWmUser + 12;      // the session's life ended
+inline constexpr std::uint32_t WM_LOGIN_FAILED = tavix::platform::kWmUser + 15;       // wParam: failure code
+inline constexpr std::uint32_t WM_LOGIN_ANIMATE = tavix::platform::kWmUser + 16;      // one animation step
+inline constexpr std::uint32_t WM_REFRESH_INDICATOR = tavix::platform::kWmUser + 19;  // repaint the alarm mark
+inline constexpr std::uint32_t WM_RELOGIN_STATUS = tavix::platform::kWmUser + 27;     // lParam: re-login status
+inline constexpr std::uint32_t WM_CMOS_STATE = tavix::platform::kWmUser + 32;         // to the camera toolbar
+inline constexpr std::uint32_t WM_LOGIN_CONNECT = tavix::platform::kWmUser + 33;      // start a login
+inline constexpr std::uint32_t WM_LOGIN_SUCCESS = tavix::platform::kWmUser + 34;      // end the window with 1
+inline constexpr std::uint32_t WM_CONNECT_RESULT = tavix::platform::kWmUser + 43;     // lParam: 1 logged in, -1 failed
+inline constexpr std::uint32_t WM_RECORD_FAILED = tavix::platform::kWmUser + 44;      // wParam: text id, lParam: kind
