@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <regex>
 #include <string>
 
@@ -53,7 +54,10 @@ class SchRecordTest : public RecorderFixture {
   void SetUp() override {
     RecorderFixture::SetUp();
     poll_ = tp::createEvent(false, false);
-    tp::setMessageBoxSink([this](std::string_view text) { shown_.emplace_back(text); });
+    tp::setMessageBoxSink([this](std::string_view text) {
+      std::lock_guard guard(shownLock_);
+      shown_.emplace_back(text);
+    });
   }
   void TearDown() override {
     tp::setEvent(app_->h_EndofGetJpegImageEvent);
@@ -85,6 +89,12 @@ class SchRecordTest : public RecorderFixture {
     return files;
   }
   HANDLE poll_;
+  // The record thread shows its boxes; the test reads them.
+  std::vector<std::string> shown() {
+    std::lock_guard guard(shownLock_);
+    return shown_;
+  }
+  std::mutex shownLock_;
   std::vector<std::string> shown_;
 };
 
@@ -127,7 +137,7 @@ TEST_F(SchRecordTest, RecordsFromTheNewestStartFrameInsideItsWindow) {
     EXPECT_EQ(frames[k].bytes, FrameBytes(n, 100 + n)) << k;
     EXPECT_EQ(frames[k].indexKind, k == 0 ? SCH_KIND_START : SCH_KIND_CHANGE) << k;
   }
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(SchRecordTest, OutsideEveryWindowNothingIsRecorded) {
@@ -144,10 +154,10 @@ TEST_F(SchRecordTest, AFileThatCannotBeCreatedIsReportedOncePerWindow) {
   ScheduleNow();
   Start(dir_ / "missing");
   for (int i = 0; i < 3; ++i) tp::setEvent(poll_);
-  ASSERT_TRUE(WaitUntil([&] { return !shown_.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !shown().empty(); }));
   tp::setEvent(poll_);
-  EXPECT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0], "Create schedule record file is failed");
+  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0], "Create schedule record file is failed");
   EXPECT_EQ(sch().m_fRecording.load(), 0);
 }
 
