@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,18 @@ FrameStart readOldHeader(const std::string& s, std::size_t at) {
     if (mask & bit) length += size;
   }
   return {length, (mask & 1) ? u32At(s, at + 4) : 0};
+}
+
+// Width and height of the JPEG of the first (old-header) frame; zeros when it does not decode.
+std::pair<int, int> firstPictureSize(tjhandle decoder, const std::string& bytes) {
+  auto start = readOldHeader(bytes, 0);
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  if (bytes.size() < start.headerLength + start.jpegLength ||
+      tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()) + start.headerLength,
+                          start.jpegLength, &width, &height, &subsampling, &colourspace) != 0) {
+    return {0, 0};
+  }
+  return {width, height};
 }
 
 // Logs in, asks for the resolution and header variant, opens the stream and reads up
@@ -98,17 +111,53 @@ TEST(DevsimStream, SendsThePictureSizeOfTheFamily) {
     Devsim devsim({"--model", c.model, "--video-mode", c.videoMode, "--fps", "0", "--frames", "1"});
     ASSERT_TRUE(devsim.started());
     std::string bytes = readStream(devsim, false, c.resolution, 200000);
-    auto start = readOldHeader(bytes, 0);
-    ASSERT_EQ(bytes.size(), start.headerLength + start.jpegLength) << c.model;
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    ASSERT_EQ(tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()) + start.headerLength,
-                                  start.jpegLength, &width, &height, &subsampling, &colourspace),
-              0)
-        << c.model;
-    EXPECT_EQ(width, c.width) << c.model << " RES " << c.resolution;
-    EXPECT_EQ(height, c.height) << c.model << " RES " << c.resolution;
+    EXPECT_EQ(firstPictureSize(decoder, bytes), (std::pair{c.width, c.height})) << c.model << " RES " << c.resolution;
     // The size flag, behind the mask, the length and the title, marks the narrow pictures.
     EXPECT_EQ(bytes[24], c.resolution == 1 ? 1 : 0) << c.model;
+  }
+}
+
+TEST(DevsimStream, TheNextStreamFollowsAResolutionChange) {
+  Devsim devsim({"--model", "K41R", "--video-mode", "ntsc", "--fps", "0", "--frames", "1"});
+  ASSERT_TRUE(devsim.started());
+  const std::unique_ptr<void, int (*)(tjhandle)> decoderHandle(tjInitDecompress(), tjDestroy);
+  auto session = replyItem(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=admin").body, "Session-ID");
+  exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=0&QUA=0");
+  for (auto [resolution, width] : {std::pair{1, 320}, {0, 640}}) {
+    auto reply = exchange(devsim.port(), "/Setresolution.cgi?Cookie=" + session + "&RES=" + std::to_string(resolution));
+    EXPECT_EQ(reply.status, 200) << resolution;
+    EXPECT_EQ(reply.body, "") << resolution;
+    LoopbackConnection video(devsim.port());
+    video.send(clientRequestText("/Getvideo.cgi?Cookie=" + session));
+    std::string bytes = video.read(200000);
+    EXPECT_EQ(firstPictureSize(decoderHandle.get(), bytes), (std::pair{width, 228})) << resolution;
+    EXPECT_EQ(bytes[24], resolution) << "narrow flag";
+  }
+  auto logged = devsim.requestsTo("/Setresolution.cgi");
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0].target, "/Setresolution.cgi?Cookie=" + session + "&RES=1");
+  EXPECT_EQ(logged[0].status, 200);
+}
+
+TEST(DevsimStream, AnswersViewChangesBySessionValueAndFault) {
+  Devsim devsim;
+  ASSERT_TRUE(devsim.started());
+  auto session = replyItem(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=admin").body, "Session-ID");
+  struct Case {
+    std::string target;
+    int status;
+  };
+  const Case cases[] = {
+      {"/Setquality.cgi?Cookie=" + session + "&QUA=2", 200},   {"/Setquality.cgi?Cookie=" + session + "&QUA=3", 400},
+      {"/Setresolution.cgi?Cookie=" + session + "&RES=2", 200}, {"/Setresolution.cgi?Cookie=" + session + "&RES=-1", 400},
+      {"/Setresolution.cgi?Cookie=" + session, 400},            {"/Setquality.cgi?QUA=1", 401},
+      {"/Setresolution.cgi?Cookie=nobody&RES=1", 401},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exchange(devsim.port(), c.target).status, c.status) << c.target;
+  devsim.setControl("/Setresolution.cgi=status-500\n/Setquality.cgi=status-500\n");
+  for (std::string path : {"/Setresolution.cgi", "/Setquality.cgi"}) {
+    EXPECT_EQ(exchange(devsim.port(), path + "?Cookie=" + session + "&RES=1&QUA=1").status, 500) << path;
+    EXPECT_EQ(devsim.requestsTo(path).back().fault, "status-500") << path;
   }
 }
 

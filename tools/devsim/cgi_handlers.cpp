@@ -23,6 +23,8 @@ constexpr Route kRoutes[] = {
     {"/SetColor.cgi", &CgiHandlers::setColor},
     {"/OV9653Zoom.cgi", &CgiHandlers::ov9653Zoom},
     {"/OV9653Rotate.cgi", &CgiHandlers::ov9653Rotate},
+    {"/Setresolution.cgi", &CgiHandlers::setResolution},
+    {"/Setquality.cgi", &CgiHandlers::setQuality},
 };
 
 Reply status(int code) {

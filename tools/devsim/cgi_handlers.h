@@ -40,6 +40,8 @@ class CgiHandlers {
   Reply setColor(const HttpRequest& request, const Session& session);
   Reply ov9653Zoom(const HttpRequest& request, const Session& session);
   Reply ov9653Rotate(const HttpRequest& request, const Session& session);
+  Reply setResolution(const HttpRequest& request, const Session& session);
+  Reply setQuality(const HttpRequest& request, const Session& session);
 
  private:
   // The camera state the P20T reports now, before the next change.
