@@ -7,6 +7,8 @@ build=${TAVIX_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" "$build" "$@"
 export QT_QPA_PLATFORM=offscreen
 run_tests=(ctest --test-dir "$build" --output-on-failure -j "$(nproc)")
+# TAVIX_TEST_SKIP_LABEL leaves out the tests of one label (see tests/CMakeLists.txt).
+if [ -n "${TAVIX_TEST_SKIP_LABEL:-}" ]; then run_tests+=(-LE "$TAVIX_TEST_SKIP_LABEL"); fi
 
 # The tests run in a private network namespace with only loopback up, so no test can
 # reach another address even by mistake: anything else fails at once as unreachable.
