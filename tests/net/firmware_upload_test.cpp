@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -220,7 +222,13 @@ TEST_F(FirmwareUpload, AnImageOver64MiBShowsSteadyProgressToTheEnd) {
   EXPECT_GE(report.progress.front(), 0);
   EXPECT_EQ(std::count(report.progress.begin(), report.progress.end(), 50) > 0, true);
   EXPECT_EQ(report.progress.back(), 100);
-  const auto items = sim->requestsTo("upgrade:item");
+  // The simulator logs the item once it has hashed all of it, which can come after the
+  // client's last answer: wait for the line, under a generous ceiling.
+  auto items = sim->requestsTo("upgrade:item");
+  for (int i = 0; items.empty() && i < 2400; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    items = sim->requestsTo("upgrade:item");
+  }
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].param("Size"), std::to_string(kSize));
   char text[17];
