@@ -15,7 +15,7 @@
 namespace {
 
 using tavix::sections::Encoding;
-using tavix::sections::FieldSpec;
+using tavix::sections::FieldDescriptor;
 using tavix::sections::SectionDevice;
 using tavix::sections::SectionId;
 using Bytes = std::vector<BYTE>;
@@ -33,7 +33,7 @@ void CheckOnlyFieldChanged(const Bytes& before, const Bytes& after, std::size_t 
     if (before[i] != after[i] && (i < at || i >= at + width)) std::abort();
 }
 
-void RoundTrip(const Bytes& image, const FieldSpec& f, const SectionDevice& device, int index) {
+void RoundTrip(const Bytes& image, const FieldDescriptor& f, const SectionDevice& device, int index) {
   Bytes copy = image;
   const std::size_t at = f.offset + static_cast<std::size_t>(index) * f.stride;
   if (f.encoding == Encoding::Text) {

@@ -21,7 +21,7 @@ constexpr auto kRec = SectionId::DvrRec;
 constexpr auto kPeri = SectionId::Peri;
 constexpr auto kImage = SectionId::ImageSize;
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldDescriptor kFields[] = {
     Number(InfCapability, kInf, 20, 4).ReadOnly(),
 
     Address(IpServerAddress, kIp, 4),
@@ -137,9 +137,9 @@ constexpr FieldSpec kFields[] = {
 
 }  // namespace
 
-const std::span<const FieldSpec> kFieldTable = kFields;
+const std::span<const FieldDescriptor> kFieldTable = kFields;
 
-const FieldSpec* FindField(FieldId id, const SectionDevice& device) {
+const FieldDescriptor* FindField(FieldId id, const SectionDevice& device) {
   for (const auto& f : kFields)
     if (f.id == id && Admits(f.gate, device)) return &f;
   return nullptr;

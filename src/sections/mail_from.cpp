@@ -9,34 +9,34 @@ namespace {
 constexpr std::size_t kFieldChars = 15;
 
 // The extension's field row on this device, or null.
-const FieldSpec* ExtensionField(const SectionDevice& device) {
-  if (const FieldSpec* f = FindField(FieldId::SntpMailFromExtension, device)) return f;
+const FieldDescriptor* ExtensionField(const SectionDevice& device) {
+  if (const FieldDescriptor* f = FindField(FieldId::SntpMailFromExtension, device)) return f;
   return FindField(FieldId::SystemMailFromExtension, device);
 }
 
 }  // namespace
 
 std::optional<SectionId> MailFromExtensionSection(const SectionDevice& device) {
-  const FieldSpec* f = ExtensionField(device);
+  const FieldDescriptor* f = ExtensionField(device);
   if (f == nullptr) return {};
   return f->section;
 }
 
 std::size_t MailFromLimit(const SectionDevice& device) {
-  const FieldSpec* f = ExtensionField(device);
+  const FieldDescriptor* f = ExtensionField(device);
   return kFieldChars + (f == nullptr ? 0 : static_cast<std::size_t>(f->max));
 }
 
 std::string ReadMailFrom(std::span<const BYTE> smtp, std::span<const BYTE> extension, const SectionDevice& device) {
   std::string text = ReadText(smtp, FieldId::SmtpMailFrom, device).value_or("");
-  const FieldSpec* f = ExtensionField(device);
+  const FieldDescriptor* f = ExtensionField(device);
   if (f == nullptr || text.size() != kFieldChars) return text;
   return text + ReadText(extension, f->id, device).value_or("");
 }
 
 bool WriteMailFrom(std::span<BYTE> smtp, std::span<BYTE> extension, const SectionDevice& device,
                    std::string_view text) {
-  const FieldSpec* f = ExtensionField(device);
+  const FieldDescriptor* f = ExtensionField(device);
   if (smtp.size() != SectionSize(SectionId::Smtp) || (f != nullptr && extension.size() != SectionSize(f->section)))
     return false;
   text = text.substr(0, MailFromLimit(device));

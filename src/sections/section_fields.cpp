@@ -8,7 +8,7 @@ namespace {
 
 // The bytes of one element of the field, or nothing when the field cannot be used on these bytes.
 template <typename Bytes>
-std::optional<Bytes> Locate(Bytes section, const FieldSpec* f, int index) {
+std::optional<Bytes> Locate(Bytes section, const FieldDescriptor* f, int index) {
   if (f == nullptr || section.size() != SectionSize(f->section) || index < 0 || index >= f->count) return {};
   const std::size_t at = f->offset + static_cast<std::size_t>(index) * f->stride;
   if (at + f->width > section.size()) return {};
@@ -26,7 +26,7 @@ std::int64_t SignExtend(std::uint32_t raw, std::uint8_t width) {
 
 std::optional<std::int64_t> ReadNumber(std::span<const BYTE> section, FieldId id, const SectionDevice& device,
                                        int index) {
-  const FieldSpec* f = FindField(id, device);
+  const FieldDescriptor* f = FindField(id, device);
   const auto bytes = Locate(section, f, index);
   if (!bytes || !IsNumeric(f->encoding)) return {};
   switch (f->encoding) {
@@ -40,7 +40,7 @@ std::optional<std::int64_t> ReadNumber(std::span<const BYTE> section, FieldId id
 }
 
 bool WriteNumber(std::span<BYTE> section, FieldId id, const SectionDevice& device, std::int64_t value, int index) {
-  const FieldSpec* f = FindField(id, device);
+  const FieldDescriptor* f = FindField(id, device);
   const auto bytes = Locate(section, f, index);
   if (!bytes || !IsNumeric(f->encoding) || f->readOnly) return false;
   switch (f->encoding) {
@@ -57,7 +57,7 @@ bool WriteNumber(std::span<BYTE> section, FieldId id, const SectionDevice& devic
 
 std::optional<std::uint32_t> ReadCode(std::span<const BYTE> section, FieldId id, const SectionDevice& device,
                                       int index) {
-  const FieldSpec* f = FindField(id, device);
+  const FieldDescriptor* f = FindField(id, device);
   const auto bytes = Locate(section, f, index);
   if (!bytes || f->encoding != Encoding::Code) return {};
   return LoadLittleEndian(*bytes);
@@ -65,14 +65,14 @@ std::optional<std::uint32_t> ReadCode(std::span<const BYTE> section, FieldId id,
 
 std::optional<std::string> ReadText(std::span<const BYTE> section, FieldId id, const SectionDevice& device,
                                     int index) {
-  const FieldSpec* f = FindField(id, device);
+  const FieldDescriptor* f = FindField(id, device);
   const auto bytes = Locate(section, f, index);
   if (!bytes || f->encoding != Encoding::Text) return {};
   return LoadText(*bytes);
 }
 
 bool WriteText(std::span<BYTE> section, FieldId id, const SectionDevice& device, std::string_view text, int index) {
-  const FieldSpec* f = FindField(id, device);
+  const FieldDescriptor* f = FindField(id, device);
   const auto bytes = Locate(section, f, index);
   if (!bytes || f->encoding != Encoding::Text || f->readOnly) return false;
   if (static_cast<std::int64_t>(text.size()) > f->max || text.find('\0') != std::string_view::npos) return false;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/types.h"
-#include "sections/field_spec.h"
+#include "sections/field_descriptor.h"
 
 // Typed reading and writing of a section's fields. `section` is the whole section, exactly its size;
 // `index` picks the element of an indexed field. A field the device's bytes do not hold, a wrong

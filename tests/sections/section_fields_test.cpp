@@ -51,7 +51,7 @@ void CheckTexts(SectionId section, const std::vector<TextCase>& cases) {
     Bytes image = Random(section, 3);
     const Bytes before = image;
     ASSERT_TRUE(WriteText(image, c.id, device, c.text, c.index)) << int(c.id) << " " << c.text;
-    const FieldSpec* f = FindField(c.id, device);
+    const FieldDescriptor* f = FindField(c.id, device);
     for (std::size_t i = 0; i < image.size(); ++i) {
       const bool inField = i >= c.at && i < c.at + f->width;
       const BYTE want = !inField ? before[i] : (i - c.at < c.text.size() ? BYTE(c.text[i - c.at]) : 0);

@@ -43,7 +43,7 @@ enum class Encoding : std::uint8_t {
   Flag,       // 1 yes, any other stored value no
 };
 
-struct FieldSpec {
+struct FieldDescriptor {
   FieldId id;
   SectionId section;
   std::uint16_t offset;
@@ -57,19 +57,19 @@ struct FieldSpec {
   const CodeList* codes = nullptr;
   bool readOnly = false;
 
-  constexpr FieldSpec Each(std::uint8_t n, std::uint8_t step) const {
-    FieldSpec f = *this;
+  constexpr FieldDescriptor Each(std::uint8_t n, std::uint8_t step) const {
+    FieldDescriptor f = *this;
     f.count = n;
     f.stride = step;
     return f;
   }
-  constexpr FieldSpec Only(unsigned families, std::string_view from = {}, std::string_view before = {}) const {
-    FieldSpec f = *this;
+  constexpr FieldDescriptor Only(unsigned families, std::string_view from = {}, std::string_view before = {}) const {
+    FieldDescriptor f = *this;
     f.gate = {families, from, before};
     return f;
   }
-  constexpr FieldSpec ReadOnly() const {
-    FieldSpec f = *this;
+  constexpr FieldDescriptor ReadOnly() const {
+    FieldDescriptor f = *this;
     f.readOnly = true;
     return f;
   }
@@ -79,31 +79,31 @@ constexpr std::int64_t UnsignedMax(std::uint8_t width) {
   return width >= 4 ? std::numeric_limits<std::uint32_t>::max() : (std::int64_t{1} << (8 * width)) - 1;
 }
 
-constexpr FieldSpec Number(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width) {
+constexpr FieldDescriptor Number(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width) {
   return {id, s, offset, width, Encoding::Unsigned, 0, UnsignedMax(width)};
 }
-constexpr FieldSpec Number(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width, std::int64_t min,
+constexpr FieldDescriptor Number(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width, std::int64_t min,
                            std::int64_t max) {
   return {id, s, offset, width, Encoding::Unsigned, min, max};
 }
-constexpr FieldSpec SignedNumber(FieldId id, SectionId s, std::uint16_t offset, std::int64_t min, std::int64_t max) {
+constexpr FieldDescriptor SignedNumber(FieldId id, SectionId s, std::uint16_t offset, std::int64_t min, std::int64_t max) {
   return {id, s, offset, 1, Encoding::Signed, min, max};
 }
-constexpr FieldSpec BigEndianWord(FieldId id, SectionId s, std::uint16_t offset) {
+constexpr FieldDescriptor BigEndianWord(FieldId id, SectionId s, std::uint16_t offset) {
   return {id, s, offset, 2, Encoding::BigEndian, 0, 0xFFFF};
 }
-constexpr FieldSpec Text(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width, std::int64_t maxChars) {
+constexpr FieldDescriptor Text(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width, std::int64_t maxChars) {
   return {id, s, offset, width, Encoding::Text, 0, maxChars};
 }
-constexpr FieldSpec Address(FieldId id, SectionId s, std::uint16_t offset) {
+constexpr FieldDescriptor Address(FieldId id, SectionId s, std::uint16_t offset) {
   return {id, s, offset, 4, Encoding::Address, 0, UnsignedMax(4)};
 }
-constexpr FieldSpec Coded(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width, const CodeList& codes) {
-  FieldSpec f{id, s, offset, width, Encoding::Code, 0, static_cast<std::int64_t>(codes.codes.size()) - 1};
+constexpr FieldDescriptor Coded(FieldId id, SectionId s, std::uint16_t offset, std::uint8_t width, const CodeList& codes) {
+  FieldDescriptor f{id, s, offset, width, Encoding::Code, 0, static_cast<std::int64_t>(codes.codes.size()) - 1};
   f.codes = &codes;
   return f;
 }
-constexpr FieldSpec Flag(FieldId id, SectionId s, std::uint16_t offset) {
+constexpr FieldDescriptor Flag(FieldId id, SectionId s, std::uint16_t offset) {
   return {id, s, offset, 1, Encoding::Flag, 0, 1};
 }
 
