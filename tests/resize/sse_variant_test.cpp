@@ -13,6 +13,7 @@
 #include "resize/sse_super_sampling.h"
 #include "resize/super_sampling.h"
 #include "resize_test_support.h"
+#include "variant_outcome.h"
 
 namespace tavix::resize::test {
 namespace {
@@ -21,49 +22,6 @@ const VariantCalls kSse{sse::ResizeEntrySse, sse::ResizeEngine, sse::ResizeSuper
 const VariantCalls kGeneric{ResizeGeneric, ResizeEngine, ResizeSuperSampling};
 
 TEST(SseVariant, NoAccessOutsideTheImages) { RunGuardPageCases(kSse, 20261212, 1500); }
-
-// The pictures of one call in both variants, for cases where both must agree to the bit.
-struct Outcome {
-  std::int32_t status;
-  std::vector<std::vector<unsigned char>> planes;
-};
-
-Outcome RunVariant(const VariantCalls& calls, const Case& c) {
-  const std::int32_t bytes = c.sampleType == 0 ? 1 : c.sampleType == 1 ? 2 : 4;
-  const std::int32_t pixelBytes = (c.layout.planar == 1 ? 1 : c.layout.pixelStride) * bytes;
-  const int planes = c.layout.planar == 1 ? (c.layout.channels == 3 ? 3 : 4) : 1;
-  const std::size_t srcExtent = Extent(c.srcHeight, c.srcStep, c.srcWidth * pixelBytes);
-  const std::size_t dstExtent = Extent(c.dstHeight, c.dstStep, c.dstWidth * pixelBytes);
-  std::vector<std::vector<unsigned char>> src(planes, std::vector<unsigned char>(srcExtent));
-  Outcome out{0, std::vector<std::vector<unsigned char>>(planes, std::vector<unsigned char>(dstExtent, 0xCD))};
-  std::mt19937 fill(static_cast<unsigned>(srcExtent * 7 + c.dstWidth));
-  const void* srcPlanes[4] = {};
-  void* dstPlanes[4] = {};
-  for (int p = 0; p < planes; ++p) {
-    for (auto& b : src[p]) b = static_cast<unsigned char>(fill());
-    if (c.sampleType == 2)
-      for (std::size_t i = 3; i < srcExtent; i += 4) src[p][i] = 0x3F;
-    srcPlanes[p] = src[p].data();
-    dstPlanes[p] = out.planes[p].data();
-  }
-  const void* s = c.layout.planar == 1 ? static_cast<const void*>(srcPlanes) : srcPlanes[0];
-  void* d = c.layout.planar == 1 ? static_cast<void*>(dstPlanes) : dstPlanes[0];
-  if (c.throughEntry) {
-    out.status = calls.entry(static_cast<const std::uint8_t*>(s), {c.srcWidth, c.srcHeight}, c.srcStep, c.roi,
-                             static_cast<std::uint8_t*>(d), c.dstStep, {c.dstWidth, c.dstHeight}, c.xFactor,
-                             c.yFactor, c.kind);
-  } else if (c.kind == kInterSuper) {
-    out.status = calls.super(s, c.srcWidth, c.srcHeight, c.srcStep, c.roi.x, c.roi.y, c.roi.width, c.roi.height, d,
-                             c.dstStep, c.dstWidth, c.dstHeight, c.xFactor, c.yFactor, c.layout.pixelStride,
-                             c.layout.channels, c.sampleType, c.layout.planar, c.mapMode);
-  } else {
-    out.status = calls.engine(s, c.srcWidth, c.srcHeight, c.srcStep, c.roi.x, c.roi.y, c.roi.width, c.roi.height, d,
-                              c.dstStep, c.dstWidth, c.dstHeight, c.xFactor, c.yFactor, 0.0, 0.0,
-                              c.layout.pixelStride, c.layout.channels, c.sampleType, c.layout.planar, c.kind,
-                              c.mapMode);
-  }
-  return out;
-}
 
 // Kinds on which the variants agree to the bit: nearest, linear on integer samples, super-sampling.
 // Small pictures lower cubic and Lanczos to those kinds too, but the draw keeps them apart.
@@ -78,9 +36,7 @@ TEST(SseVariant, EqualsTheGenericVariantWhereTheArithmeticIsTheSame) {
   for (int i = 0; i < 3000 && compared < 1500; ++i) {
     Case c = MakeCase(rng);
     if (!MustAgree(c)) continue;
-    // Steps that overlap rows would let the comparison depend on write order; keep them apart.
-    const std::int32_t bytes = c.sampleType == 0 ? 1 : c.sampleType == 1 ? 2 : 4;
-    c.dstStep = std::max(c.dstStep, c.dstWidth * (c.layout.planar == 1 ? 1 : c.layout.pixelStride) * bytes);
+    SeparateRows(c);
     ++compared;
     const Outcome want = RunVariant(kGeneric, c);
     const Outcome got = RunVariant(kSse, c);
