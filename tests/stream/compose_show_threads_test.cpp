@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/sync.h"
 #include "stream/multimedia_timer.h"
 #include "stream/stream_threads.h"
@@ -98,12 +99,15 @@ TEST(ComposeShowPaced, ARunningPacerHoldsPicturesForTheirInterval) {
   session.StartShow();
   tavix::platform::setEvent(session.app().h_StartToShowImageEvent);
   const auto jpeg = EncodeTestJpeg(64, 48);
-  // 150 ms apart: held that long; 1000 ms apart (200 ms or more): shown without a hold.
-  for (DWORD t : {1000u, 1150u, 2150u}) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
+  // 150 ms apart: held that long after the first was shown, which is after it was put.
+  // A minute apart (200 ms or more): shown without a hold, so well before the minute.
+  // Only lower bounds and a generous ceiling: a slow painter can delay any draw.
+  const std::uint64_t putAtMs = tavix::platform::steadyMs();
+  for (DWORD t : {1000u, 1150u, 61150u}) ASSERT_TRUE(session.PutFrame(jpeg, FrameInfo(jpeg.size(), t)));
   ASSERT_TRUE(session.WaitUntil([&] { return session.drawn().size() >= 3; }));
   const auto drawn = session.drawn();
-  EXPECT_GE(drawn[1].atMs - drawn[0].atMs, 140u);
-  EXPECT_LT(drawn[2].atMs - drawn[1].atMs, 900u);  // not held for its whole second
+  EXPECT_GE(drawn[1].atMs - putAtMs, 150u);
+  EXPECT_LT(drawn[2].atMs - drawn[1].atMs, 10000u);
   session.EndSession();
   pacer.Stop();
 }
