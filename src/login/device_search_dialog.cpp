@@ -300,8 +300,9 @@ void CDeviceSearchDialog::changeDevice(BYTE command) {
   const DiscoverySettings settings = CurrentDiscoverySettings();
   const std::uint32_t waitMs = apply ? settings.setNetworkWaitMs : settings.resetWaitMs;
   DiscoveryChangeOutcome outcome;
+  const std::string local = LocalIpAddress.get();
   tavix::login::runWhileWindowsWait("device change",
-                                    [&] { outcome = RunDiscoveryChange(settings, request, waitMs); });
+                                    [&] { outcome = RunDiscoveryChange(settings, local, request, waitMs); });
 
   const DiscoveryChangeReport report = ReportDiscoveryChange(command, outcome);
   if (report.handOver) {

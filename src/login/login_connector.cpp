@@ -2,11 +2,11 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/session_requests.h"
 #include "login/login_messages.h"
 #include "login/login_reply.h"
 #include "net/cgi_command_table.h"
-#include "net/login_requests.h"
-#include "net/tessel_send_command.h"
+#include "net/cgi_exchange.h"
 #include "platform/thread.h"
 
 namespace tp = tavix::platform;

@@ -17,13 +17,13 @@
 #include "app/firmware_device.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/tessel_send_command.h"
 #include "gui/dlg_get_path.h"
 #include "gui/gui_call_queue.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/window_message_bridge.h"
 #include "login/device_search_dialog_wait.h"
-#include "net/tessel_send_command.h"
 #include "platform/thread.h"
 
 namespace {

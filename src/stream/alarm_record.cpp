@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "app/kernel_object.h"
+#include "app/record_status.h"
 #include "app/session_globals.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 #include "settings/system_config.h"
-#include "stream/record_status.h"
 
 namespace tp = tavix::platform;
 

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+struct FrameHeaderEvents;
+
 // What the stream code needs from the parts of the program that own the recorders and
 // the main window. The owners fill these once at
 // start-up, before any stream thread runs; an empty hook reads as 0 / does nothing.
@@ -15,6 +17,11 @@ struct StreamHooks {
   std::function<bool()> alarmRecordFileOpen;
   std::function<void(const std::string& folder)> openAlarmRecord;
   std::function<void()> stopAlarmRecord;
+
+  // The session's side of the frame headers: whether the device counts the header into
+  // the new layout's frame length, and acting on what an accepted header reports.
+  std::function<bool()> headerInFrameLength;
+  std::function<void(const FrameHeaderEvents& events)> actOnHeader;
 
   // Hands a decoded frame's compressed bytes to the pre-alarm ring and the recorders.
   std::function<void(const BYTE* frame, DWORD length, DWORD timeStamp, BOOL noPicture)> dispatchFrameToRecorders;

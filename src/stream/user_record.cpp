@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/kernel_object.h"
+#include "app/record_status.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
-#include "stream/record_status.h"
 #include "stream/recorder_handoff.h"
 
 namespace tp = tavix::platform;

@@ -1,4 +1,4 @@
-#include "net/sys_config.h"
+#include "app/system_config_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
-#include "net/scoped_kernel_object.h"
 #include "net/loopback_http_server.h"
+#include "net/scoped_kernel_object.h"
 
 using tavix::test::LoopbackHttpServer;
 

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <regex>
 
+#include "app/frame_dispatch.h"
+#include "app/record_status.h"
 #include "settings/system_config.h"
-#include "stream/frame_dispatch.h"
 #include "stream/lmr_reader.h"
-#include "stream/stream_hooks.h"
-#include "stream/record_status.h"
 #include "stream/recorder_fixture.h"
+#include "stream/stream_hooks.h"
 
 namespace {
 

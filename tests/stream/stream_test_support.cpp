@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "app/frame_header_actions.h"
+
 namespace tavix::stream::test {
 
 std::uint32_t PackDeviceTime(int year, int month, int day, int hour, int minute, int second) {
@@ -64,6 +66,7 @@ StreamStateFixture::StreamStateFixture()
   g_lpApp = app_.get();
   app_->h_MainDialogHandle = tavix::platform::registerWindow(window_);
   streamHooks() = StreamHooks{};
+  InstallFrameHeaderHooks(streamHooks());
 }
 
 StreamStateFixture::~StreamStateFixture() {

@@ -1,11 +1,11 @@
-#include "stream/view_mode.h"
+#include "app/view_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "stream_test_support.h"
+#include "stream/stream_test_support.h"
 
 namespace tavix::stream::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "stream/record_status.h"
+#include "app/record_status.h"
 
 #include "app/kernel_object.h"
 #include "platform/window_messages.h"

@@ -1,4 +1,4 @@
-#include "net/tessel_send_command.h"
+#include "app/tessel_send_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/session_globals.h"
-#include "net/scoped_kernel_object.h"
 #include "net/loopback_http_server.h"
+#include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 
