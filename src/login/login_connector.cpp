@@ -8,6 +8,7 @@
 #include "net/cgi_command_table.h"
 #include "net/cgi_exchange.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace tp = tavix::platform;
 
@@ -42,10 +43,10 @@ bool LoginConnector::Start(const LoginCredentials& credentials) {
   Stop();
   tp::closeHandle(m_hAnimateStopEvent);
   m_hAnimateStopEvent = tp::createEvent(false, false);
-  m_hLoginThread = tp::startThread("LoginThread", [this, credentials] { return loginThreadProc(credentials); });
+  m_hLoginThread = StartWorkerThread("LoginThread", [this, credentials] { return loginThreadProc(credentials); });
   if (!m_hLoginThread) return false;
   m_hAnimateThread =
-      tp::startThread("AnimateThread", [this, stop = m_hAnimateStopEvent] { return animateThreadProc(stop); });
+      StartWorkerThread("AnimateThread", [this, stop = m_hAnimateStopEvent] { return animateThreadProc(stop); });
   return true;
 }
 

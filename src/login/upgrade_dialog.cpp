@@ -25,6 +25,7 @@
 #include "gui/window_message_bridge.h"
 #include "login/device_search_dialog_wait.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ void CUpgradeFWDlg::LoadFirmwareComponents() {
 
 void CUpgradeFWDlg::startUpload(FirmwareUploadJob job) {
   auto report = std::make_shared<Report>(this, registration_->handle(), calls_.get());
-  m_hUploadThread = tavix::platform::startThread(
+  m_hUploadThread = StartWorkerThread(
       "firmware upload", [job = std::move(job), device = CurrentFirmwareDevice(), report]() -> std::uint32_t {
         return RunFirmwareUpload(job, device, *report);
       });
