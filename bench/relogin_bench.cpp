@@ -111,6 +111,11 @@ class TimingWindow final : public MainWindowPort {
   void Repaint(bool) override {}
   void SetAlarmChannelText(const std::string&) override {}
   void SetPtzControlKeyImage(int) override {}
+  void SelectChannel(BYTE) override {}
+  void SetCurrentChannel(BYTE) override {}
+  void LayoutChannelBar() override {}
+  void ShowCameraState(BYTE) override {}
+  void ApplyViewModeSkin(BYTE) override {}
   void SetStateByFlag(DWORD mask, int) override {
     std::lock_guard guard(lock_);
     if (mask == 1 && lostAt_ == 0) lostAt_ = draws_.size();

@@ -2,6 +2,7 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/main_window_port.h"
 #include "platform/window_messages.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
@@ -22,14 +23,15 @@ bool SameSecond(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 void ActOnFrameHeader(const FrameHeaderEvents& events) {
   const StreamHooks& hooks = streamHooks();
   KernelObject& app = *g_lpApp;
+  MainWindowPort* const window = app.lp_MainDialog;
   // Read before the R.E.T.R. report below may change it.
   const bool triggerRecord = app.CSettingINI.m_bAlarmTriggerRecord != 0;
   const bool soundStart = events.eventPresent && !app.f_AlarmAudioPlaying && triggerRecord;
   const bool startRecord = events.eventRaised && triggerRecord;
 
   if (events.motionChannel && IsDvrModel() && IsMultiChannel() != 0 &&
-      app.CSettingINI.m_bAlarmAutoSwitchVideo != 0 && hooks.selectChannel) {
-    hooks.selectChannel(*events.motionChannel);
+      app.CSettingINI.m_bAlarmAutoSwitchVideo != 0 && window) {
+    window->SelectChannel(*events.motionChannel);
   }
 
   if (events.retrState) app.C_ControlD.SetPanelMode(*events.retrState);
@@ -40,9 +42,9 @@ void ActOnFrameHeader(const FrameHeaderEvents& events) {
       tavix::platform::postMessage(app.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
   }
 
-  if (events.backupNotice && hooks.setStatusText) hooks.setStatusText(kBackupNotice);
+  if (events.backupNotice && window) window->SetStatusText(kBackupNotice);
 
-  if (events.cameraState && IsP20TModel() && hooks.postCmosState) hooks.postCmosState(*events.cameraState);
+  if (events.cameraState && IsP20TModel() && window) window->ShowCameraState(*events.cameraState);
 
   if (!(app.C_ControlD.HasSpecialTypeSlave() || IsK47RModel() || IsH6NFamily())) return;
   if (!app.f_AlarmAudioPlaying && soundStart)

@@ -1,7 +1,7 @@
 #include "app/view_mode.h"
 
 #include "app/kernel_object.h"
-#include "stream/stream_hooks.h"
+#include "app/main_window_port.h"
 
 namespace {
 
@@ -37,10 +37,11 @@ int CViewMode::SetResolution(WORD width, WORD height) {
   if (app.b_ViewMode == app.b_ViewModeApplied) return 1;
   if (const auto layout = LayoutOfViewMode(family, app.b_ViewMode)) app.w_LayoutIndex = *layout;
   app.b_ViewModeApplied = app.b_ViewMode;
-  const StreamHooks& hooks = streamHooks();
-  if (family == ViewFamily::kRecorder && hooks.layoutChannelBar) hooks.layoutChannelBar();
-  if (hooks.changeItemPositionForDeviceModified) hooks.changeItemPositionForDeviceModified();
-  if (HasOwnSkin(family, app.b_ViewMode) && hooks.applySkin) hooks.applySkin(app.b_ViewMode);
+  MainWindowPort* const window = app.lp_MainDialog;
+  if (!window) return 1;
+  if (family == ViewFamily::kRecorder) window->LayoutChannelBar();
+  window->ChangeItemPositionForDeviceModified();
+  if (HasOwnSkin(family, app.b_ViewMode)) window->ApplyViewModeSkin(app.b_ViewMode);
   return 1;
 }
 
