@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The all-sections unpacking on the bytes as they are, then through the transport.
   const SysCfgLayout layout{(knobs & 1) ? SysCfgFamily::Compact : SysCfgFamily::Recorder, (knobs & 2) != 0};
-  UnpackAllSections(std::span<const BYTE>(data + 2, size - 2), layout.family, layout.pppoeOld, SysCfgPlacesOf(app));
+  tavix::net::UnpackAllSections(std::span<const BYTE>(data + 2, size - 2), layout.family, layout.pppoeOld,
+                                SysCfgPlacesOf(app));
   const DWORD sectionSize = SysCfgOptionTable[option].size;
   std::vector<std::uint8_t> section(sectionSize + 16, kGuard);
   GetSystemConfig(option, option == SYSCFG_ALL ? nullptr : section.data(), sectionSize, layout, app);

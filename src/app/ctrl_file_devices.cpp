@@ -6,20 +6,20 @@
 
 int LoadCtrlFile() {
   CtrlFileDevices devices;
-  if (!ReadCtrlFile(devices)) return 0;
+  if (!tavix::ptz::ReadCtrlFile(devices)) return 0;
   g_lpApp->dw_CtrlFileDeviceCount = devices.count;
   g_lpApp->lp_CtrlFileDevices = std::move(devices.records);
   return 1;
 }
 
 int BindCtrlFileDevices() {
-  BindCtrlFileRecords(std::span<CtrlFileDeviceRecord>(g_lpApp->lp_CtrlFileDevices.get(),
+  tavix::ptz::BindCtrlFileRecords(std::span<CtrlFileDeviceRecord>(g_lpApp->lp_CtrlFileDevices.get(),
                                                       g_lpApp->dw_CtrlFileDeviceCount));
   return 1;
 }
 
 void FreeCtrlFileDevices() {
-  UnbindCtrlFileRecords();
+  tavix::ptz::UnbindCtrlFileRecords();
   g_lpApp->lp_CtrlFileDevices.reset();
   g_lpApp->dw_CtrlFileDeviceCount = 0;
 }

@@ -20,7 +20,7 @@ bool SameSecond(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 
 }  // namespace
 
-void ActOnFrameHeader(const FrameHeaderEvents& events) {
+void ActOnFrameHeader(const tavix::stream::FrameHeaderEvents& events) {
   const StreamHooks& hooks = streamHooks();
   KernelObject& app = *g_lpApp;
   MainWindowPort* const window = app.lp_MainDialog;

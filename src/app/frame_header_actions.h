@@ -9,7 +9,7 @@ struct StreamHooks;
 // R.E.T.R. switch, the device clock, the backup notice, the camera state, and, for a
 // device with a special linked recorder or of the K47R or H6N models, the alarm sound
 // and the alarm recording.
-void ActOnFrameHeader(const FrameHeaderEvents& events);
+void ActOnFrameHeader(const tavix::stream::FrameHeaderEvents& events);
 
 // Fills the hooks through which the frame-header parser reaches the session.
 void InstallFrameHeaderHooks(StreamHooks& hooks);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using tavix::ptz::RS485Session;
+
 constexpr unsigned kMsgNotSupported = 4084;
 constexpr unsigned kMsgSendFailed = 4065;
 
@@ -29,7 +31,7 @@ RS485Session RS485SessionOf(const KernelObject& app) {
 }
 
 std::string BuildRS485Target(const KernelObject& app, DWORD keyFlags) {
-  return BuildRS485Target(app.C_ControlD, RS485SessionOf(app), keyFlags);
+  return tavix::ptz::BuildRS485Target(app.C_ControlD, RS485SessionOf(app), keyFlags);
 }
 
 int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags) {
@@ -38,7 +40,7 @@ int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags
     return 0;
   }
   const KernelObject& app = *g_lpApp;
-  const auto body = BuildRS485Body(command, repeat, RS485FillFor(app.C_ControlD, RS485SessionOf(app)));
+  const auto body = BuildRS485Body(command, repeat, tavix::ptz::RS485FillFor(app.C_ControlD, RS485SessionOf(app)));
   if (!body) {
     showMessage(kMsgNotSupported);
     return 0;
@@ -56,7 +58,8 @@ int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags
 
 void SendPanelKey(BOOL turbo, WORD keyIndex) {
   if (!g_lpApp) return;
-  const PanelKeyCommand key = FindPanelKeyCommand(g_lpApp->C_ControlD.GetCurrentType(), keyIndex);
+  const tavix::ptz::PanelKeyCommand key =
+      tavix::ptz::FindPanelKeyCommand(g_lpApp->C_ControlD.GetCurrentType(), keyIndex);
   if (!key.command) {
     showMessage(key.message);
     return;

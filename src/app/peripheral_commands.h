@@ -10,7 +10,7 @@ struct CtrlFileCommand;
 struct KernelObject;
 
 // What the peripheral commands read of the session in `app`.
-RS485Session RS485SessionOf(const KernelObject& app);
+tavix::ptz::RS485Session RS485SessionOf(const KernelObject& app);
 
 // The "/RS485Cmd.cgi" target for the current peripheral of `app`.
 std::string BuildRS485Target(const KernelObject& app, DWORD keyFlags);

@@ -10,6 +10,9 @@
 
 namespace {
 
+using tavix::net::DeviceInfoIdentity;
+using tavix::net::LoginReplyItems;
+
 void keep(const std::optional<std::string>& value, tavix::platform::SharedText& field) {
   if (value) field.set(*value);
 }
@@ -17,11 +20,11 @@ void keep(const std::optional<std::string>& value, tavix::platform::SharedText& 
 }  // namespace
 
 RetrGate RetrGateOf(const KernelObject& app) {
-  return RetrGateFor(app.str_ProductID.get(), app.str_FWVersion.get(), app.dw_Capability);
+  return tavix::net::RetrGateFor(app.str_ProductID.get(), app.str_FWVersion.get(), app.dw_Capability);
 }
 
 bool TakeLoginReply(std::string_view reply, KernelObject& app) {
-  const LoginReplyItems items = ParseLoginReply(reply);
+  const LoginReplyItems items = tavix::net::ParseLoginReply(reply);
   if (!items.sessionId.empty()) g_szSessionID.set(items.sessionId);
   keep(items.firmwareVersion, app.str_FWVersion);
   keep(items.productId, app.str_ProductID);
@@ -34,7 +37,7 @@ bool TakeLoginReply(std::string_view reply, KernelObject& app) {
 }
 
 void TakeDeviceInfoIdentity(std::string_view reply, KernelObject& app) {
-  const DeviceInfoIdentity identity = ParseDeviceInfoIdentity(reply);
+  const DeviceInfoIdentity identity = tavix::net::ParseDeviceInfoIdentity(reply);
   if (identity.lifeTime) app.dw_LifeTime = *identity.lifeTime;
   if (identity.videoMode) app.b_VideoMode = *identity.videoMode;
   if (identity.userLevel) app.w_UserLevel = *identity.userLevel;
@@ -44,7 +47,7 @@ void TakeDeviceInfoIdentity(std::string_view reply, KernelObject& app) {
 }
 
 void TakeDeviceInfoReply(std::string_view reply, const RetrGate& gate, KernelObject& app) {
-  app.b_MultiChannel = ReplyMultiChannel(reply);
+  app.b_MultiChannel = tavix::net::ReplyMultiChannel(reply);
   TakeDeviceInfoIdentity(reply, app);
   AddReplyPeripherals(reply, gate, app.b_MultiChannel != 0, app.C_ControlD);
 }

@@ -7,22 +7,22 @@
 #include "app/tessel_send_command.h"
 
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality) {
-  return BuildDeviceInfoQuery(resolution, quality, g_szSessionID.get());
+  return tavix::net::BuildDeviceInfoQuery(resolution, quality, g_szSessionID.get());
 }
 
 bool WantsNewFrameHeader(const KernelObject& app) {
-  return WantsNewFrameHeader(app.str_ProductID.get(), app.str_FWVersion.get());
+  return tavix::net::WantsNewFrameHeader(app.str_ProductID.get(), app.str_FWVersion.get());
 }
 
 CCgiQuery BuildSessionDeviceInfoQuery(const KernelObject& app) {
   const CIniSettings& settings = app.CSettingINI;
-  SessionDeviceInfo info;
+  tavix::net::SessionDeviceInfo info;
   info.resolution = settings.m_dwImageResolution.load();
   info.quality = settings.m_dwAlarmTriggerQuality.load();
   info.channel = settings.m_bSelectedChannel.load();
   info.newFrameHeader = WantsNewFrameHeader(app);
   info.sessionId = g_szSessionID.get();
-  return BuildSessionDeviceInfoQuery(info);
+  return tavix::net::BuildSessionDeviceInfoQuery(info);
 }
 
 std::string SendLoginRequest(BYTE command, const CCgiQuery& query, WORD timeoutSeconds, DWORD* status) {

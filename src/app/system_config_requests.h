@@ -8,7 +8,7 @@
 struct KernelObject;
 
 // Where the shared state keeps each section's raw bytes.
-SysCfgPlaces SysCfgPlacesOf(KernelObject& app);
+tavix::net::SysCfgPlaces SysCfgPlacesOf(KernelObject& app);
 
 // The bytes of the shared state that hold a section.
 std::span<BYTE> SysCfgSectionPlace(KernelObject& app, BYTE option, bool pppoeOld);

@@ -7,6 +7,9 @@
 
 namespace {
 
+using tavix::net::CgiDevice;
+using tavix::net::CgiExchangeNews;
+
 void applyPendingAddress(CIniSettings& settings) {
   if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
   if (g_fPendingServer.exchange(0)) settings.m_strServerName.set(g_strPendingServer.get());
@@ -21,9 +24,9 @@ int TesselSendCommand(BYTE command, const char* target, int targetLength, const 
   CIniSettings& settings = g_lpApp->CSettingINI;
   const CgiDevice device{settings.m_strServerName.get(), settings.m_wWebPort.load(), LocalIpAddress.get()};
   CgiExchangeNews news;
-  const int result =
-      SendCgiRequest(device, command, std::string_view(target, static_cast<std::size_t>(targetLength)), body,
-                     bodyLength, status, reply, replyCapacity, replyLength, sendTimeout, receiveTimeout, news);
+  const std::string_view path(target, static_cast<std::size_t>(targetLength));
+  const int result = tavix::net::SendCgiRequest(device, command, path, body, bodyLength, status, reply, replyCapacity,
+                                                replyLength, sendTimeout, receiveTimeout, news);
   if (news.lookedUpAddress) {
     settings.m_szServerName.set(device.server);
     settings.m_strServerName.set(*news.lookedUpAddress);

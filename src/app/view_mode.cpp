@@ -3,6 +3,8 @@
 #include "app/kernel_object.h"
 #include "app/main_window_port.h"
 
+using namespace tavix::stream;
+
 namespace {
 
 ViewFamily ConnectedFamily() { return ViewFamilyOf(g_lpApp->str_ProductID.get()); }

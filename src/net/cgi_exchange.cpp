@@ -10,6 +10,8 @@
 #include "net/device_model.h"
 #include "net/exchange_deadline.h"
 
+namespace tavix::net {
+
 namespace {
 
 // The reply header must end within this many bytes.
@@ -35,7 +37,7 @@ bool resolveDevice(const CgiDevice& device, BYTE command, CSocketAddress& addres
 int exchange(const CgiDevice& device, BYTE command, std::string_view target, const void* body, DWORD bodyLength,
              CgiStatusRecord* status, BYTE* reply, DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout,
              WORD receiveTimeout, CgiExchangeNews& news) {
-  const tavix::net::ExchangeDeadline deadline(sendTimeout, receiveTimeout);
+  const ExchangeDeadline deadline(sendTimeout, receiveTimeout);
   CBlockingSocket socket;
   socket.Create(SOCK_STREAM);
   CSocketAddress address;
@@ -44,7 +46,7 @@ int exchange(const CgiDevice& device, BYTE command, std::string_view target, con
   std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, device.host);
   if (body && bodyLength > 0) request.append(static_cast<const char*>(body), bodyLength);
   socket.Connect(address, sendTimeout);
-  tavix::net::writeWithin(socket, request.data(), static_cast<int>(request.size()), sendTimeout, deadline);
+  writeWithin(socket, request.data(), static_cast<int>(request.size()), sendTimeout, deadline);
   if (command == kCgiReboot) return 1;
 
   std::vector<char> staging(kStagingSize, 0);
@@ -111,3 +113,5 @@ int SendCgiRequest(const CgiDevice& device, BYTE command, std::string_view targe
     return 0;
   }
 }
+
+}  // namespace tavix::net

@@ -18,6 +18,8 @@ inline constexpr WORD CGI_TIMEOUT_SHORT = 15;
 inline constexpr WORD CGI_TIMEOUT_LONG = 20;
 inline constexpr WORD CGI_TIMEOUT_SYSCFG = 45;
 
+namespace tavix::net {
+
 // The request text without its body: the GET line and headers, the "Content-Length"
 // line only when there is a body, "Host:" with the PC's own address.
 std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::string_view hostAddress);
@@ -56,3 +58,5 @@ using CgiRequestSender = int (*)(BYTE command, const char* target, int targetLen
                                  DWORD bodyLength, CgiStatusRecord* status, int statusSize, void* reply,
                                  DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout,
                                  WORD flag);
+
+}  // namespace tavix::net

@@ -34,7 +34,7 @@ struct FirmwareDevice {
   WORD port = 80;
   std::string sessionId;
   std::string host;
-  CgiRequestSender send = nullptr;
+  tavix::net::CgiRequestSender send = nullptr;
 };
 
 enum class FirmwareTransport { Chunked, Streaming };

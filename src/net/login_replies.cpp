@@ -50,10 +50,14 @@ std::optional<int> number(std::string_view reply, std::string_view key) {
 
 }  // namespace
 
+namespace tavix::net {
+
 RetrGate RetrGateFor(std::string_view productId, std::string_view firmware, DWORD capability) {
   return RetrGate{IsDvrModel(productId) && CompareVersion("1035", firmware) != 2,
                   HasCapability(capability, CAPABILITY_RETR) != 0};
 }
+
+}  // namespace tavix::net
 
 std::string LoginReplySessionId(std::string_view reply) {
   auto item = FindReplyItem(reply, "Session-ID=");
@@ -61,6 +65,8 @@ std::string LoginReplySessionId(std::string_view reply) {
   const std::string id(item->value.substr(0, kSessionIdKept));
   return IsValidSessionId(id) ? id : std::string{};
 }
+
+namespace tavix::net {
 
 LoginReplyItems ParseLoginReply(std::string_view reply) {
   LoginReplyItems items;
@@ -84,6 +90,8 @@ DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply) {
 }
 
 BYTE ReplyMultiChannel(std::string_view reply) { return static_cast<BYTE>(number(reply, "MULTICH").value_or(0)); }
+
+}  // namespace tavix::net
 
 void AddReplyPeripherals(std::string_view reply, const RetrGate& gate, bool multiChannel, CPtzSlaveList& list) {
   std::optional<int> linkedType;

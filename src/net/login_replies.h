@@ -15,13 +15,19 @@ struct RetrGate {
   bool capable = false;
 };
 
+namespace tavix::net {
+
 // The gate for a device: a recorder (K41R, K43R, K45R) with firmware not older than
 // "1035" honours "RETR" only with capability bit 0x1.
 RetrGate RetrGateFor(std::string_view productId, std::string_view firmware, DWORD capability);
 
+}  // namespace tavix::net
+
 // The usable session identifier of a login reply ("Session-ID=", at most 63
 // characters kept), or an empty text when the item is missing or unusable.
 std::string LoginReplySessionId(std::string_view reply);
+
+namespace tavix::net {
 
 // The items of a login reply; an absent item stays empty.
 struct LoginReplyItems {
@@ -48,6 +54,8 @@ DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply);
 
 // The reply's multi-channel flag ("MULTICH"), 0 when it has none.
 BYTE ReplyMultiChannel(std::string_view reply);
+
+}  // namespace tavix::net
 
 // The peripheral items alone (LINKDEVICE, MASTERNUM/MID/MTYPE, RETR, SLAVENUM/SID/
 // STYPE/SPROTOCOL), added to `list`; `multiChannel` chooses the slaves' kind.

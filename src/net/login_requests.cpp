@@ -10,6 +10,8 @@ CCgiQuery BuildLoginQuery(std::string_view user, std::string_view password) {
   return query;
 }
 
+namespace tavix::net {
+
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality, std::string_view sessionId) {
   CCgiQuery query(kCgiGetdeviceinfo);
   if (!sessionId.empty()) query.AddParam("Cookie", sessionId);
@@ -30,3 +32,5 @@ CCgiQuery BuildSessionDeviceInfoQuery(const SessionDeviceInfo& info) {
   if (info.newFrameHeader) query.AddParam("NEWHR", 1);
   return query;
 }
+
+}  // namespace tavix::net

@@ -12,6 +12,8 @@ inline constexpr DWORD kLoginReplyCapacity = 1024;
 // "/Login.cgi" with "Username" and "Password"; never carries the session identifier.
 CCgiQuery BuildLoginQuery(std::string_view user, std::string_view password);
 
+namespace tavix::net {
+
 // "/Getdeviceinfo.cgi" with "Cookie" (while the session identifier is not empty),
 // "RES" and "QUA"; the re-login adds its own channel items after these.
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality, std::string_view sessionId);
@@ -33,3 +35,5 @@ struct SessionDeviceInfo {
 // The session's device-information request: the items above, then "CH" with the
 // selected channel and, when the newer frame header is wanted, "NEWHR" = 1.
 CCgiQuery BuildSessionDeviceInfoQuery(const SessionDeviceInfo& info);
+
+}  // namespace tavix::net

@@ -29,6 +29,8 @@ extern const SysCfgOption SysCfgOptionTable[kSysCfgOptionCount];
 // the recorder sections and carry the peripheral section instead.
 enum class SysCfgFamily { Recorder, Compact };
 
+namespace tavix::net {
+
 // Bytes of the fixed sections before the online-user list: 2044 or 1136.
 DWORD SysCfgAllFixedSize(SysCfgFamily family);
 
@@ -46,3 +48,5 @@ std::span<BYTE> SysCfgSectionPlace(const SysCfgPlaces& places, BYTE option, bool
 // the online-user list and fills it with the rest when that fits. A reply shorter than
 // the fixed sections changes nothing and returns false.
 bool UnpackAllSections(std::span<const BYTE> reply, SysCfgFamily family, bool pppoeOld, const SysCfgPlaces& places);
+
+}  // namespace tavix::net

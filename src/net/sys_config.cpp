@@ -5,6 +5,8 @@
 #include "net/cgi_command_table.h"
 #include "net/device_model.h"
 
+namespace tavix::net {
+
 namespace {
 
 void addCookie(CCgiQuery& query, std::string_view sessionId) {
@@ -49,3 +51,5 @@ int StoreSysCfgReply(BYTE option, std::span<const BYTE> reply, BYTE* destination
   std::memcpy(destination, reply.data(), size);
   return 1;
 }
+
+}  // namespace tavix::net

@@ -7,15 +7,17 @@
 #include "net/sys_cfg_sections.h"
 #include "platform/types.h"
 
-// A "/GetSysCfg.cgi" reply fits this many bytes.
-inline constexpr DWORD kSysCfgReplyCapacity = 4096;
-
 // How the connected device lays out its sections.
 struct SysCfgLayout {
   SysCfgFamily family = SysCfgFamily::Recorder;
   // Firmware older than the newer PPPOE layout keeps it in the older place.
   bool pppoeOld = false;
 };
+
+namespace tavix::net {
+
+// A "/GetSysCfg.cgi" reply fits this many bytes.
+inline constexpr DWORD kSysCfgReplyCapacity = 4096;
 
 // The layout of a device of this model and firmware.
 SysCfgLayout SysCfgLayoutFor(std::string_view productId, std::string_view firmware);
@@ -33,3 +35,5 @@ CCgiQuery BuildSetSysCfgQuery(BYTE option, BOOL refresh, std::string_view sessio
 // section exactly returns 0 and leaves the destination unchanged.
 int StoreSysCfgReply(BYTE option, std::span<const BYTE> reply, BYTE* destination, DWORD size,
                      const SysCfgLayout& layout, const SysCfgPlaces& places);
+
+}  // namespace tavix::net

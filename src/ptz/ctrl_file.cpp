@@ -185,6 +185,8 @@ int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
   return 1;
 }
 
+namespace tavix::ptz {
+
 int ReadCtrlFile(CtrlFileDevices& devices) {
   const std::optional<std::string> image = ReadFileImage(CtrlFilePath());
   CtrlFileDevices read;
@@ -211,3 +213,5 @@ void BindCtrlFileRecords(std::span<CtrlFileDeviceRecord> records) {
 void UnbindCtrlFileRecords() {
   for (DeviceTypeRow& row : DeviceTypeTable) row.lp_CommandRecord = nullptr;
 }
+
+}  // namespace tavix::ptz

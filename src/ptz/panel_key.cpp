@@ -3,6 +3,8 @@
 #include "ptz/ctrl_file.h"
 #include "ptz/device_type_table.h"
 
+namespace tavix::ptz {
+
 namespace {
 
 constexpr unsigned kMsgNoProtocol = 4093;
@@ -18,3 +20,5 @@ PanelKeyCommand FindPanelKeyCommand(BYTE deviceType, WORD keyIndex) {
   if (!command || keyIndex >= row->buttons.size()) return {nullptr, 0, kMsgNotSupported};
   return {command, row->buttons[keyIndex].w_Flags, 0};
 }
+
+}  // namespace tavix::ptz

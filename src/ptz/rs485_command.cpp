@@ -7,6 +7,8 @@
 #include "ptz/ptz_slave_list.h"
 #include "ptz/user_level_table.h"
 
+namespace tavix::ptz {
+
 namespace {
 
 bool withPelco(BYTE type, DWORD keyFlags, bool pelcoD) {
@@ -60,3 +62,5 @@ RS485Fill RS485FillFor(const CPtzSlaveList& list, const RS485Session& session) {
   fill.presetMode = session.presetMode;
   return fill;
 }
+
+}  // namespace tavix::ptz

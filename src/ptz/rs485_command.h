@@ -7,6 +7,8 @@
 
 class CPtzSlaveList;
 
+namespace tavix::ptz {
+
 // What addressing and filling a peripheral command reads of the session besides its
 // peripheral list.
 struct RS485Session {
@@ -25,3 +27,5 @@ std::string BuildRS485Target(const CPtzSlaveList& list, const RS485Session& sess
 
 // The values a command's placeholders take for the current peripheral.
 RS485Fill RS485FillFor(const CPtzSlaveList& list, const RS485Session& session);
+
+}  // namespace tavix::ptz

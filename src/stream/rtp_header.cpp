@@ -6,6 +6,8 @@
 
 #include "stream/stream_hooks.h"
 
+using tavix::stream::FrameHeaderEvents;
+
 namespace {
 
 using tavix::stream::ask;

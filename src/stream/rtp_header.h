@@ -47,6 +47,8 @@ constexpr DWORD kAlarmKindAlarm = 0x80;
 constexpr DWORD kAlarmKindMotion = 0x100;
 constexpr DWORD kAlarmKindVideoLoss = 0x200;
 
+namespace tavix::stream {
+
 // What an accepted header reports for the session to act on, once the parser has
 // stepped its own alarm word.
 struct FrameHeaderEvents {
@@ -60,6 +62,8 @@ struct FrameHeaderEvents {
   bool backupNotice = false;
   std::optional<BYTE> cameraState;
 };
+
+}  // namespace tavix::stream
 
 // The live stream's frame-header parser. Runs on the stream's get thread, keeps the
 // alarm word the headers report and hands what each header reports to the session
@@ -100,7 +104,7 @@ class CRtpHeader {
   std::atomic<BOOL> m_fNewHeader{0};
 
  private:
-  FrameHeaderEvents StepAlarmState(const FrameHeaderFields& fields);
+  tavix::stream::FrameHeaderEvents StepAlarmState(const FrameHeaderFields& fields);
 
   mutable std::mutex titleLock_;
   char title_[16] = {};

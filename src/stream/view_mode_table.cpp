@@ -2,6 +2,8 @@
 
 #include "net/device_model.h"
 
+namespace tavix::stream {
+
 namespace {
 
 using Family = ViewFamily;
@@ -133,3 +135,5 @@ bool HasOwnSkin(ViewFamily family, BYTE viewMode) {
     if (row.family == family && row.viewMode == viewMode) return true;
   return false;
 }
+
+}  // namespace tavix::stream

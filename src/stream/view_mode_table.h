@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // View modes: the picture class and video standard the main window is laid out for.
 constexpr BYTE kViewModeVgaNtsc = 0;
 constexpr BYTE kViewModeQvgaNtsc = 1;
@@ -38,3 +40,5 @@ std::optional<WORD> LayoutOfViewMode(ViewFamily family, BYTE viewMode);
 
 // Whether the view mode comes with a skin of its own in the family.
 bool HasOwnSkin(ViewFamily family, BYTE viewMode);
+
+}  // namespace tavix::stream

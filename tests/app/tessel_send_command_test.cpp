@@ -77,8 +77,8 @@ class TesselSendCommandTest : public ::testing::Test {
 }  // namespace
 
 TEST(CgiRequestHead, IsTheDevicesExactRequestText) {
-  EXPECT_EQ(BuildCgiRequestHead("/Reboot.cgi", 0, "10.1.2.3"), kHeadWithoutBody);
-  const std::string withBody = BuildCgiRequestHead("/SetSysCfg.cgi?Option=DNS&Refresh=False", 4, "127.0.0.9");
+  EXPECT_EQ(tavix::net::BuildCgiRequestHead("/Reboot.cgi", 0, "10.1.2.3"), kHeadWithoutBody);
+  const std::string withBody = tavix::net::BuildCgiRequestHead("/SetSysCfg.cgi?Option=DNS&Refresh=False", 4, "127.0.0.9");
   EXPECT_EQ(withBody, kRequestWithBody.substr(0, kRequestWithBody.size() - 4));
 }
 
