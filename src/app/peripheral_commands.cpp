@@ -40,7 +40,8 @@ int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags
     return 0;
   }
   const KernelObject& app = *g_lpApp;
-  const auto body = BuildRS485Body(command, repeat, tavix::ptz::RS485FillFor(app.C_ControlD, RS485SessionOf(app)));
+  const auto body =
+      tavix::ptz::BuildRS485Body(command, repeat, tavix::ptz::RS485FillFor(app.C_ControlD, RS485SessionOf(app)));
   if (!body) {
     showMessage(kMsgNotSupported);
     return 0;
