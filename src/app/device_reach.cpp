@@ -10,5 +10,5 @@ int DectectSocketConnection() {
 }
 
 int SendBroadCast(DiscoveryPacket packet) {
-  return SendDiscoveryRequest(CurrentDiscoverySettings(), LocalIpAddress.get(), packet);
+  return tavix::net::SendDiscoveryRequest(CurrentDiscoverySettings(), LocalIpAddress.get(), packet);
 }

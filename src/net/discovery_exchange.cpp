@@ -147,10 +147,14 @@ bool sendRequest(const DiscoverySettings& settings, std::string_view localAddres
 
 }  // namespace
 
+namespace tavix::net {
+
 int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet) {
   if (!sendRequest(settings, localAddress, packet)) tavix::platform::showMessageBox("SendBroadCast is wrong");
   return 1;
 }
+
+}  // namespace tavix::net
 
 DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
                                       const std::function<void(const DiscoveryPacket&)>& onReply) {

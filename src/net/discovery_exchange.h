@@ -30,9 +30,13 @@ void SetDiscoverySettings(DiscoverySettings settings);
 // false, settings unchanged, for any other text.
 bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings);
 
+namespace tavix::net {
+
 // Sends one request from `localAddress` to the search destination; a failure shows
 // "SendBroadCast is wrong". Returns 1.
 int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet);
+
+}  // namespace tavix::net
 
 enum class DiscoverySearchEnd { Finished, BindFailed, Stopped };
 

@@ -158,6 +158,15 @@ TEST_F(TesselSendCommandTest, AnAnswerWith200TakesOverThePendingAddressAndPort) 
   EXPECT_EQ(g_fPendingWebPort.load(), 0);
 }
 
+TEST_F(TesselSendCommandTest, A200WhoseBodyBreaksOffStillTakesOverThePendingPort) {
+  g_wPendingWebPort = 8080;
+  g_fPendingWebPort = 1;
+  server.enqueue({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n01234"}});
+  EXPECT_EQ(send(6, "/GetSysCfg.cgi").ok, 0);
+  EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
+  EXPECT_EQ(g_fPendingWebPort.load(), 0);
+}
+
 TEST_F(TesselSendCommandTest, RebootSucceedsOnceTheRequestIsSent) {
   tavix::platform::setTimeScale(0.01);
   server.enqueue({{}, true});
