@@ -36,6 +36,10 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 
+using tavix::app::TakeLoginReply;
+using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiLogin;
+
 extern char** environ;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "platform/clock.h"
 #include "stream/byte_helpers.h"
 
+using tavix::app::TakeLoginReply;
+
 namespace {
 
 constexpr std::uint8_t kGuard = 0x5A;

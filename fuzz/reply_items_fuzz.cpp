@@ -9,6 +9,15 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::app::TakeDeviceInfoReply;
+using tavix::app::TakeLoginReply;
+using tavix::net::AddReplyPeripherals;
+using tavix::net::FindReplyItem;
+using tavix::net::IsValidSessionId;
+using tavix::net::LoginReplySessionId;
+using tavix::net::ReplyItemText;
+using tavix::net::RetrGate;
+
 // Feeds arbitrary bytes to the device's text-reply readers as a login and a
 // device-information reply.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

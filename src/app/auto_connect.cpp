@@ -19,6 +19,12 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
+using tavix::app::TakeLoginReply;
+using tavix::net::BuildLoginQuery;
+using tavix::net::FindReplyItem;
+using tavix::net::LoginReplySessionId;
+using tavix::net::kCgiLogin;
+
 namespace {
 
 constexpr DWORD kLoginReplyBufferSize = 2048;

@@ -3,6 +3,8 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 
+using tavix::net::CurrentDiscoverySettings;
+
 int DectectSocketConnection() {
   if (!g_lpApp) return 0;
   const CIniSettings& settings = g_lpApp->CSettingINI;

@@ -4,6 +4,10 @@
 #include "app/session_globals.h"
 #include "app/tessel_send_command.h"
 
+using tavix::net::FirmwareDevice;
+
+namespace tavix::app {
+
 FirmwareDevice CurrentFirmwareDevice() {
   FirmwareDevice device;
   device.address = g_lpApp->CSettingINI.m_strServerName.get();
@@ -13,3 +17,5 @@ FirmwareDevice CurrentFirmwareDevice() {
   device.send = TesselSendCommand;
   return device;
 }
+
+}  // namespace tavix::app

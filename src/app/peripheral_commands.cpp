@@ -8,6 +8,8 @@
 #include "ptz/ctrl_file.h"
 #include "res/string_table.h"
 
+using tavix::net::kCgiRS485Cmd;
+
 namespace {
 
 using tavix::ptz::RS485Session;

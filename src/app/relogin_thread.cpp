@@ -24,6 +24,14 @@
 #include "settings/trace_log.h"
 #include "stream/byte_helpers.h"
 
+using tavix::app::RetrGateOf;
+using tavix::app::TakeDeviceInfoReply;
+using tavix::app::TakeLoginReply;
+using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiGetdeviceinfo;
+using tavix::net::kCgiLogin;
+using tavix::net::kLoginReplyCapacity;
+
 using namespace tavix::platform;
 
 namespace {

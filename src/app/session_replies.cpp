@@ -8,6 +8,11 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 
+using tavix::net::AddReplyPeripherals;
+using tavix::net::RetrGate;
+
+namespace tavix::app {
+
 namespace {
 
 using tavix::net::DeviceInfoIdentity;
@@ -51,3 +56,5 @@ void TakeDeviceInfoReply(std::string_view reply, const RetrGate& gate, KernelObj
   TakeDeviceInfoIdentity(reply, app);
   AddReplyPeripherals(reply, gate, app.b_MultiChannel != 0, app.C_ControlD);
 }
+
+}  // namespace tavix::app

@@ -6,8 +6,10 @@
 
 struct KernelObject;
 
+namespace tavix::app {
+
 // The R.E.T.R. gate for the device in `app`.
-RetrGate RetrGateOf(const KernelObject& app);
+tavix::net::RetrGate RetrGateOf(const KernelObject& app);
 
 // Takes the login reply: the session identifier into g_szSessionID, and the firmware
 // version, product code, MAC address text and host name into `app`. Absent items leave
@@ -22,4 +24,6 @@ void TakeDeviceInfoIdentity(std::string_view reply, KernelObject& app);
 // life time, multi-channel flag, linked device or masters, R.E.T.R., video standard,
 // user level, versions, PTZ slaves. The peripherals go to `app.C_ControlD`, whose
 // 30 rows bound every count the reply gives.
-void TakeDeviceInfoReply(std::string_view reply, const RetrGate& gate, KernelObject& app);
+void TakeDeviceInfoReply(std::string_view reply, const tavix::net::RetrGate& gate, KernelObject& app);
+
+}  // namespace tavix::app

@@ -6,6 +6,8 @@
 #include "app/session_globals.h"
 #include "app/tessel_send_command.h"
 
+using tavix::net::kLoginReplyCapacity;
+
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality) {
   return tavix::net::BuildDeviceInfoQuery(resolution, quality, g_szSessionID.get());
 }

@@ -7,6 +7,9 @@
 #include "app/tessel_send_command.h"
 #include "net/cgi_command_table.h"
 
+using tavix::net::kCgiGetSysCfg;
+using tavix::net::kCgiSetSysCfg;
+
 namespace tn = tavix::net;
 
 tn::SysCfgPlaces SysCfgPlacesOf(KernelObject& app) {

@@ -28,6 +28,18 @@
 #include "platform/worker_start.h"
 #include "res/string_table.h"
 
+using tavix::net::BuildDiscoveryChange;
+using tavix::net::CurrentDiscoverySettings;
+using tavix::net::DiscoveryChangeOutcome;
+using tavix::net::DiscoveryChangeReport;
+using tavix::net::DiscoverySearchEnd;
+using tavix::net::DiscoverySettings;
+using tavix::net::DiscoveryTarget;
+using tavix::net::DiscoveryTypeAllowsChange;
+using tavix::net::PreUsedText;
+using tavix::net::RunDiscoveryChange;
+using tavix::net::RunDiscoverySearch;
+
 namespace {
 
 struct ListColumn {

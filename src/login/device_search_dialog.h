@@ -66,7 +66,7 @@ class CDeviceSearchDialog : public QDialog {
   void startSearch();
   void endWorker();
   void takeReply(const DiscoveryPacket& reply);
-  void searchEnded(DiscoverySearchEnd end);
+  void searchEnded(tavix::net::DiscoverySearchEnd end);
   void setControlsEnabled(bool list, bool ok, bool buttons, bool edits);
   void readEdits();
   void writeEdits();
@@ -89,7 +89,7 @@ class CDeviceSearchDialog : public QDialog {
   tavix::platform::Handle m_hReceiveThread;
   bool searchEnded_ = false;
   int generation_ = 0;
-  SearchDeviceList nodes_;
+  tavix::net::SearchDeviceList nodes_;
   int m_nSelectedDevice = -1;
   int m_nTitleTick = 0;
 

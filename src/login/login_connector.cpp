@@ -10,6 +10,9 @@
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
+using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiLogin;
+
 namespace tp = tavix::platform;
 
 namespace {

@@ -9,6 +9,11 @@
 #include "net/reply_items.h"
 #include "stream/byte_helpers.h"
 
+using tavix::app::TakeLoginReply;
+using tavix::net::FindReplyItem;
+using tavix::net::LoginReplySessionId;
+using tavix::net::ReplyItemText;
+
 bool IsLoginModelCode(std::string_view code) {
   return std::find(std::begin(kLoginModelCodes), std::end(kLoginModelCodes), code) != std::end(kLoginModelCodes);
 }

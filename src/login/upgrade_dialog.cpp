@@ -27,6 +27,17 @@
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
+using tavix::app::CurrentFirmwareDevice;
+using tavix::net::FirmwareCancelTarget;
+using tavix::net::FirmwareComponents;
+using tavix::net::FirmwareComponentTableOf;
+using tavix::net::FirmwareUploadJob;
+using tavix::net::FirmwareUploadReport;
+using tavix::net::FirmwareVersionTarget;
+using tavix::net::kCmdCancelUpgrade;
+using tavix::net::kCmdGetVersion;
+using tavix::net::kCmdUpgradeFW;
+
 namespace {
 
 constexpr unsigned kNoComponentFile = 4111;

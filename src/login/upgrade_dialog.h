@@ -73,7 +73,7 @@ class CUpgradeFWDlg : public QDialog {
 
   // Stops the running upload and waits for its worker.
   void stopUpload();
-  void startUpload(FirmwareUploadJob job);
+  void startUpload(tavix::net::FirmwareUploadJob job);
   void uploadFinished(unsigned messageId, bool endDialog);
   void showProgress(bool shown);
   bool notOlderThan(const char* version) const;

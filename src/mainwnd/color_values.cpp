@@ -8,6 +8,9 @@
 #include "mainwnd/window_commands.h"
 #include "net/reply_items.h"
 
+using tavix::net::FindReplyItem;
+using tavix::net::ReplyItemNumber;
+
 namespace {
 
 constexpr int kHalf = 128;

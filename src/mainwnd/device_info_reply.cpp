@@ -7,6 +7,10 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::net::FindReplyItem;
+using tavix::net::ReplyItemNumber;
+using tavix::net::ReplyItemText;
+
 namespace {
 
 constexpr DWORD kBusBaudRate = 2400;

@@ -6,6 +6,8 @@
 #include "net/cgi_command_table.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::net::kCgiRS485Cmd;
+
 namespace {
 
 constexpr BYTE kPtzType = 8;

@@ -6,6 +6,9 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::net::FindReplyItem;
+using tavix::net::ReplyItemNumber;
+
 namespace {
 
 constexpr BYTE kRepeatOnce = 1;

@@ -13,6 +13,8 @@
 #include "net/cgi_exchange.h"
 #include "net/sys_cfg_sections.h"
 
+using tavix::net::kCgiGetdeviceinfo;
+
 namespace {
 
 constexpr BYTE kOptionSystem = 7;

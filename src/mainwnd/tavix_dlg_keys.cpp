@@ -21,6 +21,8 @@
 #include "ptz/ctrl_file.h"
 #include "skin/skin_names.h"
 
+using tavix::net::kCgiRS485Cmd;
+
 namespace {
 
 constexpr WORD kMarkFramesAfterFailure = 2;

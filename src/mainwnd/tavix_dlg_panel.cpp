@@ -20,6 +20,8 @@
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
 
+using tavix::net::kCgiRS485Cmd;
+
 namespace {
 
 constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;

@@ -1,7 +1,7 @@
 #include "net/cgi_command_table.h"
 
 // Paths go to the device exactly as written, letter case included.
-constexpr CgiCommand CgiCommandTable[kCgiCommandCount] = {
+constexpr tavix::net::CgiCommand CgiCommandTable[tavix::net::kCgiCommandCount] = {
     {0, "/Login.cgi"},
     {1, "/Getvideo.cgi"},
     {2, "/SetChannel.cgi"},
@@ -44,6 +44,8 @@ constexpr CgiCommand CgiCommandTable[kCgiCommandCount] = {
     {39, "/SearchPlayBack.cgi"},
 };
 
+namespace tavix::net {
+
 namespace {
 constexpr bool idsMatchRows() {
   for (std::size_t i = 0; i < kCgiCommandCount; ++i) {
@@ -57,3 +59,5 @@ static_assert(idsMatchRows());
 std::string_view CgiPath(BYTE command) {
   return command < kCgiCommandCount ? CgiCommandTable[command].path : std::string_view{};
 }
+
+}  // namespace tavix::net

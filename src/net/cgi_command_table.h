@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // One device CGI path by command number; the number always equals the row's index.
 struct CgiCommand {
   DWORD id;
@@ -12,7 +14,12 @@ struct CgiCommand {
 };
 
 inline constexpr std::size_t kCgiCommandCount = 40;
-extern const CgiCommand CgiCommandTable[kCgiCommandCount];
+
+}  // namespace tavix::net
+
+extern const tavix::net::CgiCommand CgiCommandTable[tavix::net::kCgiCommandCount];
+
+namespace tavix::net {
 
 // The path of a command number, or an empty view for a number outside the table.
 std::string_view CgiPath(BYTE command);
@@ -25,3 +32,5 @@ inline constexpr BYTE kCgiSetSysCfg = 8;
 inline constexpr BYTE kCgiRS485Cmd = 11;
 inline constexpr BYTE kCgiReboot = 13;
 inline constexpr BYTE kCgiGetdeviceinfo = 14;
+
+}  // namespace tavix::net

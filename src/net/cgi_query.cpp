@@ -2,6 +2,8 @@
 
 #include "net/cgi_command_table.h"
 
+using tavix::net::CgiPath;
+
 namespace {
 
 bool isUnreserved(unsigned char c) {

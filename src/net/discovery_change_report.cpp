@@ -1,5 +1,7 @@
 #include "net/discovery_change_report.h"
 
+namespace tavix::net {
+
 namespace {
 
 struct FailureRow {
@@ -44,3 +46,5 @@ DiscoveryChangeReport ReportDiscoveryChange(BYTE command, const DiscoveryChangeO
   }
   return {};
 }
+
+}  // namespace tavix::net

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix::net {
+
 const SearchDeviceNode& SearchDeviceList::Add(const DiscoveryPacket& reply) {
   SearchDeviceNode node;
   node.mac = DiscoveryMacText(reply.abyMac);
@@ -24,3 +26,5 @@ const SearchDeviceNode* SearchDeviceList::Find(int index) const {
 std::string PreUsedText(const std::array<BYTE, 6>& mac, WORD lastMac1, WORD lastMac2) {
   return mac[4] == lastMac1 && mac[5] == lastMac2 ? "PREVIOUS" : "";
 }
+
+}  // namespace tavix::net

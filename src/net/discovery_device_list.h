@@ -18,6 +18,8 @@ struct SearchDeviceNode {
   int index = 0;  // arrival order, the first answer has 0
 };
 
+namespace tavix::net {
+
 // The answers of one search in arrival order.
 class SearchDeviceList {
  public:
@@ -35,3 +37,5 @@ class SearchDeviceList {
 // "PREVIOUS" when the answer's last two MAC bytes are those of the last device logged
 // in to, else empty.
 std::string PreUsedText(const std::array<BYTE, 6>& mac, WORD lastMac1, WORD lastMac2);
+
+}  // namespace tavix::net

@@ -15,9 +15,9 @@
 #include "platform/message_box.h"
 #include "platform/thread.h"
 
-namespace {
+namespace tavix::net {
 
-using tavix::net::SocketReady;
+namespace {
 
 constexpr int kSendTimeoutSeconds = 5;
 
@@ -147,14 +147,10 @@ bool sendRequest(const DiscoverySettings& settings, std::string_view localAddres
 
 }  // namespace
 
-namespace tavix::net {
-
 int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet) {
   if (!sendRequest(settings, localAddress, packet)) tavix::platform::showMessageBox("SendBroadCast is wrong");
   return 1;
 }
-
-}  // namespace tavix::net
 
 DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
                                       const std::function<void(const DiscoveryPacket&)>& onReply) {
@@ -223,3 +219,5 @@ DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, std
     return {DiscoveryChangeResult::Replied, reply.byTypeOrStatus};
   }
 }
+
+}  // namespace tavix::net

@@ -8,6 +8,8 @@
 #include "net/discovery_packet.h"
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // Where the search datagrams go, where the answers arrive and how long each exchange
 // waits. The defaults are the device family's; tests and the simulator use a loopback
 // destination and free ports.
@@ -30,13 +32,9 @@ void SetDiscoverySettings(DiscoverySettings settings);
 // false, settings unchanged, for any other text.
 bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings);
 
-namespace tavix::net {
-
 // Sends one request from `localAddress` to the search destination; a failure shows
 // "SendBroadCast is wrong". Returns 1.
 int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet);
-
-}  // namespace tavix::net
 
 enum class DiscoverySearchEnd { Finished, BindFailed, Stopped };
 
@@ -59,3 +57,5 @@ struct DiscoveryChangeOutcome {
 // datagrams, such as another device's search answer, are passed over.
 DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, std::string_view localAddress,
                                           const DiscoveryPacket& request, std::uint32_t waitMs);
+
+}  // namespace tavix::net

@@ -5,6 +5,9 @@
 
 #include "stream/byte_helpers.h"
 
+using tavix::net::DiscoveryBytes;
+using tavix::net::kDiscoveryPacketSize;
+
 namespace {
 
 constexpr std::size_t kKeywordOffset = 0;
@@ -70,6 +73,8 @@ void setText(std::array<char, kTextField>& field, std::string_view text) {
 }
 
 }  // namespace
+
+namespace tavix::net {
 
 DiscoveryBytes EncodeDiscoveryPacket(const DiscoveryPacket& packet) {
   DiscoveryBytes out{};
@@ -156,13 +161,6 @@ std::array<BYTE, 4> DiscoveryAddressBytes(std::string_view text) {
   return address;
 }
 
-std::string_view SearchDeviceTypeNames(BYTE code) {
-  for (const auto& row : kSearchDeviceTypes) {
-    if (row.code == code) return row.name;
-  }
-  return kSearchDeviceTypes[0].name;
-}
-
 BYTE SearchDeviceTypeCode(BYTE code) {
   for (const auto& row : kSearchDeviceTypes) {
     if (row.code == code) return code;
@@ -172,4 +170,13 @@ BYTE SearchDeviceTypeCode(BYTE code) {
 
 bool DiscoveryTypeAllowsChange(BYTE code) {
   return std::find(std::begin(kChangeableTypes), std::end(kChangeableTypes), code) != std::end(kChangeableTypes);
+}
+
+}  // namespace tavix::net
+
+std::string_view SearchDeviceTypeNames(BYTE code) {
+  for (const auto& row : kSearchDeviceTypes) {
+    if (row.code == code) return row.name;
+  }
+  return kSearchDeviceTypes[0].name;
 }

@@ -7,11 +7,6 @@
 
 #include "platform/types.h"
 
-// The datagram of the device search, its network change and its factory reset: 76
-// bytes, numbers least significant byte first, addresses in dotted order.
-inline constexpr std::size_t kDiscoveryPacketSize = 76;
-using DiscoveryBytes = std::array<BYTE, kDiscoveryPacketSize>;
-
 inline constexpr BYTE DISC_CMD_SEARCH = 1;
 inline constexpr BYTE DISC_CMD_SET_IP = 2;
 inline constexpr BYTE DISC_CMD_RESET = 3;
@@ -20,8 +15,8 @@ inline constexpr BYTE DISC_STATUS_BAD_LOGIN = 0;
 inline constexpr BYTE DISC_STATUS_OK = 1;
 inline constexpr BYTE DISC_STATUS_NOT_STATIC = 2;
 
-inline constexpr WORD kDiscoverySearchPort = 3333;
-
+// The datagram of the device search, its network change and its factory reset: 76
+// bytes, numbers least significant byte first, addresses in dotted order.
 struct DiscoveryPacket {
   std::array<char, 16> szKeyword{};
   BYTE byCommand = 0;
@@ -36,6 +31,17 @@ struct DiscoveryPacket {
   WORD wPort = 0;
   WORD wReserved = 0;
 };
+
+// The device list text of a search reply's type code; a code outside the table reads
+// "Video Server".
+std::string_view SearchDeviceTypeNames(BYTE code);
+
+namespace tavix::net {
+
+inline constexpr std::size_t kDiscoveryPacketSize = 76;
+using DiscoveryBytes = std::array<BYTE, kDiscoveryPacketSize>;
+
+inline constexpr WORD kDiscoverySearchPort = 3333;
 
 DiscoveryBytes EncodeDiscoveryPacket(const DiscoveryPacket& packet);
 
@@ -69,10 +75,10 @@ std::string DiscoveryAddressText(const std::array<BYTE, 4>& address);
 std::array<BYTE, 6> DiscoveryMacBytes(std::string_view text);
 std::array<BYTE, 4> DiscoveryAddressBytes(std::string_view text);
 
-// The device list text of a search reply's type code; a code outside the table reads
-// "Video Server" and is kept as 50.
-std::string_view SearchDeviceTypeNames(BYTE code);
+// The code a search reply's type code is kept as: 50 for a code outside the table.
 BYTE SearchDeviceTypeCode(BYTE code);
 
 // The codes whose network settings the search dialog may change or reset.
 bool DiscoveryTypeAllowsChange(BYTE code);
+
+}  // namespace tavix::net

@@ -4,6 +4,11 @@
 #include <iterator>
 #include <string>
 
+using tavix::net::FirmwareComponents;
+using tavix::net::FirmwareItem;
+
+namespace tavix::net {
+
 namespace {
 
 constexpr FirmwareComponentTable tableWithKernel(std::string_view kernel) {
@@ -31,6 +36,8 @@ const FirmwareComponentTable* FirmwareComponentTableOf(std::string_view productI
   }
   return nullptr;
 }
+
+}  // namespace tavix::net
 
 FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder, const FirmwareComponentTable& table) {
   FirmwareComponents components;

@@ -8,10 +8,17 @@
 
 #include "net/firmware_image.h"
 
+namespace tavix::net {
+
 // The component files a recorder takes, by row; the row index is the component type the
 // device is told. Row 18 has no name and never matches a file.
 inline constexpr std::size_t kFirmwareComponentRows = 19;
-using FirmwareComponentTable = std::array<std::string_view, kFirmwareComponentRows>;
+
+}  // namespace tavix::net
+
+using FirmwareComponentTable = std::array<std::string_view, tavix::net::kFirmwareComponentRows>;
+
+namespace tavix::net {
 
 // The table of a recorder model (K41R, K43R, K45R), or none for another model.
 const FirmwareComponentTable* FirmwareComponentTableOf(std::string_view productId);
@@ -21,6 +28,9 @@ struct FirmwareComponents {
   std::uint64_t totalBytes = 0;     // the progress base
 };
 
+}  // namespace tavix::net
+
 // Reads every file of the table that the folder holds; a file that cannot be read is
 // passed over.
-FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder, const FirmwareComponentTable& table);
+tavix::net::FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder,
+                                                      const FirmwareComponentTable& table);

@@ -3,6 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+using tavix::net::FirmwareImage;
+using tavix::net::kFirmwareOpenFailed;
+using tavix::net::kFirmwareReadFailed;
+using tavix::net::ParseFirmwareImage;
+
+namespace tavix::net {
+
 namespace {
 
 struct RecordType {
@@ -51,6 +58,8 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
   if (image.records.empty()) return std::nullopt;
   return image;
 }
+
+}  // namespace tavix::net
 
 std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
   std::ifstream in(file, std::ios::binary);

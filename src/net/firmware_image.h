@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // One piece of firmware as an upload sends it: a record of an image file or a file of a
 // component folder, with the "Type" values the two transports name it by.
 struct FirmwareItem {
@@ -33,5 +35,7 @@ inline constexpr std::size_t kFirmwareMaxRecords = 255;
 // record takes the type values of the record before it.
 std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file);
 
+}  // namespace tavix::net
+
 // The file read and parsed; on failure `messageId` is 4047 (cannot be opened) or 4057.
-std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId);
+std::optional<tavix::net::FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId);

@@ -2,6 +2,8 @@
 
 #include "net/cgi_query.h"
 
+namespace tavix::net {
+
 namespace {
 
 void addCookie(CCgiQuery& query, std::string_view sessionId) {
@@ -66,3 +68,5 @@ std::string FirmwareVersionTarget(std::string_view sessionId) {
   addCookie(query, sessionId);
   return query.Target();
 }
+
+}  // namespace tavix::net

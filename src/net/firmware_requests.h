@@ -7,6 +7,8 @@
 
 #include "net/firmware_image.h"
 
+namespace tavix::net {
+
 // Which firmware form an upload carries: component files name their "Type" by their
 // row index on the first chunk, image records do not.
 enum class FirmwareForm { Components, Image };
@@ -35,3 +37,5 @@ std::string FirmwareStreamRequest(std::string_view sessionId, std::uint64_t file
 // ones), and "/GetVersion.cgi", each with "Cookie" when the session has one.
 std::string FirmwareCancelTarget(bool streaming, std::string_view sessionId);
 std::string FirmwareVersionTarget(std::string_view sessionId);
+
+}  // namespace tavix::net

@@ -7,6 +7,13 @@
 #include "net/blocking_socket.h"
 #include "platform/thread.h"
 
+using tavix::net::FirmwareComponents;
+using tavix::net::FirmwareImage;
+using tavix::net::FirmwareTransport;
+using tavix::net::FirmwareUploadJob;
+
+namespace tavix::net {
+
 namespace {
 
 constexpr int kKeeperWriteTimeoutSeconds = 10;
@@ -170,14 +177,16 @@ DWORD RunFirmwareUpload(const FirmwareUploadJob& job, const FirmwareDevice& devi
   return Upload(job, device, report).run();
 }
 
+}  // namespace tavix::net
+
 FirmwareUploadJob UploadFirmwareFilesThread(FirmwareComponents components) {
-  FirmwareUploadJob job = componentJob(std::move(components));
+  FirmwareUploadJob job = tavix::net::componentJob(std::move(components));
   job.transport = FirmwareTransport::Chunked;
   return job;
 }
 
 FirmwareUploadJob StreamFirmwareFilesThread(FirmwareComponents components) {
-  FirmwareUploadJob job = componentJob(std::move(components));
+  FirmwareUploadJob job = tavix::net::componentJob(std::move(components));
   job.transport = FirmwareTransport::Streaming;
   job.pieceSize = 1300;
   job.requestPauseMs = 3000;
@@ -188,7 +197,7 @@ FirmwareUploadJob StreamFirmwareFilesThread(FirmwareComponents components) {
 }
 
 FirmwareUploadJob StreamFirmwareImageThread(FirmwareImage image) {
-  FirmwareUploadJob job = imageJob(std::move(image));
+  FirmwareUploadJob job = tavix::net::imageJob(std::move(image));
   job.transport = FirmwareTransport::Streaming;
   job.pieceSize = 1300;
   job.keeperPauseMs = 2000;
@@ -198,7 +207,7 @@ FirmwareUploadJob StreamFirmwareImageThread(FirmwareImage image) {
 }
 
 FirmwareUploadJob UploadFirmwareImageThread(FirmwareImage image) {
-  FirmwareUploadJob job = imageJob(std::move(image));
+  FirmwareUploadJob job = tavix::net::imageJob(std::move(image));
   job.transport = FirmwareTransport::Chunked;
   return job;
 }

@@ -10,6 +10,8 @@
 #include "net/firmware_requests.h"
 #include "platform/types.h"
 
+namespace tavix::net {
+
 inline constexpr unsigned kFirmwareUploadDone = 4048;
 inline constexpr unsigned kFirmwareUploadFailed = 4077;
 
@@ -62,10 +64,12 @@ int FirmwareProgressPercent(std::uint64_t sent, std::uint64_t base);
 // item or piece, or in the wait it is in. Returns 0.
 DWORD RunFirmwareUpload(const FirmwareUploadJob& job, const FirmwareDevice& device, FirmwareUploadReport& report);
 
+}  // namespace tavix::net
+
 // The four uploads: recorder component folders before firmware "1070" (chunked) and
 // from it (streaming), and K47R images from "1013" (streaming) and the other image
 // devices (chunked).
-FirmwareUploadJob UploadFirmwareFilesThread(FirmwareComponents components);
-FirmwareUploadJob StreamFirmwareFilesThread(FirmwareComponents components);
-FirmwareUploadJob StreamFirmwareImageThread(FirmwareImage image);
-FirmwareUploadJob UploadFirmwareImageThread(FirmwareImage image);
+tavix::net::FirmwareUploadJob UploadFirmwareFilesThread(tavix::net::FirmwareComponents components);
+tavix::net::FirmwareUploadJob StreamFirmwareFilesThread(tavix::net::FirmwareComponents components);
+tavix::net::FirmwareUploadJob StreamFirmwareImageThread(tavix::net::FirmwareImage image);
+tavix::net::FirmwareUploadJob UploadFirmwareImageThread(tavix::net::FirmwareImage image);

@@ -7,6 +7,8 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+namespace tavix::net {
+
 namespace {
 
 constexpr std::size_t kSessionIdKept = 63;
@@ -50,14 +52,10 @@ std::optional<int> number(std::string_view reply, std::string_view key) {
 
 }  // namespace
 
-namespace tavix::net {
-
 RetrGate RetrGateFor(std::string_view productId, std::string_view firmware, DWORD capability) {
   return RetrGate{IsDvrModel(productId) && CompareVersion("1035", firmware) != 2,
                   HasCapability(capability, CAPABILITY_RETR) != 0};
 }
-
-}  // namespace tavix::net
 
 std::string LoginReplySessionId(std::string_view reply) {
   auto item = FindReplyItem(reply, "Session-ID=");
@@ -65,8 +63,6 @@ std::string LoginReplySessionId(std::string_view reply) {
   const std::string id(item->value.substr(0, kSessionIdKept));
   return IsValidSessionId(id) ? id : std::string{};
 }
-
-namespace tavix::net {
 
 LoginReplyItems ParseLoginReply(std::string_view reply) {
   LoginReplyItems items;
@@ -90,8 +86,6 @@ DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply) {
 }
 
 BYTE ReplyMultiChannel(std::string_view reply) { return static_cast<BYTE>(number(reply, "MULTICH").value_or(0)); }
-
-}  // namespace tavix::net
 
 void AddReplyPeripherals(std::string_view reply, const RetrGate& gate, bool multiChannel, CPtzSlaveList& list) {
   std::optional<int> linkedType;
@@ -132,3 +126,5 @@ void AddReplyPeripherals(std::string_view reply, const RetrGate& gate, bool mult
     }
   }
 }
+
+}  // namespace tavix::net

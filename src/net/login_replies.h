@@ -8,6 +8,8 @@
 
 class CPtzSlaveList;
 
+namespace tavix::net {
+
 // What decides whether the device-information reply's "RETR" item is honoured: on a
 // recorder with newer firmware only when its capability mask allows it.
 struct RetrGate {
@@ -15,19 +17,13 @@ struct RetrGate {
   bool capable = false;
 };
 
-namespace tavix::net {
-
 // The gate for a device: a recorder (K41R, K43R, K45R) with firmware not older than
 // "1035" honours "RETR" only with capability bit 0x1.
 RetrGate RetrGateFor(std::string_view productId, std::string_view firmware, DWORD capability);
 
-}  // namespace tavix::net
-
 // The usable session identifier of a login reply ("Session-ID=", at most 63
 // characters kept), or an empty text when the item is missing or unusable.
 std::string LoginReplySessionId(std::string_view reply);
-
-namespace tavix::net {
 
 // The items of a login reply; an absent item stays empty.
 struct LoginReplyItems {
@@ -55,8 +51,8 @@ DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply);
 // The reply's multi-channel flag ("MULTICH"), 0 when it has none.
 BYTE ReplyMultiChannel(std::string_view reply);
 
-}  // namespace tavix::net
-
 // The peripheral items alone (LINKDEVICE, MASTERNUM/MID/MTYPE, RETR, SLAVENUM/SID/
 // STYPE/SPROTOCOL), added to `list`; `multiChannel` chooses the slaves' kind.
 void AddReplyPeripherals(std::string_view reply, const RetrGate& gate, bool multiChannel, CPtzSlaveList& list);
+
+}  // namespace tavix::net

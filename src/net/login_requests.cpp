@@ -3,14 +3,14 @@
 #include "net/cgi_command_table.h"
 #include "net/device_model.h"
 
+namespace tavix::net {
+
 CCgiQuery BuildLoginQuery(std::string_view user, std::string_view password) {
   CCgiQuery query(kCgiLogin);
   query.AddParam("Username", user);
   query.AddParam("Password", password);
   return query;
 }
-
-namespace tavix::net {
 
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality, std::string_view sessionId) {
   CCgiQuery query(kCgiGetdeviceinfo);

@@ -6,13 +6,13 @@
 #include "net/cgi_query.h"
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // Replies of the login and device-information requests fit this many bytes.
 inline constexpr DWORD kLoginReplyCapacity = 1024;
 
 // "/Login.cgi" with "Username" and "Password"; never carries the session identifier.
 CCgiQuery BuildLoginQuery(std::string_view user, std::string_view password);
-
-namespace tavix::net {
 
 // "/Getdeviceinfo.cgi" with "Cookie" (while the session identifier is not empty),
 // "RES" and "QUA"; the re-login adds its own channel items after these.

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+namespace tavix::net {
+
 namespace {
 
 constexpr std::size_t kValueMax = 255;
@@ -50,3 +52,5 @@ bool IsValidSessionId(std::string_view id) {
   }
   return true;
 }
+
+}  // namespace tavix::net

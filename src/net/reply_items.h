@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavix::net {
+
 // One item of a device text reply ("key=value;").
 struct ReplyItem {
   std::string_view value;
@@ -28,3 +30,5 @@ int ReplyItemNumber(const ReplyItem& item);
 // A session identifier is used only when it is 1 to 63 printable characters with none
 // that could end or split a header line or a query parameter.
 bool IsValidSessionId(std::string_view id);
+
+}  // namespace tavix::net

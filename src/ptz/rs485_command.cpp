@@ -7,6 +7,8 @@
 #include "ptz/ptz_slave_list.h"
 #include "ptz/user_level_table.h"
 
+using tavix::net::kCgiRS485Cmd;
+
 namespace tavix::ptz {
 
 namespace {

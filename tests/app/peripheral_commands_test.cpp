@@ -18,6 +18,9 @@
 #include "res/string_table.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::TakeLoginReply;
+using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiLogin;
 using tavix::testsupport::Devsim;
 
 namespace {

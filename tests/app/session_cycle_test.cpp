@@ -14,6 +14,10 @@
 #include "stream/stream_hooks.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::TakeLoginReply;
+using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiLogin;
+
 using namespace lifecycle_test;
 using namespace tavix::platform;
 using tavix::testsupport::Devsim;

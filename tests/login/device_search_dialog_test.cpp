@@ -16,6 +16,10 @@
 #include "support/devsim_fixture.h"
 #include "support/discovery_loopback.h"
 
+using tavix::net::CurrentDiscoverySettings;
+using tavix::net::DiscoverySettings;
+using tavix::net::SetDiscoverySettings;
+
 namespace {
 
 using tavix::testsupport::Devsim;

@@ -27,6 +27,10 @@
 #include "platform/process.h"
 #include "support/discovery_loopback.h"
 
+using tavix::net::CurrentDiscoverySettings;
+using tavix::net::DiscoverySettings;
+using tavix::net::SetDiscoverySettings;
+
 namespace {
 
 using tavix::test::pumpUntil;

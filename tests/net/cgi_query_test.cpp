@@ -6,6 +6,9 @@
 
 #include "net/cgi_command_table.h"
 
+using tavix::net::CgiPath;
+using tavix::net::kCgiCommandCount;
+
 TEST(CgiCommandTable, HoldsEveryPathInItsRowWithItsLetterCase) {
   constexpr std::string_view kPaths[kCgiCommandCount] = {
       "/Login.cgi", "/Getvideo.cgi", "/SetChannel.cgi", "/Setresolution.cgi",

@@ -17,6 +17,14 @@
 #include "platform/clock.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::RetrGateOf;
+using tavix::app::TakeDeviceInfoReply;
+using tavix::app::TakeLoginReply;
+using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiGetSysCfg;
+using tavix::net::kCgiGetdeviceinfo;
+using tavix::net::kCgiLogin;
+using tavix::net::kCgiReboot;
 using tavix::testsupport::Devsim;
 
 namespace {

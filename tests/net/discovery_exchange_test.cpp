@@ -16,6 +16,18 @@
 #include "support/devsim_fixture.h"
 #include "support/discovery_loopback.h"
 
+using tavix::net::ApplyDiscoveryTarget;
+using tavix::net::BuildDiscoveryChange;
+using tavix::net::DiscoveryAddressText;
+using tavix::net::DiscoveryChangeResult;
+using tavix::net::DiscoveryMacText;
+using tavix::net::DiscoverySearchEnd;
+using tavix::net::DiscoverySettings;
+using tavix::net::DiscoveryTarget;
+using tavix::net::kDiscoveryPacketSize;
+using tavix::net::RunDiscoveryChange;
+using tavix::net::RunDiscoverySearch;
+
 namespace {
 
 using tavix::testsupport::Devsim;

@@ -5,6 +5,17 @@
 #include <string>
 #include <vector>
 
+using tavix::net::BuildDiscoveryChange;
+using tavix::net::BuildDiscoverySearch;
+using tavix::net::DecodeDiscoveryPacket;
+using tavix::net::DiscoveryAddressText;
+using tavix::net::DiscoveryBytes;
+using tavix::net::DiscoveryMacText;
+using tavix::net::DiscoveryTarget;
+using tavix::net::DiscoveryTypeAllowsChange;
+using tavix::net::EncodeDiscoveryPacket;
+using tavix::net::SearchDeviceTypeCode;
+
 namespace {
 
 DiscoveryTarget sampleTarget() {

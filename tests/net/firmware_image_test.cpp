@@ -10,6 +10,20 @@
 #include "net/firmware_upload.h"
 #include "settings/temp_folder.h"
 
+using tavix::net::FirmwareCancelTarget;
+using tavix::net::FirmwareChunkTarget;
+using tavix::net::FirmwareComponentTableOf;
+using tavix::net::FirmwareForm;
+using tavix::net::FirmwareItem;
+using tavix::net::FirmwareKeeperRequest;
+using tavix::net::FirmwarePieceCount;
+using tavix::net::FirmwareProgressPercent;
+using tavix::net::FirmwareStreamRequest;
+using tavix::net::FirmwareVersionTarget;
+using tavix::net::kFirmwareOpenFailed;
+using tavix::net::kFirmwareReadFailed;
+using tavix::net::ParseFirmwareImage;
+
 namespace {
 
 // A record: the header (length << 4 | type, little-endian) and `length` bytes of `fill`.

@@ -21,6 +21,16 @@
 #include "platform/thread.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::CurrentFirmwareDevice;
+using tavix::net::FirmwareComponents;
+using tavix::net::FirmwareDevice;
+using tavix::net::FirmwareImage;
+using tavix::net::FirmwareItem;
+using tavix::net::FirmwareUploadJob;
+using tavix::net::FirmwareUploadReport;
+using tavix::net::kFirmwareUploadDone;
+using tavix::net::kFirmwareUploadFailed;
+using tavix::net::RunFirmwareUpload;
 using tavix::testsupport::Devsim;
 
 namespace {

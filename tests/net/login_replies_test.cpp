@@ -10,6 +10,14 @@
 #include "app/session_globals.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::app::RetrGateOf;
+using tavix::app::TakeDeviceInfoIdentity;
+using tavix::app::TakeDeviceInfoReply;
+using tavix::app::TakeLoginReply;
+using tavix::net::AddReplyPeripherals;
+using tavix::net::LoginReplySessionId;
+using tavix::net::RetrGate;
+
 namespace {
 
 struct Entry {

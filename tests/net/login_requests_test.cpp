@@ -8,6 +8,8 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 
+using tavix::net::BuildLoginQuery;
+
 TEST(LoginRequests, TheLoginNeverCarriesTheSession) {
   g_szSessionID.set("OLD");
   EXPECT_EQ(BuildLoginQuery("admin", "a b").Target(), "/Login.cgi?Username=admin&Password=a%20b");

@@ -4,6 +4,12 @@
 
 #include <string>
 
+using tavix::net::FindReplyItem;
+using tavix::net::IsValidSessionId;
+using tavix::net::ReplyItem;
+using tavix::net::ReplyItemNumber;
+using tavix::net::ReplyItemText;
+
 TEST(ReplyItems, FindsTheFirstOccurrenceWithItsLetterCase) {
   struct Case {
     std::string_view reply, key;

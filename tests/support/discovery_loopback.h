@@ -41,8 +41,8 @@ struct DiscoveryLoopback {
     return port;
   }
 
-  DiscoverySettings settings() const {
-    DiscoverySettings s;
+  tavix::net::DiscoverySettings settings() const {
+    tavix::net::DiscoverySettings s;
     s.destination = "127.0.0.1";
     s.destinationPort = devicePort;
     s.sourcePort = 0;
