@@ -16,7 +16,13 @@
 #include "platform/clock.h"
 #include "stream/byte_helpers.h"
 
+using tavix::app::SysCfgPlacesOf;
 using tavix::app::TakeLoginReply;
+using tavix::net::kSysCfgOptionCount;
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SYSCFG_INF;
+using tavix::net::SysCfgFamily;
+using tavix::net::SysCfgLayout;
 
 namespace {
 

@@ -31,6 +31,7 @@ using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::kCgiLogin;
 using tavix::net::kLoginReplyCapacity;
+using tavix::net::SYSCFG_INF;
 
 using namespace tavix::platform;
 

@@ -9,8 +9,13 @@
 
 using tavix::net::kCgiGetSysCfg;
 using tavix::net::kCgiSetSysCfg;
+using tavix::net::kSysCfgOptionCount;
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SysCfgLayout;
 
 namespace tn = tavix::net;
+
+namespace tavix::app {
 
 tn::SysCfgPlaces SysCfgPlacesOf(KernelObject& app) {
   tn::SysCfgPlaces places;
@@ -28,6 +33,11 @@ std::span<BYTE> SysCfgSectionPlace(KernelObject& app, BYTE option, bool pppoeOld
 SysCfgLayout SysCfgLayoutOf(const KernelObject& app) {
   return tn::SysCfgLayoutFor(app.str_ProductID.get(), app.str_FWVersion.get());
 }
+
+}  // namespace tavix::app
+
+using tavix::app::SysCfgLayoutOf;
+using tavix::app::SysCfgPlacesOf;
 
 int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const SysCfgLayout& layout,
                     KernelObject& sections) {

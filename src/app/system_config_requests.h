@@ -7,6 +7,8 @@
 
 struct KernelObject;
 
+namespace tavix::app {
+
 // Where the shared state keeps each section's raw bytes.
 tavix::net::SysCfgPlaces SysCfgPlacesOf(KernelObject& app);
 
@@ -14,13 +16,15 @@ tavix::net::SysCfgPlaces SysCfgPlacesOf(KernelObject& app);
 std::span<BYTE> SysCfgSectionPlace(KernelObject& app, BYTE option, bool pppoeOld);
 
 // The layout of the device in `app`, by its model and firmware.
-SysCfgLayout SysCfgLayoutOf(const KernelObject& app);
+tavix::net::SysCfgLayout SysCfgLayoutOf(const KernelObject& app);
+
+}  // namespace tavix::app
 
 // Reads one section with "/GetSysCfg.cgi" into `destination` (exactly `size` bytes),
 // the online-user list (at most `size` bytes, the rest cleared), or with SYSCFG_ALL
 // every section at once into `sections`. A failed request, or a reply that does not
 // fit the section exactly, returns 0 and leaves the destination unchanged.
-int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const SysCfgLayout& layout,
+int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const tavix::net::SysCfgLayout& layout,
                     KernelObject& sections);
 
 // The same for the shared state's device and sections.

@@ -8,6 +8,15 @@
 #include "app/system_config_requests.h"
 #include "net/sys_cfg_sections.h"
 
+using tavix::app::SysCfgLayoutOf;
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SYSCFG_DNS;
+using tavix::net::SYSCFG_IP;
+using tavix::net::SYSCFG_ONLINE;
+using tavix::net::SYSCFG_PERI;
+using tavix::net::SYSCFG_PPPOE;
+using tavix::net::SysCfgLayout;
+
 namespace {
 
 constexpr BYTE kSecure = 2;

@@ -7,6 +7,7 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::net::CAPABILITY_RETR;
 using tavix::net::FindReplyItem;
 using tavix::net::ReplyItemNumber;
 using tavix::net::ReplyItemText;

@@ -6,6 +6,7 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::net::CAPABILITY_PTZ_CLICK;
 using tavix::net::FindReplyItem;
 using tavix::net::ReplyItemNumber;
 

@@ -14,6 +14,7 @@
 #include "net/sys_cfg_sections.h"
 
 using tavix::net::kCgiGetdeviceinfo;
+using tavix::net::SYSCFG_INF;
 
 namespace {
 

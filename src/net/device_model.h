@@ -4,11 +4,15 @@
 
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // Capability bits of dw_Capability (from the INF section).
 constexpr DWORD CAPABILITY_RETR = 0x1;
 constexpr DWORD CAPABILITY_PTZ_CLICK = 0x2;
 constexpr DWORD CAPABILITY_DDNS_TARNWOVEN = 0x80;
 constexpr DWORD CAPABILITY_DDNS_QUILLMOORWATCH = 0x200;
+
+}  // namespace tavix::net
 
 // Model predicates on a device's Product-ID; whole texts compare exactly.
 BOOL IsDvrModel(std::string_view productId);

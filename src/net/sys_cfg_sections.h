@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // One configuration section the device exchanges by name, and its size.
 struct SysCfgOption {
   std::string_view name;
@@ -23,13 +25,15 @@ inline constexpr BYTE SYSCFG_ONLINE = 12;
 inline constexpr BYTE SYSCFG_PERI = 16;
 inline constexpr BYTE SYSCFG_ALL = 17;
 
-extern const SysCfgOption SysCfgOptionTable[kSysCfgOptionCount];
+}  // namespace tavix::net
+
+extern const tavix::net::SysCfgOption SysCfgOptionTable[tavix::net::kSysCfgOptionCount];
+
+namespace tavix::net {
 
 // Which order the all-sections reply follows: the K47R, P20T and H6N models leave out
 // the recorder sections and carry the peripheral section instead.
 enum class SysCfgFamily { Recorder, Compact };
-
-namespace tavix::net {
 
 // Bytes of the fixed sections before the online-user list: 2044 or 1136.
 DWORD SysCfgAllFixedSize(SysCfgFamily family);

@@ -7,14 +7,14 @@
 #include "net/sys_cfg_sections.h"
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // How the connected device lays out its sections.
 struct SysCfgLayout {
   SysCfgFamily family = SysCfgFamily::Recorder;
   // Firmware older than the newer PPPOE layout keeps it in the older place.
   bool pppoeOld = false;
 };
-
-namespace tavix::net {
 
 // A "/GetSysCfg.cgi" reply fits this many bytes.
 inline constexpr DWORD kSysCfgReplyCapacity = 4096;

@@ -2,6 +2,15 @@
 
 #include "net/sys_cfg_sections.h"
 
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SYSCFG_DNS;
+using tavix::net::SYSCFG_IMG;
+using tavix::net::SYSCFG_INF;
+using tavix::net::SYSCFG_IP;
+using tavix::net::SYSCFG_ONLINE;
+using tavix::net::SYSCFG_PERI;
+using tavix::net::SYSCFG_PPPOE;
+
 namespace tavix::sections {
 
 static_assert(static_cast<BYTE>(SectionId::Inf) == SYSCFG_INF && static_cast<BYTE>(SectionId::Ip) == SYSCFG_IP &&

@@ -6,6 +6,11 @@
 
 #include "app/kernel_object.h"
 
+using tavix::net::CAPABILITY_DDNS_QUILLMOORWATCH;
+using tavix::net::CAPABILITY_DDNS_TARNWOVEN;
+using tavix::net::CAPABILITY_PTZ_CLICK;
+using tavix::net::CAPABILITY_RETR;
+
 namespace {
 
 struct VersionCase {

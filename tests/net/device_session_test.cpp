@@ -18,13 +18,17 @@
 #include "support/devsim_fixture.h"
 
 using tavix::app::RetrGateOf;
+using tavix::app::SysCfgLayoutOf;
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
-using tavix::net::kCgiGetSysCfg;
 using tavix::net::kCgiGetdeviceinfo;
+using tavix::net::kCgiGetSysCfg;
 using tavix::net::kCgiLogin;
 using tavix::net::kCgiReboot;
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SYSCFG_DNS;
+using tavix::net::SYSCFG_INF;
 using tavix::testsupport::Devsim;
 
 namespace {

@@ -13,6 +13,16 @@
 #include "net/loopback_http_server.h"
 #include "net/scoped_kernel_object.h"
 
+using tavix::app::SysCfgLayoutOf;
+using tavix::app::SysCfgSectionPlace;
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SYSCFG_DNS;
+using tavix::net::SYSCFG_INF;
+using tavix::net::SYSCFG_IP;
+using tavix::net::SYSCFG_ONLINE;
+using tavix::net::SYSCFG_PPPOE;
+using tavix::net::SysCfgFamily;
+using tavix::net::SysCfgLayout;
 using tavix::test::LoopbackHttpServer;
 
 namespace {

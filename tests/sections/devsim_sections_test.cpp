@@ -10,6 +10,9 @@
 #include "sections/section_fields.h"
 #include "section_test_support.h"
 
+using tavix::net::SYSCFG_ALL;
+using tavix::net::SYSCFG_ONLINE;
+
 namespace tavix::sections::test {
 namespace {
 
