@@ -32,6 +32,7 @@ using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::kCgiLogin;
 using tavix::net::kLoginReplyCapacity;
 using tavix::net::SYSCFG_INF;
+using tavix::ptz::SLAVE_KIND2;
 
 using namespace tavix::platform;
 

@@ -12,6 +12,8 @@
 #include "net/cgi_query.h"
 #include "res/string_table.h"
 
+using tavix::ptz::SLAVE_KIND2;
+
 namespace {
 
 constexpr WORD kChannelStyle = BTNSTYLE_IMAGES;

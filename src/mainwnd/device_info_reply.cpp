@@ -11,6 +11,9 @@ using tavix::net::CAPABILITY_RETR;
 using tavix::net::FindReplyItem;
 using tavix::net::ReplyItemNumber;
 using tavix::net::ReplyItemText;
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "ptz/ptz_slave_list.h"
 
 using tavix::net::kCgiRS485Cmd;
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "app/device_identity.h"
 
+using tavix::ptz::kPanelButtonCount;
+
 namespace {
 
 using A = PanelKeyAction;

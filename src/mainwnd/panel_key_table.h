@@ -18,7 +18,7 @@ struct PanelKeyRow {
   PanelKeyAction action;
 };
 
-extern const std::array<PanelKeyRow, kPanelButtonCount> kPanelKeys;
+extern const std::array<PanelKeyRow, tavix::ptz::kPanelButtonCount> kPanelKeys;
 
 // The split key at index 20 is "8 CUT" in the eight-channel recorder types.
 constexpr WORD kEightCutControlId = 8573;

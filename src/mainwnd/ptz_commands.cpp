@@ -9,6 +9,7 @@
 using tavix::net::CAPABILITY_PTZ_CLICK;
 using tavix::net::FindReplyItem;
 using tavix::net::ReplyItemNumber;
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "platform/message_box.h"
 #include "res/string_table.h"
 
+using tavix::ptz::SLAVE_KIND2;
+
 namespace {
 
 constexpr DWORD kReplyCapacity = 1024;

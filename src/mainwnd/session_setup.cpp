@@ -15,6 +15,7 @@
 
 using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::SYSCFG_INF;
+using tavix::ptz::SLAVE_KIND2;
 
 namespace {
 

@@ -13,7 +13,7 @@ struct KernelObject;
 // The main window's own copy of the device-type table: the keys it hides for the
 // connected device stay hidden for this window only, and the next login starts from the
 // table as shipped.
-using PanelTypeTable = std::array<DeviceTypeRow, kDeviceTypeCount>;
+using PanelTypeTable = std::array<tavix::ptz::DeviceTypeRow, tavix::ptz::kDeviceTypeCount>;
 
 // Byte offsets in the sections the set-up reads.
 constexpr std::size_t kInfCapabilityOffset = 20;

@@ -20,6 +20,18 @@
 #include "res/string_table.h"
 #include "stream/stream_messages.h"
 
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::FindUserLevel;
+using tavix::ptz::kDeviceTypeCount;
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelKeyPtzControl;
+using tavix::ptz::kUserLevelControlCount;
+using tavix::ptz::kUserLevelCount;
+using tavix::ptz::PanelKeyRect;
+using tavix::ptz::PanelKeyTooltip;
+using tavix::ptz::PanelRect;
+using tavix::ptz::UserLevelRow;
+
 namespace {
 
 constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;

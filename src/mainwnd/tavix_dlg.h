@@ -132,7 +132,7 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   void placePanelKey(std::size_t index, bool withVisibility);
   void resetPanelTooltips();
   bool userLevelEnables(std::size_t entry) const;
-  const DeviceTypeRow& panelRow() const;
+  const tavix::ptz::DeviceTypeRow& panelRow() const;
 
   // Panel keys and switches.
   void connectPanelKeys();
@@ -194,7 +194,7 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   QImage m_hAlarmIcon;
 
   std::array<CVtxButton*, kTitleButtonCount> m_btnTitle{};
-  std::array<CVtxButton*, kPanelButtonCount> m_btnPanel{};
+  std::array<CVtxButton*, tavix::ptz::kPanelButtonCount> m_btnPanel{};
   CVtxButton* m_btnPanelExpand = nullptr;
   CVtxButton* m_btnPanelCollapse = nullptr;
   CVtxButton* m_btnPower = nullptr;

@@ -22,6 +22,14 @@
 #include "skin/skin_names.h"
 
 using tavix::net::kCgiRS485Cmd;
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::FindDeviceType;
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelKeyActionPreset;
+using tavix::ptz::kPanelKeyPtzControl;
+using tavix::ptz::kPanelKeyTurbo;
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
 
 namespace {
 

@@ -21,6 +21,11 @@
 #include "res/string_table.h"
 
 using tavix::net::kCgiRS485Cmd;
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::FindUserLevel;
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelKeyPtzControl;
+using tavix::ptz::UserLevelRow;
 
 namespace {
 

@@ -13,6 +13,17 @@
 #include "ptz/user_level_table.h"
 #include "skin/skin_names.h"
 
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::FindUserLevel;
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelPicturesPerGroup;
+using tavix::ptz::PanelKeyEnabled;
+using tavix::ptz::PanelKeyRect;
+using tavix::ptz::PanelKeyVisible;
+using tavix::ptz::PanelRect;
+using tavix::ptz::PANELSTYLE_THREE_PICTURES;
+using tavix::ptz::UserLevelRow;
+
 namespace {
 
 // Picture slots of a numbered-picture key: NTSC sets read the first four, PAL sets

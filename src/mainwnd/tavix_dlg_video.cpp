@@ -8,6 +8,11 @@
 #include "mainwnd/tavix_dlg.h"
 #include "ptz/user_level_table.h"
 
+using tavix::ptz::FindUserLevel;
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelKeyPtzControl;
+using tavix::ptz::UserLevelRow;
+
 bool CTavixDlg::IsFullScreen() { return m_bFullScreen.load() != 0; }
 
 bool CTavixDlg::TakeScreenModeChange() { return m_bScreenModeChanged.exchange(0) != 0; }

@@ -7,6 +7,10 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+
 namespace tavix::net {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
 
+namespace tavix::ptz {
+
 namespace {
 
 struct DeviceTypeSeed {
@@ -473,7 +475,12 @@ constexpr std::string_view TooltipPartOf(std::string_view text, TooltipPart part
 
 }  // namespace
 
-constinit std::array<DeviceTypeRow, kDeviceTypeCount> DeviceTypeTable = BuildDeviceTypeTable();
+}  // namespace tavix::ptz
+
+constinit std::array<tavix::ptz::DeviceTypeRow, tavix::ptz::kDeviceTypeCount> DeviceTypeTable =
+    tavix::ptz::BuildDeviceTypeTable();
+
+namespace tavix::ptz {
 
 DeviceTypeRow* FindDeviceType(std::size_t type) {
   return type < DeviceTypeTable.size() ? &DeviceTypeTable[type] : nullptr;
@@ -500,3 +507,5 @@ std::string_view PanelKeyTooltip(const PanelButtonDesc& key) {
   const PanelTooltip source = PanelKeyTooltipSource(key);
   return TooltipPartOf(tavix::res::LoadStringText(source.stringId), source.part);
 }
+
+}  // namespace tavix::ptz

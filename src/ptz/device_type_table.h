@@ -7,32 +7,20 @@
 #include "platform/types.h"
 
 struct CtrlFileDeviceRecord;
+
+namespace tavix::ptz {
+
 struct UserLevelRow;
 
 constexpr std::size_t kDeviceTypeCount = 26;
 constexpr std::size_t kPanelButtonCount = 68;
 
-// Device types with a meaning of their own outside the panel.
+// Device types the panel and the peripheral list single out.
 constexpr BYTE DEVTYPE_CAMERA = 0;
 constexpr BYTE DEVTYPE_PTZ = 8;
-constexpr BYTE DEVTYPE_PTZ_SLAVE = 11;
 constexpr BYTE DEVTYPE_PTZ_SLAVE_BASIC = 17;
 constexpr BYTE DEVTYPE_PTZ_PELCO = 18;
-constexpr BYTE DEVTYPE_PTZ_PELCO_D = 25;
 
-// Row flags.
-constexpr DWORD DEVTYPEFLAG_PANEL = 0x1;
-constexpr DWORD DEVTYPEFLAG_COLLAPSIBLE = 0x2;
-
-// Panel-key flags.
-constexpr WORD PANELFLAG_ENABLED = 0x0001;
-constexpr WORD PANELFLAG_PLACED = 0x0002;
-constexpr WORD PANELFLAG_RELOAD = 0x0004;
-constexpr WORD PANELFLAG_ONEPICTURE = 0x0010;
-constexpr WORD PANELFLAG_SUPERVISOR = 0x0020;
-constexpr WORD PANELFLAG_RANKED = 0x0040;
-constexpr WORD PANELFLAG_TIPFIRST = 0x0080;
-constexpr WORD PANELFLAG_TIPSECOND = 0x0100;
 // The key's RS-485 command goes out without the Pelco protocol parameters (the AUTO
 // key of the Pelco cameras).
 constexpr WORD PANELFLAG_NO_PELCO_PROTOCOL = 0x0200;
@@ -77,20 +65,41 @@ struct PanelRect {
   constexpr bool operator==(const PanelRect&) const = default;
 };
 
+}  // namespace tavix::ptz
+
+// Device types with a meaning of their own outside the panel.
+constexpr BYTE DEVTYPE_PTZ_SLAVE = 11;
+constexpr BYTE DEVTYPE_PTZ_PELCO_D = 25;
+
+// Row flags.
+constexpr DWORD DEVTYPEFLAG_PANEL = 0x1;
+constexpr DWORD DEVTYPEFLAG_COLLAPSIBLE = 0x2;
+
+// Panel-key flags.
+constexpr WORD PANELFLAG_ENABLED = 0x0001;
+constexpr WORD PANELFLAG_PLACED = 0x0002;
+constexpr WORD PANELFLAG_RELOAD = 0x0004;
+constexpr WORD PANELFLAG_ONEPICTURE = 0x0010;
+constexpr WORD PANELFLAG_SUPERVISOR = 0x0020;
+constexpr WORD PANELFLAG_RANKED = 0x0040;
+constexpr WORD PANELFLAG_TIPFIRST = 0x0080;
+constexpr WORD PANELFLAG_TIPSECOND = 0x0100;
 // One panel key of one device type. The descriptor index of a key is the same in
 // every type and equals its CtrlFile.ini keyword index minus 2. Picture slots hold,
 // per column group, (normal, hover, single) for three-picture keys; numbered-picture
 // keys hold (normal 0, hover 0, normal 1, hover 1) in slots 0-3 and again in 6-9.
 struct PanelButtonDesc {
-  std::array<PanelRect, kPanelGroupCount> rc_Layout{};
+  std::array<tavix::ptz::PanelRect, tavix::ptz::kPanelGroupCount> rc_Layout{};
   WORD w_Flags = 0;
   WORD w_StringId = 0;
-  std::array<std::string_view, kPanelPictureSlots> lpsz_Pictures{};
+  std::array<std::string_view, tavix::ptz::kPanelPictureSlots> lpsz_Pictures{};
   WORD w_Style = 0;
   WORD w_ControlId = 0;
   DWORD dw_Index = 0;
   DWORD dw_Reserved = 0;
 };
+
+namespace tavix::ptz {
 
 // One device type: its panel keys, name, flags, number and the CtrlFile.ini record
 // bound to it at start-up (null while no record of that name was read).
@@ -102,10 +111,14 @@ struct DeviceTypeRow {
   const CtrlFileDeviceRecord* lp_CommandRecord;
 };
 
+}  // namespace tavix::ptz
+
 // Indexed by the device type the peripheral list stores (0 to 25). Constant but for
 // the command-record pointers, which BindCtrlFileDevices writes once at start-up, and
 // the key flags the main window clears once before it creates the keys.
-extern std::array<DeviceTypeRow, kDeviceTypeCount> DeviceTypeTable;
+extern std::array<tavix::ptz::DeviceTypeRow, tavix::ptz::kDeviceTypeCount> DeviceTypeTable;
+
+namespace tavix::ptz {
 
 // The row of a device type, or null for a type the table does not hold.
 DeviceTypeRow* FindDeviceType(std::size_t type);
@@ -132,3 +145,5 @@ PanelTooltip PanelKeyTooltipSource(const PanelButtonDesc& key);
 
 // The tooltip text of a key at creation, from the program's string table.
 std::string_view PanelKeyTooltip(const PanelButtonDesc& key);
+
+}  // namespace tavix::ptz

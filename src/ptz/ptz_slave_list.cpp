@@ -6,6 +6,12 @@
 #include "res/string_table.h"
 #include "settings/ini_settings.h"
 
+using tavix::ptz::RetrIndicator;
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+using tavix::ptz::SLAVE_VALID;
+using tavix::ptz::SlaveEntry;
+
 namespace {
 
 constexpr unsigned kRetrTooltipsId = 8331;
@@ -34,11 +40,15 @@ bool isSpecialType(BYTE type) { return type == 19 || type == 22 || type == 23; }
 
 }  // namespace
 
+namespace tavix::ptz {
+
 void SetRetrIndicator(RetrIndicator indicator) {
   auto& slot = indicatorSlot();
   std::lock_guard guard(slot.lock);
   slot.indicator = std::move(indicator);
 }
+
+}  // namespace tavix::ptz
 
 int CPtzSlaveList::Add(DWORD baudRate, BYTE busNumber, BYTE deviceType, WORD flags) {
   std::lock_guard guard(m_Lock);

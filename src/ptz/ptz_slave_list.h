@@ -11,6 +11,8 @@
 
 class CIniSettings;
 
+namespace tavix::ptz {
+
 // One peripheral on the device's RS-485 bus (or the device itself).
 struct SlaveEntry {
   DWORD baudRate = 0;  // stored, never read
@@ -28,6 +30,8 @@ inline constexpr WORD SLAVE_KIND4 = 0x4;
 // thread; without one nothing is shown.
 using RetrIndicator = std::function<void(int image, std::string_view tooltip)>;
 void SetRetrIndicator(RetrIndicator indicator);
+
+}  // namespace tavix::ptz
 
 // The peripherals the front-panel and PTZ keys act on (at most 30), with the current
 // and previous selection and the device's R.E.T.R. switch. Safe to use from any thread.
@@ -67,8 +71,8 @@ class CPtzSlaveList {
   BOOL SetPanelMode(BYTE state);
   BYTE GetPanelMode() const { return m_bRetrFlag.load(); }
 
-  SlaveEntry GetCurrentEntry() const;
-  SlaveEntry GetPreviousEntry() const;
+  tavix::ptz::SlaveEntry GetCurrentEntry() const;
+  tavix::ptz::SlaveEntry GetPreviousEntry() const;
   BYTE GetPreviousType() const;
   BYTE GetPreviousNumber() const;
 
@@ -77,7 +81,7 @@ class CPtzSlaveList {
   BYTE Count() const;
   BYTE CurrentKind2Index() const;
   BYTE CurrentKind4Index() const;
-  SlaveEntry Entry(int index) const;
+  tavix::ptz::SlaveEntry Entry(int index) const;
 
  private:
   // Index of the n-th valid entry sharing a bit with the mask, or -1.
@@ -101,6 +105,6 @@ class CPtzSlaveList {
   BYTE m_bCurrentKind4 = 0;
   // Written by the stream thread for every frame that reports the switch.
   std::atomic<BYTE> m_bRetrFlag{0};
-  std::array<SlaveEntry, kMaxEntries> m_Entries{};
+  std::array<tavix::ptz::SlaveEntry, kMaxEntries> m_Entries{};
   CIniSettings* const m_pAlarmSettings = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::ptz {
+
 constexpr std::size_t kUserLevelCount = 4;
 constexpr std::size_t kUserLevelControlCount = 9;
 
@@ -36,12 +38,18 @@ struct UserLevelRow {
 constexpr std::array<DWORD, kUserLevelControlCount> kUserLevelControlIds = {1002, 1007, 1008, 1004, 1005,
                                                                             1006, 8192, 8193, 8311};
 
-constexpr std::array<UserLevelRow, kUserLevelCount> UserLevelTable = {{
-    {0, 60, 30, 0, 3011, 8, kUserLevelControlIds, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
-    {1, 40, 20, 0, 8332, 8, kUserLevelControlIds, {1, 1, 1, 1, 1, 0, 1, 1, 0}},
-    {2, 4, 0, 0, 3013, 8, kUserLevelControlIds, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {3, 20, 10, 0, 3012, 8, kUserLevelControlIds, {1, 0, 0, 1, 1, 0, 1, 1, 0}},
+}  // namespace tavix::ptz
+
+constexpr std::array<tavix::ptz::UserLevelRow, tavix::ptz::kUserLevelCount> UserLevelTable = {{
+    {0, 60, 30, 0, 3011, 8, tavix::ptz::kUserLevelControlIds, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {1, 40, 20, 0, 8332, 8, tavix::ptz::kUserLevelControlIds, {1, 1, 1, 1, 1, 0, 1, 1, 0}},
+    {2, 4, 0, 0, 3013, 8, tavix::ptz::kUserLevelControlIds, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {3, 20, 10, 0, 3012, 8, tavix::ptz::kUserLevelControlIds, {1, 0, 0, 1, 1, 0, 1, 1, 0}},
 }};
+
+namespace tavix::ptz {
 
 // The row of a user-level index, or null for an index the table does not hold.
 const UserLevelRow* FindUserLevel(std::size_t index);
+
+}  // namespace tavix::ptz

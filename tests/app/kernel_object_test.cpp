@@ -6,6 +6,8 @@
 #include "ptz/device_type_table.h"
 #include "ptz/program_folder_fixture.h"
 
+using tavix::ptz::kDeviceTypeCount;
+
 namespace {
 
 class KernelObjectCreation : public ProgramFolderFixture {};

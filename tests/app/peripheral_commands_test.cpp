@@ -21,6 +21,9 @@
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiLogin;
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
+using tavix::ptz::kPanelKeyAuto;
+using tavix::ptz::PANELFLAG_NO_PELCO_PROTOCOL;
 using tavix::testsupport::Devsim;
 
 namespace {

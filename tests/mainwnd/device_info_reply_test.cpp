@@ -7,6 +7,9 @@
 #include "app/kernel_object.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+
 namespace {
 
 DeviceInfoContext recorder(const char* model = "K41R", const char* firmware = "1046", DWORD capability = 0) {

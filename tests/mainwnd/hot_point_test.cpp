@@ -5,6 +5,9 @@
 #include "app/session_globals.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+
 namespace {
 // The NTSC-VGA recorder layout's video rectangle: 640 x 456, cells 40 x 38.
 constexpr HotPointRect kVideo{42, 96, 682, 552};

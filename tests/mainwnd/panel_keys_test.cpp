@@ -9,6 +9,7 @@
 #include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
 
+using tavix::ptz::DEVTYPE_CAMERA;
 using tavix::testsupport::Devsim;
 
 namespace {

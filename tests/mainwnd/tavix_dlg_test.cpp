@@ -15,6 +15,10 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::PanelKeyEnabled;
+using tavix::ptz::PanelKeyRect;
+using tavix::ptz::PanelRect;
 using tavix::testsupport::Devsim;
 
 namespace {

@@ -17,6 +17,9 @@ using tavix::app::TakeLoginReply;
 using tavix::net::AddReplyPeripherals;
 using tavix::net::LoginReplySessionId;
 using tavix::net::RetrGate;
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+using tavix::ptz::SlaveEntry;
 
 namespace {
 

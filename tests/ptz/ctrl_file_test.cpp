@@ -9,6 +9,9 @@
 #include "ptz/device_type_table.h"
 #include "ptz/program_folder_fixture.h"
 
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
+using tavix::ptz::kDeviceTypeCount;
+
 namespace {
 
 std::vector<BYTE> Bytes(const CtrlFileCommand& c) { return c.bytes; }

@@ -8,6 +8,36 @@
 #include "ptz/ctrl_file.h"
 #include "ptz/user_level_table.h"
 
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::DEVTYPE_PTZ_PELCO;
+using tavix::ptz::FindDeviceType;
+using tavix::ptz::FindUserLevel;
+using tavix::ptz::kDeviceTypeCount;
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelKeyActionPreset;
+using tavix::ptz::kPanelKeyAuto;
+using tavix::ptz::kPanelKeyLeft;
+using tavix::ptz::kPanelKeyLock;
+using tavix::ptz::kPanelKeyPtzControl;
+using tavix::ptz::kPanelKeyRetr;
+using tavix::ptz::kPanelKeySearch;
+using tavix::ptz::kPanelKeyTurbo;
+using tavix::ptz::kUserLevelCount;
+using tavix::ptz::PANELFLAG_NO_PELCO_PROTOCOL;
+using tavix::ptz::PanelKeyRect;
+using tavix::ptz::PanelKeyTooltip;
+using tavix::ptz::PanelKeyTooltipSource;
+using tavix::ptz::PanelRect;
+using tavix::ptz::PANELSTYLE_NUMBERED;
+using tavix::ptz::PANELSTYLE_THREE_PICTURES;
+using tavix::ptz::PanelTooltip;
+using tavix::ptz::TooltipPart;
+using tavix::ptz::USERLEVEL_ROW_GUEST;
+using tavix::ptz::USERLEVEL_ROW_HIGH_USER;
+using tavix::ptz::USERLEVEL_ROW_NORMAL_USER;
+using tavix::ptz::USERLEVEL_ROW_SUPERVISOR;
+using tavix::ptz::UserLevelRow;
+
 TEST(DeviceTypeTable, RowsCarryTheirNamesNumbersAndFlags) {
   struct Case {
     std::size_t type;

@@ -10,6 +10,11 @@
 #include "app/kernel_object.h"
 #include "net/scoped_kernel_object.h"
 
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+using tavix::ptz::SLAVE_VALID;
+using tavix::ptz::SetRetrIndicator;
+
 namespace {
 
 // Adds entries with bus numbers 1, 2, ... and the given types and kinds.

@@ -9,6 +9,8 @@
 #include "ptz/device_type_table.h"
 #include "ptz/program_folder_fixture.h"
 
+using tavix::ptz::kDeviceTypeCount;
+
 namespace {
 
 // The file the build places beside the program.

@@ -3,6 +3,11 @@
 #include "ptz/device_type_table.h"
 #include "skin/layout_table.h"
 
+using tavix::ptz::PanelKeyRect;
+using tavix::ptz::PanelRect;
+using tavix::ptz::kDeviceTypeCount;
+using tavix::ptz::kPanelButtonCount;
+
 namespace {
 
 PanelRect ButtonRect(const LayoutTableRow& row, std::size_t column) {

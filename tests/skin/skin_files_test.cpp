@@ -14,6 +14,11 @@
 #include "skin/skin_names.h"
 #include "skin/skin_path.h"
 
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::PanelRect;
+using tavix::ptz::kPanelPictureSlots;
+using tavix::ptz::kPanelPicturesPerGroup;
+
 namespace {
 
 struct BmpSize {

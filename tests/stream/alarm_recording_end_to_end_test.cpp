@@ -24,6 +24,10 @@
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
 
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_KIND4;
+using tavix::ptz::SLAVE_VALID;
+
 namespace tavix::stream::test {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "stream/stream_messages.h"
 #include "stream_test_support.h"
 
+using tavix::ptz::SLAVE_KIND2;
+using tavix::ptz::SLAVE_VALID;
+
 namespace tavix::stream::test {
 namespace {
 

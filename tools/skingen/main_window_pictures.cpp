@@ -14,6 +14,8 @@
 #include "skin_registry.h"
 #include "skin_style.h"
 
+using tavix::ptz::PanelRect;
+
 namespace tavix::skingen {
 namespace {
 

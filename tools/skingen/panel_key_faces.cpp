@@ -4,6 +4,10 @@
 
 #include "ptz/device_type_table.h"
 
+using tavix::ptz::kPanelButtonCount;
+using tavix::ptz::kPanelKeyActionPreset;
+using tavix::ptz::kPanelKeyCut16;
+
 namespace tavix::skingen {
 namespace {
 

@@ -8,6 +8,13 @@
 #include "ptz/device_type_table.h"
 #include "skin_registry.h"
 
+using tavix::ptz::DeviceTypeRow;
+using tavix::ptz::kPanelKeyTurbo;
+using tavix::ptz::kPanelPictureSlots;
+using tavix::ptz::kPanelPicturesPerGroup;
+using tavix::ptz::PanelRect;
+using tavix::ptz::PANELSTYLE_NUMBERED;
+
 namespace tavix::skingen {
 namespace {
 

@@ -10,6 +10,11 @@
 #include "skin/skin_names.h"
 #include "skin_style.h"
 
+using tavix::ptz::kPanelPicturesPerGroup;
+using tavix::ptz::PanelKeyRect;
+using tavix::ptz::PanelRect;
+using tavix::ptz::PANELSTYLE_NUMBERED;
+
 namespace tavix::skingen {
 namespace {
 
