@@ -59,6 +59,9 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
 
+using tavix::stream::StreamHooks;
+using tavix::stream::streamHooks;
+
 extern char** environ;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "stream/jpeg_scan_check.h"
 #include "stream/media_utilities.h"
 
+using tavix::stream::PatchJpegFrameSize;
+
 namespace {
 
 constexpr std::uint8_t kGuard = 0x5A;

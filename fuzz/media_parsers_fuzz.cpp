@@ -8,6 +8,7 @@
 #include "stream/media_utilities.h"
 #include "stream/program_stream_scan.h"
 
+using tavix::stream::PatchJpegFrameSize;
 using tavix::stream::ProgramStreamScan;
 using tavix::stream::ScanProgramStream;
 

@@ -5,6 +5,9 @@
 #include "app/kernel_object.h"
 #include "stream/rtp_header.h"
 
+using tavix::stream::FrameHeaderFields;
+using tavix::stream::HeaderParse;
+
 // Feeds arbitrary bytes to the frame-header parser: the first byte picks the layout and
 // the model, the rest is the header as read from the socket.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

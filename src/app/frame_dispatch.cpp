@@ -5,6 +5,9 @@
 #include "platform/sync.h"
 #include "stream/stream_hooks.h"
 
+using tavix::stream::RecordLocalTime;
+using tavix::stream::StreamHooks;
+
 namespace tp = tavix::platform;
 
 namespace {

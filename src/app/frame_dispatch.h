@@ -2,7 +2,9 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
 struct StreamHooks;
+}  // namespace tavix::stream
 
 // The compose thread's hand-over of one decoded frame: takes the ring locks of the
 // alarm, manual and schedule recorders in that order, writes the frame into the
@@ -14,4 +16,4 @@ int DispatchFrameToRecorders(const BYTE* frame, DWORD length, DWORD timeStamp, i
 // Fills the stream's hooks that the shared state answers: the frame hand-over, the
 // alarm recorder's open, stop and file-open query, and the frame-header hooks
 // (InstallFrameHeaderHooks) that start and stop alarm recording.
-void InstallRecorderStreamHooks(StreamHooks& hooks);
+void InstallRecorderStreamHooks(tavix::stream::StreamHooks& hooks);

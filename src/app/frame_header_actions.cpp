@@ -7,6 +7,9 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
+using tavix::stream::StreamHooks;
+using tavix::stream::streamHooks;
+
 namespace {
 
 using tavix::stream::ask;

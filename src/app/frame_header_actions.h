@@ -2,7 +2,9 @@
 
 #include "stream/rtp_header.h"
 
+namespace tavix::stream {
 struct StreamHooks;
+}  // namespace tavix::stream
 
 // Acts on what an accepted frame header reports, against the shared state: the channel
 // switch on motion (recorders with several channels, when the setting asks for it), the
@@ -12,4 +14,4 @@ struct StreamHooks;
 void ActOnFrameHeader(const tavix::stream::FrameHeaderEvents& events);
 
 // Fills the hooks through which the frame-header parser reaches the session.
-void InstallFrameHeaderHooks(StreamHooks& hooks);
+void InstallFrameHeaderHooks(tavix::stream::StreamHooks& hooks);

@@ -16,6 +16,9 @@
 #include "settings/trace_log.h"
 #include "stream/stream_hooks.h"
 
+using tavix::stream::StreamHooks;
+using tavix::stream::streamHooks;
+
 namespace {
 
 constexpr int kTraceLogMaxLines = 300;

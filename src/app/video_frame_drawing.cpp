@@ -18,6 +18,15 @@
 #include "stream/stream_messages.h"
 #include "stream/video_frame_rules.h"
 
+using tavix::stream::AlarmChannelText;
+using tavix::stream::CameraInfoText;
+using tavix::stream::DataRateText;
+using tavix::stream::DoublesLines;
+using tavix::stream::FrameRateText;
+using tavix::stream::SampleStream;
+using tavix::stream::StatisticsDue;
+using tavix::stream::StreamSample;
+
 namespace {
 
 constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;

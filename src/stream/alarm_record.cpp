@@ -12,6 +12,11 @@
 #include "platform/worker_start.h"
 #include "settings/system_config.h"
 
+using tavix::stream::AddressBytes;
+using tavix::stream::RECORD_KIND_ALARM;
+using tavix::stream::RecordLocalTime;
+using tavix::stream::RecordTimeText;
+
 namespace tp = tavix::platform;
 
 namespace {

@@ -32,7 +32,7 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   BYTE StreamState();
 
   StreamHeaderImage m_StreamHeader;
-  RecordFile m_File;
+  tavix::stream::RecordFile m_File;
   HANDLE m_hThread;
   DWORD m_dwThreadId = 0;
   DWORD m_dwSequence = 0;

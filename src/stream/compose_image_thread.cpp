@@ -9,6 +9,10 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
 
+using tavix::stream::PictureFitsPainter;
+using tavix::stream::streamHooks;
+using tavix::stream::StreamHooks;
+
 namespace {
 
 constexpr WORD kNoPictureNarrowWidth = 320;
@@ -21,12 +25,16 @@ DWORD Distance(DWORD a, DWORD b) { return a > b ? a - b : b - a; }
 
 }  // namespace
 
+namespace tavix::stream {
+
 bool PictureFitsPainter(WORD width, WORD height) {
   const std::size_t size = static_cast<std::size_t>(width) * height * 3;
   if (size > IMAGE_BUFFER_SIZE) return false;
   const bool doubled = width >= kDoubledFromWidth && !IsP20TModel();
   return !doubled || 2 * size <= DRAW_BUFFER_SIZE;
 }
+
+}  // namespace tavix::stream
 
 DWORD Jpeg_Compose_Image_Data_Thread(void*) {
   using namespace tavix::platform;

@@ -5,6 +5,8 @@
 
 #include "stream/jpeg_decoder.h"
 
+using tavix::stream::HeaderParse;
+
 namespace {
 
 constexpr BYTE kJpegStart[] = {0xFF, 0xD8, 0xFF, 0xDB};

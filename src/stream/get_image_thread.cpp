@@ -15,6 +15,8 @@
 #include "stream/stream_threads.h"
 #include "stream/video_request.h"
 
+using tavix::stream::STREAM_ERR_NO_FRAME;
+
 namespace {
 
 using namespace tavix::platform;

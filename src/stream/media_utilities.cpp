@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr std::size_t kJpegSearchLength = 100;
@@ -56,3 +58,5 @@ WORD InternetChecksum(std::span<const BYTE> bytes) {
 WORD SaturateToByte(WORD value) { return value > 255 ? 255 : value; }
 
 void WaveOutCallback(void*, std::uint32_t, std::uintptr_t, std::uintptr_t, std::uintptr_t) {}
+
+}  // namespace tavix::stream

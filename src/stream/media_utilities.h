@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // Writes `value` as 4 bytes, most significant first; nothing for a null pointer.
 void StoreBigEndian32(BYTE* out, DWORD value);
 
@@ -24,3 +26,5 @@ WORD SaturateToByte(WORD value);
 // Wave-output notices (buffer done and the others) need no action.
 void WaveOutCallback(void* device, std::uint32_t message, std::uintptr_t instance, std::uintptr_t param1,
                      std::uintptr_t param2);
+
+}  // namespace tavix::stream

@@ -16,6 +16,8 @@
 
 static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
 
+namespace tavix::stream {
+
 namespace {
 
 // The largest record header (a frame without picture) in front of the frame bytes.
@@ -223,3 +225,5 @@ std::string RecordTimeText(const SYSTEMTIME& t) {
 }
 
 void AddressBytes(std::string_view dotted, BYTE (&address)[4]) { SplitStringToBytes(std::string(dotted), address, "."); }
+
+}  // namespace tavix::stream

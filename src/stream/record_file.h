@@ -12,10 +12,15 @@
 constexpr DWORD RECORD_INDEX_ENTRIES = 20000;
 constexpr DWORD RECORD_ROLLOVER_FRAMES = 6000;
 constexpr WORD RECORD_MAGIC = 0x514E;
+
+namespace tavix::stream {
+
 // The 80-byte header, its 8-byte extension and the 0xFFFF mark before the first frame.
 constexpr DWORD RECORD_FIRST_FRAME_OFFSET = 90;
 constexpr BYTE RECORD_KIND_MANUAL = 0;
 constexpr BYTE RECORD_KIND_ALARM = 1;
+
+}  // namespace tavix::stream
 
 // The head of a record file (".lmr"), as it lies at offset 0.
 struct RecordFileHeader {
@@ -37,6 +42,8 @@ struct RecordFileHeader {
 static_assert(sizeof(RecordFileHeader) == 80);
 static_assert(offsetof(RecordFileHeader, stCreated) == 24 && offsetof(RecordFileHeader, bAddress) == 52 &&
               offsetof(RecordFileHeader, bKind) == 59 && offsetof(RecordFileHeader, dwFlags) == 76);
+
+namespace tavix::stream {
 
 // Mask bits of the frame-record fields.
 constexpr DWORD RECORD_FIELD_MASK = 0x80000000;
@@ -116,3 +123,5 @@ SYSTEMTIME RecordLocalTime();
 std::string RecordTimeText(const SYSTEMTIME& t);
 // Dotted IPv4 text as four bytes in text order (zeros where the text has no part).
 void AddressBytes(std::string_view dotted, BYTE (&address)[4]);
+
+}  // namespace tavix::stream

@@ -6,11 +6,19 @@
 
 #include "stream/stream_hooks.h"
 
+using tavix::stream::ask;
 using tavix::stream::FrameHeaderEvents;
+using tavix::stream::FrameHeaderFields;
+using tavix::stream::HeaderParse;
+using tavix::stream::kAlarmKindAlarm;
+using tavix::stream::kAlarmKindMotion;
+using tavix::stream::kAlarmKindNone;
+using tavix::stream::kAlarmKindVideoLoss;
+using tavix::stream::streamHooks;
+
+namespace tavix::stream {
 
 namespace {
-
-using tavix::stream::ask;
 
 constexpr WORD kNewHeaderMarker = 1;
 constexpr BYTE kExtensionMarker = 0x32;
@@ -192,6 +200,8 @@ HeaderParse DecodeFrameHeader(std::span<const BYTE> bytes, bool newHeader, bool 
   if (newHeader && p20t) out->info.dwFrameLength -= out->info.dwHeaderLength;
   return HeaderParse::kAccepted;
 }
+
+}  // namespace tavix::stream
 
 int CRtpHeader::Parse(const BYTE* header, std::size_t available, int* headerLength, SocketFrameInfo* info) {
   ParseFrame(std::span<const BYTE>(header, available), headerLength, info);

@@ -10,6 +10,8 @@
 #include "platform/types.h"
 #include "stream/socket_frame_info.h"
 
+namespace tavix::stream {
+
 // How a frame header turned out.
 enum class HeaderParse {
   kAccepted,
@@ -47,8 +49,6 @@ constexpr DWORD kAlarmKindAlarm = 0x80;
 constexpr DWORD kAlarmKindMotion = 0x100;
 constexpr DWORD kAlarmKindVideoLoss = 0x200;
 
-namespace tavix::stream {
-
 // What an accepted header reports for the session to act on, once the parser has
 // stepped its own alarm word.
 struct FrameHeaderEvents {
@@ -77,7 +77,7 @@ class CRtpHeader {
   // a length above `available`); for an accepted one, also copies the record to `info`.
   int Parse(const BYTE* header, std::size_t available, int* headerLength, SocketFrameInfo* info);
   // The same with the outcome, for the frame assembler.
-  HeaderParse ParseFrame(std::span<const BYTE> header, int* headerLength, SocketFrameInfo* info);
+  tavix::stream::HeaderParse ParseFrame(std::span<const BYTE> header, int* headerLength, SocketFrameInfo* info);
 
   // Clears the alarm word; 1 when one was set.
   BOOL ClearAlarmState();
@@ -100,11 +100,11 @@ class CRtpHeader {
   DWORD m_fToggleMode = 0;
   DWORD m_dwReserved = 0;
   SocketFrameInfo m_RTPH_Struct;
-  DWORD m_dwAlarmKind = kAlarmKindNone;
+  DWORD m_dwAlarmKind = tavix::stream::kAlarmKindNone;
   std::atomic<BOOL> m_fNewHeader{0};
 
  private:
-  tavix::stream::FrameHeaderEvents StepAlarmState(const FrameHeaderFields& fields);
+  tavix::stream::FrameHeaderEvents StepAlarmState(const tavix::stream::FrameHeaderFields& fields);
 
   mutable std::mutex titleLock_;
   char title_[16] = {};

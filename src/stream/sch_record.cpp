@@ -11,6 +11,10 @@
 #include "platform/worker_start.h"
 #include "stream/record_file.h"
 
+using tavix::stream::CreateNewRecordFile;
+using tavix::stream::RecordLocalTime;
+using tavix::stream::RecordTimeText;
+
 namespace tp = tavix::platform;
 
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/types.h"
 
 namespace tavix::stream {
+
 struct FrameHeaderEvents;
-}
 
 // What the stream code needs from the parts of the program that own the recorders and
 // the session; the windows are reached through their ports, not from here. The owners
@@ -22,15 +22,13 @@ struct StreamHooks {
   // The session's side of the frame headers: whether the device counts the header into
   // the new layout's frame length, and acting on what an accepted header reports.
   std::function<bool()> headerInFrameLength;
-  std::function<void(const tavix::stream::FrameHeaderEvents& events)> actOnHeader;
+  std::function<void(const FrameHeaderEvents& events)> actOnHeader;
 
   // Hands a decoded frame's compressed bytes to the pre-alarm ring and the recorders.
   std::function<void(const BYTE* frame, DWORD length, DWORD timeStamp, BOOL noPicture)> dispatchFrameToRecorders;
 };
 
 StreamHooks& streamHooks();
-
-namespace tavix::stream {
 
 // Reads an empty hook as false.
 inline bool ask(const std::function<bool()>& hook) { return hook && hook(); }

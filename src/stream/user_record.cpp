@@ -8,6 +8,11 @@
 #include "platform/worker_start.h"
 #include "stream/recorder_handoff.h"
 
+using tavix::stream::AddressBytes;
+using tavix::stream::RECORD_KIND_MANUAL;
+using tavix::stream::RecordLocalTime;
+using tavix::stream::RecordTimeText;
+
 namespace tp = tavix::platform;
 
 namespace {

@@ -32,7 +32,7 @@ class CUserRecord : public tavix::stream::RecorderSignals {
   // The recorder thread; the session set-up replaces it while the window may stop.
   HANDLE Thread() const;
 
-  RecordFile m_File;
+  tavix::stream::RecordFile m_File;
   DWORD m_dwThreadId = 0;
   DWORD m_dwSequence = 0;
   std::atomic<BOOL> m_fRecording{0};

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tavix::stream {
+
 namespace {
 constexpr WORD kDoublingWidth = 640;
 constexpr std::int32_t kStatisticsPeriodMs = 2000;
@@ -39,3 +41,5 @@ bool StatisticsDue(DWORD now, DWORD periodStart) {
   const auto elapsed = static_cast<std::int32_t>(now - periodStart);
   return elapsed >= kStatisticsPeriodMs;
 }
+
+}  // namespace tavix::stream

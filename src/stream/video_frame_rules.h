@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // The decisions and texts of the live-video drawing, as plain functions of their inputs.
 
 // Wide pictures are field pictures whose lines are doubled, except those of P20T devices.
@@ -29,3 +31,5 @@ std::string CameraInfoText(const std::string& title);
 // A statistics period ends once at least 2000 ms have passed; a start tick ahead of now (a negative
 // difference) does not end it.
 bool StatisticsDue(DWORD now, DWORD periodStart);
+
+}  // namespace tavix::stream

@@ -17,6 +17,8 @@
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiLogin;
+using tavix::stream::StreamHooks;
+using tavix::stream::streamHooks;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;

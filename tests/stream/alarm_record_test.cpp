@@ -13,6 +13,9 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_test_support.h"
 
+using tavix::stream::RECORD_KIND_ALARM;
+using tavix::stream::StreamHooks;
+
 namespace {
 
 std::vector<AlarmDBRecord> AlarmList(const std::filesystem::path& dir) {

@@ -18,7 +18,12 @@
 
 using tavix::stream::CheckFirmwareHeader;
 using tavix::stream::ExpandMuLaw;
+using tavix::stream::InternetChecksum;
+using tavix::stream::PatchJpegFrameSize;
 using tavix::stream::ReadPesTimeStamp;
+using tavix::stream::SaturateToByte;
+using tavix::stream::StoreBigEndian32;
+using tavix::stream::SwapBytes32;
 
 namespace {
 

@@ -10,6 +10,12 @@
 #include "stream/lmr_reader.h"
 #include "stream/record_file.h"
 
+using tavix::stream::AddressBytes;
+using tavix::stream::RECORD_KIND_ALARM;
+using tavix::stream::RECORD_KIND_MANUAL;
+using tavix::stream::RecordFile;
+using tavix::stream::RecordTimeText;
+
 namespace {
 
 class RecordFileTest : public ::testing::Test {

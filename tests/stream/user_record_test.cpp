@@ -6,6 +6,8 @@
 #include "stream/lmr_reader.h"
 #include "stream/recorder_fixture.h"
 
+using tavix::stream::RECORD_KIND_MANUAL;
+
 namespace {
 
 class UserRecordTest : public RecorderFixture {

@@ -4,6 +4,14 @@
 
 #include <string>
 
+using tavix::stream::AlarmChannelText;
+using tavix::stream::CameraInfoText;
+using tavix::stream::DataRateText;
+using tavix::stream::FrameRateText;
+using tavix::stream::SampleStream;
+using tavix::stream::StatisticsDue;
+using tavix::stream::StreamSample;
+
 namespace {
 
 TEST(VideoFrameRules, AlarmTextNamesTheLowestAlarmedChannel) {
