@@ -6,6 +6,7 @@
 #include "stream/stream_hooks.h"
 
 using tavix::stream::RecordLocalTime;
+using tavix::stream::STREAM_HEADER_NOT_PREPARED;
 using tavix::stream::StreamHooks;
 
 namespace tp = tavix::platform;

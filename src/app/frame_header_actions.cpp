@@ -7,8 +7,10 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
-using tavix::stream::StreamHooks;
+using tavix::stream::kAlarmAudioStart;
+using tavix::stream::kAlarmAudioStop;
 using tavix::stream::streamHooks;
+using tavix::stream::StreamHooks;
 
 namespace {
 

@@ -26,6 +26,7 @@ using tavix::stream::FrameRateText;
 using tavix::stream::SampleStream;
 using tavix::stream::StatisticsDue;
 using tavix::stream::StreamSample;
+using tavix::stream::WM_REFRESH_INDICATOR;
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "stream/alarm_sound.h"
 #include "stream/stream_messages.h"
 
+using tavix::stream::kAlarmAudioStop;
+
 namespace {
 
 constexpr DWORD kColorReplyCapacity = 256;

@@ -16,6 +16,8 @@ using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::RecordLocalTime;
 using tavix::stream::RecordTimeText;
+using tavix::stream::STREAM_HEADER_NOT_PREPARED;
+using tavix::stream::StreamHeaderImage;
 
 namespace tp = tavix::platform;
 

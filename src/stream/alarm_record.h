@@ -31,7 +31,7 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   void PrepareStreamHeader(const SYSTEMTIME& now, const FrameDescriptor& newest, BYTE streamFormat);
   BYTE StreamState();
 
-  StreamHeaderImage m_StreamHeader;
+  tavix::stream::StreamHeaderImage m_StreamHeader;
   tavix::stream::RecordFile m_File;
   HANDLE m_hThread;
   DWORD m_dwThreadId = 0;

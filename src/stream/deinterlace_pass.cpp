@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr int kCombThreshold = 73;
@@ -34,3 +36,5 @@ bool DeinterlaceOddRows(std::span<WORD> pixels, std::size_t width, std::size_t h
   }
   return true;
 }
+
+}  // namespace tavix::stream

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tavix::stream {
+
 namespace {
 
 using Filter = BYTE (*)(const BYTE* const taps[6], std::size_t x);
@@ -58,3 +60,5 @@ bool DoubleFieldLinesInteger(const FieldPicture& field, std::span<BYTE> output, 
                              std::size_t outputRows) {
   return doubleField(field, output, width, outputRows, integerTaps);
 }
+
+}  // namespace tavix::stream

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // A field of 24-bit rows and the frame built from it.
 struct FieldPicture {
   std::span<const BYTE> pixels;
@@ -23,3 +25,5 @@ bool DoubleFieldLinesFloat(const FieldPicture& field, std::span<BYTE> output, st
 // The same in integer arithmetic: (64 × (r0 + r1) + 8 × (r-2 + r3) − 22 × (r-1 + r2)) / 100.
 bool DoubleFieldLinesInteger(const FieldPicture& field, std::span<BYTE> output, std::size_t width,
                              std::size_t outputRows);
+
+}  // namespace tavix::stream

@@ -6,6 +6,8 @@
 
 #include "stream/jpeg_scan_check.h"
 
+using tavix::stream::IsSequentialJpeg;
+
 namespace {
 
 // One decompressor per thread, made on first use and kept for the thread's life, so

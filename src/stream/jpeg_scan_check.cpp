@@ -1,5 +1,7 @@
 #include "stream/jpeg_scan_check.h"
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr BYTE kMarker = 0xFF;
@@ -50,3 +52,5 @@ bool IsSequentialJpeg(const BYTE* jpeg, std::size_t length) {
   }
   return true;
 }
+
+}  // namespace tavix::stream

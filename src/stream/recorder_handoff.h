@@ -3,6 +3,8 @@
 #include "platform/sync.h"
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // The 96-byte image a recorder prepares when a recording begins: the device address,
 // the state byte (255 until prepared), the first frame's capture time and the format
 // magic of the stream.
@@ -17,8 +19,6 @@ struct StreamHeaderImage {
 static_assert(sizeof(StreamHeaderImage) == 96);
 
 constexpr BYTE STREAM_HEADER_NOT_PREPARED = 255;
-
-namespace tavix::stream {
 
 // A recorder that stops without a frame in hand must still end up holding its ring
 // lock before it clears its recording flag, so the hand-over never leaves it a frame

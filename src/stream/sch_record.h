@@ -47,7 +47,7 @@ class CSchRecord {
   int WindowAt(std::time_t now) const;
   bool FileOpen() const { return m_hFile >= 0; }
 
-  StreamHeaderImage m_StreamHeader;
+  tavix::stream::StreamHeaderImage m_StreamHeader;
   std::unique_ptr<DWORD[][2]> m_lpIndex;
   HANDLE m_hThread;
   DWORD m_dwThreadId = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tavix::stream {
+
 // The stream code posts WM_POSTALARMAUDIO and WM_REFRESH_INDICATOR to the main window
 // and WM_CMOS_STATE to the camera toolbar.
 #include "platform/window_message_ids.h"
@@ -9,3 +11,5 @@
 // lParam of WM_POSTALARMAUDIO.
 constexpr std::intptr_t kAlarmAudioStart = 0;
 constexpr std::intptr_t kAlarmAudioStop = 2;
+
+}  // namespace tavix::stream

@@ -1,5 +1,7 @@
 #include "stream/video_request.h"
 
+namespace tavix::stream {
+
 std::string BuildVideoRequest(std::string_view sessionId, std::string_view localAddress) {
   std::string request;
   request.append("GET /Getvideo.cgi?Cookie=").append(sessionId).append(" HTTP/1.1\r\n");
@@ -11,3 +13,5 @@ std::string BuildVideoRequest(std::string_view sessionId, std::string_view local
   request.append("Connection: Keep-Alive\r\n\r\n");
   return request;
 }
+
+}  // namespace tavix::stream

@@ -4,6 +4,8 @@
 #include "platform/window_messages.h"
 #include "stream/stream_messages.h"
 
+using tavix::stream::kAlarmAudioStart;
+using tavix::stream::kAlarmAudioStop;
 using tavix::testsupport::Devsim;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "stream/stream_test_support.h"
 
 using tavix::stream::RECORD_KIND_ALARM;
+using tavix::stream::STREAM_HEADER_NOT_PREPARED;
 using tavix::stream::StreamHooks;
 
 namespace {

@@ -17,7 +17,11 @@
 #include "stream/stream_channel_buffers.h"
 
 using tavix::stream::CheckFirmwareHeader;
+using tavix::stream::DeinterlaceOddRows;
+using tavix::stream::DoubleFieldLinesFloat;
+using tavix::stream::DoubleFieldLinesInteger;
 using tavix::stream::ExpandMuLaw;
+using tavix::stream::FieldPicture;
 using tavix::stream::InternetChecksum;
 using tavix::stream::PatchJpegFrameSize;
 using tavix::stream::ReadPesTimeStamp;

@@ -10,6 +10,8 @@
 #include "platform/message_box.h"
 #include "stream/recorder_fixture.h"
 
+using tavix::stream::StreamHeaderImage;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using tavix::stream::BuildVideoRequest;
+
 namespace {
 
 TEST(VideoRequest, IsTheFixedTextWithSessionAndOwnAddress) {
