@@ -36,7 +36,9 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 
+using tavix::app::SendLoginRequest;
 using tavix::app::TakeLoginReply;
+using tavix::CopyHandleMember;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiLogin;
 
@@ -99,7 +101,7 @@ class Simulator {
 
 // The main window as the bench sees it: the time of every picture drawn, and the moment
 // the lost stream was reported (the kernel thread resets the connect button then).
-class TimingWindow final : public MainWindowPort {
+class TimingWindow final : public tavix::app::MainWindowPort {
  public:
   void DrawVideoFrame() override {
     if (!g_lpApp->f_StreamAlive) return;

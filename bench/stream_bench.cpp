@@ -59,8 +59,11 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
 
-using tavix::stream::StreamHooks;
+using tavix::app::VideoFrameDrawing;
+using tavix::app::VideoPicture;
+using tavix::app::WorkAreaRect;
 using tavix::stream::streamHooks;
+using tavix::stream::StreamHooks;
 
 extern char** environ;
 
@@ -243,7 +246,7 @@ class Painter {
 
 // The main window as the drawing sees it, over a frame mailbox, and the paint of the newest picture
 // on a thread of its own, as the GUI thread would do it.
-class WindowStandIn : public VideoWindowPort {
+class WindowStandIn : public tavix::app::VideoWindowPort {
  public:
   explicit WindowStandIn(bool fullScreen)
       : fullScreen_(fullScreen), screen_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {

@@ -14,6 +14,8 @@
 #include "stream/firmware_header.h"
 #include "stream/pes_time_stamp.h"
 
+using tavix::app::kSearchDatagramSize;
+using tavix::app::ParseSearchAnswer;
 using tavix::stream::CheckFirmwareHeader;
 using tavix::stream::ReadPesTimeStamp;
 

@@ -11,6 +11,9 @@
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
 
+using tavix::app::LoginDialogRunner;
+using tavix::app::MainWindowRunner;
+
 namespace {
 
 // Shaped windows and absolute placement work under X11; under a Wayland session the

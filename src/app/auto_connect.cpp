@@ -19,11 +19,15 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
+using tavix::app::BuildSearchRequest;
+using tavix::app::kSearchDatagramSize;
+using tavix::app::ParseSearchAnswer;
+using tavix::app::SearchDatagram;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
 using tavix::net::FindReplyItem;
-using tavix::net::LoginReplySessionId;
 using tavix::net::kCgiLogin;
+using tavix::net::LoginReplySessionId;
 
 namespace {
 

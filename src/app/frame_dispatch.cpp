@@ -5,6 +5,7 @@
 #include "platform/sync.h"
 #include "stream/stream_hooks.h"
 
+using tavix::app::InstallFrameHeaderHooks;
 using tavix::stream::RecordLocalTime;
 using tavix::stream::STREAM_HEADER_NOT_PREPARED;
 using tavix::stream::StreamHooks;

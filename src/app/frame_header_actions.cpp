@@ -12,6 +12,8 @@ using tavix::stream::kAlarmAudioStop;
 using tavix::stream::streamHooks;
 using tavix::stream::StreamHooks;
 
+namespace tavix::app {
+
 namespace {
 
 using tavix::stream::ask;
@@ -68,3 +70,5 @@ void InstallFrameHeaderHooks(StreamHooks& hooks) {
   hooks.headerInFrameLength = [] { return IsP20TModel() != 0; };
   hooks.actOnHeader = ActOnFrameHeader;
 }
+
+}  // namespace tavix::app

@@ -6,6 +6,8 @@ namespace tavix::stream {
 struct StreamHooks;
 }  // namespace tavix::stream
 
+namespace tavix::app {
+
 // Acts on what an accepted frame header reports, against the shared state: the channel
 // switch on motion (recorders with several channels, when the setting asks for it), the
 // R.E.T.R. switch, the device clock, the backup notice, the camera state, and, for a
@@ -15,3 +17,5 @@ void ActOnFrameHeader(const tavix::stream::FrameHeaderEvents& events);
 
 // Fills the hooks through which the frame-header parser reaches the session.
 void InstallFrameHeaderHooks(tavix::stream::StreamHooks& hooks);
+
+}  // namespace tavix::app

@@ -24,8 +24,10 @@
 #include "stream/socket_frame_info.h"
 #include "stream/user_record.h"
 
+namespace tavix::app {
 class MainWindowPort;
 class SystemDialogPort;
+}  // namespace tavix::app
 
 // One account row of the device, as the account page edits it.
 struct UserAccountRow {
@@ -183,7 +185,7 @@ struct KernelObject {
   // The main window as the worker threads reach it; threads that start before the window
   // stores itself may read them at any time.
   std::atomic<HWND> h_MainDialogHandle{0};
-  std::atomic<MainWindowPort*> lp_MainDialog{nullptr};
+  std::atomic<tavix::app::MainWindowPort*> lp_MainDialog{nullptr};
   tavix::platform::SharedText str_FWVersion;
   tavix::platform::SharedText str_BootVersion;
   tavix::platform::SharedText str_2041Version;
@@ -265,7 +267,7 @@ struct KernelObject {
   CViewMode C_ViewMode;
   CMultimediaTimer C_MultimediaTimer;
   PlayerLink st_PlayerLink;
-  SystemDialogPort* lp_SystemDialog = nullptr;
+  tavix::app::SystemDialogPort* lp_SystemDialog = nullptr;
   std::atomic<LONG> f_SystemDialogOpen{0};
 };
 

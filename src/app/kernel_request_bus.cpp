@@ -13,6 +13,11 @@
 #include "res/string_table.h"
 #include "settings/trace_log.h"
 
+using tavix::app::MainWindowPort;
+using tavix::CopyHandleMember;
+using tavix::kThreadStoppedExitCode;
+using tavix::StoreHandleMember;
+
 using namespace tavix::platform;
 
 namespace {

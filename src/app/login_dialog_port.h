@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace tavix::app {
+
 // What start-up puts into the login dialog's fields before it runs. The password field
 // stays empty.
 struct LoginDialogFields {
@@ -21,3 +23,5 @@ class LoginDialogRunner {
   virtual ~LoginDialogRunner() = default;
   virtual int Run(const LoginDialogFields& fields) = 0;
 };
+
+}  // namespace tavix::app

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "platform/types.h"
+
 // The worker threads post WM_CLOSE_REQUEST and WM_RELOGIN_STATUS to the main window.
 #include "platform/window_message_ids.h"
+
+namespace tavix::app {
 
 // What the runtime's threads call in the main window. The window implements it and
 // stores itself in g_lpApp->lp_MainDialog during its set-up. DrawVideoFrame runs on the
@@ -69,3 +72,5 @@ class MainWindowRunner {
   virtual ~MainWindowRunner() = default;
   virtual MainWindowEnd Run() = 0;
 };
+
+}  // namespace tavix::app

@@ -7,6 +7,11 @@
 #include "app/relogin_thread.h"
 #include "app/worker_threads.h"
 
+using tavix::CloseHandleMember;
+using tavix::CopyHandleMember;
+using tavix::EndThreadMember;
+using tavix::StoreHandleMember;
+
 using namespace tavix::platform;
 using tavix::CreateEventMember;
 using tavix::StartThreadMember;

@@ -10,6 +10,9 @@
 #include "platform/clock.h"
 #include "settings/trace_log.h"
 
+using tavix::CopyHandleMember;
+using tavix::kThreadStoppedExitCode;
+
 using namespace tavix::platform;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "settings/ini_file.h"
 #include "settings/ini_settings.h"
 
+namespace tavix::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,3 +95,5 @@ bool ProgramCopy::WriteSettings() const {
   ini.setString(keys[CIniSettings::kSlotSection], keys[CIniSettings::kSlotTriggerWavPath], folder + "alarm.wav");
   return ini.save(file);
 }
+
+}  // namespace tavix::app

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix::app {
+
 // One file of a program copy, named relative to the program folder with '/'.
 struct ProgramCopyItem {
   std::string name;
@@ -51,3 +53,5 @@ class ProgramCopy {
   std::size_t next_ = 0;
   std::vector<std::string> failures_;
 };
+
+}  // namespace tavix::app

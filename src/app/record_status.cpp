@@ -6,6 +6,8 @@
 #include "res/string_table.h"
 #include "settings/trace_log.h"
 
+namespace tavix::app {
+
 std::string RecordServerName() { return g_lpApp->CSettingINI.m_strServerName.get(); }
 std::string RecordUserName() { return g_lpApp->CSettingINI.m_strUserName.get(); }
 
@@ -15,3 +17,5 @@ void ReportRecordWriteFailure(BYTE kind, std::string_view path) {
     window->SetStatusText(std::string(tavix::res::LoadStringText(RECORD_WRITE_FAILED_TEXT_ID)));
   tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_RECORD_FAILED, RECORD_WRITE_FAILED_TEXT_ID, kind);
 }
+
+}  // namespace tavix::app

@@ -7,6 +7,8 @@
 #include "platform/types.h"
 #include "platform/window_message_ids.h"
 
+namespace tavix::app {
+
 // WM_RECORD_FAILED is posted to the main window when a recording stopped because its
 // file could not be written, so the window can show its record button as not recording:
 // wParam is the string id of the text already put on the status line
@@ -20,3 +22,5 @@ std::string RecordUserName();
 // Reports a recording stopped by a failed write: a trace.log line naming the file, the
 // status-line text and the message to the main window.
 void ReportRecordWriteFailure(BYTE kind, std::string_view path);
+
+}  // namespace tavix::app

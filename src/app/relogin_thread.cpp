@@ -24,15 +24,22 @@
 #include "settings/trace_log.h"
 #include "stream/byte_helpers.h"
 
+using tavix::app::BuildSessionDeviceInfoQuery;
+using tavix::app::MainWindowPort;
 using tavix::app::RetrGateOf;
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;
+using tavix::app::WantsNewFrameHeader;
+using tavix::CopyHandleMember;
+using tavix::EndThreadMember;
+using tavix::kThreadStoppedExitCode;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::kCgiLogin;
 using tavix::net::kLoginReplyCapacity;
 using tavix::net::SYSCFG_INF;
 using tavix::ptz::SLAVE_KIND2;
+using tavix::StoreHandleMember;
 
 using namespace tavix::platform;
 

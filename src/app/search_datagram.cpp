@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tavix::app {
+
 namespace {
 
 constexpr std::string_view kSearchKeyword = "QN_SEARCH";
@@ -40,3 +42,5 @@ std::optional<SearchAnswer> ParseSearchAnswer(std::span<const BYTE> datagram) {
   answer.webPort = static_cast<WORD>(datagram[kPortOffset] | datagram[kPortOffset + 1] << 8);
   return answer;
 }
+
+}  // namespace tavix::app

@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::app {
+
 // The 76-byte datagram of the device search, in both directions.
 constexpr std::size_t kSearchDatagramSize = 76;
 using SearchDatagram = std::array<BYTE, kSearchDatagramSize>;
@@ -25,3 +27,5 @@ struct SearchAnswer {
 // Reads a device's answer; nothing unless it is exactly 76 bytes and names a unicast
 // device address (not 0.0.0.0, multicast, reserved or broadcast).
 std::optional<SearchAnswer> ParseSearchAnswer(std::span<const BYTE> datagram);
+
+}  // namespace tavix::app

@@ -5,6 +5,10 @@
 #include "app/worker_threads.h"
 #include "platform/thread.h"
 
+using tavix::app::MainWindowPort;
+using tavix::CopyHandleMember;
+using tavix::kThreadStoppedExitCode;
+
 using namespace tavix::platform;
 
 bool LifeTimeUsedUp(DWORD seconds, int lifeTimeMinutes) {

@@ -8,6 +8,8 @@
 
 using tavix::net::kLoginReplyCapacity;
 
+namespace tavix::app {
+
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality) {
   return tavix::net::BuildDeviceInfoQuery(resolution, quality, g_szSessionID.get());
 }
@@ -37,3 +39,5 @@ std::string SendLoginRequest(BYTE command, const CCgiQuery& query, WORD timeoutS
   if (!ok) return {};
   return std::string(reply.data(), length);
 }
+
+}  // namespace tavix::app

@@ -8,6 +8,8 @@
 
 struct KernelObject;
 
+namespace tavix::app {
+
 // BuildDeviceInfoQuery with the session's identifier (g_szSessionID).
 CCgiQuery BuildDeviceInfoQuery(DWORD resolution, DWORD quality);
 
@@ -20,3 +22,5 @@ CCgiQuery BuildSessionDeviceInfoQuery(const KernelObject& app);
 // Sends one login-phase request and returns its reply text (empty on failure or an
 // empty reply); `status` receives the status of a refusal.
 std::string SendLoginRequest(BYTE command, const CCgiQuery& query, WORD timeoutSeconds, DWORD* status = nullptr);
+
+}  // namespace tavix::app

@@ -6,9 +6,13 @@
 #include "platform/thread.h"
 #include "stream/stream_threads.h"
 
-using tavix::platform::setEvent;
+using tavix::CloseHandleMember;
+using tavix::CopyHandleMember;
 using tavix::CreateEventMember;
+using tavix::EndThreadMember;
+using tavix::platform::setEvent;
 using tavix::StartThreadMember;
+using tavix::TakeHandleMember;
 
 std::recursive_mutex& SessionResourceMutex() {
   static std::recursive_mutex lock;

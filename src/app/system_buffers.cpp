@@ -8,6 +8,9 @@
 #include "app/worker_threads.h"
 #include "settings/system_config.h"
 
+using tavix::CloseHandleMember;
+using tavix::StoreHandleMember;
+
 namespace {
 
 std::atomic<int> gFailFrom{-1};

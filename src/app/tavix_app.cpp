@@ -16,6 +16,10 @@
 #include "settings/trace_log.h"
 #include "stream/stream_hooks.h"
 
+using tavix::app::kLoginDialogOk;
+using tavix::app::LoginDialogFields;
+using tavix::app::MainWindowEnd;
+using tavix::CopyHandleMember;
 using tavix::stream::StreamHooks;
 using tavix::stream::streamHooks;
 

@@ -9,7 +9,7 @@
 // ExitInstance releases what start-up built.
 class CTavixApp {
  public:
-  CTavixApp(LoginDialogRunner& loginDialog, MainWindowRunner& mainWindow)
+  CTavixApp(tavix::app::LoginDialogRunner& loginDialog, tavix::app::MainWindowRunner& mainWindow)
       : loginDialog_(loginDialog), mainWindow_(mainWindow) {}
 
   // Runs start-up and, after a successful login, the main window; always 0 (the
@@ -21,8 +21,8 @@ class CTavixApp {
   int ExitInstance();
 
  private:
-  LoginDialogRunner& loginDialog_;
-  MainWindowRunner& mainWindow_;
+  tavix::app::LoginDialogRunner& loginDialog_;
+  tavix::app::MainWindowRunner& mainWindow_;
 };
 
 // The main window's one close path, for its close button, the life-time close request

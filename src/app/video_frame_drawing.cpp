@@ -18,6 +18,7 @@
 #include "stream/stream_messages.h"
 #include "stream/video_frame_rules.h"
 
+using tavix::CopyHandleMember;
 using tavix::stream::AlarmChannelText;
 using tavix::stream::CameraInfoText;
 using tavix::stream::DataRateText;
@@ -26,7 +27,8 @@ using tavix::stream::FrameRateText;
 using tavix::stream::SampleStream;
 using tavix::stream::StatisticsDue;
 using tavix::stream::StreamSample;
-using tavix::stream::WM_REFRESH_INDICATOR;
+
+namespace tavix::app {
 
 namespace {
 
@@ -140,3 +142,5 @@ void VideoFrameDrawing::UpdateTexts() {
   window_.SetStatusText(app_.f_NoPicture ? std::string("Video Loss!")
                                          : FrameRateText(sample.frameRate) + DataRateText(sample.kilobitRate));
 }
+
+}  // namespace tavix::app

@@ -7,6 +7,8 @@
 
 struct KernelObject;
 
+namespace tavix::app {
+
 // The main window's drawing of each decoded live picture, run on the kernel-request thread for
 // every Show_Image_Message: line doubling of field pictures, the full-screen switch and scaling, the
 // hot-point marker, the hand-off to the window's mailbox, the detection editor's preview and the
@@ -36,3 +38,5 @@ class VideoFrameDrawing {
   VideoWindowPort& window_;
   std::function<DWORD()> tickCount_;
 };
+
+}  // namespace tavix::app

@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::app {
+
 // A finished live picture for the screen: bottom-up rows of blue-green-red pixels, width x 3 bytes
 // each, valid only for the duration of the call that hands it over.
 struct VideoPicture {
@@ -59,3 +61,5 @@ class VideoWindowPort {
   // The status line, as SetStatusText.
   virtual BOOL SetStatusText(const std::string& text) = 0;
 };
+
+}  // namespace tavix::app

@@ -3,6 +3,8 @@
 #include "app/kernel_object.h"
 #include "app/main_window_port.h"
 
+using tavix::app::MainWindowPort;
+
 using namespace tavix::stream;
 
 namespace {

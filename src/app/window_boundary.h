@@ -8,9 +8,13 @@
 #include "platform/message_box.h"
 #include "platform/window_message_ids.h"
 
+namespace tavix::app {
+
 // The open system dialog as the runtime keeps it (lp_SystemDialog); the main window
 // deletes it through this port when it closes it.
 class SystemDialogPort {
  public:
   virtual ~SystemDialogPort() = default;
 };
+
+}  // namespace tavix::app

@@ -5,6 +5,8 @@
 #include "platform/sync.h"
 #include "platform/thread.h"
 
+namespace tavix {
+
 namespace {
 
 std::mutex& handleLock() {
@@ -40,8 +42,6 @@ void EndThreadMember(HANDLE& member, DWORD ms) {
   HANDLE thread = TakeHandleMember(member);
   tavix::platform::endThread(thread, ms);
 }
-
-namespace tavix {
 
 bool CreateEventMember(HANDLE& member, bool manualReset) {
   HANDLE event = platform::createEvent(manualReset, false);

@@ -3,6 +3,8 @@
 #include "platform/types.h"
 #include "platform/worker_start.h"
 
+namespace tavix {
+
 // The exit code of a thread that was asked to stop before its work was done.
 constexpr DWORD kThreadStoppedExitCode = 31;
 
@@ -18,8 +20,6 @@ void CloseHandleMember(HANDLE& member);
 // Ends the thread in the member the cooperative way (stop request, `ms` to finish, then
 // waiting on with a diagnostic line) and sets the member to 0; a 0 member is left.
 void EndThreadMember(HANDLE& member, DWORD ms);
-
-namespace tavix {
 
 // Creates an auto- or manual-reset event into the member; false when it could not be
 // created.

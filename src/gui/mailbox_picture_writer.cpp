@@ -13,6 +13,8 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+
+using tavix::app::VideoPicture;
 #endif
 
 namespace tavix::gui {

@@ -13,6 +13,6 @@ namespace tavix::gui {
 // top-left part no larger than `clip`, painted at `origin`, and offers it as
 // the newest picture. Returns what FrameMailbox::publish returns: true when one repaint request is
 // due. Runs on the drawing thread; the slot's memory is reused while the size stays.
-bool PublishPicture(FrameMailbox& mailbox, const VideoPicture& picture, QPoint origin, QSize clip);
+bool PublishPicture(FrameMailbox& mailbox, const tavix::app::VideoPicture& picture, QPoint origin, QSize clip);
 
 }  // namespace tavix::gui

@@ -14,6 +14,8 @@
 #include "login/copy_program_files.h"
 #include "res/string_table.h"
 
+using tavix::app::ProgramCopyItem;
+
 namespace {
 
 constexpr unsigned kInsideProgramFolder = 4125;

@@ -26,7 +26,7 @@ class CCopyProgramDlg : public QDialog {
   // Lets the dialog appear before the copy starts.
   static constexpr int kStartDelayMs = 500;
 
-  CCopyProgramDlg(QWidget* parent, QString source, QString destination, std::vector<ProgramCopyItem> items);
+  CCopyProgramDlg(QWidget* parent, QString source, QString destination, std::vector<tavix::app::ProgramCopyItem> items);
 
   bool copying() const { return copying_; }
 
@@ -42,7 +42,7 @@ class CCopyProgramDlg : public QDialog {
   QLabel* m_percent;
   QPushButton* m_ok;
   QTimer* m_timer;
-  ProgramCopy copy_;
+  tavix::app::ProgramCopy copy_;
   bool copying_ = true;
 };
 

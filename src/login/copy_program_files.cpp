@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+using tavix::app::ProgramCopyItem;
+
 namespace fs = std::filesystem;
 
 std::vector<ProgramCopyItem> CopyFileList(const fs::path& programFolder, const std::string& executableName) {

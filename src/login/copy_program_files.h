@@ -10,5 +10,5 @@
 // settings and data files, the alarm sound, and every skin picture the build placed
 // under BMP/ (the generator draws exactly the pictures the windows name, so a new
 // picture is copied without being listed here). Pictures are in name order.
-std::vector<ProgramCopyItem> CopyFileList(const std::filesystem::path& programFolder,
+std::vector<tavix::app::ProgramCopyItem> CopyFileList(const std::filesystem::path& programFolder,
                                           const std::string& executableName);

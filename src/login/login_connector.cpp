@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
+using tavix::app::SendLoginRequest;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiLogin;
 

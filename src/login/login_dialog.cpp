@@ -30,6 +30,8 @@
 #include "platform/folders.h"
 #include "res/string_table.h"
 
+using tavix::app::LoginDialogFields;
+
 namespace {
 
 constexpr unsigned kMsgBadCredentials = 4081;  // "Username or password is not correct"

@@ -34,7 +34,7 @@ class LoginDialog : public QDialog {
   ~LoginDialog() override;
 
   // The texts start-up puts in: address, user name, port and the hidden bit rate.
-  void SetFields(const LoginDialogFields& fields);
+  void SetFields(const tavix::app::LoginDialogFields& fields);
 
   // False when a frame or digit picture was missing: the window then has no buttons.
   bool setUpComplete() const { return setUpComplete_; }

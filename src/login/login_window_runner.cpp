@@ -3,6 +3,8 @@
 #include "gui/modal_runner.h"
 #include "login/login_dialog.h"
 
+using tavix::app::LoginDialogFields;
+
 namespace tavix {
 
 int LoginWindowRunner::Run(const LoginDialogFields& fields) {

@@ -7,6 +7,8 @@
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_texts.h"
 
+using tavix::app::MainWindowEnd;
+
 namespace {
 
 constexpr unsigned kDeviceInfoFailedText = kSendFailedText;

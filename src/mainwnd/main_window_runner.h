@@ -9,9 +9,9 @@ enum class SetupFailure;
 // keeps it until one of its close paths has run. A set-up that cannot give the window a
 // device is shown to the user and takes the same orderly close path, after which the
 // login loop runs again.
-class QtMainWindowRunner : public MainWindowRunner {
+class QtMainWindowRunner : public tavix::app::MainWindowRunner {
  public:
-  MainWindowEnd Run() override;
+  tavix::app::MainWindowEnd Run() override;
 };
 
 // The string-table text that tells the user why the set-up failed.

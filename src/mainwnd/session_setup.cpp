@@ -13,6 +13,9 @@
 #include "net/cgi_exchange.h"
 #include "net/sys_cfg_sections.h"
 
+using tavix::app::BuildSessionDeviceInfoQuery;
+using tavix::app::SendLoginRequest;
+using tavix::app::WantsNewFrameHeader;
 using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::SYSCFG_INF;
 using tavix::ptz::SLAVE_KIND2;

@@ -20,6 +20,8 @@
 #include "res/string_table.h"
 #include "stream/stream_messages.h"
 
+using tavix::app::VideoFrameDrawing;
+using tavix::CopyHandleMember;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kDeviceTypeCount;

@@ -33,7 +33,7 @@ struct KernelObject;
 // row and the front-panel keys of the current peripheral's device type. It is the
 // runtime's MainWindowPort: every call from a worker thread is queued to the GUI thread
 // and returns at once.
-class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort {
+class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavix::app::VideoWindowPort {
   Q_OBJECT
 
  public:
@@ -68,9 +68,9 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   // VideoWindowPort: the live picture's side of the window, for the kernel-request thread.
   bool IsFullScreen() override;
   bool TakeScreenModeChange() override;
-  WorkAreaRect WorkArea() override;
+  tavix::app::WorkAreaRect WorkArea() override;
   void EnterFullScreen() override;
-  void PresentPicture(const VideoPicture& picture) override;
+  void PresentPicture(const tavix::app::VideoPicture& picture) override;
   void SetInfoText(const std::string& text) override;
   void SetAlarmText(const std::string& text) override;
 
@@ -202,7 +202,7 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   CPanelButtons panelButtons_;
   bool skinSwitchesReady_ = false;
   tavix::gui::FrameMailbox mailbox_;
-  std::unique_ptr<VideoFrameDrawing> drawing_;
+  std::unique_ptr<tavix::app::VideoFrameDrawing> drawing_;
   // The P20T's camera toolbar; null for every other model.
   CCmosToolBarDialog* cmosToolBar_ = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "mainwnd/tavix_dlg.h"
 #include "ptz/user_level_table.h"
 
+using tavix::app::VideoPicture;
+using tavix::app::WorkAreaRect;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyPtzControl;

@@ -14,14 +14,16 @@
 #include "platform/worker_start.h"
 #include "res/string_table.h"
 
+using tavix::app::BuildDeviceInfoQuery;
+using tavix::app::SendLoginRequest;
 using tavix::app::TakeDeviceInfoIdentity;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
+using tavix::net::kCgiGetdeviceinfo;
+using tavix::net::kCgiLogin;
 using tavix::net::LoginReplySessionId;
 using tavix::net::ReplyItem;
 using tavix::net::ReplyItemNumber;
-using tavix::net::kCgiGetdeviceinfo;
-using tavix::net::kCgiLogin;
 
 Login* g_lpLogin = nullptr;
 

@@ -12,6 +12,9 @@
 #include "platform/worker_start.h"
 #include "settings/system_config.h"
 
+using tavix::app::RecordServerName;
+using tavix::app::RecordUserName;
+using tavix::app::ReportRecordWriteFailure;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::RecordLocalTime;

@@ -12,6 +12,8 @@
 #include "platform/folders.h"
 #include "platform/thread.h"
 
+using tavix::CopyHandleMember;
+
 namespace tp = tavix::platform;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
 
+using tavix::app::MainWindowPort;
 using tavix::stream::PictureFitsPainter;
 using tavix::stream::streamHooks;
 using tavix::stream::StreamHooks;

@@ -15,6 +15,7 @@ using tavix::stream::kAlarmKindMotion;
 using tavix::stream::kAlarmKindNone;
 using tavix::stream::kAlarmKindVideoLoss;
 using tavix::stream::streamHooks;
+using tavix::stream::UnpackDeviceTime;
 
 namespace tavix::stream {
 

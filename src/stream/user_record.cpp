@@ -8,6 +8,9 @@
 #include "platform/worker_start.h"
 #include "stream/recorder_handoff.h"
 
+using tavix::app::RecordServerName;
+using tavix::app::RecordUserName;
+using tavix::app::ReportRecordWriteFailure;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_MANUAL;
 using tavix::stream::RecordLocalTime;

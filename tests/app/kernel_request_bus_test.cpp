@@ -6,6 +6,8 @@
 #include "app/relogin_thread.h"
 #include "platform/thread.h"
 
+using tavix::CopyHandleMember;
+
 using namespace lifecycle_test;
 using namespace tavix::platform;
 

@@ -78,11 +78,11 @@ class Recorder {
 
 // The main window as the worker threads see it: every call is written down; drawing
 // releases the picture slot as the real window does.
-class FakeMainWindow final : public MainWindowPort {
+class FakeMainWindow final : public tavix::app::MainWindowPort {
  public:
   void DrawVideoFrame() override {
     calls.add("DrawVideoFrame");
-    if (g_lpApp->f_StreamAlive) tavix::platform::setEvent(CopyHandleMember(g_lpApp->h_FinishShowImageJobEvent));
+    if (g_lpApp->f_StreamAlive) tavix::platform::setEvent(tavix::CopyHandleMember(g_lpApp->h_FinishShowImageJobEvent));
   }
   BOOL SetStatusText(const std::string& text) override {
     calls.add("SetStatusText " + text);

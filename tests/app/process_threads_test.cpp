@@ -4,6 +4,8 @@
 
 #include "app/lifecycle_fixture.h"
 
+using tavix::CopyHandleMember;
+
 using namespace lifecycle_test;
 using namespace tavix::platform;
 

@@ -5,6 +5,9 @@
 #include "settings/ini_file.h"
 #include "settings/temp_folder.h"
 
+using tavix::app::ProgramCopy;
+using tavix::app::ProgramCopyItem;
+
 namespace fs = std::filesystem;
 using tavix::test::readFile;
 using tavix::test::TempFolder;

@@ -9,6 +9,8 @@
 #include "platform/thread.h"
 #include "support/devsim_fixture.h"
 
+using tavix::CopyHandleMember;
+
 using namespace lifecycle_test;
 using namespace tavix::platform;
 using tavix::testsupport::Devsim;

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+using tavix::app::BuildSearchRequest;
+using tavix::app::ParseSearchAnswer;
+using tavix::app::SearchDatagram;
+
 namespace {
 
 TEST(SearchDatagram, RequestCarriesKeywordCommandAddressAndPort) {

@@ -14,11 +14,13 @@
 #include "stream/stream_hooks.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::SendLoginRequest;
 using tavix::app::TakeLoginReply;
+using tavix::CopyHandleMember;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiLogin;
-using tavix::stream::StreamHooks;
 using tavix::stream::streamHooks;
+using tavix::stream::StreamHooks;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;

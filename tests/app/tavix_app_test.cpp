@@ -8,13 +8,16 @@
 #include "app/display_scale.h"
 #include "app/lifecycle_fixture.h"
 
+using tavix::app::LoginDialogFields;
+using tavix::app::MainWindowEnd;
+
 using namespace lifecycle_test;
 
 namespace {
 
 // Plays the login dialog: each run writes down the fields it was given, stores the next
 // scripted login result and returns the next scripted modal result.
-class ScriptedLoginDialog final : public LoginDialogRunner {
+class ScriptedLoginDialog final : public tavix::app::LoginDialogRunner {
  public:
   struct Step {
     WORD loginResult;
@@ -37,7 +40,7 @@ class ScriptedLoginDialog final : public LoginDialogRunner {
 
 // Plays the main window's modal run with a body the test supplies; the body's answer
 // is how the run ended.
-class ScriptedMainWindow final : public MainWindowRunner {
+class ScriptedMainWindow final : public tavix::app::MainWindowRunner {
  public:
   explicit ScriptedMainWindow(std::function<MainWindowEnd()> body = {}) : body_(std::move(body)) {}
   MainWindowEnd Run() override {

@@ -17,6 +17,10 @@
 #include "platform/window_messages.h"
 #include "stream/stream_buffers.h"
 
+using tavix::app::VideoFrameDrawing;
+using tavix::app::VideoPicture;
+using tavix::app::WorkAreaRect;
+
 namespace {
 
 using namespace tavix::platform;
@@ -24,7 +28,7 @@ using namespace tavix::platform;
 constexpr std::uint32_t kShowMessageBox = kWmUser + 6;
 
 // The main window as the drawing sees it: every call written down, the last picture kept.
-class FakeWindow : public VideoWindowPort {
+class FakeWindow : public tavix::app::VideoWindowPort {
  public:
   bool fullScreen = false;
   bool screenModeChanged = false;

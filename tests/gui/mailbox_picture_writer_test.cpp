@@ -10,6 +10,8 @@
 #include "resize/fast_path_level.h"
 #include "resize/resize.h"
 
+using tavix::app::VideoPicture;
+
 namespace tavix::gui {
 namespace {
 

@@ -17,11 +17,13 @@
 #include "login/login_window_fixture.h"
 #include "login/login_window_runner.h"
 
+using tavix::app::MainWindowEnd;
+
 namespace {
 
 using tavix::test::pumpUntil;
 
-class CountingMainWindow final : public MainWindowRunner {
+class CountingMainWindow final : public tavix::app::MainWindowRunner {
  public:
   MainWindowEnd Run() override {
     ++runs;

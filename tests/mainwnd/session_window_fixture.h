@@ -46,7 +46,7 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
     app.b_TurboRepeatStep = 5;
     // The "Channel DVR" button: the recorder's own keys.
     app.CSettingINI.m_bSelectedChannel = 0;
-    ASSERT_TRUE(tavix::app::TakeLoginReply(SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), app));
+    ASSERT_TRUE(tavix::app::TakeLoginReply(tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), app));
     if (startThreads) {
       ASSERT_EQ(InitProcessResource(), 1);
       ASSERT_EQ(InitLoginResource(), 1);

@@ -15,6 +15,8 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
+using tavix::app::MainWindowEnd;
+using tavix::app::VideoPicture;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::PanelKeyEnabled;
 using tavix::ptz::PanelKeyRect;

@@ -31,7 +31,7 @@ class WindowSessionFixture {
   bool logIn(const tavix::testsupport::Devsim& devsim, const char* user = "admin", const char* password = "admin") {
     app.settings().m_strServerName.set(devsim.address());
     app.settings().m_wWebPort = devsim.port();
-    return tavix::app::TakeLoginReply(SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), *app);
+    return tavix::app::TakeLoginReply(tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), *app);
   }
 
   static std::string text(unsigned id) { return std::string(tavix::res::LoadStringText(id)); }

@@ -17,7 +17,9 @@
 #include "platform/clock.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::BuildDeviceInfoQuery;
 using tavix::app::RetrGateOf;
+using tavix::app::SendLoginRequest;
 using tavix::app::SysCfgLayoutOf;
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;

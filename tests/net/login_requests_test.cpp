@@ -8,6 +8,7 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 
+using tavix::app::BuildSessionDeviceInfoQuery;
 using tavix::net::BuildLoginQuery;
 
 TEST(LoginRequests, TheLoginNeverCarriesTheSession) {

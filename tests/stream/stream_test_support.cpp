@@ -6,6 +6,8 @@
 
 #include "app/frame_header_actions.h"
 
+using tavix::app::InstallFrameHeaderHooks;
+
 namespace tavix::stream::test {
 
 std::uint32_t PackDeviceTime(int year, int month, int day, int hour, int minute, int second) {

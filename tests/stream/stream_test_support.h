@@ -63,7 +63,7 @@ class RecordingWindow : public tavix::platform::MessageSink {
 
 // The main window's port as the stream threads and the session see it: the calls that
 // carry something for a test to check are written down.
-class RecordingMainWindowPort final : public MainWindowPort {
+class RecordingMainWindowPort final : public tavix::app::MainWindowPort {
  public:
   void DrawVideoFrame() override {}
   BOOL SetStatusText(const std::string& text) override;
