@@ -37,6 +37,7 @@
 #include "platform/window_messages.h"
 
 using tavix::app::SendLoginRequest;
+using tavix::app::SignalSessionStart;
 using tavix::app::TakeLoginReply;
 using tavix::CopyHandleMember;
 using tavix::net::BuildLoginQuery;

@@ -14,6 +14,7 @@
 #include "stream/firmware_header.h"
 #include "stream/pes_time_stamp.h"
 
+using tavix::app::DeviceInfoBlock;
 using tavix::app::kSearchDatagramSize;
 using tavix::app::ParseSearchAnswer;
 using tavix::stream::CheckFirmwareHeader;

@@ -28,6 +28,8 @@ using tavix::net::BuildLoginQuery;
 using tavix::net::FindReplyItem;
 using tavix::net::kCgiLogin;
 using tavix::net::LoginReplySessionId;
+using tavix::app::AutoConnectOptions;
+using tavix::app::DeviceSearchTarget;
 
 namespace {
 

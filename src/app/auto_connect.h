@@ -5,6 +5,8 @@
 #include "platform/types.h"
 #include "settings/ini_settings.h"
 
+namespace tavix::app {
+
 // Where the command-line connection looks for a device when it is given no address:
 // one search request, then one answer awaited on the reply port.
 struct DeviceSearchTarget {
@@ -25,8 +27,10 @@ struct AutoConnectOptions {
   tavix::settings::ConnectionDefaults account = tavix::settings::kFactoryConnectionDefaults;
 };
 
+}  // namespace tavix::app
+
 // Connects from the command line without the login dialog: the address from the
 // arguments, else from a command line that starts with a digit, else from the first
 // device that answers a search (the default address when none does); then logs in with
 // the default account into the shared state. 1 after a successful login, else 0.
-int AutoConnectFromCommandLine(const AutoConnectOptions& options = {});
+int AutoConnectFromCommandLine(const tavix::app::AutoConnectOptions& options = {});

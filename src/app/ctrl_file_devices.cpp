@@ -18,8 +18,12 @@ int BindCtrlFileDevices() {
   return 1;
 }
 
+namespace tavix::app {
+
 void FreeCtrlFileDevices() {
   tavix::ptz::UnbindCtrlFileRecords();
   g_lpApp->lp_CtrlFileDevices.reset();
   g_lpApp->dw_CtrlFileDeviceCount = 0;
 }
+
+}  // namespace tavix::app

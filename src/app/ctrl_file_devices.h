@@ -10,5 +10,9 @@ int LoadCtrlFile();
 // type's name; 1.
 int BindCtrlFileDevices();
 
+namespace tavix::app {
+
 // Frees the shared state's records and clears every binding to them.
 void FreeCtrlFileDevices();
+
+}  // namespace tavix::app

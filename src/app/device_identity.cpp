@@ -9,6 +9,9 @@
 #include "app/kernel_object.h"
 #include "res/string_table.h"
 
+using tavix::app::kPeripheralModelCodes;
+using tavix::app::kSplitStringSize;
+
 namespace {
 
 std::string ProductId() { return g_lpApp->str_ProductID.get(); }

@@ -27,14 +27,24 @@ int KeepDigits(std::string& text, BYTE mode);
 // 1 when the processor reports MMX, else 0.
 int HasMmx();
 
+namespace tavix::app {
+
 // The peripheral model codes by the position of their PTZ-model list row.
 constexpr std::array<BYTE, 11> kPeripheralModelCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 25};
+
+}  // namespace tavix::app
+
 // The position of the code, 0 when the table lacks it.
 BYTE CodeToIndex(BYTE code);
 // The code at the position, 0 for a position above 10.
 BYTE IndexToCode(BYTE index);
 
+namespace tavix::app {
+
 // Splits a two-part string resource ("TURBO_ON$TURBO_OFF") at its first "$" into two
 // NUL-terminated parts of at most 49 characters; 1.
 constexpr std::size_t kSplitStringSize = 50;
-int LoadSplitString(unsigned id, std::array<char, kSplitStringSize>& first, std::array<char, kSplitStringSize>& second);
+
+}  // namespace tavix::app
+
+int LoadSplitString(unsigned id, std::array<char, tavix::app::kSplitStringSize>& first, std::array<char, tavix::app::kSplitStringSize>& second);

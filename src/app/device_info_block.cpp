@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+using tavix::app::DeviceInfoBlock;
+using tavix::app::kPackedDeviceInfoSize;
+
 namespace {
 
 // The packed record is little-endian, as the device writes it.

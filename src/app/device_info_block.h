@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::app {
+
 // The device-information record unpacked from its 46 packed bytes into aligned members.
 struct DeviceInfoBlock {
   DWORD dw_Info0 = 0;
@@ -25,9 +27,11 @@ struct DeviceInfoBlock {
 
 constexpr std::size_t kPackedDeviceInfoSize = 46;
 
+}  // namespace tavix::app
+
 // 1 after unpacking; 0, with the block untouched, when `source` is shorter than the
 // packed record.
-BOOL UnpackDeviceInfo(std::span<const BYTE> source, DeviceInfoBlock& block);
+BOOL UnpackDeviceInfo(std::span<const BYTE> source, tavix::app::DeviceInfoBlock& block);
 
 // The same into the shared state's block.
 BOOL UnpackDeviceInfo(std::span<const BYTE> source);

@@ -4,6 +4,8 @@
 
 #include "app/kernel_object.h"
 
+using tavix::app::DisplayDpi;
+
 namespace {
 
 std::mutex& sourceLock() {
@@ -18,10 +20,14 @@ std::function<DisplayDpi()>& dpiSource() {
 
 }  // namespace
 
+namespace tavix::app {
+
 void SetDisplayDpiSource(std::function<DisplayDpi()> source) {
   std::lock_guard guard(sourceLock());
   dpiSource() = std::move(source);
 }
+
+}  // namespace tavix::app
 
 BOOL SetDisplayScale() {
   DisplayDpi dpi;

@@ -60,6 +60,8 @@ int DispatchFrameToRecorders(const BYTE* frame, DWORD length, DWORD timeStamp, i
   return 1;
 }
 
+namespace tavix::app {
+
 void InstallRecorderStreamHooks(StreamHooks& hooks) {
   hooks.dispatchFrameToRecorders = [](const BYTE* frame, DWORD length, DWORD timeStamp, BOOL noPicture) {
     DispatchFrameToRecorders(frame, length, timeStamp, kFrameKindJpeg, 0, 0, noPicture);
@@ -69,3 +71,5 @@ void InstallRecorderStreamHooks(StreamHooks& hooks) {
   hooks.stopAlarmRecord = [] { g_lpApp->C_AlarmRecord.StopRecord(); };
   InstallFrameHeaderHooks(hooks);
 }
+
+}  // namespace tavix::app

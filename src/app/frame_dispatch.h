@@ -13,7 +13,11 @@ struct StreamHooks;
 // 1, or 0 when the calling thread was asked to stop while it waited for a lock.
 int DispatchFrameToRecorders(const BYTE* frame, DWORD length, DWORD timeStamp, int kind, int, int, BOOL noPicture);
 
+namespace tavix::app {
+
 // Fills the stream's hooks that the shared state answers: the frame hand-over, the
 // alarm recorder's open, stop and file-open query, and the frame-header hooks
 // (InstallFrameHeaderHooks) that start and stop alarm recording.
 void InstallRecorderStreamHooks(tavix::stream::StreamHooks& hooks);
+
+}  // namespace tavix::app

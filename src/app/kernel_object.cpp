@@ -5,6 +5,8 @@
 #include "app/ctrl_file_devices.h"
 #include "app/session_globals.h"
 
+using tavix::app::PrepareLoginState;
+
 KernelObject* g_lpApp = nullptr;
 
 int InitKernelObject() {
@@ -31,6 +33,8 @@ int InitKernelObject() {
   return loaded;
 }
 
+namespace tavix::app {
+
 int PrepareLoginState() {
   KernelObject& app = *g_lpApp;
   if (!app.h_ConnectFinishEvent) app.h_ConnectFinishEvent = tavix::platform::createEvent(false, false);
@@ -41,3 +45,5 @@ int PrepareLoginState() {
   BindCtrlFileDevices();
   return loaded;
 }
+
+}  // namespace tavix::app

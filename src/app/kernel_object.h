@@ -29,6 +29,8 @@ class MainWindowPort;
 class SystemDialogPort;
 }  // namespace tavix::app
 
+namespace tavix::app {
+
 // One account row of the device, as the account page edits it.
 struct UserAccountRow {
   DWORD used = 0;
@@ -56,6 +58,8 @@ struct FrameIntervalRecord {
   DWORD reserved[4] = {};
   DWORD dw_FrameInterval = 0;
 };
+
+}  // namespace tavix::app
 
 // The one shared application state. Threads and windows read and write its members
 // directly; the members that several threads change at once are atomic, and the texts
@@ -202,7 +206,7 @@ struct KernelObject {
   // Peripheral and account tables, panel state and picture size.
   // Its R.E.T.R. reports set the alarm-recording switch of the settings below.
   CPtzSlaveList C_ControlD{&CSettingINI};
-  std::array<UserAccountRow, 5> C_UserAccount;
+  std::array<tavix::app::UserAccountRow, 5> C_UserAccount;
   BOOL f_TurboMode = 0;
   BYTE b_StreamFormat = 0;
   WORD w_LanguageId = 0;
@@ -213,7 +217,7 @@ struct KernelObject {
   BOOL f_PresetMode = 0;
   WORD w_ImageWidth = 0;
   WORD w_ImageHeight = 0;
-  FrameIntervalRecord st_FrameIntervals[1];
+  tavix::app::FrameIntervalRecord st_FrameIntervals[1];
   std::atomic<DWORD> dw_FramesShownMark{0};
   std::atomic<DWORD> dw_FramesShownSample{0};
 
@@ -240,7 +244,7 @@ struct KernelObject {
   tavix::platform::SharedText str_DeviceTitle;
   // Filled only by UnpackDeviceInfo; its ch_FWVersion holds the firmware version digits
   // the firmware-upgrade dialog shows.
-  DeviceInfoBlock st_DeviceInfo;
+  tavix::app::DeviceInfoBlock st_DeviceInfo;
 
   // Device configuration: the raw sections, each the bytes the device sends.
   BYTE cfg_IP[24] = {};
@@ -266,7 +270,7 @@ struct KernelObject {
   // Sub-objects of the windows' runtime side.
   CViewMode C_ViewMode;
   CMultimediaTimer C_MultimediaTimer;
-  PlayerLink st_PlayerLink;
+  tavix::app::PlayerLink st_PlayerLink;
   tavix::app::SystemDialogPort* lp_SystemDialog = nullptr;
   std::atomic<LONG> f_SystemDialogOpen{0};
 };
@@ -277,7 +281,11 @@ extern KernelObject* g_lpApp;
 // CtrlFile.ini could not be loaded (the object then exists all the same).
 int InitKernelObject();
 
+namespace tavix::app {
+
 // Rebuilds what each session needs of the shared state before its login and what a
 // main window's close path releases: the connect-finish event, the player link and the
 // devices of CtrlFile.ini. 1, or 0 when CtrlFile.ini could not be loaded.
 int PrepareLoginState();
+
+}  // namespace tavix::app

@@ -13,7 +13,10 @@
 #include "res/string_table.h"
 #include "settings/trace_log.h"
 
+using tavix::app::kPlayerPathMax;
+using tavix::app::kPlayerProgramName;
 using tavix::app::MainWindowPort;
+using tavix::app::StartReLoginThread;
 using tavix::CopyHandleMember;
 using tavix::kThreadStoppedExitCode;
 using tavix::StoreHandleMember;
@@ -99,6 +102,8 @@ After serve(KernelObject& app, DWORD code) {
 
 }  // namespace
 
+namespace tavix::app {
+
 bool PostKernelRequest(DWORD code) {
   KernelObject& app = *g_lpApp;
   if (!takeBusLock(app)) return false;
@@ -116,6 +121,8 @@ bool PostKernelRequest(DWORD code, std::uintptr_t param1, std::uintptr_t param2)
   releaseSemaphore(app.h_KernelMessageSemaphore, 1);
   return true;
 }
+
+}  // namespace tavix::app
 
 DWORD Process_KernelMessageThread(void*) {
   KernelObject& app = *g_lpApp;

@@ -13,6 +13,8 @@ constexpr DWORD Stop_Alarm_Audio_Message = 5;
 constexpr DWORD Exit_Kernel_Message = 6;
 constexpr DWORD Execute_Player_Message = 7;
 
+namespace tavix::app {
+
 // The companion player's file name in the program folder.
 inline constexpr std::string_view kPlayerProgramName = "VideoPlayer";
 // The longest file path request 7 hands to the player.
@@ -25,6 +27,8 @@ constexpr std::size_t kPlayerPathMax = 4095;
 bool PostKernelRequest(DWORD code);
 // The same, with both arguments written.
 bool PostKernelRequest(DWORD code, std::uintptr_t param1, std::uintptr_t param2);
+
+}  // namespace tavix::app
 
 // Serves the bus until request 6 (which ends it with the lock still taken) or a stop
 // request (exit code kThreadStoppedExitCode). Request 7 takes in Param1 the address of a

@@ -7,6 +7,9 @@
 
 #include "app/kernel_object.h"
 
+using tavix::app::LanguageLibraryFor;
+using tavix::app::SystemDefaultLanguageId;
+
 namespace {
 
 constexpr WORD kBuiltInLanguage = 1033;
@@ -49,6 +52,8 @@ std::string localeName() {
 
 }  // namespace
 
+namespace tavix::app {
+
 std::string_view LanguageLibraryFor(WORD languageId) {
   for (const auto& row : kLanguageLibraries) {
     if (std::find(row.languageIds.begin(), row.languageIds.end(), languageId) != row.languageIds.end()) {
@@ -68,6 +73,8 @@ WORD SystemDefaultLanguageId() {
   }
   return kBuiltInLanguage;
 }
+
+}  // namespace tavix::app
 
 int ChooseLanguageLibrary() {
   if (g_lpApp == nullptr) return 1;

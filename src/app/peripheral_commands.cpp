@@ -13,6 +13,8 @@ using tavix::net::kCgiRS485Cmd;
 namespace {
 
 using tavix::ptz::RS485Session;
+using tavix::app::BuildRS485Target;
+using tavix::app::RS485SessionOf;
 
 constexpr unsigned kMsgNotSupported = 4084;
 constexpr unsigned kMsgSendFailed = 4065;
@@ -20,6 +22,8 @@ constexpr unsigned kMsgSendFailed = 4065;
 void showMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
 
 }  // namespace
+
+namespace tavix::app {
 
 RS485Session RS485SessionOf(const KernelObject& app) {
   RS485Session session;
@@ -35,6 +39,8 @@ RS485Session RS485SessionOf(const KernelObject& app) {
 std::string BuildRS485Target(const KernelObject& app, DWORD keyFlags) {
   return tavix::ptz::BuildRS485Target(app.C_ControlD, RS485SessionOf(app), keyFlags);
 }
+
+}  // namespace tavix::app
 
 int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags) {
   if (command.empty() || !g_lpApp) {

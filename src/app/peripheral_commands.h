@@ -9,11 +9,15 @@
 struct CtrlFileCommand;
 struct KernelObject;
 
+namespace tavix::app {
+
 // What the peripheral commands read of the session in `app`.
 tavix::ptz::RS485Session RS485SessionOf(const KernelObject& app);
 
 // The "/RS485Cmd.cgi" target for the current peripheral of `app`.
 std::string BuildRS485Target(const KernelObject& app, DWORD keyFlags);
+
+}  // namespace tavix::app
 
 // Fills the command's placeholders for the current peripheral and sends it as the body
 // of "/RS485Cmd.cgi". 1 sent; 0 with a message when the command is empty or does not

@@ -7,6 +7,8 @@
 #include "app/relogin_thread.h"
 #include "app/worker_threads.h"
 
+using tavix::app::EndReLoginThread;
+using tavix::app::FreeCtrlFileDevices;
 using tavix::CloseHandleMember;
 using tavix::CopyHandleMember;
 using tavix::EndThreadMember;
@@ -15,6 +17,7 @@ using tavix::StoreHandleMember;
 using namespace tavix::platform;
 using tavix::CreateEventMember;
 using tavix::StartThreadMember;
+using tavix::app::kExitBusLockWaitMs;
 
 namespace {
 

@@ -12,6 +12,10 @@ BOOL InitProcessResource();
 // member it handles is 0 afterwards, so a second run does nothing. 1.
 BOOL ExitProcessResource();
 
+namespace tavix::app {
+
 // How long ExitProcessResource waits for the bus's lock to post its end request: the
 // longest request (a lost stream: up to 10 s for the teardown) and some margin.
 constexpr DWORD kExitBusLockWaitMs = 20000;
+
+}  // namespace tavix::app

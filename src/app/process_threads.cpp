@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "settings/trace_log.h"
 
+using tavix::app::SessionResourceMutex;
 using tavix::CopyHandleMember;
 using tavix::kThreadStoppedExitCode;
 
@@ -111,6 +112,8 @@ DWORD Process_Init_Thread(void*) {
   return kThreadStoppedExitCode;
 }
 
+namespace tavix::app {
+
 bool SessionRebuildSucceeded() {
   RebuildRecord& record = rebuildRecord();
   std::lock_guard guard(record.lock);
@@ -151,3 +154,5 @@ BOOL DisconnectSession() {
   setEvent(CopyHandleMember(app.h_Process_Notify_TerminateEvent));
   return waitOne(CopyHandleMember(app.h_Process_Reply_TerminateEvent), 10000) == 0 ? 1 : 0;
 }
+
+}  // namespace tavix::app

@@ -16,6 +16,8 @@ DWORD Process_Terminate_Thread(void* unused);
 // asked to stop.
 DWORD Process_Init_Thread(void* unused);
 
+namespace tavix::app {
+
 // Whether the last rebuild that Process_Init_Thread answered succeeded.
 bool SessionRebuildSucceeded();
 
@@ -31,3 +33,5 @@ RebuildAnswer WaitForSessionRebuild(std::uint64_t number, DWORD ms);
 // The main window's disconnect: ends the stream and has the session torn down; 1 when
 // the teardown answered within 10 s, else 0.
 BOOL DisconnectSession();
+
+}  // namespace tavix::app

@@ -25,10 +25,22 @@
 #include "stream/byte_helpers.h"
 
 using tavix::app::BuildSessionDeviceInfoQuery;
+using tavix::app::kReloginStatusElapsed;
+using tavix::app::kReloginStatusFailed;
+using tavix::app::kReloginStatusLinked;
+using tavix::app::kReloginStatusStart;
+using tavix::app::kReloginStatusTooManyUsers;
+using tavix::app::kReloginStatusUnlinked;
+using tavix::app::kStartLoginText;
 using tavix::app::MainWindowPort;
+using tavix::app::RebuildAnswer;
+using tavix::app::ReLoginBackOffMs;
+using tavix::app::RequestSessionRebuild;
 using tavix::app::RetrGateOf;
+using tavix::app::SignalSessionStart;
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;
+using tavix::app::WaitForSessionRebuild;
 using tavix::app::WantsNewFrameHeader;
 using tavix::CopyHandleMember;
 using tavix::EndThreadMember;
@@ -206,10 +218,14 @@ bool pauseAfterFailure(const KernelObject& app, std::uint64_t attempt, std::uint
 
 }  // namespace
 
+namespace tavix::app {
+
 DWORD ReLoginBackOffMs(std::uint64_t attempt) {
   const std::uint64_t backOff = (attempt / kAttemptsPerBackOffStep + 1) * kBackOffStepMs;
   return static_cast<DWORD>(std::min<std::uint64_t>(kBackOffMaxMs, backOff));
 }
+
+}  // namespace tavix::app
 
 DWORD ReLoginThread(void*) {
   KernelObject& app = *g_lpApp;
@@ -257,6 +273,8 @@ DWORD ReLoginThread(void*) {
   return 0;
 }
 
+namespace tavix::app {
+
 bool StartReLoginThread() {
   std::lock_guard guard(reloginLock());
   KernelObject& app = *g_lpApp;
@@ -276,3 +294,5 @@ bool ConnectSession() {
   if (g_lpApp->f_SessionActive) return false;
   return StartReLoginThread();
 }
+
+}  // namespace tavix::app

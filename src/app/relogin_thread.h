@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::app {
+
 // lParam values of WM_RELOGIN_STATUS, as the main window's status handler reads them.
 constexpr LONG kReloginStatusElapsed = 0;     // wParam: seconds since the re-login began
 constexpr LONG kReloginStatusStart = 1;       // wParam: address of kStartLoginText
@@ -19,11 +21,15 @@ inline constexpr char kStartLoginText[] = "Start login";
 // attempts, at most 30 s.
 DWORD ReLoginBackOffMs(std::uint64_t attempt);
 
+}  // namespace tavix::app
+
 // Logs in again and again, with pauses, until the device accepts the login and answers
 // the device-information request; then refreshes the main window, has the session
 // rebuilt and starts it. Returns 0 after success, kThreadStoppedExitCode when asked to
 // stop.
 DWORD ReLoginThread(void* unused);
+
+namespace tavix::app {
 
 // Ends a running re-login thread (30 ms, then waiting on) and starts a new one into
 // h_ReLoginThread; false when it could not be started.
@@ -36,3 +42,5 @@ void EndReLoginThread(DWORD ms);
 // is under way (f_SessionActive 0). False when a session is under way or the thread
 // could not be started.
 bool ConnectSession();
+
+}  // namespace tavix::app

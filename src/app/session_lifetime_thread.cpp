@@ -8,12 +8,17 @@
 using tavix::app::MainWindowPort;
 using tavix::CopyHandleMember;
 using tavix::kThreadStoppedExitCode;
+using tavix::app::LifeTimeUsedUp;
 
 using namespace tavix::platform;
+
+namespace tavix::app {
 
 bool LifeTimeUsedUp(DWORD seconds, int lifeTimeMinutes) {
   return seconds >= static_cast<DWORD>(lifeTimeMinutes) * 60u;
 }
+
+}  // namespace tavix::app
 
 DWORD SessionLifetimeThread(void*) {
   KernelObject& app = *g_lpApp;

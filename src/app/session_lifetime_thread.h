@@ -11,6 +11,10 @@ inline constexpr const char* kLifeTimeUpText = "Life time is Up.Application shut
 // ends the count without either. Returns 0, or kThreadStoppedExitCode when stopped.
 DWORD SessionLifetimeThread(void* unused);
 
+namespace tavix::app {
+
 // Whether `seconds` have used up a life time of `lifeTimeMinutes` as the device sent it:
 // the minutes times 60 in 32-bit unsigned arithmetic, so any device value is defined.
 bool LifeTimeUsedUp(DWORD seconds, int lifeTimeMinutes);
+
+}  // namespace tavix::app

@@ -13,11 +13,16 @@ using tavix::EndThreadMember;
 using tavix::platform::setEvent;
 using tavix::StartThreadMember;
 using tavix::TakeHandleMember;
+using tavix::app::SessionResourceMutex;
+
+namespace tavix::app {
 
 std::recursive_mutex& SessionResourceMutex() {
   static std::recursive_mutex lock;
   return lock;
 }
+
+}  // namespace tavix::app
 
 BOOL InitLoginResource() {
   std::lock_guard guard(SessionResourceMutex());
@@ -90,8 +95,12 @@ BOOL ExitLoginResource() {
   return 1;
 }
 
+namespace tavix::app {
+
 void SignalSessionStart() {
   std::lock_guard guard(SessionResourceMutex());
   setEvent(CopyHandleMember(g_lpApp->h_TimerEvent));
   setEvent(CopyHandleMember(g_lpApp->h_StartToGetJpegImageEvent));
 }
+
+}  // namespace tavix::app

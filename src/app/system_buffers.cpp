@@ -8,6 +8,12 @@
 #include "app/worker_threads.h"
 #include "settings/system_config.h"
 
+using tavix::app::kFrameScratchSize;
+using tavix::app::kImageBufferCount;
+using tavix::app::kImageScratchSize;
+using tavix::app::kPreviewBufferSize;
+using tavix::app::kSocketBufferCount;
+using tavix::app::SessionResourceMutex;
 using tavix::CloseHandleMember;
 using tavix::StoreHandleMember;
 
@@ -31,7 +37,11 @@ void release(T*& buffer) {
 
 }  // namespace
 
+namespace tavix::app {
+
 void SetBufferAllocationFailureFrom(int n) { gFailFrom = n; }
+
+}  // namespace tavix::app
 
 BOOL AllocateSystemBuffer() {
   KernelObject& app = *g_lpApp;

@@ -5,12 +5,16 @@
 #include "platform/types.h"
 #include "stream/stream_buffers.h"
 
+namespace tavix::app {
+
 // Ring counts and the sizes of the buffers only start-up and exit handle.
 constexpr WORD kSocketBufferCount = 2;
 constexpr WORD kImageBufferCount = 1;
 constexpr std::size_t kImageScratchSize = 8192;
 constexpr std::size_t kFrameScratchSize = 1024000;
 constexpr std::size_t kPreviewBufferSize = 0x180000;
+
+}  // namespace tavix::app
 
 // Allocates the stream, picture, pre-alarm, recorder, painter and preview buffers into
 // g_lpApp (plain buffers with new BYTE[]) and sets the ring counts and indices. 1, or 0
@@ -30,6 +34,10 @@ BOOL InitialSemaphore();
 // close its own; 1.
 BOOL CloseSemaphores();
 
+namespace tavix::app {
+
 // Tests make the plain buffer allocations fail from the n-th one on (counted from 0 in
 // the order AllocateSystemBuffer allocates); a negative n lets all succeed.
 void SetBufferAllocationFailureFrom(int n);
+
+}  // namespace tavix::app

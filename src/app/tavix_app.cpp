@@ -16,12 +16,14 @@
 #include "settings/trace_log.h"
 #include "stream/stream_hooks.h"
 
+using tavix::app::InstallRecorderStreamHooks;
 using tavix::app::kLoginDialogOk;
 using tavix::app::LoginDialogFields;
 using tavix::app::MainWindowEnd;
+using tavix::app::PrepareLoginState;
 using tavix::CopyHandleMember;
-using tavix::stream::StreamHooks;
 using tavix::stream::streamHooks;
+using tavix::stream::StreamHooks;
 
 namespace {
 
@@ -86,6 +88,8 @@ int CTavixApp::ExitInstance() {
   return 0;
 }
 
+namespace tavix::app {
+
 BOOL RunMainWindowClosePath() {
   KernelObject& app = *g_lpApp;
   app.C_AlarmRecord.ExitRecord();
@@ -98,3 +102,5 @@ BOOL RunMainWindowClosePath() {
   tavix::platform::sleepMs(100);
   return 1;
 }
+
+}  // namespace tavix::app

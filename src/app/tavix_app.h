@@ -25,8 +25,12 @@ class CTavixApp {
   tavix::app::MainWindowRunner& mainWindow_;
 };
 
+namespace tavix::app {
+
 // The main window's one close path, for its close button, the life-time close request
 // and the window system's close request alike: finishes the recorders, ends the
 // session and process threads, saves Setting.ini and ends the show thread's wait. 1 (the
 // window may go).
 BOOL RunMainWindowClosePath();
+
+}  // namespace tavix::app

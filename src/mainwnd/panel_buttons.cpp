@@ -6,6 +6,8 @@
 #include "gui/vtx_button.h"
 #include "res/string_table.h"
 
+using tavix::app::kSplitStringSize;
+
 namespace {
 
 constexpr DWORD kRecordStateBit = 0x20;

@@ -4,6 +4,8 @@
 
 #include "app/device_identity.h"
 
+using tavix::app::kSplitStringSize;
+
 QString SplitStringPart(WORD id, bool second) {
   std::array<char, kSplitStringSize> first{};
   std::array<char, kSplitStringSize> other{};

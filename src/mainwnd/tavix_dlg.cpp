@@ -20,6 +20,7 @@
 #include "res/string_table.h"
 #include "stream/stream_messages.h"
 
+using tavix::app::RunMainWindowClosePath;
 using tavix::app::VideoFrameDrawing;
 using tavix::CopyHandleMember;
 using tavix::ptz::DeviceTypeRow;

@@ -23,6 +23,9 @@
 #include "stream/alarm_sound.h"
 #include "stream/stream_messages.h"
 
+using tavix::app::DisconnectSession;
+using tavix::app::EndReLoginThread;
+using tavix::app::StartReLoginThread;
 using tavix::CopyHandleMember;
 using tavix::EndThreadMember;
 using tavix::StoreHandleMember;

@@ -15,6 +15,7 @@
 #include "stream/stream_threads.h"
 #include "stream/video_request.h"
 
+using tavix::app::PostKernelRequest;
 using tavix::stream::BuildVideoRequest;
 using tavix::stream::STREAM_ERR_NO_FRAME;
 

@@ -6,6 +6,8 @@
 #include "stream/jpeg_decoder.h"
 #include "stream/stream_threads.h"
 
+using tavix::app::PostKernelRequest;
+
 namespace {
 
 constexpr DWORD kLongestPacedInterval = 200;

@@ -21,6 +21,8 @@
 #include "platform/message_box.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::AutoConnectOptions;
+
 namespace {
 
 using tavix::testsupport::Devsim;

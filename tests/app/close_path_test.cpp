@@ -3,6 +3,8 @@
 #include "app/lifecycle_fixture.h"
 #include "app/tavix_app.h"
 
+using tavix::app::RunMainWindowClosePath;
+
 using namespace lifecycle_test;
 using namespace tavix::platform;
 

@@ -6,6 +6,7 @@
 
 #include "app/kernel_object.h"
 
+using tavix::app::kSplitStringSize;
 using tavix::net::CAPABILITY_DDNS_QUILLMOORWATCH;
 using tavix::net::CAPABILITY_DDNS_TARNWOVEN;
 using tavix::net::CAPABILITY_PTZ_CLICK;

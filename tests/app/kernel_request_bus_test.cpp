@@ -6,6 +6,8 @@
 #include "app/relogin_thread.h"
 #include "platform/thread.h"
 
+using tavix::app::kPlayerPathMax;
+using tavix::app::PostKernelRequest;
 using tavix::CopyHandleMember;
 
 using namespace lifecycle_test;

@@ -180,7 +180,7 @@ class LifecycleFixture : public ::testing::Test {
     if (window_) tavix::platform::unregisterWindow(window_);
     CloseTraceLog();
     SetWorkerStartFilter(nullptr);
-    SetBufferAllocationFailureFrom(-1);
+    tavix::app::SetBufferAllocationFailureFrom(-1);
     tavix::platform::setProcessRunner(nullptr);
     tavix::platform::setTimeScale(1.0);
     tavix::platform::setMessageBoxSink(nullptr);

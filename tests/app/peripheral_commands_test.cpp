@@ -18,6 +18,7 @@
 #include "res/string_table.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::BuildRS485Target;
 using tavix::app::SendLoginRequest;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;

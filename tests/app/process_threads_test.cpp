@@ -4,6 +4,11 @@
 
 #include "app/lifecycle_fixture.h"
 
+using tavix::app::DisconnectSession;
+using tavix::app::RebuildAnswer;
+using tavix::app::RequestSessionRebuild;
+using tavix::app::SessionRebuildSucceeded;
+using tavix::app::WaitForSessionRebuild;
 using tavix::CopyHandleMember;
 
 using namespace lifecycle_test;

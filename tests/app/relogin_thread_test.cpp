@@ -9,6 +9,18 @@
 #include "platform/thread.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::ConnectSession;
+using tavix::app::DisconnectSession;
+using tavix::app::EndReLoginThread;
+using tavix::app::kReloginStatusElapsed;
+using tavix::app::kReloginStatusFailed;
+using tavix::app::kReloginStatusLinked;
+using tavix::app::kReloginStatusStart;
+using tavix::app::kReloginStatusTooManyUsers;
+using tavix::app::kReloginStatusUnlinked;
+using tavix::app::kStartLoginText;
+using tavix::app::PostKernelRequest;
+using tavix::app::ReLoginBackOffMs;
 using tavix::CopyHandleMember;
 
 using namespace lifecycle_test;

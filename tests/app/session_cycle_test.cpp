@@ -14,13 +14,21 @@
 #include "stream/stream_hooks.h"
 #include "support/devsim_fixture.h"
 
+using tavix::app::InstallRecorderStreamHooks;
+using tavix::app::kReloginStatusElapsed;
+using tavix::app::kReloginStatusFailed;
+using tavix::app::kReloginStatusLinked;
+using tavix::app::kReloginStatusStart;
+using tavix::app::kReloginStatusTooManyUsers;
+using tavix::app::kReloginStatusUnlinked;
 using tavix::app::SendLoginRequest;
+using tavix::app::SignalSessionStart;
 using tavix::app::TakeLoginReply;
 using tavix::CopyHandleMember;
 using tavix::net::BuildLoginQuery;
 using tavix::net::kCgiLogin;
-using tavix::stream::streamHooks;
 using tavix::stream::StreamHooks;
+using tavix::stream::streamHooks;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;

@@ -6,6 +6,8 @@
 #include "app/tavix_app.h"
 #include "platform/thread.h"
 
+using tavix::app::LifeTimeUsedUp;
+using tavix::app::RunMainWindowClosePath;
 using tavix::CopyHandleMember;
 
 using namespace lifecycle_test;

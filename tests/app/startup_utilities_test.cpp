@@ -17,6 +17,11 @@
 #include "app/session_globals.h"
 #include "platform/process.h"
 
+using tavix::app::DeviceInfoBlock;
+using tavix::app::LanguageLibraryFor;
+using tavix::app::SystemDefaultLanguageId;
+using tavix::app::kPackedDeviceInfoSize;
+
 namespace {
 
 std::span<const BYTE> bytesOf(std::string_view s) { return {reinterpret_cast<const BYTE*>(s.data()), s.size()}; }

@@ -8,8 +8,12 @@
 #include "app/display_scale.h"
 #include "app/lifecycle_fixture.h"
 
+using tavix::app::DisplayDpi;
 using tavix::app::LoginDialogFields;
 using tavix::app::MainWindowEnd;
+using tavix::app::RunMainWindowClosePath;
+using tavix::app::SetBufferAllocationFailureFrom;
+using tavix::app::SetDisplayDpiSource;
 
 using namespace lifecycle_test;
 

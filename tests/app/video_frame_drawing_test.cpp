@@ -17,6 +17,7 @@
 #include "platform/window_messages.h"
 #include "stream/stream_buffers.h"
 
+using tavix::app::kPreviewBufferSize;
 using tavix::app::VideoFrameDrawing;
 using tavix::app::VideoPicture;
 using tavix::app::WorkAreaRect;

@@ -18,6 +18,7 @@
 #include "login/login_window_runner.h"
 
 using tavix::app::MainWindowEnd;
+using tavix::app::RunMainWindowClosePath;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "ptz/device_type_table.h"
 #include "ptz/program_folder_fixture.h"
 
+using tavix::app::FreeCtrlFileDevices;
 using tavix::ptz::DEVTYPE_PTZ_PELCO;
 using tavix::ptz::kDeviceTypeCount;
 

@@ -33,7 +33,7 @@ class ProgramFolderFixture : public ::testing::Test {
 
   void TearDown() override {
     if (g_lpApp) {
-      FreeCtrlFileDevices();
+      tavix::app::FreeCtrlFileDevices();
       delete g_lpApp;
       g_lpApp = nullptr;
     }

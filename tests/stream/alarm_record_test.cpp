@@ -13,6 +13,7 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_test_support.h"
 
+using tavix::app::InstallRecorderStreamHooks;
 using tavix::app::RECORD_WRITE_FAILED_TEXT_ID;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::STREAM_HEADER_NOT_PREPARED;

@@ -24,6 +24,7 @@
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
 
+using tavix::app::InstallRecorderStreamHooks;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
 using tavix::ptz::SLAVE_VALID;
