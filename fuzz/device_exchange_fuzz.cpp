@@ -18,6 +18,7 @@
 
 using tavix::app::SysCfgPlacesOf;
 using tavix::app::TakeLoginReply;
+using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kSysCfgOptionCount;
 using tavix::net::SYSCFG_ALL;
 using tavix::net::SYSCFG_INF;

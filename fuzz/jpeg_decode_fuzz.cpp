@@ -7,6 +7,7 @@
 #include "stream/jpeg_scan_check.h"
 #include "stream/media_utilities.h"
 
+using tavix::stream::DecodeJpegInPlace;
 using tavix::stream::IsSequentialJpeg;
 using tavix::stream::PatchJpegFrameSize;
 

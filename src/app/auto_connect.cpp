@@ -19,17 +19,18 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
+using tavix::app::AutoConnectOptions;
 using tavix::app::BuildSearchRequest;
+using tavix::app::DeviceSearchTarget;
 using tavix::app::kSearchDatagramSize;
 using tavix::app::ParseSearchAnswer;
 using tavix::app::SearchDatagram;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
+using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::FindReplyItem;
 using tavix::net::kCgiLogin;
 using tavix::net::LoginReplySessionId;
-using tavix::app::AutoConnectOptions;
-using tavix::app::DeviceSearchTarget;
 
 namespace {
 

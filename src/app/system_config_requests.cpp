@@ -7,6 +7,8 @@
 #include "app/tessel_send_command.h"
 #include "net/cgi_command_table.h"
 
+using tavix::net::CGI_TIMEOUT_SHORT;
+using tavix::net::CGI_TIMEOUT_SYSCFG;
 using tavix::net::kCgiGetSysCfg;
 using tavix::net::kCgiSetSysCfg;
 using tavix::net::kSysCfgOptionCount;

@@ -6,6 +6,8 @@
 #include "app/tessel_send_command.h"
 #include "platform/clock.h"
 
+using tavix::net::CGI_TIMEOUT_SHORT;
+
 namespace {
 
 constexpr BYTE kCgiSetBuzzer = 38;

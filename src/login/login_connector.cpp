@@ -12,6 +12,7 @@
 
 using tavix::app::SendLoginRequest;
 using tavix::net::BuildLoginQuery;
+using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kCgiLogin;
 
 namespace tp = tavix::platform;

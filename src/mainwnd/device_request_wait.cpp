@@ -11,6 +11,8 @@
 #include "app/tessel_send_command.h"
 #include "net/cgi_query.h"
 
+using tavix::net::CGI_TIMEOUT_SHORT;
+
 namespace tavix::mainwnd {
 
 void RunDeviceRequest(const std::function<void()>& request) {

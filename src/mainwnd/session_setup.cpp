@@ -16,6 +16,7 @@
 using tavix::app::BuildSessionDeviceInfoQuery;
 using tavix::app::SendLoginRequest;
 using tavix::app::WantsNewFrameHeader;
+using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::SYSCFG_INF;
 using tavix::ptz::SLAVE_KIND2;

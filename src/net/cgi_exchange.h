@@ -14,11 +14,12 @@ struct CgiStatusRecord {
 };
 
 // Time-outs of the requests, in seconds.
-inline constexpr WORD CGI_TIMEOUT_SHORT = 15;
 inline constexpr WORD CGI_TIMEOUT_LONG = 20;
-inline constexpr WORD CGI_TIMEOUT_SYSCFG = 45;
 
 namespace tavix::net {
+
+inline constexpr WORD CGI_TIMEOUT_SHORT = 15;
+inline constexpr WORD CGI_TIMEOUT_SYSCFG = 45;
 
 // The request text without its body: the GET line and headers, the "Content-Length"
 // line only when there is a body, "Host:" with the PC's own address.

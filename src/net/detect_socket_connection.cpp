@@ -6,6 +6,8 @@
 #include "net/cgi_exchange.h"
 #include "net/device_model.h"
 
+using tavix::net::CGI_TIMEOUT_SHORT;
+
 int DectectSocketConnection(std::string_view server, WORD port) {
   if (server.empty()) return 0;
   try {

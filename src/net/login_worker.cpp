@@ -19,6 +19,7 @@ using tavix::app::SendLoginRequest;
 using tavix::app::TakeDeviceInfoIdentity;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
+using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::kCgiLogin;
 using tavix::net::LoginReplySessionId;

@@ -12,6 +12,9 @@
 #include "net/socket_wait.h"
 #include "platform/clock.h"
 
+using tavix::net::BuildEchoRequest;
+using tavix::net::EchoRequest;
+
 namespace {
 
 constexpr int kAnswerWaitSeconds = 1;
@@ -33,6 +36,8 @@ int openIcmpSocket() {
 }
 
 }  // namespace
+
+namespace tavix::net {
 
 WORD InternetChecksum(const BYTE* data, std::size_t length) {
   DWORD sum = 0;
@@ -56,6 +61,8 @@ EchoRequest BuildEchoRequest(WORD identifier, WORD sequence, DWORD tick) {
   putLittle16(&r[2], InternetChecksum(r.data(), r.size()));
   return r;
 }
+
+}  // namespace tavix::net
 
 int CPing::Ping(const std::string& host) {
   const int fd = openIcmpSocket();

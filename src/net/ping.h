@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // The 45-byte ICMP echo request: type 8, code 0, checksum, identifier, sequence number,
 // a zero byte, the sender's millisecond tick and the bytes 32 to 63; the numbers in the
 // processor's (little-endian) order.
@@ -13,6 +15,8 @@ EchoRequest BuildEchoRequest(WORD identifier, WORD sequence, DWORD tick);
 
 // The Internet checksum (RFC 1071) of the bytes as they lie in memory.
 WORD InternetChecksum(const BYTE* data, std::size_t length);
+
+}  // namespace tavix::net
 
 // A reachability probe: one ICMP echo request, one second for an answer.
 class CPing {

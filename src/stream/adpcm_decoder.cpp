@@ -17,7 +17,11 @@ constexpr std::array<int, 16> kIndexAdjust{-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -
 
 }  // namespace
 
+namespace tavix::stream {
+
 CAdpcmDecoder g_AdpcmDecoder{50, 0};
+
+}  // namespace tavix::stream
 
 short DecodeADPCMC(int code, CAdpcmDecoder* state) {
   if (state == nullptr || code < 0 || code > 15) return 0;

@@ -18,8 +18,12 @@ class CAdpcmDecoder {
   int m_predictor;
 };
 
+namespace tavix::stream {
+
 // The decoder the program starts with.
 extern CAdpcmDecoder g_AdpcmDecoder;
+
+}  // namespace tavix::stream
 
 // Decodes one 4-bit code and returns the new sample; 0 for a code outside 0-15 or a
 // missing state, which then stays as it was.

@@ -13,6 +13,11 @@
 #include "platform/thread.h"
 
 using tavix::CopyHandleMember;
+using tavix::stream::PlayWave;
+using tavix::stream::WAVE_BUFFER_COUNT;
+using tavix::stream::WAVE_BUFFER_SIZE;
+using tavix::stream::WaveBlock;
+using tavix::stream::WaveHeader;
 
 namespace tp = tavix::platform;
 
@@ -137,6 +142,8 @@ std::shared_ptr<WaveBlock> CAlarmSound::CurrentBlock() {
   return m_lpWaveBlock;
 }
 
+namespace tavix::stream {
+
 DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent) {
   if (!block || block->samples.empty()) return kPlayFailed;
   PcmDevice device;
@@ -152,6 +159,8 @@ DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent) {
     if (block->hBufferDone) tp::setEvent(block->hBufferDone);
   }
 }
+
+}  // namespace tavix::stream
 
 // The stop event is taken once: the kernel-request thread replaces the member for the
 // next sound right after it has set the one this player waits on.

@@ -9,6 +9,8 @@
 #include "platform/types.h"
 #include "stream/wave_file.h"
 
+namespace tavix::stream {
+
 constexpr int WAVE_BUFFER_COUNT = 8;
 constexpr DWORD WAVE_BUFFER_SIZE = 8000;
 
@@ -29,6 +31,8 @@ struct WaveBlock {
   std::array<std::array<BYTE, WAVE_BUFFER_SIZE>, WAVE_BUFFER_COUNT> buffers{};
 };
 
+}  // namespace tavix::stream
+
 // The alarm sound: a wave file played in a loop until it is stopped.
 class CAlarmSound {
  public:
@@ -37,21 +41,25 @@ class CAlarmSound {
   int LoadWave(std::string path);
   // Refills a buffer from the play position, wrapping to the start of the samples as
   // often as needed; a block without samples gives silence.
-  static void FillWaveBuffer(WaveBlock& block, int header);
+  static void FillWaveBuffer(tavix::stream::WaveBlock& block, int header);
   // The event the player sets each time it has handed a buffer to the device.
   void SetBufferDoneEvent(HANDLE event);
   // The block the player plays; kept alive by the player while a new load replaces it.
-  std::shared_ptr<WaveBlock> CurrentBlock();
+  std::shared_ptr<tavix::stream::WaveBlock> CurrentBlock();
 
  private:
   std::mutex m_Lock;
   std::string m_strPath;
-  std::shared_ptr<WaveBlock> m_lpWaveBlock;
+  std::shared_ptr<tavix::stream::WaveBlock> m_lpWaveBlock;
 };
 
 // The player thread's body: plays the loaded sound through the default sound device
 // until the h_StopAlarmAudioEvent it found at its start is set; 0 after a stop, -1 when the device cannot play it.
 DWORD PlayAudioWavThread();
 
+namespace tavix::stream {
+
 // The same on a given sound and stop event.
 DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent);
+
+}  // namespace tavix::stream

@@ -6,6 +6,9 @@
 #include "res/string_table.h"
 #include "stream/unique_file_path.h"
 
+using tavix::stream::kAviAppendFailed;
+using tavix::stream::kAviAppendOk;
+
 using namespace tavix::stream;
 
 namespace {

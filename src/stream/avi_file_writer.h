@@ -9,9 +9,13 @@
 #include "stream/avi_file.h"
 #include "stream/dib_bitmap.h"
 
+namespace tavix::stream {
+
 // Results of the AVI writers' append operations.
 constexpr LONG kAviAppendOk = 0;
 constexpr LONG kAviAppendFailed = static_cast<LONG>(0x80004005);
+
+}  // namespace tavix::stream
 
 // Writes pictures as an MPEG-4 compressed AVI file at one frame per second. The first
 // picture fixes the stream's size; the file is finished when the writer is destroyed.

@@ -64,6 +64,8 @@ int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t c
   return 1;
 }
 
+namespace tavix::stream {
+
 int DecodeJpegInPlace(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD width, WORD height) {
   WORD w = 0;
   WORD h = 0;
@@ -79,3 +81,5 @@ int DecodeJpegInPlace(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t
   if (jw != width || jh != height) return 0;
   return DecodeJpegToDib(jpeg, length, picture, size, &w, &h);
 }
+
+}  // namespace tavix::stream

@@ -15,6 +15,10 @@ int IsJpegFrame(const BYTE* data, std::size_t length);
 // many-scan JPEG (refused before its decode), or a picture larger than `capacity` bytes.
 int DecodeJpegToDib(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD* width, WORD* height);
 
+namespace tavix::stream {
+
 // Decodes a JPEG of exactly `width` x `height` pixels into `picture`, laid out as above.
 // 1 on success; 0 for a failed decode, another size, or a picture above `capacity`.
 int DecodeJpegInPlace(const BYTE* jpeg, DWORD length, BYTE* picture, std::size_t capacity, WORD width, WORD height);
+
+}  // namespace tavix::stream

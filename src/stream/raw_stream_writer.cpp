@@ -6,6 +6,8 @@
 #include "platform/local_time.h"
 #include "stream/unique_file_path.h"
 
+using tavix::stream::kRawFrameMagic;
+
 namespace {
 
 constexpr DWORD kHeaderEvery = 10;

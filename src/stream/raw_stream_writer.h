@@ -7,9 +7,13 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 constexpr DWORD kRawFrameMagic = 0xADFBCE23;
 constexpr std::size_t kRawFileHeaderSize = 80;
 constexpr std::size_t kRawFrameRecordSize = 40;
+
+}  // namespace tavix::stream
 
 // Writes stream frames to a raw stream file: an 80-byte header (frame count, a zero
 // word, the last frame's time in seconds) and each frame's bytes between two copies of
@@ -35,13 +39,13 @@ class CRawStreamFileWriter {
   DWORD number2() const { return m_dwNumber2; }
 
  private:
-  using Record = std::array<BYTE, kRawFrameRecordSize>;
+  using Record = std::array<BYTE, tavix::stream::kRawFrameRecordSize>;
 
   BOOL Write(std::span<const BYTE> bytes, const Record& record, DWORD timeStampMs);
   bool OpenFile();
   bool WriteHeader();
 
-  std::array<BYTE, kRawFileHeaderSize> m_Header{};
+  std::array<BYTE, tavix::stream::kRawFileHeaderSize> m_Header{};
   std::FILE* m_File = nullptr;
   DWORD m_dwFrameCount = 0;
   DWORD m_dwNumber1;

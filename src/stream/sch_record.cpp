@@ -14,6 +14,11 @@
 using tavix::stream::CreateNewRecordFile;
 using tavix::stream::RecordLocalTime;
 using tavix::stream::RecordTimeText;
+using tavix::stream::SCH_KIND_CHANGE;
+using tavix::stream::SCH_KIND_START;
+using tavix::stream::SCH_POLL_MS;
+using tavix::stream::SCH_WINDOW_CHECK_FRAMES;
+using tavix::stream::ScheduleWindow;
 
 namespace tp = tavix::platform;
 

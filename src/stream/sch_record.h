@@ -11,6 +11,8 @@
 #include "stream/frame_ring.h"
 #include "stream/recorder_handoff.h"
 
+namespace tavix::stream {
+
 // One timed-recording window.
 struct ScheduleWindow {
   std::time_t tStart = 0;
@@ -26,6 +28,8 @@ constexpr DWORD SCH_KIND_CHANGE = 1;
 // looks at the end of the window while it records.
 constexpr DWORD SCH_POLL_MS = 1000;
 constexpr DWORD SCH_WINDOW_CHECK_FRAMES = 30;
+
+}  // namespace tavix::stream
 
 // The schedule recorder: while the clock is inside a used window of m_Schedule it writes
 // the stream's frames, each as its raw ring descriptor followed by the frame bytes, into
@@ -58,7 +62,7 @@ class CSchRecord {
   std::atomic<int> m_hFile{-1};
   std::atomic<BOOL> m_fRecording{0};
   // Set before the thread starts; the thread only reads it.
-  std::array<ScheduleWindow, 10> m_Schedule;
+  std::array<tavix::stream::ScheduleWindow, 10> m_Schedule;
 
  private:
   DWORD Sch_Record_Thread(const CFrameRing& ring, HANDLE pollEvent, HANDLE endEvent);

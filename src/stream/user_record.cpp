@@ -15,6 +15,8 @@ using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_MANUAL;
 using tavix::stream::RecordLocalTime;
 using tavix::stream::RecordTimeText;
+using tavix::stream::USER_RECORD_STATE_RECORDING;
+using tavix::stream::USER_RECORD_STATE_STOPPING;
 
 namespace tp = tavix::platform;
 

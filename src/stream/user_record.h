@@ -9,8 +9,12 @@
 #include "stream/record_file.h"
 #include "stream/recorder_signals.h"
 
+namespace tavix::stream {
+
 constexpr BYTE USER_RECORD_STATE_RECORDING = 2;
 constexpr BYTE USER_RECORD_STATE_STOPPING = 3;
+
+}  // namespace tavix::stream
 
 // The manual recorder: writes a file between two presses of the record button. Its
 // file, counters and index outlive a lost stream, so the next session resumes it.

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 
+using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::test::LoopbackHttpServer;
 using tavix::test::ScriptedReply;
 

@@ -11,6 +11,10 @@
 #include "net/scoped_kernel_object.h"
 #include "net/scoped_name_resolver.h"
 
+using tavix::net::BuildEchoRequest;
+using tavix::net::EchoRequest;
+using tavix::net::InternetChecksum;
+
 namespace {
 
 bool icmpAllowed() {

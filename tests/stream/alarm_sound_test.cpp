@@ -15,6 +15,11 @@
 #include "settings/temp_folder.h"
 #include "stream/alarm_sound.h"
 
+using tavix::stream::PlayWave;
+using tavix::stream::WAVE_BUFFER_COUNT;
+using tavix::stream::WAVE_BUFFER_SIZE;
+using tavix::stream::WaveBlock;
+
 namespace {
 
 namespace fs = std::filesystem;

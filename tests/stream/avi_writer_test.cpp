@@ -21,6 +21,9 @@
 #include "stream/avi_file_writer.h"
 #include "stream/avi_save_writer.h"
 
+using tavix::stream::kAviAppendFailed;
+using tavix::stream::kAviAppendOk;
+
 extern char** environ;
 
 namespace {

@@ -22,6 +22,7 @@ using tavix::stream::DoubleFieldLinesFloat;
 using tavix::stream::DoubleFieldLinesInteger;
 using tavix::stream::ExpandMuLaw;
 using tavix::stream::FieldPicture;
+using tavix::stream::g_AdpcmDecoder;
 using tavix::stream::InternetChecksum;
 using tavix::stream::PatchJpegFrameSize;
 using tavix::stream::ReadPesTimeStamp;

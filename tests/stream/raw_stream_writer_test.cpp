@@ -10,6 +10,10 @@
 
 #include "settings/temp_folder.h"
 
+using tavix::stream::kRawFileHeaderSize;
+using tavix::stream::kRawFrameMagic;
+using tavix::stream::kRawFrameRecordSize;
+
 namespace {
 
 namespace fs = std::filesystem;

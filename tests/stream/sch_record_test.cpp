@@ -10,6 +10,9 @@
 #include "platform/message_box.h"
 #include "stream/recorder_fixture.h"
 
+using tavix::stream::SCH_KIND_CHANGE;
+using tavix::stream::SCH_KIND_START;
+using tavix::stream::ScheduleWindow;
 using tavix::stream::StreamHeaderImage;
 
 namespace {
