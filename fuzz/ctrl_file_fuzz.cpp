@@ -5,6 +5,10 @@
 #include "platform/message_box.h"
 #include "ptz/ctrl_file.h"
 
+using tavix::ptz::CtrlFileDevices;
+using tavix::ptz::ParseCtrlFileImage;
+using tavix::ptz::kCtrlDeviceNameSize;
+
 // Feeds arbitrary bytes to the CtrlFile.ini reader as a whole file image.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {

@@ -4,6 +4,8 @@
 
 #include "app/kernel_object.h"
 
+using tavix::ptz::CtrlFileDevices;
+
 int LoadCtrlFile() {
   CtrlFileDevices devices;
   if (!tavix::ptz::ReadCtrlFile(devices)) return 0;

@@ -11,6 +11,11 @@
 #include "ptz/device_type_table.h"
 #include "res/string_table.h"
 
+using tavix::ptz::CtrlFileDevices;
+using tavix::ptz::kCtrlFileMaxBytes;
+using tavix::ptz::kCtrlLineMax;
+using tavix::ptz::ParseCtrlFileImage;
+
 namespace {
 
 constexpr unsigned kMsgNoServerCommand = 4051;  // "Please input server command!"
@@ -132,6 +137,8 @@ void ParseCtrlCommand(CtrlFileCommand& command, std::string_view line) {
   }
 }
 
+namespace tavix::ptz {
+
 int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
   devices = CtrlFileDevices{};
   if (image.size() > kCtrlFileMaxBytes) return 0;
@@ -184,6 +191,8 @@ int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
   // A file without its end mark keeps what it held.
   return 1;
 }
+
+}  // namespace tavix::ptz
 
 namespace tavix::ptz {
 

@@ -13,9 +13,14 @@
 
 struct CtrlFileDeviceRecord;
 
+namespace tavix::ptz {
+
 // The CtrlFile.ini keywords in index order; the loader switches on the index.
 constexpr std::size_t kCtrlKeywordCount = 73;
-constexpr std::array<std::string_view, kCtrlKeywordCount> CtrlFileKeywordTable = {
+
+}  // namespace tavix::ptz
+
+constexpr std::array<std::string_view, tavix::ptz::kCtrlKeywordCount> CtrlFileKeywordTable = {
     "[DEVICE NUMBER]", "[DEVICE NAME]", "[CH1]", "[CH2]", "[CH3]", "[CH4]", "[CH5]", "[CH6]", "[CH7]",
     "[CH8]", "[CH9]", "[CH10]", "[CH11]", "[CH12]", "[CH13]", "[CH14]", "[CH15]", "[CH16]",
     "[UP_PIP]", "[UP_QUAD]", "[4CUT]", "[9CUT]", "[16CUT]", "[PIP]", "[POP]", "[71013]", "[AUTO]",
@@ -27,6 +32,8 @@ constexpr std::array<std::string_view, kCtrlKeywordCount> CtrlFileKeywordTable =
     "[ZOOM_IN_MAX]", "[ZOOM_OUT_MAX]", "[DIGITAL_ZOOM]", "[SET]", "[SEQUENCE]", "[PARAMETER]",
     "[POWER]", "[EOF]", "[DISPLAY]",
 };
+
+namespace tavix::ptz {
 
 // Keyword indices the loader treats specially; 2 to 68 are key commands.
 constexpr std::size_t kCtrlKeyDeviceNumber = 0;
@@ -60,6 +67,8 @@ constexpr BYTE CTRL_PLACEHOLDER_RETR_FORM = 10;
 constexpr BYTE CTRL_PLACEHOLDER_BUS_B = 11;
 constexpr BYTE CTRL_PLACEHOLDER_BUS_D = 13;
 
+}  // namespace tavix::ptz
+
 // One command slot: the bytes a key sends, some of them placeholders that hold a
 // code in place of a value. An empty slot has count 0.
 struct CtrlFileCommand {
@@ -80,12 +89,12 @@ struct CtrlFileCommand {
 // display value.
 struct CtrlFileDeviceRecord {
   // Bytes 0 to 9 hold "%0" to "%9" of the file; the others stay 0.
-  std::array<BYTE, kCtrlParameterBytes> parameters{};
+  std::array<BYTE, tavix::ptz::kCtrlParameterBytes> parameters{};
   CtrlFileCommand power;
   // NUL-terminated, at most 79 characters, upper case as read.
-  std::array<char, kCtrlDeviceNameSize> name{};
+  std::array<char, tavix::ptz::kCtrlDeviceNameSize> name{};
   // Slot k holds the command of keyword k + 2; slot 67 stays empty.
-  std::array<CtrlFileCommand, kCtrlCommandSlots> keys;
+  std::array<CtrlFileCommand, tavix::ptz::kCtrlCommandSlots> keys;
   BYTE display = 0;
 
   std::string_view deviceName() const { return std::string_view(name.data()); }
@@ -93,6 +102,8 @@ struct CtrlFileDeviceRecord {
   const CtrlFileCommand* keyCommand(std::size_t index) const { return index < keys.size() ? &keys[index] : nullptr; }
   BYTE parameter(std::size_t number) const { return number < parameters.size() ? parameters[number] : 0; }
 };
+
+namespace tavix::ptz {
 
 // A parsed file: the record array and its length.
 struct CtrlFileDevices {
@@ -104,11 +115,13 @@ struct CtrlFileDevices {
 // when the image is larger than the loader accepts. Shows the file's messages.
 int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices);
 
+}  // namespace tavix::ptz
+
 namespace tavix::ptz {
 
 // Reads CtrlFile.ini from the program folder into `devices`: 1 loaded, 0 failed
 // (message shown; `devices` unchanged).
-int ReadCtrlFile(CtrlFileDevices& devices);
+int ReadCtrlFile(tavix::ptz::CtrlFileDevices& devices);
 
 // Gives each device type the first of the records whose name equals the type's name.
 void BindCtrlFileRecords(std::span<CtrlFileDeviceRecord> records);

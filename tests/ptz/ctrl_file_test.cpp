@@ -10,8 +10,14 @@
 #include "ptz/program_folder_fixture.h"
 
 using tavix::app::FreeCtrlFileDevices;
+using tavix::ptz::CtrlFileDevices;
 using tavix::ptz::DEVTYPE_PTZ_PELCO;
+using tavix::ptz::kCtrlDeviceNameSize;
+using tavix::ptz::kCtrlFileMaxBytes;
+using tavix::ptz::kCtrlFileMaxDevices;
+using tavix::ptz::kCtrlLineMax;
 using tavix::ptz::kDeviceTypeCount;
+using tavix::ptz::ParseCtrlFileImage;
 
 namespace {
 

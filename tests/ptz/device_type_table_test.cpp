@@ -12,6 +12,7 @@ using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::DEVTYPE_PTZ_PELCO;
 using tavix::ptz::FindDeviceType;
 using tavix::ptz::FindUserLevel;
+using tavix::ptz::kCtrlKeyFirstCommand;
 using tavix::ptz::kDeviceTypeCount;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyActionPreset;

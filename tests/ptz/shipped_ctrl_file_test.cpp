@@ -9,7 +9,14 @@
 #include "ptz/device_type_table.h"
 #include "ptz/program_folder_fixture.h"
 
+using tavix::ptz::CTRL_PLACEHOLDER_BUS_D;
+using tavix::ptz::CTRL_PLACEHOLDER_PRESET_FORM;
+using tavix::ptz::CTRL_PLACEHOLDER_SUM_FROM_SECOND;
+using tavix::ptz::CtrlFileDevices;
+using tavix::ptz::kCtrlKeyFirstCommand;
+using tavix::ptz::kCtrlKeyLastCommand;
 using tavix::ptz::kDeviceTypeCount;
+using tavix::ptz::ParseCtrlFileImage;
 
 namespace {
 
