@@ -27,10 +27,6 @@
 namespace tavix::app {
 class MainWindowPort;
 class SystemDialogPort;
-}  // namespace tavix::app
-
-namespace tavix::app {
-
 // One account row of the device, as the account page edits it.
 struct UserAccountRow {
   DWORD used = 0;

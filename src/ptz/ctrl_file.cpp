@@ -192,10 +192,6 @@ int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
   return 1;
 }
 
-}  // namespace tavix::ptz
-
-namespace tavix::ptz {
-
 int ReadCtrlFile(CtrlFileDevices& devices) {
   const std::optional<std::string> image = ReadFileImage(CtrlFilePath());
   CtrlFileDevices read;

@@ -115,13 +115,9 @@ struct CtrlFileDevices {
 // when the image is larger than the loader accepts. Shows the file's messages.
 int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices);
 
-}  // namespace tavix::ptz
-
-namespace tavix::ptz {
-
 // Reads CtrlFile.ini from the program folder into `devices`: 1 loaded, 0 failed
 // (message shown; `devices` unchanged).
-int ReadCtrlFile(tavix::ptz::CtrlFileDevices& devices);
+int ReadCtrlFile(CtrlFileDevices& devices);
 
 // Gives each device type the first of the records whose name equals the type's name.
 void BindCtrlFileRecords(std::span<CtrlFileDeviceRecord> records);
