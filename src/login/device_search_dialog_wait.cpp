@@ -1,17 +1,18 @@
 #include "login/device_search_dialog_wait.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 
+#include "gui/gui_call_queue.h"
 #include "platform/thread.h"
 
 namespace tavix::login {
 
 void runWhileWindowsWait(std::string name, std::function<void()> call) {
   QEventLoop loop;
+  tavix::gui::GuiCallQueue calls;
   auto worker = platform::startThread(std::move(name), [&] {
     call();
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    calls.post([&loop] { loop.quit(); });
     return 0u;
   });
   if (!worker) {

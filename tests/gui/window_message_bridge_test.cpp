@@ -92,7 +92,7 @@ TEST(WindowMessageBridge, PostsToAGoneWindowAreDropped) {
   auto registration = std::make_unique<tavix::gui::WindowRegistration>(window.get());
   const auto handle = registration->handle();
   ASSERT_NE(handle, 0u);
-  // Queued before the window goes: Qt discards it with the object.
+  // Queued before the window goes: dropped when its turn comes.
   tavix::platform::postMessage(handle, ProbeWindow::kFirst, 1, 1);
   registration.reset();
   window.reset();
