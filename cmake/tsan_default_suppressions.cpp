@@ -5,14 +5,13 @@
 // ThreadSanitizer cannot see in the uninstrumented library; its races between those
 // threads and the drive's release are not ours to judge.
 //
-// Threads that Qt itself starts (QThread::start: the pool Qt's painting splits image work
-// over) meet the GUI thread through Qt's futex-based locks, which ThreadSanitizer cannot see;
-// no code of ours runs on them, as the program starts its own threads without QThread.
+// Qt's own threads (the pool its painting splits image work over, the file dialog's
+// gatherer) meet the GUI thread through Qt's futex-based locks, which ThreadSanitizer cannot
+// see in the uninstrumented libraries. The memory calls Qt Core and Qt Gui make themselves
+// (allocation, copies) are therefore left unchecked; every access our code makes, inline Qt
+// code included, is still checked, and our hand-offs go through locks it sees.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:libburn.so\n"
-         "called_from_lib:libQt6Gui.so\n"
-         "race:QRunnable::create\n"
-         "race:QThreadPoolPrivate::enqueueTask\n"
-         "race:QWaitCondition::~QWaitCondition\n"
-         "race:QReadWriteLock::unlock\n";
+         "called_from_lib:libQt6Core.so\n"
+         "called_from_lib:libQt6Gui.so\n";
 }
