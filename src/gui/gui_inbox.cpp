@@ -37,8 +37,13 @@ class Inbox {
   }
 
   void open() {
+    {
+      // Asked first, without Qt: once start-up has opened the inbox, nothing more happens.
+      std::lock_guard guard(lock_);
+      if (open_) return;
+    }
     auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread() || notifier_) return;
+    if (!app || QThread::currentThread() != app->thread()) return;
     notifier_ = new QSocketNotifier(wake_, QSocketNotifier::Read);
     QObject::connect(notifier_, &QSocketNotifier::activated, [this] { drain(); });
     {
