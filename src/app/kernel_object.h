@@ -273,3 +273,8 @@ extern KernelObject* g_lpApp;
 // Creates the shared state with its start values and loads CtrlFile.ini; 1, or 0 when
 // CtrlFile.ini could not be loaded (the object then exists all the same).
 int InitKernelObject();
+
+// Rebuilds what each session needs of the shared state before its login and what a
+// main window's close path releases: the connect-finish event, the player link and the
+// devices of CtrlFile.ini. 1, or 0 when CtrlFile.ini could not be loaded.
+int PrepareLoginState();

@@ -42,11 +42,15 @@ class MainWindowPort {
   virtual void SetStateByFlag(DWORD mask, int imageIndex) = 0;
 };
 
+// How a run of the main window ended: closed by the user or the session, or unable to
+// set itself up against the device (the user was told why).
+enum class MainWindowEnd { Closed, SetupFailed };
+
 // Builds the main window, runs it modally until it has closed and destroys it. Its close
-// paths (close button, WM_CLOSE_REQUEST and the window system's close request) all run
-// RunMainWindowClosePath before the window goes.
+// paths (close button, WM_CLOSE_REQUEST, the window system's close request and a failed
+// set-up) all run RunMainWindowClosePath before the window goes.
 class MainWindowRunner {
  public:
   virtual ~MainWindowRunner() = default;
-  virtual void Run() = 0;
+  virtual MainWindowEnd Run() = 0;
 };

@@ -223,6 +223,15 @@ TEST_F(MainWindowTest, ASetUpWithoutADeviceNamesTheFailure) {
   EXPECT_EQ(SetupFailureTextId(window->failure()), 4093u);
 }
 
+TEST_F(MainWindowTest, AFailedSetUpIsShownClosesInOrderAndSendsTheUserBackToTheLogin) {
+  Devsim devsim({"--fault", "/Getdeviceinfo.cgi=status-500"});
+  ASSERT_TRUE(logIn(devsim, "admin", "admin"));
+  QtMainWindowRunner runner;
+  EXPECT_EQ(runner.Run(), MainWindowEnd::SetupFailed);
+  EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromStdString(text(4065))});
+  EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+}
+
 }  // namespace
 
 namespace {
