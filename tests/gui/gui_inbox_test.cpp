@@ -1,14 +1,12 @@
 #include "gui/gui_inbox.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "gui/message_box_service.h"
 #include "gui/window_message_bridge.h"
 #include "qobject_creation_probe.h"
+#include "support_qt/process_events_until.h"
 
 namespace {
 
@@ -47,15 +46,6 @@ class RecordingWindow : public QObject {
   std::vector<Arrival> arrivals;
 };
 
-template <typename Done>
-bool pumpUntil(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done() && std::chrono::steady_clock::now() < limit) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
-}
-
 TEST(GuiInbox, KeepsEachWorkersOrderAcrossQueuedCallsAndWindowMessages) {
   RecordingWindow window;
   WindowRegistration registration(&window);
@@ -79,7 +69,7 @@ TEST(GuiInbox, KeepsEachWorkersOrderAcrossQueuedCallsAndWindowMessages) {
     });
   }
   for (auto& worker : workers) worker.join();
-  ASSERT_TRUE(pumpUntil([&] { return window.arrivals.size() == kWorkers * kSteps; }));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window.arrivals.size() == kWorkers * kSteps; }));
   std::array<int, kWorkers> next{};
   for (const auto& arrival : window.arrivals) {
     EXPECT_EQ(arrival.step, next[static_cast<std::size_t>(arrival.worker)]++) << "worker " << arrival.worker;
@@ -93,16 +83,13 @@ TEST(GuiInbox, ALocalEventLoopInACallGoesOnServingTheLaterCalls) {
   bool laterRanInside = false;
   std::thread worker([&] {
     calls.post([&] {
-      // As a modal box would: a local loop that ends once the later call has run.
-      QEventLoop loop;
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!laterRan && std::chrono::steady_clock::now() < limit) loop.processEvents(QEventLoop::AllEvents, 10);
-      laterRanInside = laterRan;
+      // As a modal box would: events are served inside the call until the later one has run.
+      laterRanInside = tavix::test::processEventsUntil([&] { return laterRan; });
     });
     calls.post([&] { laterRan = true; });
   });
   worker.join();
-  ASSERT_TRUE(pumpUntil([&] { return laterRan; }));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return laterRan; }));
   EXPECT_TRUE(laterRanInside);
 }
 
@@ -122,7 +109,7 @@ TEST(GuiInbox, WorkersHandOverWithoutCreatingQtObjects) {
     tavix::gui::showMessageBox(nullptr, QStringLiteral("from a worker"));
   });
   worker.join();
-  EXPECT_TRUE(pumpUntil([&] { return window.arrivals.size() == 2 && boxes->texts().size() == 1; }));
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window.arrivals.size() == 2 && boxes->texts().size() == 1; }));
   EXPECT_FALSE(tavix::test::QObjectCreationProbe::createdOn(workerId));
   EXPECT_TRUE(tavix::gui::isGuiThread());
   tavix::gui::setMessageBoxService(previous);
@@ -153,7 +140,7 @@ TEST(GuiInbox, CallsQueuedForAClosedWindowAreDroppedOnTheGuiThread) {
   GuiCallQueue later;
   std::thread second([&] { later.post([&] { after = true; }); });
   second.join();
-  ASSERT_TRUE(pumpUntil([&] { return after; }));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return after; }));
   EXPECT_TRUE(droppedOnGui);
 }
 

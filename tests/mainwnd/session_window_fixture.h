@@ -8,7 +8,7 @@
 #include "app/session_globals.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
-#include "mainwnd/process_events_until.h"
+#include "support_qt/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "net/cgi_command_table.h"
 #include "net/login_replies.h"
