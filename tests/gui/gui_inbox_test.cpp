@@ -15,7 +15,7 @@
 #include "gui/gui_call_queue.h"
 #include "gui/message_box_service.h"
 #include "gui/window_message_bridge.h"
-#include "qobject_creation_probe.h"
+#include "gui/qobject_creation_probe.h"
 #include "support_qt/process_events_until.h"
 
 namespace {
