@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/ctrl_file_devices.h"
 #include "app/session_globals.h"
 
 KernelObject* g_lpApp = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/device_identity.h"
 #include "app/display_scale.h"
+#include "app/frame_dispatch.h"
 #include "app/kernel_object.h"
 #include "app/process_resources.h"
 #include "app/session_globals.h"
@@ -13,7 +14,6 @@
 #include "platform/local_address.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
-#include "stream/frame_dispatch.h"
 #include "stream/stream_hooks.h"
 
 namespace {

@@ -4,13 +4,14 @@
 
 #include "gui/gui_call_queue.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace tavix::login {
 
 void runWhileWindowsWait(std::string name, std::function<void()> call) {
   QEventLoop loop;
   tavix::gui::GuiCallQueue calls;
-  auto worker = platform::startThread(std::move(name), [&] {
+  auto worker = StartWorkerThread(std::move(name), [&] {
     call();
     calls.post([&loop] { loop.quit(); });
     return 0u;

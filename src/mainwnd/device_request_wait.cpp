@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/tessel_send_command.h"
 #include "gui/gui_call_queue.h"
 #include "gui/gui_inbox.h"
 #include "net/cgi_query.h"
-#include "net/tessel_send_command.h"
 
 namespace tavix::mainwnd {
 

@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, TheP20TCameraToolbarFollowsTheReportedState) {
   EXPECT_EQ(mark(0), 1);
 
   // The frame-header parser reports zoom mode 3 with the horizontal flip.
-  std::thread parser([] { streamHooks().postCmosState(0x83); });
+  std::thread parser([this] { app->lp_MainDialog.load()->ShowCameraState(0x83); });
   parser.join();
   ASSERT_TRUE(processUntil([&] { return mark(3) == 1; }));
   EXPECT_EQ(mark(0), 0);
