@@ -25,12 +25,12 @@
 #include "app/main_window_port.h"
 #include "app/process_resources.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/session_requests.h"
 #include "app/session_resources.h"
 #include "app/system_buffers.h"
 #include "app/worker_threads.h"
 #include "net/cgi_command_table.h"
-#include "net/login_replies.h"
-#include "net/login_requests.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/thread.h"
@@ -111,6 +111,11 @@ class TimingWindow final : public MainWindowPort {
   void Repaint(bool) override {}
   void SetAlarmChannelText(const std::string&) override {}
   void SetPtzControlKeyImage(int) override {}
+  void SelectChannel(BYTE) override {}
+  void SetCurrentChannel(BYTE) override {}
+  void LayoutChannelBar() override {}
+  void ShowCameraState(BYTE) override {}
+  void ApplyViewModeSkin(BYTE) override {}
   void SetStateByFlag(DWORD mask, int) override {
     std::lock_guard guard(lock_);
     if (mask == 1 && lostAt_ == 0) lostAt_ = draws_.size();

@@ -8,11 +8,11 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/system_config_requests.h"
+#include "app/tessel_send_command.h"
 #include "loopback_device.h"
-#include "net/login_replies.h"
 #include "net/sys_cfg_sections.h"
-#include "net/sys_config.h"
-#include "net/tessel_send_command.h"
 #include "platform/clock.h"
 #include "stream/byte_helpers.h"
 
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The all-sections unpacking on the bytes as they are, then through the transport.
   const SysCfgLayout layout{(knobs & 1) ? SysCfgFamily::Compact : SysCfgFamily::Recorder, (knobs & 2) != 0};
-  UnpackAllSections(std::span<const BYTE>(data + 2, size - 2), layout.family, layout.pppoeOld, app);
+  tavix::net::UnpackAllSections(std::span<const BYTE>(data + 2, size - 2), layout.family, layout.pppoeOld,
+                                SysCfgPlacesOf(app));
   const DWORD sectionSize = SysCfgOptionTable[option].size;
   std::vector<std::uint8_t> section(sectionSize + 16, kGuard);
   GetSystemConfig(option, option == SYSCFG_ALL ? nullptr : section.data(), sectionSize, layout, app);

@@ -4,6 +4,10 @@
 
 #include "net/cgi_reply_header.h"
 
+using tavix::net::CgiReplyHeader;
+using tavix::net::FindCgiHeaderEnd;
+using tavix::net::ParseCgiReplyHeader;
+
 // Feeds arbitrary bytes to the transport's reply-header reading: the search for the
 // header's end and the status and Content-Length parsing.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,6 +8,9 @@
 #include "stream/media_utilities.h"
 #include "stream/program_stream_scan.h"
 
+using tavix::stream::ProgramStreamScan;
+using tavix::stream::ScanProgramStream;
+
 namespace {
 
 constexpr std::uint8_t kGuard = 0x5A;

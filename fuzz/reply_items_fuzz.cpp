@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/kernel_object.h"
-#include "net/login_replies.h"
+#include "app/session_replies.h"
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 

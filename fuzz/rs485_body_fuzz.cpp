@@ -5,6 +5,10 @@
 #include "ptz/ctrl_file.h"
 #include "ptz/rs485_body.h"
 
+using tavix::ptz::BuildRS485Body;
+using tavix::ptz::kRS485BodyMax;
+using tavix::ptz::RS485Fill;
+
 // Feeds arbitrary CtrlFile.ini command lines to the RS-485 body builder; the first byte
 // chooses the variant flags.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

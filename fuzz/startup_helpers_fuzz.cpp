@@ -14,6 +14,9 @@
 #include "stream/firmware_header.h"
 #include "stream/pes_time_stamp.h"
 
+using tavix::stream::CheckFirmwareHeader;
+using tavix::stream::ReadPesTimeStamp;
+
 // Feeds any bytes, as device replies, packets and file heads, to the helpers that scan
 // them, and checks that none writes past the buffer it was given.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,6 +6,9 @@
 
 #include "stream/wave_file.h"
 
+using tavix::stream::ParseWave;
+using tavix::stream::WaveFormat;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   WaveFormat format;
   std::span<const BYTE> samples;

@@ -21,36 +21,17 @@ void CopyPart(std::string_view part, std::array<char, kSplitStringSize>& out) {
 
 }  // namespace
 
-BOOL IsDvrModel(std::string_view productId) {
-  return productId == "K41R" || productId == "K43R" || productId == "K45R";
-}
 BOOL IsDvrModel() { return IsDvrModel(ProductId()); }
 
-BOOL IsK47RModel(std::string_view productId) { return productId == "K47R"; }
 BOOL IsK47RModel() { return IsK47RModel(ProductId()); }
 
-BOOL IsP20TModel(std::string_view productId) { return productId == "P20T"; }
 BOOL IsP20TModel() { return IsP20TModel(ProductId()); }
 
-BOOL IsH6NFamily(std::string_view productId) {
-  return productId == "H61N" || productId == "H63N" || productId == "H65N";
-}
 BOOL IsH6NFamily() { return IsH6NFamily(ProductId()); }
 
 BYTE IsMultiChannel() { return g_lpApp->b_MultiChannel; }
 
-int HasCapability(DWORD capability, DWORD mask) { return (capability & mask) != 0 ? 1 : 0; }
 int HasCapability(DWORD mask) { return HasCapability(g_lpApp->dw_Capability, mask); }
-
-int CompareVersion(std::string_view reference, std::string_view version) {
-  if (reference.size() != 4 || version.size() != 4) return -1;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const auto r = static_cast<signed char>(reference[i]);
-    const auto v = static_cast<signed char>(version[i]);
-    if (r != v) return r > v ? 2 : 1;
-  }
-  return 0;
-}
 
 int KeepDigits(std::string& text, BYTE mode) {
   if (text.size() > 255) return 0;
@@ -87,9 +68,4 @@ int LoadSplitString(unsigned id, std::array<char, kSplitStringSize>& first, std:
   CopyPart(text.substr(0, dollar), first);
   CopyPart(dollar == std::string_view::npos ? std::string_view{} : text.substr(dollar + 1), second);
   return 1;
-}
-
-int IsDottedAddress(std::string_view text) {
-  const bool dotted = std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-  return dotted ? 2 : 1;
 }

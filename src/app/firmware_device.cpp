@@ -2,6 +2,7 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/tessel_send_command.h"
 
 FirmwareDevice CurrentFirmwareDevice() {
   FirmwareDevice device;
@@ -9,5 +10,6 @@ FirmwareDevice CurrentFirmwareDevice() {
   device.port = g_lpApp->CSettingINI.m_wWebPort;
   device.sessionId = g_szSessionID.get();
   device.host = LocalIpAddress.get();
+  device.send = TesselSendCommand;
   return device;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/ctrl_file_devices.h"
 #include "app/session_globals.h"
 
 KernelObject* g_lpApp = nullptr;
@@ -24,15 +25,19 @@ int InitKernelObject() {
   app.b_StreamFormat = 4;
   app.str_ClientVersion = "1.0.6.3";
 
-  app.h_ConnectFinishEvent = tavix::platform::createEvent(false, false);
-  app.st_PlayerLink = PlayerLink{};
   app.C_MultimediaTimer.Init();
+  const int loaded = PrepareLoginState();
+  g_szSessionID = "";
+  return loaded;
+}
 
+int PrepareLoginState() {
+  KernelObject& app = *g_lpApp;
+  if (!app.h_ConnectFinishEvent) app.h_ConnectFinishEvent = tavix::platform::createEvent(false, false);
+  app.st_PlayerLink = PlayerLink{};
   app.dw_CtrlFileDeviceCount = 0;
   app.lp_CtrlFileDevices.reset();
   const int loaded = LoadCtrlFile();
   BindCtrlFileDevices();
-
-  g_szSessionID = "";
   return loaded;
 }

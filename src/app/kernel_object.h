@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/device_info_block.h"
+#include "app/view_mode.h"
 #include "net/ping.h"
 #include "platform/shared_text.h"
 #include "platform/types.h"
@@ -22,7 +23,6 @@
 #include "stream/sch_record.h"
 #include "stream/socket_frame_info.h"
 #include "stream/user_record.h"
-#include "stream/view_mode.h"
 
 class MainWindowPort;
 class SystemDialogPort;
@@ -198,7 +198,8 @@ struct KernelObject {
   void* h_LanguageDll = nullptr;
 
   // Peripheral and account tables, panel state and picture size.
-  CPtzSlaveList C_ControlD;
+  // Its R.E.T.R. reports set the alarm-recording switch of the settings below.
+  CPtzSlaveList C_ControlD{&CSettingINI};
   std::array<UserAccountRow, 5> C_UserAccount;
   BOOL f_TurboMode = 0;
   BYTE b_StreamFormat = 0;
@@ -273,3 +274,8 @@ extern KernelObject* g_lpApp;
 // Creates the shared state with its start values and loads CtrlFile.ini; 1, or 0 when
 // CtrlFile.ini could not be loaded (the object then exists all the same).
 int InitKernelObject();
+
+// Rebuilds what each session needs of the shared state before its login and what a
+// main window's close path releases: the connect-finish event, the player link and the
+// devices of CtrlFile.ini. 1, or 0 when CtrlFile.ini could not be loaded.
+int PrepareLoginState();

@@ -17,6 +17,8 @@ using namespace tavix::platform;
 
 namespace {
 
+bool takeBusLock(KernelObject& app) { return waitOne(app.h_KernelMessageLockSemaphore, kInfinite) == 0; }
+
 // Whether the kernel thread goes on serving after a request.
 enum class After { Continue, EndThread };
 
@@ -91,6 +93,24 @@ After serve(KernelObject& app, DWORD code) {
 }
 
 }  // namespace
+
+bool PostKernelRequest(DWORD code) {
+  KernelObject& app = *g_lpApp;
+  if (!takeBusLock(app)) return false;
+  app.dw_KernelMessage = code;
+  releaseSemaphore(app.h_KernelMessageSemaphore, 1);
+  return true;
+}
+
+bool PostKernelRequest(DWORD code, std::uintptr_t param1, std::uintptr_t param2) {
+  KernelObject& app = *g_lpApp;
+  if (!takeBusLock(app)) return false;
+  app.dw_KernelMessage = code;
+  app.dw_KernelMessageParam1 = param1;
+  app.dw_KernelMessageParam2 = param2;
+  releaseSemaphore(app.h_KernelMessageSemaphore, 1);
+  return true;
+}
 
 DWORD Process_KernelMessageThread(void*) {
   KernelObject& app = *g_lpApp;

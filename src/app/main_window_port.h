@@ -23,6 +23,21 @@ class MainWindowPort {
   // Replaces the status-line text; 1.
   virtual BOOL SetStatusText(const std::string& text) = 0;
 
+  // Selects the channel on the channel bar as a click on it would (the switch to the
+  // channel that reports motion), and marks the channel the shown picture came from.
+  virtual void SelectChannel(BYTE channel) = 0;
+  virtual void SetCurrentChannel(BYTE channel) = 0;
+  // Lays the channel bar out again for the current view mode.
+  virtual void LayoutChannelBar() = 0;
+
+  // Shows the camera state a frame header reported on the camera toolbar, when the
+  // window has one.
+  virtual void ShowCameraState(BYTE cameraState) = 0;
+
+  // Applies the skin of the view mode (0 NVga, 1 NQvga, 2 PVga, 3 PQvga); any other
+  // mode does nothing.
+  virtual void ApplyViewModeSkin(BYTE viewMode) = 0;
+
   // Re-applies the skin for the device model and lays the panel keys out again.
   virtual void ChangeItemPositionForDeviceModified() = 0;
   virtual void LayoutPanelControls() = 0;
@@ -42,11 +57,15 @@ class MainWindowPort {
   virtual void SetStateByFlag(DWORD mask, int imageIndex) = 0;
 };
 
+// How a run of the main window ended: closed by the user or the session, or unable to
+// set itself up against the device (the user was told why).
+enum class MainWindowEnd { Closed, SetupFailed };
+
 // Builds the main window, runs it modally until it has closed and destroys it. Its close
-// paths (close button, WM_CLOSE_REQUEST and the window system's close request) all run
-// RunMainWindowClosePath before the window goes.
+// paths (close button, WM_CLOSE_REQUEST, the window system's close request and a failed
+// set-up) all run RunMainWindowClosePath before the window goes.
 class MainWindowRunner {
  public:
   virtual ~MainWindowRunner() = default;
-  virtual void Run() = 0;
+  virtual MainWindowEnd Run() = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/process_resources.h"
 
+#include "app/ctrl_file_devices.h"
 #include "app/kernel_object.h"
 #include "app/kernel_request_bus.h"
 #include "app/process_threads.h"

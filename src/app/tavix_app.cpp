@@ -4,6 +4,7 @@
 
 #include "app/device_identity.h"
 #include "app/display_scale.h"
+#include "app/frame_dispatch.h"
 #include "app/kernel_object.h"
 #include "app/process_resources.h"
 #include "app/session_globals.h"
@@ -13,7 +14,6 @@
 #include "platform/local_address.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
-#include "stream/frame_dispatch.h"
 #include "stream/stream_hooks.h"
 
 namespace {
@@ -42,22 +42,26 @@ BOOL CTavixApp::InitInstance() {
   InitTraceLog(kTraceLogMaxLines, app.CSettingINI.m_strProgramPath);
   app.C_DebugTrace.Open(app.CSettingINI.m_strProgramPath);
 
-  do {
-    const LoginDialogFields fields{app.CSettingINI.m_strServerName.get(), app.CSettingINI.m_strUserName.get(),
-                                   std::to_string(app.CSettingINI.m_wWebPort.load()), kLoginBitRate};
-    if (loginDialog_.Run(fields) != kLoginDialogOk) return 0;
-  } while (app.w_LoginResult == 100);
+  // A main window that could not set itself up has closed in order; the user logs in again.
+  for (;;) {
+    do {
+      const LoginDialogFields fields{app.CSettingINI.m_strServerName.get(), app.CSettingINI.m_strUserName.get(),
+                                     std::to_string(app.CSettingINI.m_wWebPort.load()), kLoginBitRate};
+      if (loginDialog_.Run(fields) != kLoginDialogOk) return 0;
+    } while (app.w_LoginResult == 100);
 
-  if (!InitProcessResource()) {
-    WriteTraceLog("InitProcessResource failed");
-    return 0;
+    if (!InitProcessResource()) {
+      WriteTraceLog("InitProcessResource failed");
+      return 0;
+    }
+    if (!InitLoginResource()) {
+      WriteTraceLog("InitLoginResource failed");
+      return 0;
+    }
+    if (!loggedIn(app.w_LoginResult)) return 0;
+    if (mainWindow_.Run() != MainWindowEnd::SetupFailed) return 0;
+    if (!PrepareLoginState()) return 0;
   }
-  if (!InitLoginResource()) {
-    WriteTraceLog("InitLoginResource failed");
-    return 0;
-  }
-  if (loggedIn(app.w_LoginResult)) mainWindow_.Run();
-  return 0;
 }
 
 int CTavixApp::ExitInstance() {

@@ -5,7 +5,8 @@
 
 // The application: prepares the process, runs the login dialog until a login succeeds,
 // starts the process and session threads and runs the main window for the rest of the
-// program's life; ExitInstance releases what start-up built.
+// program's life, or logs in again when the main window could not set itself up;
+// ExitInstance releases what start-up built.
 class CTavixApp {
  public:
   CTavixApp(LoginDialogRunner& loginDialog, MainWindowRunner& mainWindow)

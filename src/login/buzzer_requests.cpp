@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/session_globals.h"
-#include "net/tessel_send_command.h"
+#include "app/tessel_send_command.h"
 #include "platform/clock.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "net/discovery_change_report.h"
 #include "platform/local_address.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 #include "res/string_table.h"
 
 namespace {
@@ -156,7 +157,7 @@ void CDeviceSearchDialog::startSearch() {
   // Calls of an earlier search still queued when SEARCH AGAIN started this one are dropped.
   const int generation = ++generation_;
   // The queue outlives the worker: the destructor ends the worker before the queue goes.
-  m_hReceiveThread = tavix::platform::startThread("device search", [=, this]() -> std::uint32_t {
+  m_hReceiveThread = StartWorkerThread("device search", [=, this]() -> std::uint32_t {
     const auto end = RunDiscoverySearch(settings, local, [=, this](const DiscoveryPacket& reply) {
       calls->post([=, this] {
         if (generation == generation_) takeReply(reply);
@@ -300,8 +301,9 @@ void CDeviceSearchDialog::changeDevice(BYTE command) {
   const DiscoverySettings settings = CurrentDiscoverySettings();
   const std::uint32_t waitMs = apply ? settings.setNetworkWaitMs : settings.resetWaitMs;
   DiscoveryChangeOutcome outcome;
+  const std::string local = LocalIpAddress.get();
   tavix::login::runWhileWindowsWait("device change",
-                                    [&] { outcome = RunDiscoveryChange(settings, request, waitMs); });
+                                    [&] { outcome = RunDiscoveryChange(settings, local, request, waitMs); });
 
   const DiscoveryChangeReport report = ReportDiscoveryChange(command, outcome);
   if (report.handOver) {

@@ -4,12 +4,13 @@
 #include <QMetaObject>
 
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace tavix::login {
 
 void runWhileWindowsWait(std::string name, std::function<void()> call) {
   QEventLoop loop;
-  auto worker = platform::startThread(std::move(name), [&] {
+  auto worker = StartWorkerThread(std::move(name), [&] {
     call();
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     return 0u;

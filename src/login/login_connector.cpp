@@ -2,12 +2,13 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/session_requests.h"
 #include "login/login_messages.h"
 #include "login/login_reply.h"
 #include "net/cgi_command_table.h"
-#include "net/login_requests.h"
-#include "net/tessel_send_command.h"
+#include "net/cgi_exchange.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace tp = tavix::platform;
 
@@ -42,10 +43,10 @@ bool LoginConnector::Start(const LoginCredentials& credentials) {
   Stop();
   tp::closeHandle(m_hAnimateStopEvent);
   m_hAnimateStopEvent = tp::createEvent(false, false);
-  m_hLoginThread = tp::startThread("LoginThread", [this, credentials] { return loginThreadProc(credentials); });
+  m_hLoginThread = StartWorkerThread("LoginThread", [this, credentials] { return loginThreadProc(credentials); });
   if (!m_hLoginThread) return false;
   m_hAnimateThread =
-      tp::startThread("AnimateThread", [this, stop = m_hAnimateStopEvent] { return animateThreadProc(stop); });
+      StartWorkerThread("AnimateThread", [this, stop = m_hAnimateStopEvent] { return animateThreadProc(stop); });
   return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
-#include "net/login_replies.h"
+#include "app/session_replies.h"
 #include "net/reply_items.h"
 #include "stream/byte_helpers.h"
 

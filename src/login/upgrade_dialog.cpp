@@ -17,14 +17,15 @@
 #include "app/firmware_device.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/tessel_send_command.h"
 #include "gui/dlg_get_path.h"
 #include "gui/gui_call_queue.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/window_message_bridge.h"
 #include "login/device_search_dialog_wait.h"
-#include "net/tessel_send_command.h"
 #include "platform/thread.h"
+#include "platform/worker_start.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ void CUpgradeFWDlg::LoadFirmwareComponents() {
 
 void CUpgradeFWDlg::startUpload(FirmwareUploadJob job) {
   auto report = std::make_shared<Report>(this, registration_->handle(), calls_.get());
-  m_hUploadThread = tavix::platform::startThread(
+  m_hUploadThread = StartWorkerThread(
       "firmware upload", [job = std::move(job), device = CurrentFirmwareDevice(), report]() -> std::uint32_t {
         return RunFirmwareUpload(job, device, *report);
       });

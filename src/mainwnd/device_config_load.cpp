@@ -5,8 +5,8 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/system_config_requests.h"
 #include "net/sys_cfg_sections.h"
-#include "net/sys_config.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/tessel_send_command.h"
 #include "net/cgi_query.h"
-#include "net/tessel_send_command.h"
 
 namespace tavix::mainwnd {
 

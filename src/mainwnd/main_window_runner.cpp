@@ -18,15 +18,16 @@ unsigned SetupFailureTextId(SetupFailure failure) {
   return failure == SetupFailure::UnknownModel ? kUnknownModelText : kDeviceInfoFailedText;
 }
 
-void QtMainWindowRunner::Run() {
+MainWindowEnd QtMainWindowRunner::Run() {
   CTavixDlg window(*g_lpApp);
   if (!window.OnInitDialog()) {
     tavix::gui::showMessageBoxId(nullptr, SetupFailureTextId(window.failure()));
     window.DestroyWindow();
-    return;
+    return MainWindowEnd::SetupFailed;
   }
   QEventLoop loop;
   QObject::connect(&window, &CTavixDlg::windowDestroyed, &loop, &QEventLoop::quit);
   window.show();
   if (!window.destroyed()) loop.exec();
+  return MainWindowEnd::Closed;
 }

@@ -7,10 +7,11 @@ enum class SetupFailure;
 
 // Runs the main window after a login: builds it, sets it up against the device and
 // keeps it until one of its close paths has run. A set-up that cannot give the window a
-// device is shown to the user and takes the same orderly close path.
+// device is shown to the user and takes the same orderly close path, after which the
+// login loop runs again.
 class QtMainWindowRunner : public MainWindowRunner {
  public:
-  void Run() override;
+  MainWindowEnd Run() override;
 };
 
 // The string-table text that tells the user why the set-up failed.

@@ -6,12 +6,12 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/session_requests.h"
+#include "app/system_config_requests.h"
 #include "mainwnd/device_info_reply.h"
 #include "net/cgi_command_table.h"
-#include "net/login_requests.h"
+#include "net/cgi_exchange.h"
 #include "net/sys_cfg_sections.h"
-#include "net/sys_config.h"
-#include "net/tessel_send_command.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "platform/sync.h"
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
-#include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
 namespace {
@@ -61,7 +60,6 @@ CTavixDlg::CTavixDlg(KernelObject& app)
 }
 
 CTavixDlg::~CTavixDlg() {
-  removeStreamHooks();
   calls_.close();
   registration_.release();
   if (app_.lp_MainDialog == this) app_.lp_MainDialog = nullptr;
@@ -137,8 +135,6 @@ BOOL CTavixDlg::OnInitDialog() {
   }
 
   if (IsP20TModel(model)) createCmosToolBar(row);
-  installStreamHooks();
-  initialised_ = true;
   tavix::platform::setEvent(CopyHandleMember(app_.h_StartToGetJpegImageEvent));
   tavix::platform::setEvent(CopyHandleMember(app_.h_TimerEvent));
   return 1;
@@ -230,50 +226,11 @@ void CTavixDlg::OnCameraToolButtonDown() {
   update();
 }
 
-void CTavixDlg::installStreamHooks() {
-  StreamHooks& hooks = streamHooks();
-  hooks.selectChannel = [this](BYTE channel) { onGuiThread([this, channel] { channelBar_.SelectChannel(channel); }); };
-  hooks.setCurrentChannel = [this](BYTE channel) {
-    onGuiThread([this, channel] { channelBar_.SetCurrentChannel(channel); });
-  };
-  hooks.setStatusText = [this](const std::string& status) { SetStatusText(status); };
-  hooks.changeItemPositionForDeviceModified = [this] { ChangeItemPositionForDeviceModified(); };
-  hooks.layoutChannelBar = [this] { onGuiThread([this] { channelBar_.Layout(); }); };
-  hooks.postCmosState = [this](BYTE state) {
-    onGuiThread([this, state] {
-      if (cmosToolBar_) cmosToolBar_->OnUpdateState(state);
-    });
-  };
-  hooks.applySkin = [this](BYTE viewMode) {
-    switch (viewMode) {
-      case 0: ApplySkinNVga(); break;
-      case 1: ApplySkinNQvga(); break;
-      case 2: ApplySkinPVga(); break;
-      case 3: ApplySkinPQvga(); break;
-      default: break;
-    }
-  };
-}
-
-void CTavixDlg::removeStreamHooks() {
-  if (!initialised_) return;
-  StreamHooks& hooks = streamHooks();
-  hooks.selectChannel = nullptr;
-  hooks.setCurrentChannel = nullptr;
-  hooks.setStatusText = nullptr;
-  hooks.changeItemPositionForDeviceModified = nullptr;
-  hooks.layoutChannelBar = nullptr;
-  hooks.postCmosState = nullptr;
-  hooks.applySkin = nullptr;
-  initialised_ = false;
-}
-
 BOOL CTavixDlg::DestroyWindow() {
   if (destroyed_) return 1;
   destroyed_ = true;
   RunMainWindowClosePath();
   // The stream threads have ended: nothing calls into the window any more.
-  removeStreamHooks();
   calls_.close();
   registration_.release();
   if (app_.lp_MainDialog == this) app_.lp_MainDialog = nullptr;
@@ -385,6 +342,34 @@ void CTavixDlg::SetPtzControlKeyImage(int imageIndex) {
 
 void CTavixDlg::SetStateByFlag(DWORD mask, int imageIndex) {
   onGuiThread([this, mask, imageIndex] { panelButtons_.SetStateByFlag(mask, static_cast<BYTE>(imageIndex)); });
+}
+
+void CTavixDlg::SelectChannel(BYTE channel) {
+  onGuiThread([this, channel] { channelBar_.SelectChannel(channel); });
+}
+
+void CTavixDlg::SetCurrentChannel(BYTE channel) {
+  onGuiThread([this, channel] { channelBar_.SetCurrentChannel(channel); });
+}
+
+void CTavixDlg::LayoutChannelBar() {
+  onGuiThread([this] { channelBar_.Layout(); });
+}
+
+void CTavixDlg::ShowCameraState(BYTE cameraState) {
+  onGuiThread([this, cameraState] {
+    if (cmosToolBar_) cmosToolBar_->OnUpdateState(cameraState);
+  });
+}
+
+void CTavixDlg::ApplyViewModeSkin(BYTE viewMode) {
+  switch (viewMode) {
+    case 0: ApplySkinNVga(); break;
+    case 1: ApplySkinNQvga(); break;
+    case 2: ApplySkinPVga(); break;
+    case 3: ApplySkinPQvga(); break;
+    default: break;
+  }
 }
 
 BOOL CTavixDlg::ApplySkinNVga() {

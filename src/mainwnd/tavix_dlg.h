@@ -59,6 +59,11 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   void SetAlarmChannelText(const std::string& text) override;
   void SetPtzControlKeyImage(int imageIndex) override;
   void SetStateByFlag(DWORD mask, int imageIndex) override;
+  void SelectChannel(BYTE channel) override;
+  void SetCurrentChannel(BYTE channel) override;
+  void LayoutChannelBar() override;
+  void ShowCameraState(BYTE cameraState) override;
+  void ApplyViewModeSkin(BYTE viewMode) override;
 
   // VideoWindowPort: the live picture's side of the window, for the kernel-request thread.
   bool IsFullScreen() override;
@@ -115,8 +120,6 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   void createPanelKeys();
   void createPanelButtons(const LayoutTableRow& row);
   void createCmosToolBar(const LayoutTableRow& row);
-  void installStreamHooks();
-  void removeStreamHooks();
 
   // Skin loading and layout (GUI thread).
   BOOL LoadBackgroundImages();
@@ -173,7 +176,6 @@ class CTavixDlg : public QWidget, public MainWindowPort, public VideoWindowPort 
   tavix::gui::WindowRegistration registration_;
   PanelTypeTable panelTypes_;
   SetupFailure failure_ = SetupFailure::None;
-  bool initialised_ = false;
   bool destroyed_ = false;
 
   // Read by the drawing on the kernel-request thread.

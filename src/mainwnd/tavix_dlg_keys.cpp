@@ -2,6 +2,7 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/peripheral_commands.h"
 #include "app/session_globals.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
@@ -18,8 +19,6 @@
 #include "mainwnd/window_texts.h"
 #include "net/cgi_query.h"
 #include "ptz/ctrl_file.h"
-#include "ptz/panel_key.h"
-#include "ptz/rs485_command.h"
 #include "skin/skin_names.h"
 
 namespace {

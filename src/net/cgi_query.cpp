@@ -11,6 +11,8 @@ bool isUnreserved(unsigned char c) {
 
 }  // namespace
 
+namespace tavix::net {
+
 std::string PercentEncode(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -28,6 +30,8 @@ std::string PercentEncode(std::string_view value) {
   return out;
 }
 
+}  // namespace tavix::net
+
 CCgiQuery::CCgiQuery(BYTE command) : m_strUrl(CgiPath(command)), m_bCommand(command) {}
 
 void CCgiQuery::Append(std::string_view name, std::string_view encodedValue) {
@@ -39,7 +43,7 @@ void CCgiQuery::Append(std::string_view name, std::string_view encodedValue) {
 }
 
 bool CCgiQuery::AddParam(std::string_view name, std::string_view value) {
-  Append(name, PercentEncode(value));
+  Append(name, tavix::net::PercentEncode(value));
   return true;
 }
 

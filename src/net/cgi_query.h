@@ -32,5 +32,9 @@ class CCgiQuery {
   BYTE m_bCommand = 0;
 };
 
+namespace tavix::net {
+
 // RFC 3986 percent-encoding of everything but A-Z a-z 0-9 - . _ ~
 std::string PercentEncode(std::string_view value);
+
+}  // namespace tavix::net

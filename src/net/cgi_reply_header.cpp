@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+namespace tavix::net {
+
 namespace {
 
 // The status digits of the device's status line fit 127 characters.
@@ -53,3 +55,5 @@ CgiReplyHeader ParseCgiReplyHeader(std::string_view header) {
   }
   return result;
 }
+
+}  // namespace tavix::net

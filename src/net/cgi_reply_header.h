@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::net {
+
 // What the transport reads from a reply header: the status code of the status line
 // and the body length of its "Content-Length" line (0 when there is none).
 struct CgiReplyHeader {
@@ -21,3 +23,5 @@ std::size_t FindCgiHeaderEnd(std::string_view received);
 // longer than 127 characters or not a number gives 0. The "Content-Length" name is
 // matched in any letter case; a value beyond 32 bits or not a number gives 0.
 CgiReplyHeader ParseCgiReplyHeader(std::string_view header);
+
+}  // namespace tavix::net

@@ -2,22 +2,18 @@
 
 #include <string>
 
-#include "app/device_identity.h"
-#include "app/kernel_object.h"
 #include "net/blocking_socket.h"
-#include "net/tessel_send_command.h"
+#include "net/cgi_exchange.h"
+#include "net/device_model.h"
 
-int DectectSocketConnection() {
-  if (!g_lpApp) return 0;
-  const CIniSettings& settings = g_lpApp->CSettingINI;
-  const std::string server = settings.m_strServerName.get();
+int DectectSocketConnection(std::string_view server, WORD port) {
   if (server.empty()) return 0;
-  const WORD port = settings.m_wWebPort.load();
   try {
     CBlockingSocket socket;
     socket.Create(SOCK_STREAM);
+    const std::string name(server);
     const CSocketAddress address =
-        IsDottedAddress(server) == 2 ? CSocketAddress(server, port) : CBlockingSocket::GetHostByName(server, port);
+        IsDottedAddress(name) == 2 ? CSocketAddress(name, port) : CBlockingSocket::GetHostByName(name, port);
     // Requests connect within their send time-out; the probe uses the shortest.
     socket.Connect(address, CGI_TIMEOUT_SHORT);
     return 1;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 
-#include "app/session_globals.h"
 #include "net/blocking_socket.h"
 #include "net/socket_wait.h"
 #include "platform/clock.h"
@@ -130,13 +129,13 @@ bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings) {
 
 namespace {
 
-bool sendRequest(const DiscoverySettings& settings, const DiscoveryPacket& packet) {
+bool sendRequest(const DiscoverySettings& settings, std::string_view localAddress, const DiscoveryPacket& packet) {
   const DiscoveryBytes bytes = EncodeDiscoveryPacket(packet);
   try {
     CBlockingSocket socket;
     socket.Create(SOCK_DGRAM);
     socket.SetSockOpt();
-    socket.Bind(CSocketAddress(LocalIpAddress.get(), settings.sourcePort));
+    socket.Bind(CSocketAddress(localAddress, settings.sourcePort));
     socket.SendDatagram(bytes.data(), static_cast<int>(bytes.size()),
                         CSocketAddress(settings.destination, settings.destinationPort), kSendTimeoutSeconds);
     socket.Close();
@@ -148,10 +147,14 @@ bool sendRequest(const DiscoverySettings& settings, const DiscoveryPacket& packe
 
 }  // namespace
 
-int SendBroadCast(DiscoveryPacket packet) {
-  if (!sendRequest(CurrentDiscoverySettings(), packet)) tavix::platform::showMessageBox("SendBroadCast is wrong");
+namespace tavix::net {
+
+int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet) {
+  if (!sendRequest(settings, localAddress, packet)) tavix::platform::showMessageBox("SendBroadCast is wrong");
   return 1;
 }
+
+}  // namespace tavix::net
 
 DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
                                       const std::function<void(const DiscoveryPacket&)>& onReply) {
@@ -165,7 +168,7 @@ DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::st
       // Nothing can arrive; the search ends as if no device had answered.
       return DiscoverySearchEnd::Finished;
   }
-  if (!sendRequest(settings, BuildDiscoverySearch(localAddress))) {
+  if (!sendRequest(settings, localAddress, BuildDiscoverySearch(localAddress))) {
     tavix::platform::showMessageBox("SendBroadCast is wrong");
   }
   const std::uint64_t start = tavix::platform::steadyMs();
@@ -188,8 +191,8 @@ DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::st
   }
 }
 
-DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, const DiscoveryPacket& request,
-                                          std::uint32_t waitMs) {
+DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, std::string_view localAddress,
+                                          const DiscoveryPacket& request, std::uint32_t waitMs) {
   ReplySocket replies;
   switch (replies.open(settings.replyPort)) {
     case ReplySocket::Open::Ok:
@@ -199,7 +202,7 @@ DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, con
     case ReplySocket::Open::BindFailed:
       return {DiscoveryChangeResult::BindFailed};
   }
-  if (!sendRequest(settings, request)) tavix::platform::showMessageBox("SendBroadCast is wrong");
+  if (!sendRequest(settings, localAddress, request)) tavix::platform::showMessageBox("SendBroadCast is wrong");
   const auto deadline = deadlineAfterMs(waitMs);
   while (true) {
     switch (replies.wait(deadline)) {

@@ -30,9 +30,13 @@ void SetDiscoverySettings(DiscoverySettings settings);
 // false, settings unchanged, for any other text.
 bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings);
 
-// Sends one request from the PC's own address (LocalIpAddress) to the search
-// destination; a failure shows "SendBroadCast is wrong". Returns 1.
-int SendBroadCast(DiscoveryPacket packet);
+namespace tavix::net {
+
+// Sends one request from `localAddress` to the search destination; a failure shows
+// "SendBroadCast is wrong". Returns 1.
+int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet);
+
+}  // namespace tavix::net
 
 enum class DiscoverySearchEnd { Finished, BindFailed, Stopped };
 
@@ -49,8 +53,9 @@ struct DiscoveryChangeOutcome {
   BYTE status = 0;  // the reply's status code when Replied
 };
 
-// A network change or a reset: binds the reply socket, sends `request` and waits up to
+// A network change or a reset: binds the reply socket, sends `request` from
+// `localAddress` and waits up to
 // `waitMs` for a 76-byte reply from the device the request names (same MAC); other
 // datagrams, such as another device's search answer, are passed over.
-DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, const DiscoveryPacket& request,
-                                          std::uint32_t waitMs);
+DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, std::string_view localAddress,
+                                          const DiscoveryPacket& request, std::uint32_t waitMs);

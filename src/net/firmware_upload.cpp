@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "net/blocking_socket.h"
-#include "net/tessel_send_command.h"
 #include "platform/thread.h"
 
 namespace {
@@ -96,9 +95,11 @@ class Upload {
       const std::size_t length = std::min(job_.pieceSize, item.data.size() - offset);
       const std::string target = FirmwareChunkTarget(job_.form, item, n, chunks, lastItem, device_.sessionId);
       CgiStatusRecord status;
-      const int ok = TesselSendCommand(kCmdUpgradeFW, target.c_str(), static_cast<int>(target.size()),
-                                       item.data.data() + offset, static_cast<DWORD>(length), &status, sizeof status,
-                                       nullptr, 0, nullptr, kChunkTimeoutSeconds, kChunkTimeoutSeconds, 0);
+      const int ok = device_.send ? device_.send(kCmdUpgradeFW, target.c_str(), static_cast<int>(target.size()),
+                                                 item.data.data() + offset, static_cast<DWORD>(length), &status,
+                                                 sizeof status, nullptr, 0, nullptr, kChunkTimeoutSeconds,
+                                                 kChunkTimeoutSeconds, 0)
+                                  : 0;
       if (ok != 1) return failedOrStopped();
       offset += length;
       delivered(length);

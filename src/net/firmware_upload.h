@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/cgi_exchange.h"
 #include "net/firmware_components.h"
 #include "net/firmware_image.h"
 #include "net/firmware_requests.h"
@@ -26,12 +27,14 @@ class FirmwareUploadReport {
   virtual void Finished(unsigned messageId, bool endDialog) = 0;
 };
 
-// The device an upload goes to, and the PC's own address for the "Host" lines.
+// The device an upload goes to, the PC's own address for the "Host" lines, and the
+// session's request path that carries the chunked pieces.
 struct FirmwareDevice {
   std::string address;
   WORD port = 80;
   std::string sessionId;
   std::string host;
+  tavix::net::CgiRequestSender send = nullptr;
 };
 
 enum class FirmwareTransport { Chunked, Streaming };

@@ -1,12 +1,9 @@
 #include "net/login_replies.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
-#include "app/device_identity.h"
-#include "app/kernel_object.h"
-#include "app/session_globals.h"
+#include "net/device_model.h"
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
@@ -31,10 +28,11 @@ std::optional<BYTE> retrRecorderType(int linkedType) {
 // A count from the device never asks for more rounds than the list has rows.
 int boundedCount(int count) { return std::clamp(count, 0, CPtzSlaveList::kMaxEntries); }
 
-void takeText(std::string_view reply, std::string_view key, tavix::platform::SharedText& field) {
-  if (auto item = FindReplyItem(reply, key)) field.set(ReplyItemText(*item));
+std::optional<std::string> text(std::string_view reply, std::string_view key) {
+  auto item = FindReplyItem(reply, key);
+  if (!item) return std::nullopt;
+  return ReplyItemText(*item);
 }
-
 
 // Reads the item from `position` and moves the position to its closing ";".
 std::optional<int> nextNumber(std::string_view reply, std::string_view key, std::size_t& position) {
@@ -52,10 +50,14 @@ std::optional<int> number(std::string_view reply, std::string_view key) {
 
 }  // namespace
 
-RetrGate RetrGateOf(const KernelObject& app) {
-  return RetrGate{IsDvrModel(app.str_ProductID.get()) && CompareVersion("1035", app.str_FWVersion.get()) != 2,
-                  HasCapability(app.dw_Capability, CAPABILITY_RETR) != 0};
+namespace tavix::net {
+
+RetrGate RetrGateFor(std::string_view productId, std::string_view firmware, DWORD capability) {
+  return RetrGate{IsDvrModel(productId) && CompareVersion("1035", firmware) != 2,
+                  HasCapability(capability, CAPABILITY_RETR) != 0};
 }
+
+}  // namespace tavix::net
 
 std::string LoginReplySessionId(std::string_view reply) {
   auto item = FindReplyItem(reply, "Session-ID=");
@@ -64,34 +66,32 @@ std::string LoginReplySessionId(std::string_view reply) {
   return IsValidSessionId(id) ? id : std::string{};
 }
 
-bool TakeLoginReply(std::string_view reply, KernelObject& app) {
-  const std::string id = LoginReplySessionId(reply);
-  if (!id.empty()) g_szSessionID.set(id);
-  takeText(reply, "Firmware-Version=", app.str_FWVersion);
-  takeText(reply, "Product-ID=", app.str_ProductID);
-  if (auto mac = FindReplyItem(reply, "MAC-Address=")) {
-    const std::string text = ReplyItemText(*mac);
-    std::memset(app.ch_MacAddress, 0, sizeof app.ch_MacAddress);
-    std::memcpy(app.ch_MacAddress, text.data(), std::min(text.size(), sizeof app.ch_MacAddress));
-  }
-  takeText(reply, "Host-Name=", app.str_HostName);
-  return !id.empty();
+namespace tavix::net {
+
+LoginReplyItems ParseLoginReply(std::string_view reply) {
+  LoginReplyItems items;
+  items.sessionId = LoginReplySessionId(reply);
+  items.firmwareVersion = text(reply, "Firmware-Version=");
+  items.productId = text(reply, "Product-ID=");
+  items.macAddress = text(reply, "MAC-Address=");
+  items.hostName = text(reply, "Host-Name=");
+  return items;
 }
 
-void TakeDeviceInfoIdentity(std::string_view reply, KernelObject& app) {
-  if (auto v = number(reply, "LIFETIME")) app.dw_LifeTime = *v;
-  if (auto v = number(reply, "VIDEOMODE")) app.b_VideoMode = static_cast<BYTE>(*v);
-  if (auto v = number(reply, "USERLEVEL")) app.w_UserLevel = static_cast<WORD>(*v);
-  takeText(reply, "Boot-Version", app.str_BootVersion);
-  takeText(reply, "2041-Version", app.str_2041Version);
-  takeText(reply, "FPGA-Version", app.str_FPGAVersion);
+DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply) {
+  DeviceInfoIdentity identity;
+  identity.lifeTime = number(reply, "LIFETIME");
+  if (auto v = number(reply, "VIDEOMODE")) identity.videoMode = static_cast<BYTE>(*v);
+  if (auto v = number(reply, "USERLEVEL")) identity.userLevel = static_cast<WORD>(*v);
+  identity.bootVersion = text(reply, "Boot-Version");
+  identity.version2041 = text(reply, "2041-Version");
+  identity.fpgaVersion = text(reply, "FPGA-Version");
+  return identity;
 }
 
-void TakeDeviceInfoReply(std::string_view reply, const RetrGate& gate, KernelObject& app) {
-  app.b_MultiChannel = static_cast<BYTE>(number(reply, "MULTICH").value_or(0));
-  TakeDeviceInfoIdentity(reply, app);
-  AddReplyPeripherals(reply, gate, app.b_MultiChannel != 0, app.C_ControlD);
-}
+BYTE ReplyMultiChannel(std::string_view reply) { return static_cast<BYTE>(number(reply, "MULTICH").value_or(0)); }
+
+}  // namespace tavix::net
 
 void AddReplyPeripherals(std::string_view reply, const RetrGate& gate, bool multiChannel, CPtzSlaveList& list) {
   std::optional<int> linkedType;

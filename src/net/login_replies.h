@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/types.h"
 
-struct KernelObject;
 class CPtzSlaveList;
 
 // What decides whether the device-information reply's "RETR" item is honoured: on a
@@ -15,28 +15,47 @@ struct RetrGate {
   bool capable = false;
 };
 
-// The gate for the device in `app`: a recorder (K41R, K43R, K45R) with firmware not
-// older than "1035" honours "RETR" only with capability bit 0x1.
-RetrGate RetrGateOf(const KernelObject& app);
+namespace tavix::net {
+
+// The gate for a device: a recorder (K41R, K43R, K45R) with firmware not older than
+// "1035" honours "RETR" only with capability bit 0x1.
+RetrGate RetrGateFor(std::string_view productId, std::string_view firmware, DWORD capability);
+
+}  // namespace tavix::net
 
 // The usable session identifier of a login reply ("Session-ID=", at most 63
 // characters kept), or an empty text when the item is missing or unusable.
 std::string LoginReplySessionId(std::string_view reply);
 
-// Takes the login reply: the session identifier into g_szSessionID, and the firmware
-// version, product code, MAC address text and host name into `app`. Absent items leave
-// their fields as they were. Returns whether a usable session identifier was stored.
-bool TakeLoginReply(std::string_view reply, KernelObject& app);
+namespace tavix::net {
 
-// The identity items of the device-information reply that the login worker keeps:
-// life time, video standard, user level and the three component versions.
-void TakeDeviceInfoIdentity(std::string_view reply, KernelObject& app);
+// The items of a login reply; an absent item stays empty.
+struct LoginReplyItems {
+  std::string sessionId;  // usable identifier, or empty
+  std::optional<std::string> firmwareVersion;
+  std::optional<std::string> productId;
+  std::optional<std::string> macAddress;
+  std::optional<std::string> hostName;
+};
+LoginReplyItems ParseLoginReply(std::string_view reply);
 
-// The whole device-information reply as a session takes it, in the device's order:
-// life time, multi-channel flag, linked device or masters, R.E.T.R., video standard,
-// user level, versions, PTZ slaves. The peripherals go to `app.C_ControlD`, whose
-// 30 rows bound every count the reply gives.
-void TakeDeviceInfoReply(std::string_view reply, const RetrGate& gate, KernelObject& app);
+// The identity items of the device-information reply that a session keeps: life time,
+// video standard, user level and the three component versions; an absent item stays
+// empty.
+struct DeviceInfoIdentity {
+  std::optional<int> lifeTime;
+  std::optional<BYTE> videoMode;
+  std::optional<WORD> userLevel;
+  std::optional<std::string> bootVersion;
+  std::optional<std::string> version2041;
+  std::optional<std::string> fpgaVersion;
+};
+DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply);
+
+// The reply's multi-channel flag ("MULTICH"), 0 when it has none.
+BYTE ReplyMultiChannel(std::string_view reply);
+
+}  // namespace tavix::net
 
 // The peripheral items alone (LINKDEVICE, MASTERNUM/MID/MTYPE, RETR, SLAVENUM/SID/
 // STYPE/SPROTOCOL), added to `list`; `multiChannel` chooses the slaves' kind.

@@ -1,20 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
 #include "platform/types.h"
 
-struct KernelObject;
-
-// One configuration section the device exchanges by name: its size and where its raw
-// bytes are kept in the shared state.
+// One configuration section the device exchanges by name, and its size.
 struct SysCfgOption {
   std::string_view name;
   DWORD size;
-  // Null for "ALL", which has no place of its own.
-  std::span<BYTE> (*place)(KernelObject& app);
 };
 
 inline constexpr BYTE kSysCfgOptionCount = 18;
@@ -33,13 +29,24 @@ extern const SysCfgOption SysCfgOptionTable[kSysCfgOptionCount];
 // the recorder sections and carry the peripheral section instead.
 enum class SysCfgFamily { Recorder, Compact };
 
+namespace tavix::net {
+
 // Bytes of the fixed sections before the online-user list: 2044 or 1136.
 DWORD SysCfgAllFixedSize(SysCfgFamily family);
 
+// Where the raw bytes of each section are kept: one place per option ("ALL" has none)
+// and the older PPPOE layout's place.
+struct SysCfgPlaces {
+  std::array<std::span<BYTE>, kSysCfgOptionCount> option{};
+  std::span<BYTE> pppoeOld;
+};
+
 // The bytes that hold a section: PPPOE in its older or newer layout's place.
-std::span<BYTE> SysCfgSectionPlace(KernelObject& sections, BYTE option, bool pppoeOld);
+std::span<BYTE> SysCfgSectionPlace(const SysCfgPlaces& places, BYTE option, bool pppoeOld);
 
 // Spreads an all-sections reply over the sections in the family's order, then clears
 // the online-user list and fills it with the rest when that fits. A reply shorter than
 // the fixed sections changes nothing and returns false.
-bool UnpackAllSections(std::span<const BYTE> reply, SysCfgFamily family, bool pppoeOld, KernelObject& sections);
+bool UnpackAllSections(std::span<const BYTE> reply, SysCfgFamily family, bool pppoeOld, const SysCfgPlaces& places);
+
+}  // namespace tavix::net

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
+#include "net/cgi_query.h"
 #include "net/sys_cfg_sections.h"
 #include "platform/types.h"
 
@@ -10,19 +14,26 @@ struct SysCfgLayout {
   bool pppoeOld = false;
 };
 
-// Reads one section with "/GetSysCfg.cgi" into `destination` (exactly `size` bytes),
-// the online-user list (at most `size` bytes, the rest cleared), or with SYSCFG_ALL
-// every section at once into `sections`. A failed request, or a reply that does not
-// fit the section exactly, returns 0 and leaves the destination unchanged.
-int GetSystemConfig(BYTE option, BYTE* destination, DWORD size, const SysCfgLayout& layout,
-                    KernelObject& sections);
+namespace tavix::net {
 
-// The layout of the device in `app`, by its model and firmware.
-SysCfgLayout SysCfgLayoutOf(const KernelObject& app);
+// A "/GetSysCfg.cgi" reply fits this many bytes.
+inline constexpr DWORD kSysCfgReplyCapacity = 4096;
 
-// The same for the shared state's device and sections.
-int GetSystemConfig(BYTE option, BYTE* destination, DWORD size);
+// The layout of a device of this model and firmware.
+SysCfgLayout SysCfgLayoutFor(std::string_view productId, std::string_view firmware);
 
-// Writes one section back with "/SetSysCfg.cgi", its bytes as the request body; the
-// DNS section carries "Refresh". 1 when the device answered 200.
-int SetSystemConfig(BYTE option, const BYTE* data, DWORD length, BOOL refresh);
+// "/GetSysCfg.cgi" for one section (its size) or, with SYSCFG_ALL, every section (size
+// 0), with "Cookie" while the session identifier is not empty.
+CCgiQuery BuildGetSysCfgQuery(BYTE option, DWORD size, std::string_view sessionId);
+
+// "/SetSysCfg.cgi" for one section; the DNS section carries "Refresh".
+CCgiQuery BuildSetSysCfgQuery(BYTE option, BOOL refresh, std::string_view sessionId);
+
+// Stores a "/GetSysCfg.cgi" reply: one section into `destination` (exactly `size`
+// bytes), the online-user list (at most `size` bytes, the rest cleared), or with
+// SYSCFG_ALL every section at once into `places`. A reply that does not fit the
+// section exactly returns 0 and leaves the destination unchanged.
+int StoreSysCfgReply(BYTE option, std::span<const BYTE> reply, BYTE* destination, DWORD size,
+                     const SysCfgLayout& layout, const SysCfgPlaces& places);
+
+}  // namespace tavix::net

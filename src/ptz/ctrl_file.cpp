@@ -6,7 +6,6 @@
 #include <optional>
 #include <system_error>
 
-#include "app/kernel_object.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "ptz/device_type_table.h"
@@ -186,33 +185,33 @@ int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices) {
   return 1;
 }
 
-int LoadCtrlFile() {
+namespace tavix::ptz {
+
+int ReadCtrlFile(CtrlFileDevices& devices) {
   const std::optional<std::string> image = ReadFileImage(CtrlFilePath());
-  CtrlFileDevices devices;
-  if (!image || !ParseCtrlFileImage(*image, devices)) {
+  CtrlFileDevices read;
+  if (!image || !ParseCtrlFileImage(*image, read)) {
     ShowMessage(kMsgOpenFailed);
     return 0;
   }
-  g_lpApp->dw_CtrlFileDeviceCount = devices.count;
-  g_lpApp->lp_CtrlFileDevices = std::move(devices.records);
+  devices = std::move(read);
   return 1;
 }
 
-int BindCtrlFileDevices() {
+void BindCtrlFileRecords(std::span<CtrlFileDeviceRecord> records) {
   for (DeviceTypeRow& row : DeviceTypeTable) {
     row.lp_CommandRecord = nullptr;
-    for (DWORD i = 0; i < g_lpApp->dw_CtrlFileDeviceCount; ++i) {
-      if (g_lpApp->lp_CtrlFileDevices[i].deviceName() == row.name) {
-        row.lp_CommandRecord = &g_lpApp->lp_CtrlFileDevices[i];
+    for (CtrlFileDeviceRecord& record : records) {
+      if (record.deviceName() == row.name) {
+        row.lp_CommandRecord = &record;
         break;
       }
     }
   }
-  return 1;
 }
 
-void FreeCtrlFileDevices() {
+void UnbindCtrlFileRecords() {
   for (DeviceTypeRow& row : DeviceTypeTable) row.lp_CommandRecord = nullptr;
-  g_lpApp->lp_CtrlFileDevices.reset();
-  g_lpApp->dw_CtrlFileDeviceCount = 0;
 }
+
+}  // namespace tavix::ptz

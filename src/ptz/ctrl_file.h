@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,20 +100,23 @@ struct CtrlFileDevices {
   std::unique_ptr<CtrlFileDeviceRecord[]> records;
 };
 
-// Reads CtrlFile.ini from the program folder into the shared state: 1 loaded, 0 failed
-// (message shown).
-int LoadCtrlFile();
-
 // Parses a file image held in memory: 1 when its end mark or its end was reached, 0
 // when the image is larger than the loader accepts. Shows the file's messages.
 int ParseCtrlFileImage(std::string_view image, CtrlFileDevices& devices);
 
-// Gives each device type the first record of the shared state whose name equals the
-// type's name; 1.
-int BindCtrlFileDevices();
+namespace tavix::ptz {
 
-// Frees the shared state's records and clears every binding to them.
-void FreeCtrlFileDevices();
+// Reads CtrlFile.ini from the program folder into `devices`: 1 loaded, 0 failed
+// (message shown; `devices` unchanged).
+int ReadCtrlFile(CtrlFileDevices& devices);
+
+// Gives each device type the first of the records whose name equals the type's name.
+void BindCtrlFileRecords(std::span<CtrlFileDeviceRecord> records);
+
+// Clears every device type's binding to a record.
+void UnbindCtrlFileRecords();
+
+}  // namespace tavix::ptz
 
 // Takes one line from the source, line feed included, and returns how many bytes it
 // took. The line keeps the bytes 0x20 to 0x7E in upper case, at most kCtrlLineMax.

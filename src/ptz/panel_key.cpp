@@ -1,11 +1,9 @@
 #include "ptz/panel_key.h"
 
-#include "app/kernel_object.h"
-#include "platform/message_box.h"
 #include "ptz/ctrl_file.h"
 #include "ptz/device_type_table.h"
-#include "ptz/rs485_command.h"
-#include "res/string_table.h"
+
+namespace tavix::ptz {
 
 namespace {
 
@@ -14,19 +12,13 @@ constexpr unsigned kMsgNotSupported = 4084;
 
 }  // namespace
 
-void SendPanelKey(BOOL turbo, WORD keyIndex) {
-  if (!g_lpApp) return;
+PanelKeyCommand FindPanelKeyCommand(BYTE deviceType, WORD keyIndex) {
   // A type the device reported beyond the table has no record either.
-  const DeviceTypeRow* row = FindDeviceType(g_lpApp->C_ControlD.GetCurrentType());
-  if (!row || !row->lp_CommandRecord) {
-    tavix::platform::showMessageBox(tavix::res::LoadStringText(kMsgNoProtocol));
-    return;
-  }
+  const DeviceTypeRow* row = FindDeviceType(deviceType);
+  if (!row || !row->lp_CommandRecord) return {nullptr, 0, kMsgNoProtocol};
   const CtrlFileCommand* command = row->lp_CommandRecord->keyCommand(keyIndex);
-  if (!command || keyIndex >= row->buttons.size()) {
-    tavix::platform::showMessageBox(tavix::res::LoadStringText(kMsgNotSupported));
-    return;
-  }
-  const BYTE repeat = turbo ? g_lpApp->b_TurboRepeatStep : BYTE{1};
-  SendRS485Command(*command, repeat, row->buttons[keyIndex].w_Flags);
+  if (!command || keyIndex >= row->buttons.size()) return {nullptr, 0, kMsgNotSupported};
+  return {command, row->buttons[keyIndex].w_Flags, 0};
 }
+
+}  // namespace tavix::ptz

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/kernel_object.h"
 #include "res/string_table.h"
+#include "settings/ini_settings.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ SlaveEntry CPtzSlaveList::Entry(int index) const {
 BOOL CPtzSlaveList::SetPanelMode(BYTE state) {
   const BYTE stored = m_bRetrFlag.load();
   // Alarm recording follows the switch as it stood before this report.
-  if (g_lpApp) {
-    CIniSettings& settings = g_lpApp->CSettingINI;
+  if (m_pAlarmSettings) {
+    CIniSettings& settings = *m_pAlarmSettings;
     settings.m_bAlarmTriggerRecord = (settings.m_bRetrAlarmRecord.load() != 0 && stored != 0) ? 1 : 0;
   }
   if (state == stored) return 1;

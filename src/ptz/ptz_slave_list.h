@@ -9,6 +9,8 @@
 #include "platform/types.h"
 #include "ptz/device_type_table.h"
 
+class CIniSettings;
+
 // One peripheral on the device's RS-485 bus (or the device itself).
 struct SlaveEntry {
   DWORD baudRate = 0;  // stored, never read
@@ -34,6 +36,8 @@ class CPtzSlaveList {
   static constexpr int kMaxEntries = 30;
 
   CPtzSlaveList() { Reset(); }
+  // A list whose switch reports also set the alarm-recording switch of `alarmSettings`.
+  explicit CPtzSlaveList(CIniSettings* alarmSettings) : m_pAlarmSettings(alarmSettings) { Reset(); }
 
   // 0, or -1 when the list is full.
   int Add(DWORD baudRate, BYTE busNumber, BYTE deviceType, WORD flags);
@@ -58,7 +62,8 @@ class CPtzSlaveList {
   BOOL HasSpecialTypeSlave() const;
   // Writes type and bus number into the n-th kind-4 entry when there is one; returns 1.
   BOOL SetKind4Entry(BYTE n, BYTE deviceType, BYTE busNumber);
-  // Stores the device's R.E.T.R. switch and shows a change on the main window; 1.
+  // Stores the device's R.E.T.R. switch and shows a change on the main window; 1. The
+  // alarm-recording switch of the list's settings follows the switch as it stood before.
   BOOL SetPanelMode(BYTE state);
   BYTE GetPanelMode() const { return m_bRetrFlag.load(); }
 
@@ -97,4 +102,5 @@ class CPtzSlaveList {
   // Written by the stream thread for every frame that reports the switch.
   std::atomic<BYTE> m_bRetrFlag{0};
   std::array<SlaveEntry, kMaxEntries> m_Entries{};
+  CIniSettings* const m_pAlarmSettings = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "ptz/ctrl_file.h"
 
+namespace tavix::ptz {
+
 namespace {
 
 // The most command bytes a body carries beside its count, repeat and interval.
@@ -125,3 +127,5 @@ std::optional<std::vector<BYTE>> BuildRS485Body(const CtrlFileCommand& command, 
   }
   return plainRun(command, fill, 0, command.count, repeat);
 }
+
+}  // namespace tavix::ptz

@@ -9,6 +9,8 @@
 
 struct CtrlFileCommand;
 
+namespace tavix::ptz {
+
 // A request body holds at most this many bytes: the count, the command bytes, the
 // repeat count and the repeat interval.
 inline constexpr std::size_t kRS485BodyMax = 64;
@@ -28,3 +30,5 @@ struct RS485Fill {
 // escape form. Nothing when the command does not fit the body or its variant marker
 // or terminator is missing.
 std::optional<std::vector<BYTE>> BuildRS485Body(const CtrlFileCommand& command, BYTE repeat, const RS485Fill& fill);
+
+}  // namespace tavix::ptz

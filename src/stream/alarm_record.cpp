@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "app/kernel_object.h"
+#include "app/record_status.h"
 #include "app/session_globals.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 #include "settings/system_config.h"
-#include "stream/record_status.h"
 
 namespace tp = tavix::platform;
 
@@ -187,7 +187,7 @@ DWORD CAlarmRecord::Alarm_Record_Thread() {
       if (holdsLock) stop = failed = !takeFrame();
       if (stop) {
         if (!holdsLock) {
-          const int taken = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+          const int taken = tavix::stream::TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
           holdsLock = taken == 0 || taken == 1;
           // A frame already passed on is written before the file ends.
           if (taken == 0) failed = !takeFrame();

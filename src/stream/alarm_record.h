@@ -11,7 +11,7 @@
 
 // The alarm recorder: while an alarm lasts its thread writes an alarm file that starts
 // with the pre-alarm ring, and lists each finished recording in the alarm list.
-class CAlarmRecord : public RecorderSignals {
+class CAlarmRecord : public tavix::stream::RecorderSignals {
  public:
   int AllocateBuffer();
   int FreeBuffer();

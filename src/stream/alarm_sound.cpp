@@ -33,7 +33,7 @@ bool ReadFile(const std::string& path, std::vector<BYTE>& bytes) {
   return true;
 }
 
-snd_pcm_format_t PcmFormat(const WaveFormat& f) {
+snd_pcm_format_t PcmFormat(const tavix::stream::WaveFormat& f) {
   if (f.wFormatTag != kWaveFormatPcm) return SND_PCM_FORMAT_UNKNOWN;
   switch (f.wBitsPerSample) {
     case 8: return SND_PCM_FORMAT_U8;
@@ -52,7 +52,7 @@ class PcmDevice {
       snd_pcm_close(pcm_);
     }
   }
-  bool Open(const WaveFormat& f) {
+  bool Open(const tavix::stream::WaveFormat& f) {
     const snd_pcm_format_t format = PcmFormat(f);
     frameBytes_ = f.nChannels * (f.wBitsPerSample / 8u);
     if (format == SND_PCM_FORMAT_UNKNOWN || frameBytes_ == 0 || frameBytes_ != f.nBlockAlign || f.nSamplesPerSec == 0)
@@ -98,7 +98,7 @@ int CAlarmSound::LoadWave(std::string path) {
     if (!ReadFile(path, image)) return 0;
   }
   std::span<const BYTE> samples;
-  if (!ParseWave(image, block->format, samples)) return 0;
+  if (!tavix::stream::ParseWave(image, block->format, samples)) return 0;
   block->samples.assign(samples.begin(), samples.end());
   std::lock_guard guard(m_Lock);
   m_strPath = path;

@@ -22,7 +22,7 @@ struct WaveHeader {
 // A loaded sound with everything its playback uses.
 struct WaveBlock {
   HANDLE hBufferDone;
-  WaveFormat format;
+  tavix::stream::WaveFormat format;
   std::vector<BYTE> samples;
   DWORD dwPlayPosition = 0;
   std::array<WaveHeader, WAVE_BUFFER_COUNT> headers;

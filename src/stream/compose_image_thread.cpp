@@ -4,6 +4,7 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/main_window_port.h"
 #include "stream/jpeg_decoder.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
@@ -71,7 +72,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(void*) {
     }
 
     app.C_ViewMode.SetResolution(app.w_ImageWidth, app.w_ImageHeight);
-    if (hooks.setCurrentChannel) hooks.setCurrentChannel(shownChannel);
+    if (MainWindowPort* window = app.lp_MainDialog) window->SetCurrentChannel(shownChannel);
 
     if (decoded) {
       if (hooks.dispatchFrameToRecorders) hooks.dispatchFrameToRecorders(app.lp_ComposeBuffer, length, timeStamp, noPicture);

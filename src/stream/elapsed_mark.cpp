@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 
+namespace tavix::stream {
+
 namespace {
 
 std::atomic<std::uint64_t> g_markMs{0};
@@ -23,3 +25,5 @@ int ElapsedMarkPassed(unsigned seconds) {
   g_markExpired = true;
   return 1;
 }
+
+}  // namespace tavix::stream

@@ -4,6 +4,8 @@
 #include <array>
 #include <fstream>
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr std::size_t kHeadLength = 100;
@@ -44,3 +46,5 @@ int CheckFirmwareHeader(const std::filesystem::path& file, std::string_view devi
   return CheckFirmwareHeader(std::span<const BYTE>(head.data(), static_cast<std::size_t>(in.gcount())),
                              deviceVersion, headerLength);
 }
+
+}  // namespace tavix::stream

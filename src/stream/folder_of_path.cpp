@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr std::size_t kPathLimit = 255;
@@ -14,3 +16,5 @@ std::string FolderOfPath(std::string_view path) {
   if (slash == std::string_view::npos || slash == 0) return {};
   return std::string(path.substr(0, slash));
 }
+
+}  // namespace tavix::stream

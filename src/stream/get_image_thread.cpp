@@ -4,6 +4,7 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/kernel_request_bus.h"
 #include "app/session_globals.h"
 #include "net/blocking_socket.h"
 #include "platform/clock.h"
@@ -11,7 +12,6 @@
 #include "settings/trace_log.h"
 #include "stream/frame_assembler.h"
 #include "stream/frame_deadline.h"
-#include "stream/kernel_request.h"
 #include "stream/stream_threads.h"
 #include "stream/video_request.h"
 

@@ -1,5 +1,7 @@
 #include "stream/pes_time_stamp.h"
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr BYTE kPtsOnly = 0x2;
@@ -30,3 +32,5 @@ DWORD ReadPesTimeStamp(std::span<const BYTE> packet) {
   }
   return 0;
 }
+
+}  // namespace tavix::stream

@@ -1,5 +1,7 @@
 #include "stream/program_stream_scan.h"
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr BYTE kVopStart = 0xB6;
@@ -45,3 +47,5 @@ int ScanProgramStream(const BYTE* data, std::size_t length, ProgramStreamScan* o
   }
   return result;
 }
+
+}  // namespace tavix::stream

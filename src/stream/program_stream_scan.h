@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // What a scan of MPEG program-stream bytes found.
 struct ProgramStreamScan {
   DWORD timeStamp = 0;   // low 32 bits of the last presentation or decoding time stamp
@@ -15,3 +17,5 @@ struct ProgramStreamScan {
 // video packet with a time stamp) and bit 3 when an MPEG-4 picture start was reached,
 // where the scan stops.
 int ScanProgramStream(const BYTE* data, std::size_t length, ProgramStreamScan* out);
+
+}  // namespace tavix::stream

@@ -18,6 +18,8 @@ static_assert(sizeof(StreamHeaderImage) == 96);
 
 constexpr BYTE STREAM_HEADER_NOT_PREPARED = 255;
 
+namespace tavix::stream {
+
 // A recorder that stops without a frame in hand must still end up holding its ring
 // lock before it clears its recording flag, so the hand-over never leaves it a frame
 // (and the lock) that nobody takes. Returns 0 when a frame was passed on with the lock
@@ -27,3 +29,5 @@ inline int TakeRingLockForStop(const HANDLE& frameReady, const HANDLE& ringLock,
   const HANDLE objects[] = {frameReady, ringLock, endEvent};
   return tavix::platform::waitAny(objects, tavix::platform::kInfinite);
 }
+
+}  // namespace tavix::stream

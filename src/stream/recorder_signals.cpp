@@ -4,6 +4,8 @@
 
 #include "platform/sync.h"
 
+namespace tavix::stream {
+
 namespace tp = tavix::platform;
 
 namespace {
@@ -31,3 +33,5 @@ void RecorderSignals::StopAndWaitForAck() {
   tp::setEvent(m_hStopEvent);
   tp::waitOne(m_hAckEvent, kStopAckWaitMs);
 }
+
+}  // namespace tavix::stream

@@ -2,6 +2,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // The semaphores and events a recording thread shares with the frame hand-over (ring
 // lock, frame ready) and with whoever starts and stops it (start, stop, acknowledge).
 struct RecorderSignals {
@@ -17,3 +19,5 @@ struct RecorderSignals {
   // Asks the thread to stop and waits a little for it to say the file is finished.
   void StopAndWaitForAck();
 };
+
+}  // namespace tavix::stream

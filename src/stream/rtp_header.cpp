@@ -4,10 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/device_identity.h"
-#include "app/kernel_object.h"
 #include "stream/stream_hooks.h"
-#include "stream/stream_messages.h"
+
+using tavix::stream::FrameHeaderEvents;
 
 namespace {
 
@@ -16,7 +15,6 @@ using tavix::stream::ask;
 constexpr WORD kNewHeaderMarker = 1;
 constexpr BYTE kExtensionMarker = 0x32;
 constexpr DWORD kLargestRawTimeStamp = 0x33333333;
-constexpr const char* kBackupNotice = "Network backup,stop video!!";
 
 // Reads fields in order and stops at the first one that lies beyond the bytes given.
 class FieldReader {
@@ -164,11 +162,6 @@ void ReadOldLayout(FieldReader& r, FrameHeaderFields* out) {
   if (mask & 0x1000) info.bNoPicture = 1;
 }
 
-bool SameSecond(const SYSTEMTIME& a, const SYSTEMTIME& b) {
-  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
-         a.wMinute == b.wMinute && a.wSecond == b.wSecond;
-}
-
 }  // namespace
 
 SYSTEMTIME UnpackDeviceTime(DWORD packed) {
@@ -209,7 +202,7 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
   m_RTPH_Struct = SocketFrameInfo{};
   FrameHeaderFields fields;
   const HeaderParse result =
-      DecodeFrameHeader(header, m_fNewHeader.load() != 0, IsP20TModel() != 0, &fields);
+      DecodeFrameHeader(header, m_fNewHeader.load() != 0, ask(streamHooks().headerInFrameLength), &fields);
   if (result == HeaderParse::kRejected) return result;
   *headerLength = fields.headerLength;
   // A header cut off by the end of the read is refused before anything acts on it.
@@ -219,19 +212,14 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
     std::lock_guard guard(titleLock_);
     std::memcpy(title_, fields.info.szTitle, sizeof title_);
   }
-  ActOnHeader(fields);
+  const FrameHeaderEvents events = StepAlarmState(fields);
+  if (const auto& act = streamHooks().actOnHeader) act(events);
   *info = m_RTPH_Struct;
   return result;
 }
 
-void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
-  const StreamHooks& hooks = streamHooks();
-  KernelObject& app = *g_lpApp;
-  const bool triggerRecord = app.CSettingINI.m_bAlarmTriggerRecord != 0;
-  bool startRecord = false;
-  bool soundStart = false;
-  bool soundStop = false;
-
+FrameHeaderEvents CRtpHeader::StepAlarmState(const FrameHeaderFields& fields) {
+  FrameHeaderEvents events;
   struct EventWord {
     bool present;
     WORD word;
@@ -247,41 +235,20 @@ void CRtpHeader::ActOnHeader(const FrameHeaderFields& fields) {
     if (e.present) {
       m_wAlarmData = e.word;
       m_dwAlarmKind = e.kind;
-      if (!app.f_AlarmAudioPlaying && triggerRecord) soundStart = true;
-      if (e.word != 0 && triggerRecord) startRecord = true;
+      events.eventPresent = true;
+      if (e.word != 0) events.eventRaised = true;
     } else if (m_dwAlarmKind == e.kind) {
       m_dwAlarmKind = kAlarmKindNone;
-      soundStop = true;
+      events.eventEnded = true;
     }
-    if (e.kind == kAlarmKindMotion && e.present && e.word != 0 && IsDvrModel() && IsMultiChannel() != 0 &&
-        app.CSettingINI.m_bAlarmAutoSwitchVideo != 0 && hooks.selectChannel) {
-      hooks.selectChannel(static_cast<BYTE>(std::countr_zero(static_cast<unsigned>(e.word)) + 1));
-    }
+    if (e.kind == kAlarmKindMotion && e.present && e.word != 0)
+      events.motionChannel = static_cast<BYTE>(std::countr_zero(static_cast<unsigned>(e.word)) + 1);
   }
-
-  if (fields.hasRetrState) app.C_ControlD.SetPanelMode(fields.retrState);
-
-  if (fields.hasDeviceTime && !SameSecond(info.stFrameTime, app.st_DeviceTime)) {
-    app.st_DeviceTime = info.stFrameTime;
-    if (IsK47RModel() || IsP20TModel())
-      tavix::platform::postMessage(app.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
-  }
-
-  if (fields.backupNotice && hooks.setStatusText) hooks.setStatusText(kBackupNotice);
-
-  if (fields.hasCameraState && IsP20TModel() && hooks.postCmosState) hooks.postCmosState(fields.cameraState);
-
-  if (!(app.C_ControlD.HasSpecialTypeSlave() || IsK47RModel() || IsH6NFamily())) return;
-  if (!app.f_AlarmAudioPlaying && soundStart)
-    tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
-  else if (soundStop)
-    tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStop);
-  const bool fileOpen = ask(hooks.alarmRecordFileOpen);
-  if (startRecord && !fileOpen) {
-    if (hooks.openAlarmRecord) hooks.openAlarmRecord(app.CSettingINI.m_strRecordPath.get());
-  } else if (!startRecord && fileOpen) {
-    if (hooks.stopAlarmRecord) hooks.stopAlarmRecord();
-  }
+  if (fields.hasRetrState) events.retrState = fields.retrState;
+  if (fields.hasDeviceTime) events.deviceTime = info.stFrameTime;
+  events.backupNotice = fields.backupNotice;
+  if (fields.hasCameraState) events.cameraState = fields.cameraState;
+  return events;
 }
 
 BOOL CRtpHeader::ClearAlarmState() { return m_wAlarmData.exchange(0) != 0 ? 1 : 0; }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -46,9 +47,29 @@ constexpr DWORD kAlarmKindAlarm = 0x80;
 constexpr DWORD kAlarmKindMotion = 0x100;
 constexpr DWORD kAlarmKindVideoLoss = 0x200;
 
-// The live stream's frame-header parser. Runs on the stream's get thread and acts on
-// what the headers report: alarm words, alarm sound and recording, the channel switch
-// on motion, the device clock, the R.E.T.R. state and the camera state.
+namespace tavix::stream {
+
+// What an accepted header reports for the session to act on, once the parser has
+// stepped its own alarm word.
+struct FrameHeaderEvents {
+  bool eventPresent = false;  // an alarm, motion or video-loss word came
+  bool eventRaised = false;   // one of them was not 0
+  bool eventEnded = false;    // the kind of event last reported came no more
+  // The channel of the lowest motion bit (from 1), when the motion word was not 0.
+  std::optional<BYTE> motionChannel;
+  std::optional<BYTE> retrState;
+  std::optional<SYSTEMTIME> deviceTime;
+  bool backupNotice = false;
+  std::optional<BYTE> cameraState;
+};
+
+}  // namespace tavix::stream
+
+// The live stream's frame-header parser. Runs on the stream's get thread, keeps the
+// alarm word the headers report and hands what each header reports to the session
+// (the stream hooks' actOnHeader): alarm sound and recording, the channel switch on
+// motion, the device clock, the R.E.T.R. state and the camera state. Whether the
+// device counts the header into the frame length is the hooks' headerInFrameLength.
 class CRtpHeader {
  public:
   // Parses the header at `header`, of which `available` bytes were received. Returns 1.
@@ -83,7 +104,7 @@ class CRtpHeader {
   std::atomic<BOOL> m_fNewHeader{0};
 
  private:
-  void ActOnHeader(const FrameHeaderFields& fields);
+  tavix::stream::FrameHeaderEvents StepAlarmState(const FrameHeaderFields& fields);
 
   mutable std::mutex titleLock_;
   char title_[16] = {};

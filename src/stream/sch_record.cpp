@@ -136,7 +136,7 @@ bool CSchRecord::RecordWindow(const CFrameRing& ring, int window, HANDLE endEven
       // taken, so the hand-over passes no frame to a recorder that has stopped.
       stopped = woke == 1;
       sessionGoesOn = stopped;
-      woke = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+      woke = tavix::stream::TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
       holdsLock = woke == 0 || woke == 1;
       // A frame already passed on is written before the file ends.
       if (woke == 0 && started) failed = !WriteFrame(ring, ring.NewestSlot());

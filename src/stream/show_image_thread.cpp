@@ -1,9 +1,9 @@
 #include <array>
 
 #include "app/kernel_object.h"
+#include "app/kernel_request_bus.h"
 #include "platform/clock.h"
 #include "stream/jpeg_decoder.h"
-#include "stream/kernel_request.h"
 #include "stream/stream_threads.h"
 
 namespace {

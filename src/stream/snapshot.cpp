@@ -89,13 +89,11 @@ bool WriteJpeg(std::FILE* f, const BYTE* picture, int width, int height) {
 
 }  // namespace
 
+namespace tavix::stream {
+
 std::string SnapshotBaseName(const SYSTEMTIME& t) {
   return FormatTwoDigits(t.wYear) + FormatTwoDigits(t.wMonth) + FormatTwoDigits(t.wDay) + "T" +
          FormatTwoDigits(t.wHour) + FormatTwoDigits(t.wMinute) + FormatTwoDigits(t.wSecond);
-}
-
-int SaveSnapshot(std::string& folder, const BYTE* picture, int width, int height, int jpeg) {
-  return SaveSnapshotAt(folder, picture, width, height, jpeg, tavix::platform::localTime());
 }
 
 int SaveSnapshotAt(std::string& folder, const BYTE* picture, int width, int height, int jpeg,
@@ -110,4 +108,10 @@ int SaveSnapshotAt(std::string& folder, const BYTE* picture, int width, int heig
   if (written && closed) return 1;
   std::remove(path.c_str());  // our own half-written file, never an older one
   return 0;
+}
+
+}  // namespace tavix::stream
+
+int SaveSnapshot(std::string& folder, const BYTE* picture, int width, int height, int jpeg) {
+  return tavix::stream::SaveSnapshotAt(folder, picture, width, height, jpeg, tavix::platform::localTime());
 }

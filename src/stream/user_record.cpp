@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/kernel_object.h"
+#include "app/record_status.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
-#include "stream/record_status.h"
 #include "stream/recorder_handoff.h"
 
 namespace tp = tavix::platform;
@@ -179,7 +179,7 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
       }
       if (failed || m_bThreadState == USER_RECORD_STATE_STOPPING) {
         if (!holdsLock) {
-          const int taken = TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
+          const int taken = tavix::stream::TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
           holdsLock = taken == 0 || taken == 1;
           // A frame already passed on is written before the file ends.
           if (taken == 0 && !failed) failed = !WriteNewestFrame();

@@ -14,7 +14,7 @@ constexpr BYTE USER_RECORD_STATE_STOPPING = 3;
 
 // The manual recorder: writes a file between two presses of the record button. Its
 // file, counters and index outlive a lost stream, so the next session resumes it.
-class CUserRecord : public RecorderSignals {
+class CUserRecord : public tavix::stream::RecorderSignals {
  public:
   int AllocateBuffer();
   int FreeBuffer();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr std::size_t kRiffHeader = 12;
@@ -48,3 +50,5 @@ bool ParseWave(std::span<const BYTE> image, WaveFormat& format, std::span<const 
   }
   return false;
 }
+
+}  // namespace tavix::stream

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // The format fields of a wave file's format chunk.
 struct WaveFormat {
   WORD wFormatTag = 0;
@@ -23,3 +25,5 @@ struct WaveFormat {
 // the samples are cut to whole sample frames. False when the image has no format chunk
 // of at least 16 bytes, or no data chunk with a whole sample frame in it.
 bool ParseWave(std::span<const BYTE> image, WaveFormat& format, std::span<const BYTE>& samples);
+
+}  // namespace tavix::stream

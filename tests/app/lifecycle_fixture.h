@@ -98,6 +98,11 @@ class FakeMainWindow final : public MainWindowPort {
   void SetStateByFlag(DWORD mask, int imageIndex) override {
     calls.add("SetStateByFlag " + std::to_string(mask) + " " + std::to_string(imageIndex));
   }
+  void SelectChannel(BYTE channel) override { calls.add("SelectChannel " + std::to_string(channel)); }
+  void SetCurrentChannel(BYTE channel) override { calls.add("SetCurrentChannel " + std::to_string(channel)); }
+  void LayoutChannelBar() override { calls.add("LayoutChannelBar"); }
+  void ShowCameraState(BYTE cameraState) override { calls.add("ShowCameraState " + std::to_string(cameraState)); }
+  void ApplyViewModeSkin(BYTE viewMode) override { calls.add("ApplyViewModeSkin " + std::to_string(viewMode)); }
 
   Recorder calls;
 };

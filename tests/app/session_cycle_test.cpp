@@ -3,14 +3,14 @@
 // next session's stream runs again.
 #include <gtest/gtest.h>
 
+#include "app/frame_dispatch.h"
 #include "app/kernel_request_bus.h"
 #include "app/lifecycle_fixture.h"
 #include "app/relogin_thread.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/session_requests.h"
 #include "net/cgi_command_table.h"
-#include "net/login_replies.h"
-#include "net/login_requests.h"
-#include "stream/frame_dispatch.h"
 #include "stream/stream_hooks.h"
 #include "support/devsim_fixture.h"
 

@@ -35,18 +35,19 @@ class ScriptedLoginDialog final : public LoginDialogRunner {
   std::vector<Step> steps_;
 };
 
-// Plays the main window's modal run with a body the test supplies.
+// Plays the main window's modal run with a body the test supplies; the body's answer
+// is how the run ended.
 class ScriptedMainWindow final : public MainWindowRunner {
  public:
-  explicit ScriptedMainWindow(std::function<void()> body = {}) : body_(std::move(body)) {}
-  void Run() override {
+  explicit ScriptedMainWindow(std::function<MainWindowEnd()> body = {}) : body_(std::move(body)) {}
+  MainWindowEnd Run() override {
     ++runs;
-    if (body_) body_();
+    return body_ ? body_() : MainWindowEnd::Closed;
   }
   int runs = 0;
 
  private:
-  std::function<void()> body_;
+  std::function<MainWindowEnd()> body_;
 };
 
 class TavixAppLifecycle : public LifecycleFixture {};
@@ -119,6 +120,7 @@ TEST_F(TavixAppLifecycle, TheLoginDialogRunsAgainWhileNotLoggedInThenTheMainWind
     EXPECT_EQ(app.h_ConnectionThread, nullptr);
     EXPECT_EQ(app.h_KernelMessageLockSemaphore, nullptr);
     EXPECT_EQ(app.lp_CtrlFileDevices, nullptr);
+    return MainWindowEnd::Closed;
   });
   CTavixApp app(login, mainWindow);
 
@@ -131,6 +133,43 @@ TEST_F(TavixAppLifecycle, TheLoginDialogRunsAgainWhileNotLoggedInThenTheMainWind
   // Both exit steps run again and find nothing to do.
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(g_lpApp, nullptr);
+}
+
+TEST_F(TavixAppLifecycle, AMainWindowThatCouldNotSetUpSendsTheUserBackToTheLogin) {
+  CopyShippedCtrlFile();
+  ScriptedLoginDialog login({{30, 1}, {100, 1}, {30, 1}});
+  std::vector<bool> sessionBuilt;
+  ScriptedMainWindow mainWindow([&] {
+    KernelObject& app = *g_lpApp;
+    sessionBuilt.push_back(app.h_Process_KernelMessageThread && app.h_ConnectionThread && app.h_ConnectFinishEvent &&
+                           app.lp_CtrlFileDevices);
+    RunMainWindowClosePath();
+    return sessionBuilt.size() == 1 ? MainWindowEnd::SetupFailed : MainWindowEnd::Closed;
+  });
+  CTavixApp app(login, mainWindow);
+
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(login.seen.size(), 3u);
+  EXPECT_EQ(mainWindow.runs, 2);
+  // The second session was built whole again after the first one's close path.
+  EXPECT_EQ(sessionBuilt, (std::vector<bool>{true, true}));
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(g_lpApp, nullptr);
+}
+
+TEST_F(TavixAppLifecycle, ClosingTheLoginAfterAFailedSetUpEndsTheProgram) {
+  CopyShippedCtrlFile();
+  ScriptedLoginDialog login({{30, 1}, {100, 2}});
+  ScriptedMainWindow mainWindow([] {
+    RunMainWindowClosePath();
+    return MainWindowEnd::SetupFailed;
+  });
+  CTavixApp app(login, mainWindow);
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(login.seen.size(), 2u);
+  EXPECT_EQ(mainWindow.runs, 1);
+  EXPECT_EQ(g_lpApp->h_Process_KernelMessageThread, nullptr);
+  EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST_F(TavixAppLifecycle, ALoginResultOutsideTheLoggedInValuesSkipsTheMainWindow) {

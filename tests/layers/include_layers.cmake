@@ -31,25 +31,6 @@ set(thread_bodies
   stream/get_image_thread.cpp
   stream/show_image_thread.cpp
   stream/user_record.cpp)
-# Parsers and helpers that still read the shared state themselves; none may be added.
-set(still_reaching_up
-  net/detect_socket_connection.cpp
-  net/discovery_exchange.cpp
-  net/login_replies.cpp
-  net/login_requests.cpp
-  net/sys_cfg_sections.cpp
-  net/sys_config.cpp
-  net/tessel_send_command.cpp
-  ptz/ctrl_file.cpp
-  ptz/panel_key.cpp
-  ptz/ptz_slave_list.cpp
-  ptz/rs485_command.cpp
-  stream/frame_dispatch.cpp
-  stream/kernel_request.cpp
-  stream/record_status.cpp
-  stream/rtp_header.cpp
-  stream/view_mode.cpp)
-
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(faults "")
 foreach(file IN LISTS files)
@@ -68,7 +49,7 @@ foreach(file IN LISTS files)
     elseif(layer_${target} EQUAL layer_${folder} AND (folder IN_LIST separate_libraries OR target IN_LIST separate_libraries))
       list(APPEND faults "${file}: ${target}/ is a library beside ${folder}/")
     elseif(folder IN_LIST lower_runtime AND target STREQUAL "app"
-           AND NOT file IN_LIST thread_bodies AND NOT file IN_LIST still_reaching_up)
+           AND NOT file IN_LIST thread_bodies)
       list(APPEND faults "${file}: only app/ and the thread bodies use the shared state")
     endif()
   endforeach()

@@ -23,9 +23,10 @@ using tavix::test::pumpUntil;
 
 class CountingMainWindow final : public MainWindowRunner {
  public:
-  void Run() override {
+  MainWindowEnd Run() override {
     ++runs;
     RunMainWindowClosePath();
+    return MainWindowEnd::Closed;
   }
   int runs = 0;
 };

@@ -6,13 +6,13 @@
 
 #include "app/lifecycle_fixture.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/session_requests.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
 #include "mainwnd/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "net/cgi_command_table.h"
-#include "net/login_replies.h"
-#include "net/login_requests.h"
 #include "support/devsim_fixture.h"
 
 namespace tavix::test {

@@ -223,6 +223,15 @@ TEST_F(MainWindowTest, ASetUpWithoutADeviceNamesTheFailure) {
   EXPECT_EQ(SetupFailureTextId(window->failure()), 4093u);
 }
 
+TEST_F(MainWindowTest, AFailedSetUpIsShownClosesInOrderAndSendsTheUserBackToTheLogin) {
+  Devsim devsim({"--fault", "/Getdeviceinfo.cgi=status-500"});
+  ASSERT_TRUE(logIn(devsim, "admin", "admin"));
+  QtMainWindowRunner runner;
+  EXPECT_EQ(runner.Run(), MainWindowEnd::SetupFailed);
+  EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromStdString(text(4065))});
+  EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -404,7 +413,7 @@ TEST_F(MainWindowTest, TheP20TCameraToolbarFollowsTheReportedState) {
   EXPECT_EQ(mark(0), 1);
 
   // The frame-header parser reports zoom mode 3 with the horizontal flip.
-  std::thread parser([] { streamHooks().postCmosState(0x83); });
+  std::thread parser([this] { app->lp_MainDialog.load()->ShowCameraState(0x83); });
   parser.join();
   ASSERT_TRUE(processUntil([&] { return mark(3) == 1; }));
   EXPECT_EQ(mark(0), 0);

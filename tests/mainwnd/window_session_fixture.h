@@ -5,9 +5,9 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/session_requests.h"
 #include "net/cgi_command_table.h"
-#include "net/login_replies.h"
-#include "net/login_requests.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/message_box.h"
 #include "res/string_table.h"

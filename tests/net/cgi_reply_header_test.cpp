@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+using tavix::net::CgiReplyHeader;
+using tavix::net::FindCgiHeaderEnd;
+using tavix::net::ParseCgiReplyHeader;
+
 TEST(CgiReplyHeader, ReadsTheStatusAndTheContentLength) {
   struct Case {
     std::string_view header;

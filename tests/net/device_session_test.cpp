@@ -7,13 +7,13 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/session_requests.h"
+#include "app/system_config_requests.h"
+#include "app/tessel_send_command.h"
 #include "net/cgi_command_table.h"
-#include "net/login_replies.h"
-#include "net/login_requests.h"
 #include "net/login_worker.h"
 #include "net/scoped_kernel_object.h"
-#include "net/sys_config.h"
-#include "net/tessel_send_command.h"
 #include "platform/clock.h"
 #include "support/devsim_fixture.h"
 

@@ -144,7 +144,7 @@ TEST_F(DiscoveryExchange, ChangeTakesOnlyTheAddressedDevicesAnswer) {
                                "--discovery-noise"}));
     ASSERT_TRUE(sim.started());
     const auto request = BuildDiscoveryChange(DISC_CMD_SET_IP, targetOf("00:0e:53:1a:2b:3c"), "admin", "admin");
-    const auto outcome = RunDiscoveryChange(own.settings(), request, 12000);
+    const auto outcome = RunDiscoveryChange(own.settings(), "127.0.0.1", request, 12000);
     EXPECT_EQ(outcome.result, c.result) << c.status;
     EXPECT_EQ(outcome.status, c.code) << c.status;
     const auto logged = received(sim, "udp:QN_SET_IP", 1);
@@ -158,7 +158,7 @@ TEST_F(DiscoveryExchange, ResetOfAnotherDeviceTimesOut) {
   ASSERT_TRUE(sim.started());
   tavix::platform::setTimeScale(0.02);
   const auto request = BuildDiscoveryChange(DISC_CMD_RESET, targetOf("00:0e:53:1a:2b:99"), "admin", "admin");
-  EXPECT_EQ(RunDiscoveryChange(loop.settings(), request, 7000).result, DiscoveryChangeResult::Timeout);
+  EXPECT_EQ(RunDiscoveryChange(loop.settings(), "127.0.0.1", request, 7000).result, DiscoveryChangeResult::Timeout);
   EXPECT_EQ(received(sim, "udp:QN_RESET", 1).size(), 1u);
 }
 

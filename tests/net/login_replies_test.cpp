@@ -1,4 +1,4 @@
-#include "net/login_replies.h"
+#include "app/session_replies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/login_requests.h"
+#include "app/session_requests.h"
 
 #include <gtest/gtest.h>
 

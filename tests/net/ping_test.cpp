@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/device_reach.h"
 #include "net/blocking_socket.h"
-#include "net/detect_socket_connection.h"
 #include "net/scoped_kernel_object.h"
 #include "net/scoped_name_resolver.h"
 

@@ -1,4 +1,4 @@
-#include "net/sys_config.h"
+#include "app/system_config_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
-#include "net/scoped_kernel_object.h"
 #include "net/loopback_http_server.h"
+#include "net/scoped_kernel_object.h"
 
 using tavix::test::LoopbackHttpServer;
 
@@ -94,7 +94,7 @@ TEST_F(SysConfigTest, AllSectionsFollowTheFamilysOrder) {
   for (const auto& c : cases) {
     auto sections = std::make_unique<KernelObject>();
     std::memset(sections->cfg_ONLINE, 0x77, sizeof sections->cfg_ONLINE);
-    const DWORD fixed = SysCfgAllFixedSize(c.family);
+    const DWORD fixed = tavix::net::SysCfgAllFixedSize(c.family);
     const std::string reply = countingBytes(fixed + c.extra);
     server.enqueue({{LoopbackHttpServer::okReply(reply)}});
     ASSERT_EQ(GetSystemConfig(SYSCFG_ALL, nullptr, 0, {c.family, c.pppoeOld}, *sections), 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ctrl_file_devices.h"
 #include "ptz/device_type_table.h"
 #include "ptz/program_folder_fixture.h"
 

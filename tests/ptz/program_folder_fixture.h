@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "app/ctrl_file_devices.h"
 #include "app/kernel_object.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"

@@ -7,6 +7,10 @@
 
 #include "ptz/ctrl_file.h"
 
+using tavix::ptz::BuildRS485Body;
+using tavix::ptz::kRS485BodyMax;
+using tavix::ptz::RS485Fill;
+
 namespace {
 
 using Bytes = std::vector<BYTE>;

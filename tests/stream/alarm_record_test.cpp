@@ -5,12 +5,13 @@
 #include <iterator>
 #include <regex>
 
+#include "app/frame_dispatch.h"
+#include "app/record_status.h"
 #include "settings/system_config.h"
-#include "stream/frame_dispatch.h"
 #include "stream/lmr_reader.h"
-#include "stream/stream_hooks.h"
-#include "stream/record_status.h"
 #include "stream/recorder_fixture.h"
+#include "stream/stream_hooks.h"
+#include "stream/stream_test_support.h"
 
 namespace {
 
@@ -200,8 +201,8 @@ TEST_F(AlarmRecordTest, SessionEndFinishesTheFile) {
 }
 
 TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
-  std::vector<std::string> statusTexts;
-  streamHooks().setStatusText = [&](const std::string& text) { statusTexts.push_back(text); };
+  tavix::stream::test::RecordingMainWindowPort window;
+  app_->lp_MainDialog = &window;
   constexpr std::size_t kFrame = 1000;
   constexpr std::size_t kRecord = 31 + kFrame;
   {
@@ -226,8 +227,8 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
   EXPECT_EQ(messages[0].wParam, RECORD_WRITE_FAILED_TEXT_ID);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
-  streamHooks().setStatusText = nullptr;
-  EXPECT_EQ(statusTexts, std::vector<std::string>{"Write record file is failed.Recording is stopped."});
+  app_->lp_MainDialog = nullptr;
+  EXPECT_EQ(window.statusTexts(), std::vector<std::string>{"Write record file is failed.Recording is stopped."});
   std::ifstream trace(dir_ / "trace.log");
   const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
   EXPECT_EQ(traced, "Write record file failed: " + RecordFiles().at(0).string() + "\r\n");

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/frame_dispatch.h"
 #include "app/session_globals.h"
 #include "platform/folders.h"
 #include "platform/local_time.h"
@@ -18,7 +19,6 @@
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
-#include "stream/frame_dispatch.h"
 #include "stream/lmr_reader.h"
 #include "stream_session_fixture.h"
 #include "support/devsim_fixture.h"

@@ -5,6 +5,9 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 
+using tavix::stream::ElapsedMarkPassed;
+using tavix::stream::StartElapsedMark;
+
 namespace {
 
 TEST(ElapsedMark, ExpiresAfterTheGivenSeconds) {

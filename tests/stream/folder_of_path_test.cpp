@@ -4,6 +4,8 @@
 
 #include <string>
 
+using tavix::stream::FolderOfPath;
+
 namespace {
 
 TEST(FolderOfPath, CutsAtTheLastSlash) {

@@ -16,6 +16,10 @@
 #include "stream/pes_time_stamp.h"
 #include "stream/stream_channel_buffers.h"
 
+using tavix::stream::CheckFirmwareHeader;
+using tavix::stream::ExpandMuLaw;
+using tavix::stream::ReadPesTimeStamp;
+
 namespace {
 
 std::span<const BYTE> bytesOf(std::string_view s) { return {reinterpret_cast<const BYTE*>(s.data()), s.size()}; }

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+using tavix::stream::ProgramStreamScan;
+using tavix::stream::ScanProgramStream;
+
 namespace {
 
 // A PES header start with the given time-stamp flags, followed by its stamp fields.

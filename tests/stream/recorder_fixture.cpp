@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/frame_dispatch.h"
+#include "app/record_status.h"
 #include "app/session_globals.h"
 #include "platform/folders.h"
 #include "settings/trace_log.h"
-#include "stream/frame_dispatch.h"
-#include "stream/record_status.h"
 
 namespace tp = tavix::platform;
 

@@ -480,13 +480,13 @@ TEST_F(RtpHeaderTest, MotionSelectsTheChannelOfItsLowestBitOnMultiChannelRecorde
     UseNewLayout(newLayout);
     for (const auto& c : cases) {
       Model(c.model);
-      std::vector<int> selected;
+      const std::size_t before = fixture.port().selectedChannels().size();
       fixture.app().b_MultiChannel = c.multi;
       fixture.app().CSettingINI.m_bAlarmAutoSwitchVideo = c.autoSwitch;
-      auto& h = streamHooks();
-      h.selectChannel = [&selected](BYTE ch) { selected.push_back(ch); };
       ParseWith(parser, newLayout ? NewEvents(true, c.motion, false, 0, false, 0)
                                   : OldEvents(false, 0, true, c.motion, false, 0));
+      const auto all = fixture.port().selectedChannels();
+      const std::vector<int> selected(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
       EXPECT_EQ(selected, c.want ? std::vector<int>{c.want} : std::vector<int>{}) << c.model << " " << c.motion;
     }
   }
@@ -515,12 +515,7 @@ TEST_F(RtpHeaderTest, DeviceClockFollowsTheHeaderAndRefreshesK47RAndP20TOnChange
 
 TEST_F(RtpHeaderTest, RetrStateBackupNoticeAndCameraStateReachTheirOwners) {
   std::vector<int> panelModes;
-  std::vector<std::string> status;
-  std::vector<int> cmos;
-  auto& h = streamHooks();
   auto panelMode = [&] { panelModes.push_back(fixture.app().C_ControlD.GetPanelMode()); };
-  h.setStatusText = [&](const std::string& t) { status.push_back(t); };
-  h.postCmosState = [&](BYTE s) { cmos.push_back(s); };
 
   UseNewLayout(true);
   const auto newHeader = Bytes().u16(1).u16(10).u8(0).u8(0).u16(0x2000).u8(0x32).u8(0).u16(0x1A).u8(1).u8(0x85).data;
@@ -535,8 +530,8 @@ TEST_F(RtpHeaderTest, RetrStateBackupNoticeAndCameraStateReachTheirOwners) {
   panelMode();
 
   EXPECT_EQ(panelModes, (std::vector<int>{1, 1, 0}));
-  EXPECT_EQ(status, std::vector<std::string>(3, "Network backup,stop video!!"));
-  EXPECT_EQ(cmos, std::vector<int>{0x85});
+  EXPECT_EQ(fixture.port().statusTexts(), std::vector<std::string>(3, "Network backup,stop video!!"));
+  EXPECT_EQ(fixture.port().cameraStates(), std::vector<int>{0x85});
 }
 
 TEST_F(RtpHeaderTest, TruncatedHeaderActsOnNothing) {

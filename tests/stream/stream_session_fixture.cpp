@@ -46,10 +46,6 @@ StreamSessionFixture::StreamSessionFixture()
     std::lock_guard guard(lock_);
     recorded_.push_back({length, timeStamp, noPicture});
   };
-  hooks.setCurrentChannel = [this](BYTE channel) {
-    std::lock_guard guard(lock_);
-    channels_.push_back(channel);
-  };
 
   // The kernel-request thread: request 2 draws (here: copies) the current picture.
   kernelThread_ = startThread("test kernel requests", [this] {
@@ -123,10 +119,7 @@ std::vector<RecordedFrame> StreamSessionFixture::recorded() {
   std::lock_guard guard(lock_);
   return recorded_;
 }
-std::vector<int> StreamSessionFixture::currentChannels() {
-  std::lock_guard guard(lock_);
-  return channels_;
-}
+std::vector<int> StreamSessionFixture::currentChannels() { return port().currentChannels(); }
 
 bool StreamSessionFixture::PutFrame(const std::vector<BYTE>& jpeg, const SocketFrameInfo& info) {
   KernelObject& a = app();

@@ -73,7 +73,6 @@ class StreamSessionFixture : public StreamStateFixture {
   std::vector<DrawnPicture> drawn_;
   std::vector<DWORD> requests_;
   std::vector<RecordedFrame> recorded_;
-  std::vector<int> channels_;
   bool ended_ = false;
   std::atomic<bool> holdDraws_{false};
 };

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "app/frame_header_actions.h"
+
 namespace tavix::stream::test {
 
 std::uint32_t PackDeviceTime(int year, int month, int day, int hour, int minute, int second) {
@@ -59,14 +61,85 @@ void RecordingWindow::clear() {
   messages_.clear();
 }
 
+BOOL RecordingMainWindowPort::SetStatusText(const std::string& text) {
+  std::lock_guard guard(lock_);
+  statusTexts_.push_back(text);
+  return 1;
+}
+void RecordingMainWindowPort::ChangeItemPositionForDeviceModified() {
+  std::lock_guard guard(lock_);
+  ++relayouts_;
+}
+void RecordingMainWindowPort::SelectChannel(BYTE channel) {
+  std::lock_guard guard(lock_);
+  selectedChannels_.push_back(channel);
+}
+void RecordingMainWindowPort::SetCurrentChannel(BYTE channel) {
+  std::lock_guard guard(lock_);
+  currentChannels_.push_back(channel);
+}
+void RecordingMainWindowPort::LayoutChannelBar() {
+  std::lock_guard guard(lock_);
+  ++channelBarLayouts_;
+}
+void RecordingMainWindowPort::ShowCameraState(BYTE cameraState) {
+  std::lock_guard guard(lock_);
+  cameraStates_.push_back(cameraState);
+}
+void RecordingMainWindowPort::ApplyViewModeSkin(BYTE viewMode) {
+  std::lock_guard guard(lock_);
+  skins_.push_back(viewMode);
+}
+
+std::vector<std::string> RecordingMainWindowPort::statusTexts() const {
+  std::lock_guard guard(lock_);
+  return statusTexts_;
+}
+std::vector<int> RecordingMainWindowPort::selectedChannels() const {
+  std::lock_guard guard(lock_);
+  return selectedChannels_;
+}
+std::vector<int> RecordingMainWindowPort::currentChannels() const {
+  std::lock_guard guard(lock_);
+  return currentChannels_;
+}
+std::vector<int> RecordingMainWindowPort::cameraStates() const {
+  std::lock_guard guard(lock_);
+  return cameraStates_;
+}
+std::vector<int> RecordingMainWindowPort::skins() const {
+  std::lock_guard guard(lock_);
+  return skins_;
+}
+int RecordingMainWindowPort::relayouts() const {
+  std::lock_guard guard(lock_);
+  return relayouts_;
+}
+int RecordingMainWindowPort::channelBarLayouts() const {
+  std::lock_guard guard(lock_);
+  return channelBarLayouts_;
+}
+void RecordingMainWindowPort::clear() {
+  std::lock_guard guard(lock_);
+  statusTexts_.clear();
+  selectedChannels_.clear();
+  currentChannels_.clear();
+  cameraStates_.clear();
+  skins_.clear();
+  relayouts_ = channelBarLayouts_ = 0;
+}
+
 StreamStateFixture::StreamStateFixture()
     : app_(std::make_unique<KernelObject>()), window_(std::make_shared<RecordingWindow>()), previous_(g_lpApp) {
   g_lpApp = app_.get();
   app_->h_MainDialogHandle = tavix::platform::registerWindow(window_);
+  app_->lp_MainDialog = &port_;
   streamHooks() = StreamHooks{};
+  InstallFrameHeaderHooks(streamHooks());
 }
 
 StreamStateFixture::~StreamStateFixture() {
+  app_->lp_MainDialog = nullptr;
   tavix::platform::unregisterWindow(app_->h_MainDialogHandle);
   streamHooks() = StreamHooks{};
   g_lpApp = previous_;

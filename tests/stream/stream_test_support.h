@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/kernel_object.h"
+#include "app/main_window_port.h"
 #include "platform/types.h"
 #include "stream/stream_hooks.h"
 
@@ -59,18 +61,58 @@ class RecordingWindow : public tavix::platform::MessageSink {
   std::vector<PostedMessage> messages_;
 };
 
-// A shared state of its own, a main window that records its messages and empty hooks,
-// for one test.
+// The main window's port as the stream threads and the session see it: the calls that
+// carry something for a test to check are written down.
+class RecordingMainWindowPort final : public MainWindowPort {
+ public:
+  void DrawVideoFrame() override {}
+  BOOL SetStatusText(const std::string& text) override;
+  void ChangeItemPositionForDeviceModified() override;
+  void LayoutPanelControls() override {}
+  void Repaint(bool) override {}
+  void SetAlarmChannelText(const std::string&) override {}
+  void SetPtzControlKeyImage(int) override {}
+  void SetStateByFlag(DWORD, int) override {}
+  void SelectChannel(BYTE channel) override;
+  void SetCurrentChannel(BYTE channel) override;
+  void LayoutChannelBar() override;
+  void ShowCameraState(BYTE cameraState) override;
+  void ApplyViewModeSkin(BYTE viewMode) override;
+
+  std::vector<std::string> statusTexts() const;
+  std::vector<int> selectedChannels() const;
+  std::vector<int> currentChannels() const;
+  std::vector<int> cameraStates() const;
+  std::vector<int> skins() const;
+  int relayouts() const;
+  int channelBarLayouts() const;
+  void clear();
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<std::string> statusTexts_;
+  std::vector<int> selectedChannels_;
+  std::vector<int> currentChannels_;
+  std::vector<int> cameraStates_;
+  std::vector<int> skins_;
+  int relayouts_ = 0;
+  int channelBarLayouts_ = 0;
+};
+
+// A shared state of its own, a main window that records its messages and port calls,
+// and the stream hooks of the frame-header parser only, for one test.
 class StreamStateFixture {
  public:
   StreamStateFixture();
   ~StreamStateFixture();
   KernelObject& app() { return *app_; }
   RecordingWindow& mainWindow() { return *window_; }
+  RecordingMainWindowPort& port() { return port_; }
 
  private:
   std::unique_ptr<KernelObject> app_;
   std::shared_ptr<RecordingWindow> window_;
+  RecordingMainWindowPort port_;
   KernelObject* previous_;
 };
 

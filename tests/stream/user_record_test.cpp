@@ -2,8 +2,8 @@
 
 #include <regex>
 
+#include "app/record_status.h"
 #include "stream/lmr_reader.h"
-#include "stream/record_status.h"
 #include "stream/recorder_fixture.h"
 
 namespace {

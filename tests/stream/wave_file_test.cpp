@@ -6,6 +6,9 @@
 
 #include "stream/wave_file.h"
 
+using tavix::stream::ParseWave;
+using tavix::stream::WaveFormat;
+
 namespace {
 
 // Builds a wave file image from chunks.

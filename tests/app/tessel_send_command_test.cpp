@@ -1,4 +1,4 @@
-#include "net/tessel_send_command.h"
+#include "app/tessel_send_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/session_globals.h"
-#include "net/scoped_kernel_object.h"
 #include "net/loopback_http_server.h"
+#include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 
@@ -77,8 +77,8 @@ class TesselSendCommandTest : public ::testing::Test {
 }  // namespace
 
 TEST(CgiRequestHead, IsTheDevicesExactRequestText) {
-  EXPECT_EQ(BuildCgiRequestHead("/Reboot.cgi", 0, "10.1.2.3"), kHeadWithoutBody);
-  const std::string withBody = BuildCgiRequestHead("/SetSysCfg.cgi?Option=DNS&Refresh=False", 4, "127.0.0.9");
+  EXPECT_EQ(tavix::net::BuildCgiRequestHead("/Reboot.cgi", 0, "10.1.2.3"), kHeadWithoutBody);
+  const std::string withBody = tavix::net::BuildCgiRequestHead("/SetSysCfg.cgi?Option=DNS&Refresh=False", 4, "127.0.0.9");
   EXPECT_EQ(withBody, kRequestWithBody.substr(0, kRequestWithBody.size() - 4));
 }
 
@@ -155,6 +155,15 @@ TEST_F(TesselSendCommandTest, AnAnswerWith200TakesOverThePendingAddressAndPort) 
   EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.2");
   EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
   EXPECT_EQ(g_fPendingServer.load(), 0);
+  EXPECT_EQ(g_fPendingWebPort.load(), 0);
+}
+
+TEST_F(TesselSendCommandTest, A200WhoseBodyBreaksOffStillTakesOverThePendingPort) {
+  g_wPendingWebPort = 8080;
+  g_fPendingWebPort = 1;
+  server.enqueue({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n01234"}});
+  EXPECT_EQ(send(6, "/GetSysCfg.cgi").ok, 0);
+  EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
   EXPECT_EQ(g_fPendingWebPort.load(), 0);
 }
 

@@ -1,5 +1,6 @@
-#include "stream/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 
+#include "app/frame_header_actions.h"
 #include "app/kernel_object.h"
 #include "platform/sync.h"
 #include "stream/stream_hooks.h"
@@ -61,4 +62,5 @@ void InstallRecorderStreamHooks(StreamHooks& hooks) {
   hooks.alarmRecordFileOpen = [] { return g_lpApp->C_AlarmRecord.m_fFileOpen != 0; };
   hooks.openAlarmRecord = [](const std::string& folder) { g_lpApp->C_AlarmRecord.OpenRecordFile(folder); };
   hooks.stopAlarmRecord = [] { g_lpApp->C_AlarmRecord.StopRecord(); };
+  InstallFrameHeaderHooks(hooks);
 }

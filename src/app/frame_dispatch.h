@@ -11,6 +11,7 @@ struct StreamHooks;
 // 1, or 0 when the calling thread was asked to stop while it waited for a lock.
 int DispatchFrameToRecorders(const BYTE* frame, DWORD length, DWORD timeStamp, int kind, int, int, BOOL noPicture);
 
-// Fills the stream's hooks that the recorders answer: the frame hand-over and the
-// alarm recorder's open, stop and file-open query.
+// Fills the stream's hooks that the shared state answers: the frame hand-over, the
+// alarm recorder's open, stop and file-open query, and the frame-header hooks
+// (InstallFrameHeaderHooks) that start and stop alarm recording.
 void InstallRecorderStreamHooks(StreamHooks& hooks);

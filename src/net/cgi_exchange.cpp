@@ -1,16 +1,16 @@
-#include "net/tessel_send_command.h"
+#include "net/cgi_exchange.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "app/device_identity.h"
-#include "app/kernel_object.h"
-#include "app/session_globals.h"
 #include "net/blocking_socket.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_reply_header.h"
+#include "net/device_model.h"
 #include "net/exchange_deadline.h"
+
+namespace tavix::net {
 
 namespace {
 
@@ -22,42 +22,31 @@ constexpr int kHeaderReceives = 30;
 constexpr std::size_t kTypedNameMax = 255;
 
 // The address to connect to, or false when there is none.
-bool resolveDevice(BYTE command, CIniSettings& settings, CSocketAddress& address) {
-  const std::string server = settings.m_strServerName.get();
-  if (server.empty()) return false;
-  const WORD port = settings.m_wWebPort.load();
-  if (IsDottedAddress(server) == 2) {
-    address = CSocketAddress(server, port);
+bool resolveDevice(const CgiDevice& device, BYTE command, CSocketAddress& address, CgiExchangeNews& news) {
+  if (device.server.empty()) return false;
+  if (IsDottedAddress(device.server) == 2) {
+    address = CSocketAddress(device.server, device.port);
     return true;
   }
-  if (server.size() > kTypedNameMax) return false;
-  address = CBlockingSocket::GetHostByName(server, port);
-  if (command == kCgiLogin) {
-    settings.m_szServerName.set(server);
-    settings.m_strServerName.set(address.DottedText());
-  }
+  if (device.server.size() > kTypedNameMax) return false;
+  address = CBlockingSocket::GetHostByName(device.server, device.port);
+  if (command == kCgiLogin) news.lookedUpAddress = address.DottedText();
   return true;
 }
 
-void applyPendingAddress(CIniSettings& settings) {
-  if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
-  if (g_fPendingServer.exchange(0)) settings.m_strServerName.set(g_strPendingServer.get());
-}
-
-int exchange(BYTE command, std::string_view target, const void* body, DWORD bodyLength, CgiStatusRecord* status,
-             BYTE* reply, DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout) {
-  if (!g_lpApp) return 0;
-  const tavix::net::ExchangeDeadline deadline(sendTimeout, receiveTimeout);
-  CIniSettings& settings = g_lpApp->CSettingINI;
+int exchange(const CgiDevice& device, BYTE command, std::string_view target, const void* body, DWORD bodyLength,
+             CgiStatusRecord* status, BYTE* reply, DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout,
+             WORD receiveTimeout, CgiExchangeNews& news) {
+  const ExchangeDeadline deadline(sendTimeout, receiveTimeout);
   CBlockingSocket socket;
   socket.Create(SOCK_STREAM);
   CSocketAddress address;
-  if (!resolveDevice(command, settings, address)) return 0;
+  if (!resolveDevice(device, command, address, news)) return 0;
 
-  std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, LocalIpAddress.get());
+  std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, device.host);
   if (body && bodyLength > 0) request.append(static_cast<const char*>(body), bodyLength);
   socket.Connect(address, sendTimeout);
-  tavix::net::writeWithin(socket, request.data(), static_cast<int>(request.size()), sendTimeout, deadline);
+  writeWithin(socket, request.data(), static_cast<int>(request.size()), sendTimeout, deadline);
   if (command == kCgiReboot) return 1;
 
   std::vector<char> staging(kStagingSize, 0);
@@ -80,7 +69,7 @@ int exchange(BYTE command, std::string_view target, const void* body, DWORD body
     if (status) status->status = static_cast<DWORD>(header.status);
     return 0;
   }
-  applyPendingAddress(settings);
+  news.answered = true;
   if (replyLength) *replyLength = 0;
   if (header.contentLength == 0 || !reply || replyCapacity == 0) return 1;
 
@@ -114,14 +103,15 @@ std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::
   return head;
 }
 
-int TesselSendCommand(BYTE command, const char* target, int targetLength, const void* body, DWORD bodyLength,
-                      CgiStatusRecord* status, int /*statusSize*/, void* reply, DWORD replyCapacity,
-                      DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout, WORD /*flag*/) {
-  if (!target || targetLength < 0) return 0;
+int SendCgiRequest(const CgiDevice& device, BYTE command, std::string_view target, const void* body,
+                   DWORD bodyLength, CgiStatusRecord* status, void* reply, DWORD replyCapacity, DWORD* replyLength,
+                   WORD sendTimeout, WORD receiveTimeout, CgiExchangeNews& news) {
   try {
-    return exchange(command, std::string_view(target, static_cast<std::size_t>(targetLength)), body, bodyLength,
-                    status, static_cast<BYTE*>(reply), replyCapacity, replyLength, sendTimeout, receiveTimeout);
+    return exchange(device, command, target, body, bodyLength, status, static_cast<BYTE*>(reply), replyCapacity,
+                    replyLength, sendTimeout, receiveTimeout, news);
   } catch (const CBlockingSocketException&) {
     return 0;
   }
 }
+
+}  // namespace tavix::net

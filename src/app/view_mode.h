@@ -1,12 +1,7 @@
 #pragma once
 
 #include "platform/types.h"
-
-// View modes: the picture class and video standard the main window is laid out for.
-constexpr BYTE kViewModeVgaNtsc = 0;
-constexpr BYTE kViewModeQvgaNtsc = 1;
-constexpr BYTE kViewModeVgaPal = 2;
-constexpr BYTE kViewModeQvgaPal = 3;
+#include "stream/view_mode_table.h"
 
 // Keeps b_ViewMode, b_ViewModeApplied and w_LayoutIndex of the shared state in step
 // with the device family, the video standard and the size of the pictures received.

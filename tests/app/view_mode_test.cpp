@@ -1,23 +1,17 @@
-#include "stream/view_mode.h"
+#include "app/view_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "stream_test_support.h"
+#include "stream/stream_test_support.h"
 
 namespace tavix::stream::test {
 namespace {
 
 class ViewModeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto& h = streamHooks();
-    h.changeItemPositionForDeviceModified = [this] { ++relayouts; };
-    h.layoutChannelBar = [this] { ++channelBarLayouts; };
-    h.applySkin = [this](BYTE mode) { skins.push_back(mode); };
-  }
   void Connect(const char* model, BYTE standard, DWORD resolution) {
     app().str_ProductID = model;
     app().b_VideoSystem = standard;
@@ -27,9 +21,9 @@ class ViewModeTest : public ::testing::Test {
 
   StreamStateFixture fixture;
   CViewMode viewMode;
-  int relayouts = 0;
-  int channelBarLayouts = 0;
-  std::vector<int> skins;
+  int relayouts() { return fixture.port().relayouts(); }
+  int channelBarLayouts() { return fixture.port().channelBarLayouts(); }
+  std::vector<int> skins() { return fixture.port().skins(); }
 };
 
 TEST_F(ViewModeTest, ResetPicksModeAndLayoutByFamilyStandardAndResolution) {
@@ -94,15 +88,14 @@ TEST_F(ViewModeTest, PictureSizeSetsTheModeLayoutAndSkin) {
     Connect(c.model, 0, 0);
     app().b_ViewMode = app().b_ViewModeApplied = 77;
     app().w_LayoutIndex = 55;
-    relayouts = channelBarLayouts = 0;
-    skins.clear();
+    fixture.port().clear();
     EXPECT_EQ(viewMode.SetResolution(c.width, c.height), 1);
     EXPECT_EQ(app().b_ViewMode, c.mode) << c.model << " " << c.width << "x" << c.height;
     EXPECT_EQ(app().b_ViewModeApplied, c.mode);
     EXPECT_EQ(app().w_LayoutIndex, c.layout) << c.model << " " << c.width << "x" << c.height;
-    EXPECT_EQ(relayouts, 1);
-    EXPECT_EQ(channelBarLayouts, c.channelBar);
-    EXPECT_EQ(skins, c.skins) << c.model;
+    EXPECT_EQ(relayouts(), 1);
+    EXPECT_EQ(channelBarLayouts(), c.channelBar);
+    EXPECT_EQ(skins(), c.skins) << c.model;
     EXPECT_EQ(viewMode.m_wWidth, c.width);
     EXPECT_EQ(viewMode.m_wHeight, c.height);
   }
@@ -115,11 +108,11 @@ TEST_F(ViewModeTest, RecorderSwitchesToVgaWithTheFirstWidePicture) {
   viewMode.SetResolution(640, 228);
   EXPECT_EQ(app().b_ViewMode, 0);
   EXPECT_EQ(app().w_LayoutIndex, 0);
-  EXPECT_EQ(skins, std::vector<int>{0});
+  EXPECT_EQ(skins(), std::vector<int>{0});
   // The same size again re-lays nothing.
   viewMode.SetResolution(640, 228);
-  EXPECT_EQ(relayouts, 1);
-  EXPECT_EQ(skins.size(), 1u);
+  EXPECT_EQ(relayouts(), 1);
+  EXPECT_EQ(skins().size(), 1u);
 }
 
 TEST_F(ViewModeTest, P20TSmallPictureRelaysWithoutLayoutOrSkin) {
@@ -128,8 +121,8 @@ TEST_F(ViewModeTest, P20TSmallPictureRelaysWithoutLayoutOrSkin) {
   viewMode.SetResolution(160, 120);
   EXPECT_EQ(app().b_ViewMode, 4);
   EXPECT_EQ(app().w_LayoutIndex, 12);
-  EXPECT_EQ(relayouts, 1);
-  EXPECT_TRUE(skins.empty());
+  EXPECT_EQ(relayouts(), 1);
+  EXPECT_TRUE(skins().empty());
 }
 
 TEST_F(ViewModeTest, UnknownSizesAndModelsLeaveTheModeAlone) {
@@ -146,7 +139,7 @@ TEST_F(ViewModeTest, UnknownSizesAndModelsLeaveTheModeAlone) {
     EXPECT_EQ(app().b_ViewMode, 1) << c.model;
     EXPECT_EQ(app().w_LayoutIndex, 1) << c.model;
   }
-  EXPECT_EQ(relayouts, 0);
+  EXPECT_EQ(relayouts(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ptz/rs485_command.h"
+#include "app/peripheral_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,13 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/session_replies.h"
+#include "app/session_requests.h"
 #include "net/cgi_command_table.h"
-#include "net/login_replies.h"
-#include "net/login_requests.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/message_box.h"
 #include "ptz/ctrl_file.h"
 #include "ptz/device_type_table.h"
-#include "ptz/panel_key.h"
 #include "res/string_table.h"
 #include "support/devsim_fixture.h"
 

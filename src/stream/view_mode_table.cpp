@@ -1,20 +1,12 @@
-#include "stream/view_mode.h"
+#include "stream/view_mode_table.h"
 
+#include "net/device_model.h"
 
-#include "app/device_identity.h"
-#include "app/kernel_object.h"
-#include "stream/stream_hooks.h"
+namespace tavix::stream {
 
 namespace {
 
-enum class Family { kK47R, kP20T, kRecorder, kOther };
-
-Family ConnectedFamily() {
-  if (IsK47RModel() || IsH6NFamily()) return Family::kK47R;
-  if (IsP20TModel()) return Family::kP20T;
-  if (IsDvrModel()) return Family::kRecorder;
-  return Family::kOther;
-}
+using Family = ViewFamily;
 
 constexpr BYTE kAnyStandard = 0xFF;
 constexpr DWORD kOtherResolution = 0xFFFFFFFF;
@@ -102,54 +94,46 @@ constexpr SkinRow kSkinTable[] = {
 
 }  // namespace
 
-int CViewMode::ResetForFamily() {
-  KernelObject& app = *g_lpApp;
-  const Family family = ConnectedFamily();
-  if (family == Family::kOther) return 1;
-  const BYTE standard = app.b_VideoSystem;
-  const DWORD resolution = app.CSettingINI.m_dwImageResolution;
-  const bool knownStandard = standard == 0 || standard == 1;
-  if (family != Family::kP20T && !knownStandard) {
-    for (const LayoutFix& fix : kUnknownStandardFixes)
-      if (fix.family == family && fix.from == app.w_LayoutIndex) {
-        app.w_LayoutIndex = fix.to;
-        break;
-      }
-    return 1;
-  }
+ViewFamily ViewFamilyOf(std::string_view productId) {
+  if (IsK47RModel(productId) || IsH6NFamily(productId)) return Family::kK47R;
+  if (IsP20TModel(productId)) return Family::kP20T;
+  if (IsDvrModel(productId)) return Family::kRecorder;
+  return Family::kOther;
+}
+
+std::optional<ViewLayout> StartingViewLayout(ViewFamily family, BYTE standard, DWORD resolution) {
   for (const ResetRow& row : kResetTable) {
     if (row.family != family || (row.standard != kAnyStandard && row.standard != standard)) continue;
     if (row.resolution != kOtherResolution && row.resolution != resolution) continue;
-    app.b_ViewMode = row.viewMode;
-    app.b_ViewModeApplied = row.viewMode;
-    app.w_LayoutIndex = row.layout;
-    break;
+    return ViewLayout{row.viewMode, row.layout};
   }
-  return 1;
+  return std::nullopt;
 }
 
-int CViewMode::SetResolution(WORD width, WORD height) {
-  m_wWidth = width;
-  m_wHeight = height;
-  const Family family = ConnectedFamily();
-  if (family == Family::kOther) return 1;
-  KernelObject& app = *g_lpApp;
-  for (const SizeRow& row : kSizeTable) {
-    if (row.family == family && row.width == width && (row.height == kOtherHeight || row.height == height)) {
-      app.b_ViewMode = row.viewMode;
-      break;
-    }
-  }
-  if (app.b_ViewMode == app.b_ViewModeApplied) return 1;
+std::optional<WORD> UnknownStandardLayout(ViewFamily family, WORD layout) {
+  for (const LayoutFix& fix : kUnknownStandardFixes)
+    if (fix.family == family && fix.from == layout) return fix.to;
+  return std::nullopt;
+}
+
+std::optional<BYTE> ViewModeOfSize(ViewFamily family, WORD width, WORD height) {
+  for (const SizeRow& row : kSizeTable)
+    if (row.family == family && row.width == width && (row.height == kOtherHeight || row.height == height))
+      return row.viewMode;
+  return std::nullopt;
+}
+
+std::optional<WORD> LayoutOfViewMode(ViewFamily family, BYTE viewMode) {
+  std::optional<WORD> layout;
   for (const LayoutRow& row : kLayoutTable)
-    if (row.family == family && row.viewMode == app.b_ViewMode) app.w_LayoutIndex = row.layout;
-  app.b_ViewModeApplied = app.b_ViewMode;
-  const StreamHooks& hooks = streamHooks();
-  if (family == Family::kRecorder && hooks.layoutChannelBar) hooks.layoutChannelBar();
-  if (hooks.changeItemPositionForDeviceModified) hooks.changeItemPositionForDeviceModified();
-  for (const SkinRow& row : kSkinTable)
-    if (row.family == family && row.viewMode == app.b_ViewMode && hooks.applySkin) hooks.applySkin(row.viewMode);
-  return 1;
+    if (row.family == family && row.viewMode == viewMode) layout = row.layout;
+  return layout;
 }
 
-BYTE CViewMode::GetViewMode() const { return g_lpApp->b_ViewMode; }
+bool HasOwnSkin(ViewFamily family, BYTE viewMode) {
+  for (const SkinRow& row : kSkinTable)
+    if (row.family == family && row.viewMode == viewMode) return true;
+  return false;
+}
+
+}  // namespace tavix::stream

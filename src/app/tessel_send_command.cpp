@@ -1,0 +1,36 @@
+#include "app/tessel_send_command.h"
+
+#include <string_view>
+
+#include "app/kernel_object.h"
+#include "app/session_globals.h"
+
+namespace {
+
+using tavix::net::CgiDevice;
+using tavix::net::CgiExchangeNews;
+
+void applyPendingAddress(CIniSettings& settings) {
+  if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
+  if (g_fPendingServer.exchange(0)) settings.m_strServerName.set(g_strPendingServer.get());
+}
+
+}  // namespace
+
+int TesselSendCommand(BYTE command, const char* target, int targetLength, const void* body, DWORD bodyLength,
+                      CgiStatusRecord* status, int /*statusSize*/, void* reply, DWORD replyCapacity,
+                      DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout, WORD /*flag*/) {
+  if (!target || targetLength < 0 || !g_lpApp) return 0;
+  CIniSettings& settings = g_lpApp->CSettingINI;
+  const CgiDevice device{settings.m_strServerName.get(), settings.m_wWebPort.load(), LocalIpAddress.get()};
+  CgiExchangeNews news;
+  const std::string_view path(target, static_cast<std::size_t>(targetLength));
+  const int result = tavix::net::SendCgiRequest(device, command, path, body, bodyLength, status, reply, replyCapacity,
+                                                replyLength, sendTimeout, receiveTimeout, news);
+  if (news.lookedUpAddress) {
+    settings.m_szServerName.set(device.server);
+    settings.m_strServerName.set(*news.lookedUpAddress);
+  }
+  if (news.answered) applyPendingAddress(settings);
+  return result;
+}

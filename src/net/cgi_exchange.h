@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+// The status of a refused request: the second field receives the HTTP status when it
+// is not 200 and is written in no other case.
+struct CgiStatusRecord {
+  DWORD reserved = 0;
+  DWORD status = 0;
+};
+
+// Time-outs of the requests, in seconds.
+inline constexpr WORD CGI_TIMEOUT_SHORT = 15;
+inline constexpr WORD CGI_TIMEOUT_LONG = 20;
+inline constexpr WORD CGI_TIMEOUT_SYSCFG = 45;
+
+namespace tavix::net {
+
+// The request text without its body: the GET line and headers, the "Content-Length"
+// line only when there is a body, "Host:" with the PC's own address.
+std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::string_view hostAddress);
+
+// Where a request goes: the device's address text (dotted, or a host name to look up)
+// and web port, and the PC's own address for "Host:".
+struct CgiDevice {
+  std::string server;
+  WORD port = 80;
+  std::string host;
+};
+
+// What one request learnt that the session keeps: the address a login looked the
+// device's host name up to, and whether the device answered 200 (which takes over a
+// pending address or port). Filled as far as the request got, also when it failed.
+struct CgiExchangeNews {
+  std::optional<std::string> lookedUpAddress;
+  bool answered = false;
+};
+
+// Sends one device request on a new connection and reads the answer. Returns 1 when
+// the device answered 200, else 0 (the status then in `status` when given). The reply
+// body goes to `reply`, at most `replyCapacity` bytes (a longer body is cut there);
+// `replyLength` receives the bytes stored. A body that ends before its Content-Length
+// is a failure. Command 0 (login) reports a looked-up host name; command 13 (reboot)
+// succeeds once the request is sent. The whole exchange ends within `sendTimeout` +
+// `receiveTimeout` seconds; a device still trickling its reply then fails the request
+// as a receive time-out does.
+int SendCgiRequest(const CgiDevice& device, BYTE command, std::string_view target, const void* body,
+                   DWORD bodyLength, CgiStatusRecord* status, void* reply, DWORD replyCapacity, DWORD* replyLength,
+                   WORD sendTimeout, WORD receiveTimeout, CgiExchangeNews& news);
+
+// A sender with TesselSendCommand's arguments, for code below the session that sends
+// through the session's request path.
+using CgiRequestSender = int (*)(BYTE command, const char* target, int targetLength, const void* body,
+                                 DWORD bodyLength, CgiStatusRecord* status, int statusSize, void* reply,
+                                 DWORD replyCapacity, DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout,
+                                 WORD flag);
+
+}  // namespace tavix::net
