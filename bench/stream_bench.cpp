@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_header_actions.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "app/video_frame_drawing.h"
@@ -393,6 +394,9 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
   g_szSessionID = id;
   LocalIpAddress = "127.0.0.1";
 
+  // The frame headers are read as the session reads them (the P20T counts its header into the
+  // frame's length).
+  InstallFrameHeaderHooks(streamHooks());
   // Only warm-up frames are captured, so copying them costs nothing in the measured span.
   std::mutex captureLock;
   streamHooks().dispatchFrameToRecorders = [&](const BYTE* frame, DWORD length, DWORD, BOOL) {
