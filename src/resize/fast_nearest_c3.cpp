@@ -92,6 +92,45 @@ bool MakePlan(ShufflePlan& plan, std::int32_t dstWidth, const std::int32_t* colO
   GatherPiece(src, out + plan.lastStart, window[last], shuffle + last * kPiece);
 }
 
+// Destinations at least this large (a screen-sized picture) outgrow a core's cache before anyone reads
+// them: their rows are written around the cache, which spares reading every line in before it is
+// overwritten. Smaller ones stay in the cache for the next step of the drawing.
+constexpr std::int64_t kStreamedBytes = std::int64_t{4} << 20;
+constexpr std::uintptr_t kLine = 64;
+
+// Copies a finished row to the destination: whole cache lines with streaming stores, the partial
+// lines at either end with ordinary ones.
+[[gnu::target("sse2")]] void StreamRow(std::uint8_t* out, const std::uint8_t* row, std::size_t bytes) {
+  const std::size_t head = std::min<std::size_t>((kLine - reinterpret_cast<std::uintptr_t>(out) % kLine) % kLine, bytes);
+  std::memcpy(out, row, head);
+  std::size_t i = head;
+  for (; i + kLine <= bytes; i += kLine)
+    for (std::size_t q = 0; q < kLine; q += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + q),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + q)));
+  std::memcpy(out + i, row + i, bytes - i);
+}
+
+using GatherRow = void (*)(const std::uint8_t*, std::uint8_t*, const ShufflePlan&);
+
+// Each new source row is gathered once into a row that stays in the cache, then streamed to every
+// destination row that repeats it.
+[[gnu::target("sse2")]] bool StreamRows(const std::uint8_t* roi, std::uint8_t* out, std::int32_t dstStep,
+                                        std::int32_t dstHeight, const std::int32_t* rowOffset, const ShufflePlan& plan,
+                                        GatherRow gather) {
+  const auto rowBytes = static_cast<std::size_t>(plan.lastStart) + kPiece;
+  std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[rowBytes]);
+  if (!row) return false;
+  for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) {
+    if (i == 0 || rowOffset[i] != rowOffset[i - 1]) gather(roi + rowOffset[i], row.get(), plan);
+    StreamRow(out, row.get(), rowBytes);
+  }
+  // Streaming stores are ordered with nothing else: they must be visible before whoever hands the
+  // picture on learns it is done.
+  _mm_sfence();
+  return true;
+}
+
 }  // namespace
 
 bool FastNearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
@@ -100,10 +139,24 @@ bool FastNearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, st
   if (level == FastPathLevel::kScalar) return false;
   ShufflePlan plan;
   if (!MakePlan(plan, dstWidth, colOffset)) return false;
-  auto gather = level == FastPathLevel::kAvx2 ? GatherRowAvx2 : GatherRowSsse3;
+  const GatherRow gather = level == FastPathLevel::kAvx2 ? GatherRowAvx2 : GatherRowSsse3;
   const auto* roi = static_cast<const std::uint8_t*>(pRoi);
   auto* out = static_cast<std::uint8_t*>(pDst);
-  for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) gather(roi + rowOffset[i], out, plan);
+  const auto rowBytes = static_cast<std::size_t>(dstWidth) * 3;
+  // Rows that overlap are written one after the other, as the scalar gather writes them.
+  if (dstStep < 0 || static_cast<std::size_t>(dstStep) < rowBytes) {
+    for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) gather(roi + rowOffset[i], out, plan);
+    return true;
+  }
+  // An enlarged picture repeats source rows: each is gathered once, its repeats are copies.
+  if (static_cast<std::int64_t>(dstStep) * dstHeight >= kStreamedBytes)
+    return StreamRows(roi, out, dstStep, dstHeight, rowOffset, plan, gather);
+  for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) {
+    if (i > 0 && rowOffset[i] == rowOffset[i - 1])
+      std::memcpy(out, out - dstStep, rowBytes);
+    else
+      gather(roi + rowOffset[i], out, plan);
+  }
   return true;
 }
 
