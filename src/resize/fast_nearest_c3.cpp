@@ -8,6 +8,7 @@
 #include <new>
 
 #include "resize/fast_path_level.h"
+#include "resize/fast_stream_row.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -92,25 +93,6 @@ bool MakePlan(ShufflePlan& plan, std::int32_t dstWidth, const std::int32_t* colO
   GatherPiece(src, out + plan.lastStart, window[last], shuffle + last * kPiece);
 }
 
-// Destinations at least this large (a screen-sized picture) outgrow a core's cache before anyone reads
-// them: their rows are written around the cache, which spares reading every line in before it is
-// overwritten. Smaller ones stay in the cache for the next step of the drawing.
-constexpr std::int64_t kStreamedBytes = std::int64_t{4} << 20;
-constexpr std::uintptr_t kLine = 64;
-
-// Copies a finished row to the destination: whole cache lines with streaming stores, the partial
-// lines at either end with ordinary ones.
-[[gnu::target("sse2")]] void StreamRow(std::uint8_t* out, const std::uint8_t* row, std::size_t bytes) {
-  const std::size_t head = std::min<std::size_t>((kLine - reinterpret_cast<std::uintptr_t>(out) % kLine) % kLine, bytes);
-  std::memcpy(out, row, head);
-  std::size_t i = head;
-  for (; i + kLine <= bytes; i += kLine)
-    for (std::size_t q = 0; q < kLine; q += 16)
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + q),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + q)));
-  std::memcpy(out + i, row + i, bytes - i);
-}
-
 using GatherRow = void (*)(const std::uint8_t*, std::uint8_t*, const ShufflePlan&);
 
 // Each new source row is gathered once into a row that stays in the cache, then streamed to every
@@ -125,9 +107,7 @@ using GatherRow = void (*)(const std::uint8_t*, std::uint8_t*, const ShufflePlan
     if (i == 0 || rowOffset[i] != rowOffset[i - 1]) gather(roi + rowOffset[i], row.get(), plan);
     StreamRow(out, row.get(), rowBytes);
   }
-  // Streaming stores are ordered with nothing else: they must be visible before whoever hands the
-  // picture on learns it is done.
-  _mm_sfence();
+  FinishStreamedRows();
   return true;
 }
 
