@@ -65,8 +65,10 @@ std::vector<BYTE> NoisyPicture(int width, int height) {
 }
 
 // The full-screen zoom done while copying gives the resize engine's own nearest zoom, turned top
-// down: screen sizes with repeated and skipped lines and columns, clipped, and a picture too wide
-// to learn the map of, which the engine zooms itself.
+// down: screen sizes with repeated and skipped lines and columns, clipped, odd sizes whose last
+// four pixels overlap the ones before, rows narrower than a 16-byte load, a shrink too strong for
+// one load per four pixels, and a picture too wide to learn the map of, which the engine zooms
+// itself.
 TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
   struct Case {
     int width, height, zoomWidth, zoomHeight;
@@ -76,6 +78,12 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
                          {352, 240, 1366, 768, QSize(1366, 768)},
                          {720, 576, 640, 400, QSize(640, 400)},
                          {704, 480, 1920, 1080, QSize(1000, 700)},
+                         {703, 479, 1921, 1081, QSize(1921, 1081)},
+                         {13, 7, 41, 17, QSize(41, 17)},
+                         {6, 2, 7, 5, QSize(7, 5)},
+                         {5, 3, 9, 4, QSize(9, 4)},
+                         {3, 2, 3, 9, QSize(3, 9)},
+                         {800, 4, 150, 9, QSize(150, 9)},
                          {5000, 3, 90, 7, QSize(90, 7)}};
   for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
     resize::SetFastPathLevel(level);
@@ -104,6 +112,32 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
     }
   }
   resize::SetFastPathLevel(resize::SupportedFastPathLevel());
+}
+
+// A screen-sized picture lives in memory the image itself frees: a copy the window still holds
+// keeps its pixels while the writer fills its slot again and again, and outlives the mailbox.
+TEST(PublishPicture, KeepsAHeldScreenPictureWhileTheWriterGoesOn) {
+  const std::vector<BYTE> first = NoisyPicture(704, 480);
+  const std::vector<BYTE> second = NoisyPicture(704, 480);
+  std::vector<BYTE> other(second.rbegin(), second.rend());
+  VideoPicture picture{first.data(), 704, 480, true};
+  picture.zoomWidth = 1920;
+  picture.zoomHeight = 1080;
+  QImage held;
+  QImage expected;
+  {
+    FrameMailbox mailbox;
+    PublishPicture(mailbox, picture, QPoint(0, 0), QSize(1920, 1080));
+    held = mailbox.takeNewest().image;
+    expected = held.copy();
+    picture.rows = other.data();
+    for (int i = 0; i < FrameMailbox::kSlots + 1; ++i) {
+      PublishPicture(mailbox, picture, QPoint(0, 0), QSize(1920, 1080));
+      EXPECT_NE(mailbox.takeNewest().image, expected);
+    }
+    mailbox.clear();
+  }
+  EXPECT_EQ(held, expected);
 }
 
 TEST(PublishPicture, AsksOneRepaintUntilTheWindowAcknowledges) {
