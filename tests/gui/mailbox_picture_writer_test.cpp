@@ -13,6 +13,9 @@
 namespace tavix::gui {
 namespace {
 
+constexpr resize::FastPathLevel kLevels[] = {resize::FastPathLevel::kScalar, resize::FastPathLevel::kSsse3,
+                                             resize::FastPathLevel::kAvx2};
+
 // A bottom-up picture whose pixel (x, buffer row r) is blue x, green r, red 200.
 std::vector<BYTE> Picture(int width, int height) {
   std::vector<BYTE> rows(static_cast<std::size_t>(width) * height * 3);
@@ -26,15 +29,18 @@ std::vector<BYTE> Picture(int width, int height) {
   return rows;
 }
 
-// Widths around the four-pixel steps of the vector copy, clipped and not, at the plain level and
-// the processor's own.
+// Widths around the four- and eight-pixel steps of the vector copies, clipped and not, at every
+// level the processor has.
 TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
   struct Case {
     int width, height;
     QSize clip;
   };
-  const Case kCases[] = {{5, 4, QSize(3, 10)}, {6, 2, QSize(6, 2)}, {7, 3, QSize(7, 2)}, {37, 5, QSize(100, 5)}};
-  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+  const Case kCases[] = {{5, 4, QSize(3, 10)},   {6, 2, QSize(6, 2)},   {7, 3, QSize(7, 2)},
+                         {10, 2, QSize(10, 2)}, {11, 3, QSize(11, 3)}, {19, 2, QSize(19, 2)},
+                         {37, 5, QSize(100, 5)}};
+  for (const auto level : kLevels) {
+    if (level > resize::SupportedFastPathLevel()) continue;
     resize::SetFastPathLevel(level);
     for (const auto& c : kCases) {
       FrameMailbox mailbox;
@@ -85,7 +91,8 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
                          {3, 2, 3, 9, QSize(3, 9)},
                          {800, 4, 150, 9, QSize(150, 9)},
                          {5000, 3, 90, 7, QSize(90, 7)}};
-  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+  for (const auto level : kLevels) {
+    if (level > resize::SupportedFastPathLevel()) continue;
     resize::SetFastPathLevel(level);
     for (const auto& c : kCases) {
       const std::vector<BYTE> rows = NoisyPicture(c.width, c.height);
