@@ -42,20 +42,6 @@ void ExpandRow(const BYTE* from, std::uint32_t* to, int begin, int width) {
   ExpandRow(from, to, x, width);
 }
 
-// Eight pixels a step: a 32-byte load whose two halves are moved to start at a pixel each.
-[[gnu::target("avx2")]] void ExpandRowAvx2(const BYTE* from, std::uint32_t* to, int width) {
-  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
-                                          -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  int x = 0;
-  for (; x + 11 <= width; x += 8) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 3 * x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
-                        _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, halves), spread), opaque));
-  }
-  ExpandRowSsse3(from + 3 * x, to + x, width - x);
-}
 #endif
 
 using RowExpander = void (*)(const BYTE* from, std::uint32_t* to, int width);
@@ -67,14 +53,7 @@ void GatherColumns(const std::uint32_t* from, const int* columns, std::uint32_t*
 
 RowExpander ChooseExpander() {
 #if defined(__x86_64__) || defined(__i386__)
-  switch (tavix::resize::ActiveFastPathLevel()) {
-    case tavix::resize::FastPathLevel::kAvx2:
-      return ExpandRowAvx2;
-    case tavix::resize::FastPathLevel::kSsse3:
-      return ExpandRowSsse3;
-    case tavix::resize::FastPathLevel::kScalar:
-      break;
-  }
+  if (tavix::resize::ActiveFastPathLevel() != tavix::resize::FastPathLevel::kScalar) return ExpandRowSsse3;
 #endif
   return [](const BYTE* from, std::uint32_t* to, int width) { ExpandRow(from, to, 0, width); };
 }

@@ -29,8 +29,8 @@ std::vector<BYTE> Picture(int width, int height) {
   return rows;
 }
 
-// Widths around the four- and eight-pixel steps of the vector copies, clipped and not, at every
-// level the processor has.
+// Widths around the four-pixel steps of the vector copy, clipped and not, at every level the
+// processor has.
 TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
   struct Case {
     int width, height;
