@@ -45,12 +45,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_header_actions.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "app/video_frame_drawing.h"
 #include "gui/frame_mailbox.h"
 #include "gui/mailbox_picture_writer.h"
 #include "net/blocking_socket.h"
+#include "platform/picture_memory.h"
 #include "platform/thread.h"
 #include "resize/resize.h"
 #include "stream/jpeg_decoder.h"
@@ -217,22 +219,24 @@ std::string Item(const std::string& reply, const std::string& key) {
 class Painter {
  public:
   Painter() : doubledLines_(DRAW_BUFFER_SIZE), screen_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3) {}
+  bool ready() const { return doubledLines_.data() && screen_.data(); }
 
   // The picture as the window shows it; its rows are null when a resize failed.
   VideoPicture paint(const BYTE* picture, int width, int height, bool doubled, bool zoom = true) {
+    if (!ready()) return {nullptr, width, height, zoom};
     std::int32_t status = 0;
     if (doubled) {
-      status |= vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, doubledLines_.data(),
-                                  width * 3, {width, 2 * height}, 1.0, 2.0, kInterLinear);
-      picture = doubledLines_.data();
+      status |= vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, lines(), width * 3,
+                                  {width, 2 * height}, 1.0, 2.0, kInterLinear);
+      picture = lines();
       height *= 2;
     }
     if (zoom) {
       status |=
-          vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, screen_.data(),
+          vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, screen(),
                             kScreenWidth * 3, {kScreenWidth, kScreenHeight}, static_cast<double>(kScreenWidth) / width,
                             static_cast<double>(kScreenHeight) / height, kInterNearest);
-      picture = screen_.data();
+      picture = screen();
       width = kScreenWidth;
       height = kScreenHeight;
     }
@@ -240,8 +244,12 @@ class Painter {
   }
 
  private:
-  std::vector<BYTE> doubledLines_;
-  std::vector<BYTE> screen_;
+  BYTE* lines() const { return reinterpret_cast<BYTE*>(doubledLines_.data()); }
+  BYTE* screen() const { return reinterpret_cast<BYTE*>(screen_.data()); }
+
+  // Kept as the client keeps its pictures.
+  tavix::platform::PictureMemory doubledLines_;
+  tavix::platform::PictureMemory screen_;
 };
 
 // The main window as the drawing sees it, over a frame mailbox, and the paint of the newest picture
@@ -358,13 +366,15 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
   Get(simulator.port(), "/Getdeviceinfo.cgi?Cookie=" + id + "&RES=0&QUA=0&NEWHR=1");
 
   KernelObject& app = *g_lpApp;
-  std::vector<BYTE> socketBuffer(2 * SOCKET_BUFFER_SIZE), compose(IMAGE_BUFFER_SIZE), image(IMAGE_BUFFER_SIZE);
+  // The pictures' buffers as the client allocates them.
+  std::vector<BYTE> socketBuffer(2 * SOCKET_BUFFER_SIZE), compose(IMAGE_BUFFER_SIZE);
+  tavix::platform::PictureMemory image(IMAGE_BUFFER_SIZE), drawBuffer(DRAW_BUFFER_SIZE);
+  if (!image.data() || !drawBuffer.data()) return false;
   std::vector<SocketFrameInfo> infos(2);
   app.lp_SocketBuffer = socketBuffer.data();
   app.lp_ComposeBuffer = compose.data();
-  app.lp_ImageBuffer = image.data();
-  std::vector<BYTE> drawBuffer(DRAW_BUFFER_SIZE);
-  app.lp_DrawBuffer = drawBuffer.data();
+  app.lp_ImageBuffer = reinterpret_cast<BYTE*>(image.data());
+  app.lp_DrawBuffer = reinterpret_cast<BYTE*>(drawBuffer.data());
   app.lp_SocketFrameInfo = infos.data();
   app.w_SocketBufferCount = 2;
   app.w_ImageBufferCount = 1;
@@ -390,6 +400,9 @@ bool RunPipeline(const BenchCase& c, int fps, int frames, bool timeLatency, RunR
   g_szSessionID = id;
   LocalIpAddress = "127.0.0.1";
 
+  // The frame headers are read as the session reads them (the P20T counts its header into the
+  // frame's length).
+  InstallFrameHeaderHooks(streamHooks());
   // Only warm-up frames are captured, so copying them costs nothing in the measured span.
   std::mutex captureLock;
   streamHooks().dispatchFrameToRecorders = [&](const BYTE* frame, DWORD length, DWORD, BOOL) {
@@ -481,16 +494,17 @@ bool RunWithRetries(const BenchCase& c, int fps, int frames, bool timeLatency, R
 
 // CPU time per frame of decoding and painting the captured frames alone on this thread.
 double WorkUsPerFrame(const BenchCase& c, const std::vector<std::vector<BYTE>>& jpegs, int frames) {
-  std::vector<BYTE> picture(IMAGE_BUFFER_SIZE);
+  tavix::platform::PictureMemory memory(IMAGE_BUFFER_SIZE);
+  auto* picture = reinterpret_cast<BYTE*>(memory.data());
   Painter painter;
   tavix::gui::FrameMailbox mailbox;
   QImage screen(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
   WORD width = 0, height = 0;
   auto once = [&](int i) {
     const auto& jpeg = jpegs[static_cast<std::size_t>(i) % jpegs.size()];
-    DecodeJpegToDib(jpeg.data(), static_cast<DWORD>(jpeg.size()), picture.data(), picture.size(), &width, &height);
+    DecodeJpegToDib(jpeg.data(), static_cast<DWORD>(jpeg.size()), picture, memory.size(), &width, &height);
     const bool zoom = c.sink != Sink::kWindow;
-    const VideoPicture shown = painter.paint(picture.data(), width, height, c.doubled, zoom);
+    const VideoPicture shown = painter.paint(picture, width, height, c.doubled, zoom);
     if (c.sink == Sink::kPainter || !shown.rows) return;
     // The window's share: the copy into the mailbox and the paint of the picture.
     const QPoint origin = zoom ? QPoint(0, 0) : QPoint(kVideoLeft, kVideoTop);

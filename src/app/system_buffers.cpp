@@ -6,6 +6,7 @@
 #include "app/kernel_object.h"
 #include "app/session_resources.h"
 #include "app/worker_threads.h"
+#include "platform/picture_memory.h"
 #include "settings/system_config.h"
 
 using tavix::app::kFrameScratchSize;
@@ -29,6 +30,19 @@ T* allocate(std::size_t count, int& index) {
   return refuse ? nullptr : new (std::nothrow) T[count];
 }
 
+// The buffers every frame's picture sweeps whole.
+BYTE* allocatePicture(std::size_t bytes, int& index) {
+  const int failFrom = gFailFrom.load();
+  const bool refuse = failFrom >= 0 && index >= failFrom;
+  ++index;
+  return refuse ? nullptr : reinterpret_cast<BYTE*>(tavix::platform::allocatePictureMemory(bytes));
+}
+
+void releasePicture(BYTE*& buffer) {
+  tavix::platform::freePictureMemory(reinterpret_cast<std::byte*>(buffer));
+  buffer = nullptr;
+}
+
 template <typename T>
 void release(T*& buffer) {
   delete[] buffer;
@@ -48,11 +62,11 @@ BOOL AllocateSystemBuffer() {
   int index = 0;
   app.lp_SocketBuffer = allocate<BYTE>(kSocketBufferCount * SOCKET_BUFFER_SIZE, index);
   app.lp_ComposeBuffer = allocate<BYTE>(IMAGE_BUFFER_SIZE, index);
-  app.lp_ImageBuffer = allocate<BYTE>(kImageBufferCount * IMAGE_BUFFER_SIZE, index);
+  app.lp_ImageBuffer = allocatePicture(kImageBufferCount * IMAGE_BUFFER_SIZE, index);
   app.lp_SocketFrameInfo = allocate<SocketFrameInfo>(kSocketBufferCount, index);
   const bool recorders = app.C_FrameRing.Allocate() && app.C_AlarmRecord.AllocateBuffer() &&
                          app.C_UserRecord.AllocateBuffer() && app.C_SchRecord.AllocateBuffer();
-  app.lp_DrawBuffer = allocate<BYTE>(DRAW_BUFFER_SIZE, index);
+  app.lp_DrawBuffer = allocatePicture(DRAW_BUFFER_SIZE, index);
   app.lp_ImageScratch = allocate<BYTE>(kImageScratchSize, index);
   app.lp_FrameScratch = allocate<BYTE>(kFrameScratchSize, index);
   app.lp_PreviewBuffer = allocate<BYTE>(kPreviewBufferSize, index);
@@ -75,7 +89,7 @@ BOOL AllocateSystemBuffer() {
 BOOL FreeSystemBuffer() {
   KernelObject& app = *g_lpApp;
   release(app.lp_ComposeBuffer);
-  release(app.lp_ImageBuffer);
+  releasePicture(app.lp_ImageBuffer);
   release(app.lp_ScreenBuffer);
   release(app.lp_SocketBuffer);
   release(app.lp_SocketFrameInfo);
@@ -85,7 +99,7 @@ BOOL FreeSystemBuffer() {
   app.C_UserRecord.FreeBuffer();
   app.C_SchRecord.FreeBuffer();
   g_AlarmDB.AlarmDB_FreeBuffer();
-  release(app.lp_DrawBuffer);
+  releasePicture(app.lp_DrawBuffer);
   release(app.lp_ImageScratch);
   release(app.lp_FrameScratch);
   return 1;

@@ -1,24 +1,31 @@
 #include "gui/gui_call_queue.h"
 
-#include <QMetaObject>
+#include "gui/gui_inbox.h"
 
 namespace tavix::gui {
 
-GuiCallQueue::GuiCallQueue(QObject* window) : target_(std::make_shared<Target>()) { target_->window = window; }
+GuiCallQueue::GuiCallQueue() : target_(std::make_shared<Target>()) { openGuiInbox(); }
 
 GuiCallQueue::~GuiCallQueue() { close(); }
 
 bool GuiCallQueue::post(std::function<void()> call) const {
-  std::lock_guard guard(target_->lock);
-  if (!target_->window) return false;
-  // Qt drops a queued call whose context object is destroyed before it runs.
-  QMetaObject::invokeMethod(target_->window, std::move(call), Qt::QueuedConnection);
-  return true;
+  {
+    std::lock_guard guard(target_->lock);
+    if (!target_->open) return false;
+  }
+  // Checked again where it runs: the window may close while the call waits its turn.
+  return postToGuiThread([target = target_, call = std::move(call)] {
+    {
+      std::lock_guard guard(target->lock);
+      if (!target->open) return;
+    }
+    call();
+  });
 }
 
 void GuiCallQueue::close() {
   std::lock_guard guard(target_->lock);
-  target_->window = nullptr;
+  target_->open = false;
 }
 
 }  // namespace tavix::gui

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,12 +7,13 @@
 namespace tavix::gui {
 
 // How a worker thread calls into a window: the call, with its arguments copied into the
-// function object, is queued to the window's thread and post() returns at once. After
-// close() (the window is going) further calls are dropped, so a late worker never
-// reaches a destroyed window.
+// function object, goes through the GUI thread's inbox (gui_inbox.h) and post() returns at
+// once. After close() (the window is going) further calls are refused and those still
+// queued are dropped when their turn comes, so a late worker never reaches a destroyed
+// window. Construct and close on the GUI thread; post from any thread.
 class GuiCallQueue {
  public:
-  explicit GuiCallQueue(QObject* window);
+  GuiCallQueue();
   ~GuiCallQueue();
   GuiCallQueue(const GuiCallQueue&) = delete;
   GuiCallQueue& operator=(const GuiCallQueue&) = delete;
@@ -27,7 +26,7 @@ class GuiCallQueue {
  private:
   struct Target {
     std::mutex lock;
-    QObject* window;
+    bool open = true;
   };
   std::shared_ptr<Target> target_;
 };

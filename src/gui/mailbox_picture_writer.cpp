@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "gui/nearest_zoom_map.h"
+#include "gui/opaque_row_shuffle.h"
+#include "platform/picture_memory.h"
 #include "resize/fast_path_level.h"
+#include "resize/fast_stream_row.h"
 #include "resize/resize.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -40,36 +43,14 @@ void ExpandRow(const BYTE* from, std::uint32_t* to, int begin, int width) {
   }
   ExpandRow(from, to, x, width);
 }
+
 #endif
 
 using RowExpander = void (*)(const BYTE* from, std::uint32_t* to, int width);
 
 // Destination pixel x takes source pixel columns[x] of a widened row.
-void GatherColumns(const std::uint32_t* from, const int* columns, std::uint32_t* to, int begin, int width) {
-  for (int x = begin; x < width; ++x) to[x] = from[columns[x]];
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void GatherColumnsAvx2(const std::uint32_t* from, const int* columns, std::uint32_t* to,
-                                               int begin, int width) {
-  int x = begin;
-  for (; x + 8 <= width; x += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
-                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), at, 4));
-  }
-  GatherColumns(from, columns, to, x, width);
-}
-#endif
-
-using ColumnGatherer = void (*)(const std::uint32_t* from, const int* columns, std::uint32_t* to, int begin,
-                                int width);
-
-ColumnGatherer ChooseGatherer() {
-#if defined(__x86_64__) || defined(__i386__)
-  if (tavix::resize::ActiveFastPathLevel() == tavix::resize::FastPathLevel::kAvx2) return GatherColumnsAvx2;
-#endif
-  return GatherColumns;
+void GatherColumns(const std::uint32_t* from, const int* columns, std::uint32_t* to, int width) {
+  for (int x = 0; x < width; ++x) to[x] = from[columns[x]];
 }
 
 RowExpander ChooseExpander() {
@@ -84,7 +65,10 @@ RowExpander ChooseExpander() {
 struct ZoomState {
   NearestZoomMap map;
   bool learnt = false;
-  std::vector<std::uint32_t> sourceLine;  // one source row, already 32-bit
+  OpaqueRowShuffle shuffle;
+  bool shuffled = false;                  // the map's columns fit the one-step shuffle
+  std::vector<std::uint32_t> sourceLine;  // one source row, already 32-bit, when they do not
+  std::vector<std::uint32_t> line;        // the zoomed row being repeated
   std::vector<BYTE> fallback;             // the engine's own zoom, when no map could be learnt
 };
 
@@ -93,15 +77,29 @@ bool Matches(const NearestZoomMap& map, int width, int height, int zoomWidth, in
          map.zoomHeight == zoomHeight;
 }
 
+void Learn(ZoomState& state, int width, int height, int zoomWidth, int zoomHeight) {
+  state.learnt = LearnNearestZoom(width, height, zoomWidth, zoomHeight, state.map);
+  if (!state.learnt) state.map = NearestZoomMap{width, height, zoomWidth, zoomHeight, {}, {}};
+  state.shuffled = state.learnt && MakeOpaqueRowShuffle(state.map.columns.data(), zoomWidth, width, state.shuffle);
+  state.sourceLine.resize(state.learnt ? static_cast<std::size_t>(width) : 0);
+  state.line.resize(state.learnt ? static_cast<std::size_t>(zoomWidth) : 0);
+}
+
+// One zoomed row of the source row `from` into state.line.
+void ZoomRow(ZoomState& state, const BYTE* from, RowExpander expand) {
+  if (state.shuffled && ShuffleOpaqueRow(from, state.shuffle, state.line.data())) return;
+  expand(from, state.sourceLine.data(), state.map.sourceWidth);
+  GatherColumns(state.sourceLine.data(), state.map.columns.data(), state.line.data(), state.map.zoomWidth);
+}
+
 // Writes the top-left width x height of the picture zoomed to zoomWidth x zoomHeight, top down:
-// each source row is widened once, its columns gathered, and a line repeated is copied.
+// each source row is zoomed once into a row that stays in the cache, then copied to every line
+// that repeats it, around the cache when the picture is screen-sized.
 void WriteZoomed(const VideoPicture& picture, int zoomWidth, int zoomHeight, QImage& image, int width, int height,
                  RowExpander expand) {
   thread_local ZoomState state;
-  if (!Matches(state.map, picture.width, picture.height, zoomWidth, zoomHeight)) {
-    state.learnt = LearnNearestZoom(picture.width, picture.height, zoomWidth, zoomHeight, state.map);
-    if (!state.learnt) state.map = NearestZoomMap{picture.width, picture.height, zoomWidth, zoomHeight, {}, {}};
-  }
+  if (!Matches(state.map, picture.width, picture.height, zoomWidth, zoomHeight))
+    Learn(state, picture.width, picture.height, zoomWidth, zoomHeight);
   const auto rowBytes = static_cast<std::size_t>(picture.width) * 3;
   if (!state.learnt) {
     const auto zoomRowBytes = static_cast<std::size_t>(zoomWidth) * 3;
@@ -115,21 +113,37 @@ void WriteZoomed(const VideoPicture& picture, int zoomWidth, int zoomHeight, QIm
              reinterpret_cast<std::uint32_t*>(image.scanLine(y)), width);
     return;
   }
-  state.sourceLine.resize(static_cast<std::size_t>(picture.width));
-  const int* columns = state.map.columns.data();
-  const ColumnGatherer gather = ChooseGatherer();
+  std::uint8_t* bits = image.bits();
+  const auto step = static_cast<std::size_t>(image.bytesPerLine());
+  const auto lineBytes = static_cast<std::size_t>(width) * 4;
+  const bool streamed = static_cast<std::int64_t>(step) * height >= tavix::resize::kStreamedBytes;
+  const auto* line = reinterpret_cast<const std::uint8_t*>(state.line.data());
   int previous = -1;
   for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
     const int source = state.map.rows[zoomHeight - 1 - y];
-    if (source == previous) {
-      std::memcpy(line, image.constScanLine(y - 1), static_cast<std::size_t>(width) * 4);
-      continue;
-    }
-    expand(picture.rows + source * rowBytes, state.sourceLine.data(), picture.width);
-    gather(state.sourceLine.data(), columns, line, 0, width);
+    if (source != previous) ZoomRow(state, picture.rows + source * rowBytes, expand);
     previous = source;
+    if (streamed)
+      tavix::resize::StreamRow(bits + y * step, line, lineBytes);
+    else
+      std::memcpy(bits + y * step, line, lineBytes);
   }
+  if (streamed) tavix::resize::FinishStreamedRows();
+}
+
+// Memory for a picture the size of a screen is asked in huge pages (a sweep of it then takes a few
+// address translations); the image frees it when its last copy goes, whichever thread holds that.
+constexpr qsizetype kHugePageWorth = qsizetype{1} << 20;
+
+QImage MakeImage(int width, int height) {
+  const qsizetype lineBytes = qsizetype{width} * 4;
+  if (lineBytes * height >= kHugePageWorth) {
+    if (std::byte* memory = tavix::platform::allocatePictureMemory(static_cast<std::size_t>(lineBytes * height)))
+      return QImage(
+          reinterpret_cast<uchar*>(memory), width, height, lineBytes, QImage::Format_RGB32,
+          [](void* info) { tavix::platform::freePictureMemory(static_cast<std::byte*>(info)); }, memory);
+  }
+  return QImage(width, height, QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -143,16 +157,18 @@ bool PublishPicture(FrameMailbox& mailbox, const VideoPicture& picture, QPoint o
   const int height = std::clamp(clip.height(), 0, shownHeight);
   VideoFrame& slot = mailbox.writeSlot();
   if (slot.image.width() != width || slot.image.height() != height || slot.image.format() != QImage::Format_RGB32)
-    slot.image = QImage(width, height, QImage::Format_RGB32);
+    slot.image = MakeImage(width, height);
   const RowExpander expand = ChooseExpander();
   if (zoomed) {
     WriteZoomed(picture, shownWidth, shownHeight, slot.image, width, height, expand);
   } else {
     const auto rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    std::uint8_t* bits = slot.image.bits();
+    const auto step = static_cast<std::size_t>(slot.image.bytesPerLine());
     // The picture's top line is its last buffer row.
     for (int y = 0; y < height; ++y)
-      expand(picture.rows + (picture.height - 1 - y) * rowBytes,
-             reinterpret_cast<std::uint32_t*>(slot.image.scanLine(y)), width);
+      expand(picture.rows + (picture.height - 1 - y) * rowBytes, reinterpret_cast<std::uint32_t*>(bits + y * step),
+             width);
   }
   slot.origin = origin;
   slot.fullScreen = picture.fullScreen;

@@ -2,10 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
-#include <QThread>
 #include <QWidget>
 
+#include "gui/gui_inbox.h"
 #include "platform/message_box.h"
 #include "res/string_table.h"
 
@@ -23,11 +22,6 @@ struct ServiceSlot {
 ServiceSlot& slot() {
   static ServiceSlot s;
   return s;
-}
-
-bool onGuiThread() {
-  const auto* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
 }
 
 }  // namespace
@@ -63,22 +57,16 @@ std::shared_ptr<MessageBoxService> messageBoxService() {
 }
 
 void showMessageBox(QWidget* parent, const QString& text) {
-  if (onGuiThread()) {
+  if (isGuiThread()) {
     messageBoxService()->show(parent, text);
     return;
   }
-  auto* app = QCoreApplication::instance();
-  if (!app) return;
-  // A worker never waits for the box: it is queued to the GUI thread.
-  QPointer<QWidget> owner(parent);
-  const bool hadParent = parent != nullptr;
-  QMetaObject::invokeMethod(
-      app,
-      [owner, hadParent, text] {
-        if (hadParent && !owner) return;
-        messageBoxService()->show(owner.data(), text);
-      },
-      Qt::QueuedConnection);
+  // A worker never waits for the box: it is queued to the GUI thread. Whether the parent
+  // still exists is asked there, among the live widgets, without touching the pointer.
+  postToGuiThread([parent, text] {
+    if (parent && !QApplication::allWidgets().contains(parent)) return;
+    messageBoxService()->show(parent, text);
+  });
 }
 
 void showMessageBoxId(QWidget* parent, unsigned stringId) {
@@ -87,6 +75,7 @@ void showMessageBoxId(QWidget* parent, unsigned stringId) {
 }
 
 void installRuntimeMessageBoxes() {
+  openGuiInbox();
   platform::setMessageBoxSink([](std::string_view text) {
     showMessageBox(nullptr, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   });

@@ -1,11 +1,10 @@
 #include "gui/vtx_button.h"
 
 #include <QEnterEvent>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 
+#include "gui/gui_inbox.h"
 #include "gui/skin_image.h"
 
 CVtxButton::CVtxButton(QWidget* parent) : QAbstractButton(parent) {
@@ -241,9 +240,9 @@ void CVtxButton::releaseNumbered() {
 }
 
 void CVtxButton::requestRepaint() {
-  if (QThread::currentThread() == thread()) {
+  if (tavix::gui::isGuiThread()) {
     update();
   } else {
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    repaints_.post([this] { update(); });
   }
 }

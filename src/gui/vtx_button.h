@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/button_shape.h"
+#include "gui/gui_call_queue.h"
 #include "platform/types.h"
 
 // Button styles (several may be set; the first test that matches decides).
@@ -99,4 +100,6 @@ class CVtxButton : public QAbstractButton {
   std::vector<QImage> m_pHoverImages;
   Shown shown_;
   CButtonShape m_Shape;
+  // Repaints asked for off the GUI thread; closed with the button.
+  tavix::gui::GuiCallQueue repaints_;
 };

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "gui/gui_inbox.h"
+
 namespace tavix::gui {
 
 QEvent::Type WindowMessageEvent::eventType() {
@@ -9,15 +11,27 @@ QEvent::Type WindowMessageEvent::eventType() {
   return type;
 }
 
-// Holds the window only while it is registered: the lock makes a post and the end of
-// the registration exclude each other, so no event is ever posted to a dead object.
-class WindowRegistration::Sink : public platform::MessageSink {
+// Holds the window only while it is registered. A post goes through the GUI thread's inbox,
+// in one order with the windows' queued calls, and is delivered there only if the
+// registration still holds, so no message ever reaches a dead object.
+class WindowRegistration::Sink : public platform::MessageSink, public std::enable_shared_from_this<Sink> {
  public:
   explicit Sink(QObject* window) : window_(window) {}
 
   void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
-    std::lock_guard guard(lock_);
-    if (window_) QCoreApplication::postEvent(window_, new WindowMessageEvent(msg, wParam, lParam));
+    postToGuiThread([sink = shared_from_this(), msg, wParam, lParam] { sink->deliver(msg, wParam, lParam); });
+  }
+
+  void deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    QObject* window = nullptr;
+    {
+      std::lock_guard guard(lock_);
+      window = window_;
+    }
+    // Detaching happens on this thread too, so the window cannot go during the call.
+    if (!window) return;
+    WindowMessageEvent event(msg, wParam, lParam);
+    QCoreApplication::sendEvent(window, &event);
   }
 
   void detach() {
@@ -31,6 +45,7 @@ class WindowRegistration::Sink : public platform::MessageSink {
 };
 
 WindowRegistration::WindowRegistration(QObject* window) : sink_(std::make_shared<Sink>(window)) {
+  openGuiInbox();
   handle_ = platform::registerWindow(sink_);
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/kernel_object.h"
+#include "gui/gui_call_queue.h"
 #include "login/body_drag.h"
 
 const std::array<tavix::gui::MessageRoute<CBuzzerDialog>, 2> CBuzzerDialog::kMessageRoutes = {{
@@ -54,9 +55,10 @@ void CBuzzerDialog::OnShortBuzzer() { sendWithoutInput(&BuzzerRequests::OnShortB
 
 void CBuzzerDialog::sendWithoutInput(void (BuzzerRequests::*press)()) {
   QEventLoop wait;
-  std::thread worker([this, press, &wait] {
+  tavix::gui::GuiCallQueue calls;
+  std::thread worker([this, press, &wait, &calls] {
     (requests_.*press)();
-    QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    calls.post([&wait] { wait.quit(); });
   });
   wait.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();

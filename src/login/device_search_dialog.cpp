@@ -81,7 +81,7 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
     : QDialog(parent),
       m_DeviceList(new QTreeWidget(this)),
       m_timer(new QTimer(this)),
-      calls_(std::make_unique<tavix::gui::GuiCallQueue>(this)) {
+      calls_(std::make_unique<tavix::gui::GuiCallQueue>()) {
   setObjectName("158");
   setWindowTitle("SEARCH");
   LocalIpAddress.set(tavix::platform::localIpv4());

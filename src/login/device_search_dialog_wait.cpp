@@ -1,8 +1,8 @@
 #include "login/device_search_dialog_wait.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 
+#include "gui/gui_call_queue.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
@@ -10,9 +10,10 @@ namespace tavix::login {
 
 void runWhileWindowsWait(std::string name, std::function<void()> call) {
   QEventLoop loop;
+  tavix::gui::GuiCallQueue calls;
   auto worker = StartWorkerThread(std::move(name), [&] {
     call();
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    calls.post([&loop] { loop.quit(); });
     return 0u;
   });
   if (!worker) {

@@ -48,6 +48,10 @@ bool LoginConnector::Start(const LoginCredentials& credentials) {
   Stop();
   tp::closeHandle(m_hAnimateStopEvent);
   m_hAnimateStopEvent = tp::createEvent(false, false);
+  {
+    std::lock_guard guard(postLock_);
+    failed_ = false;
+  }
   m_hLoginThread = StartWorkerThread("LoginThread", [this, credentials] { return loginThreadProc(credentials); });
   if (!m_hLoginThread) return false;
   m_hAnimateThread =
@@ -66,6 +70,8 @@ void LoginConnector::endThreads() {
 }
 
 void LoginConnector::fail(WORD code) {
+  std::lock_guard guard(postLock_);
+  failed_ = true;
   m_bAnimating = false;
   tp::setEvent(m_hAnimateStopEvent);
   tp::postMessage(window_, WM_LOGIN_FAILED, code, 0);
@@ -104,7 +110,10 @@ DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
 }
 
 DWORD LoginConnector::animateThreadProc(tp::Handle stop) {
-  tp::postMessage(window_, WM_LOGIN_ANIMATE, 0, 0);
-  while (tp::waitOne(stop, kAnimatePeriodMs) == tp::kWaitTimeout) tp::postMessage(window_, WM_LOGIN_ANIMATE, 0, 0);
+  do {
+    std::lock_guard guard(postLock_);
+    if (failed_) break;
+    tp::postMessage(window_, WM_LOGIN_ANIMATE, 0, 0);
+  } while (tp::waitOne(stop, kAnimatePeriodMs) == tp::kWaitTimeout);
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/sync.h"
@@ -51,4 +52,7 @@ class LoginConnector {
   tavix::platform::Handle m_hAnimateStopEvent;
   tavix::platform::Handle m_hLoginThread;
   tavix::platform::Handle m_hAnimateThread;
+  // The failure and the animation ticks are posted under one lock, so no tick follows it.
+  std::mutex postLock_;
+  bool failed_ = false;
 };

@@ -94,7 +94,7 @@ CUpgradeFWDlg::CUpgradeFWDlg(QWidget* parent)
       m_cancel(new QPushButton("Cancel", this)),
       m_success(new QPushButton("Success", this)),
       registration_(std::make_unique<tavix::gui::WindowRegistration>(this)),
-      calls_(std::make_unique<tavix::gui::GuiCallQueue>(this)) {
+      calls_(std::make_unique<tavix::gui::GuiCallQueue>()) {
   setObjectName("316");
   setWindowTitle("Upgrade Firware");
   m_version->setObjectName(QString::number(IDC_VERSION));

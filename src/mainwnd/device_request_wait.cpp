@@ -1,14 +1,13 @@
 #include "mainwnd/device_request_wait.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <thread>
 
 #include "app/tessel_send_command.h"
+#include "gui/gui_call_queue.h"
+#include "gui/gui_inbox.h"
 #include "net/cgi_query.h"
 
 using tavix::net::CGI_TIMEOUT_SHORT;
@@ -16,16 +15,16 @@ using tavix::net::CGI_TIMEOUT_SHORT;
 namespace tavix::mainwnd {
 
 void RunDeviceRequest(const std::function<void()>& request) {
-  const auto* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) {
+  if (!tavix::gui::isGuiThread()) {
     request();
     return;
   }
   QEventLoop loop;
-  // Queued to the loop, so a request that ends before exec() still ends the wait.
+  tavix::gui::GuiCallQueue calls;
+  // Queued to the GUI thread, so a request that ends before exec() still ends the wait.
   std::thread worker([&] {
     request();
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    calls.post([&loop] { loop.quit(); });
   });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();

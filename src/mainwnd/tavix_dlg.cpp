@@ -4,12 +4,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QThread>
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/tavix_app.h"
 #include "app/worker_threads.h"
+#include "gui/gui_inbox.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
 #include "mainwnd/cmos_toolbar.h"
@@ -62,7 +62,6 @@ const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> CTavixDlg::kMessageMap 
 CTavixDlg::CTavixDlg(KernelObject& app)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       app_(app),
-      calls_(this),
       registration_(this),
       panelTypes_(DeviceTypeTable),
       channelBar_(this, app, [this] { changeItemPositionNow(); }),
@@ -81,7 +80,7 @@ CTavixDlg::~CTavixDlg() {
 }
 
 void CTavixDlg::onGuiThread(std::function<void()> work) {
-  if (QThread::currentThread() == thread()) {
+  if (tavix::gui::isGuiThread()) {
     work();
   } else {
     calls_.post(std::move(work));

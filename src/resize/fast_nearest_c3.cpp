@@ -8,6 +8,7 @@
 #include <new>
 
 #include "resize/fast_path_level.h"
+#include "resize/fast_stream_row.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -92,6 +93,24 @@ bool MakePlan(ShufflePlan& plan, std::int32_t dstWidth, const std::int32_t* colO
   GatherPiece(src, out + plan.lastStart, window[last], shuffle + last * kPiece);
 }
 
+using GatherRow = void (*)(const std::uint8_t*, std::uint8_t*, const ShufflePlan&);
+
+// Each new source row is gathered once into a row that stays in the cache, then streamed to every
+// destination row that repeats it.
+[[gnu::target("sse2")]] bool StreamRows(const std::uint8_t* roi, std::uint8_t* out, std::int32_t dstStep,
+                                        std::int32_t dstHeight, const std::int32_t* rowOffset, const ShufflePlan& plan,
+                                        GatherRow gather) {
+  const auto rowBytes = static_cast<std::size_t>(plan.lastStart) + kPiece;
+  std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[rowBytes]);
+  if (!row) return false;
+  for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) {
+    if (i == 0 || rowOffset[i] != rowOffset[i - 1]) gather(roi + rowOffset[i], row.get(), plan);
+    StreamRow(out, row.get(), rowBytes);
+  }
+  FinishStreamedRows();
+  return true;
+}
+
 }  // namespace
 
 bool FastNearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
@@ -100,10 +119,24 @@ bool FastNearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, st
   if (level == FastPathLevel::kScalar) return false;
   ShufflePlan plan;
   if (!MakePlan(plan, dstWidth, colOffset)) return false;
-  auto gather = level == FastPathLevel::kAvx2 ? GatherRowAvx2 : GatherRowSsse3;
+  const GatherRow gather = level == FastPathLevel::kAvx2 ? GatherRowAvx2 : GatherRowSsse3;
   const auto* roi = static_cast<const std::uint8_t*>(pRoi);
   auto* out = static_cast<std::uint8_t*>(pDst);
-  for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) gather(roi + rowOffset[i], out, plan);
+  const auto rowBytes = static_cast<std::size_t>(dstWidth) * 3;
+  // Rows that overlap are written one after the other, as the scalar gather writes them.
+  if (dstStep < 0 || static_cast<std::size_t>(dstStep) < rowBytes) {
+    for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) gather(roi + rowOffset[i], out, plan);
+    return true;
+  }
+  // An enlarged picture repeats source rows: each is gathered once, its repeats are copies.
+  if (static_cast<std::int64_t>(dstStep) * dstHeight >= kStreamedBytes)
+    return StreamRows(roi, out, dstStep, dstHeight, rowOffset, plan, gather);
+  for (std::int32_t i = 0; i < dstHeight; ++i, out += dstStep) {
+    if (i > 0 && rowOffset[i] == rowOffset[i - 1])
+      std::memcpy(out, out - dstStep, rowBytes);
+    else
+      gather(roi + rowOffset[i], out, plan);
+  }
   return true;
 }
 

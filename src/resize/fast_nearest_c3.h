@@ -9,6 +9,7 @@ namespace tavix::resize {
 // It applies when each such window fits between the first and the last source byte the row reads,
 // as it does when enlarging; it then forms every row and returns true. Otherwise, and at the scalar
 // level, it writes nothing and returns false. Arguments as the nearest kernels', pixelStride 3.
+// A repeated source row is gathered once; screen-sized destinations are written around the cache.
 bool FastNearestRowsC3_8u(const void* pRoi, void* pDst, std::int32_t dstStep, std::int32_t dstWidth,
                           std::int32_t dstHeight, const std::int32_t* rowOffset, const std::int32_t* colOffset);
 

@@ -73,11 +73,10 @@ bool Overlaps(const void* a, std::size_t aBytes, const void* b, std::size_t bByt
   return x < y + bBytes && y < x + aBytes;
 }
 
-inline __m128 VertLanes(const float* const r[6], const __m128 w[6], std::ptrdiff_t e, bool alignedLast) {
+inline __m128 VertLanes(const float* const r[6], const __m128 w[6], std::ptrdiff_t e) {
   __m128 s = _mm_mul_ps(_mm_loadu_ps(r[0] + e), w[0]);
-  for (int k = 1; k < 5; ++k) s = _mm_add_ps(s, _mm_mul_ps(_mm_loadu_ps(r[k] + e), w[k]));
-  const __m128 x5 = alignedLast ? _mm_load_ps(r[5] + e) : _mm_loadu_ps(r[5] + e);
-  return _mm_add_ps(s, _mm_mul_ps(x5, w[5]));
+  for (int k = 1; k < 6; ++k) s = _mm_add_ps(s, _mm_mul_ps(_mm_loadu_ps(r[k] + e), w[k]));
+  return s;
 }
 
 }  // namespace
@@ -135,13 +134,12 @@ void VertLanczos_32f(float* dst, std::int32_t count, const float* yCoeff, const 
   VertScalar(dst, prologue, yCoeff, rows);
   __m128 w[6];
   for (int k = 0; k < 6; ++k) w[k] = _mm_set1_ps(yCoeff[k]);
-  const bool alignedLast = reinterpret_cast<std::uintptr_t>(r5 + prologue) % 16 == 0;
   const std::int32_t end = prologue + (count - prologue) / 8 * 8;
   std::int32_t e = prologue;
   for (; e < end; e += 8) {
     for (int k = 0; k < 6; ++k) _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + 64, _MM_HINT_NTA);
-    _mm_store_ps(dst + e, VertLanes(rows, w, e, alignedLast));
-    _mm_store_ps(dst + e + 4, VertLanes(rows, w, e + 4, alignedLast));
+    _mm_store_ps(dst + e, VertLanes(rows, w, e));
+    _mm_store_ps(dst + e + 4, VertLanes(rows, w, e + 4));
   }
   for (; e < count; ++e) dst[e] = VertValue(rows, yCoeff, e);
 }

@@ -73,14 +73,13 @@ void AddRun32f(const float* s, float* a, std::int32_t count, bool prefetch) {
   AddScalar(s, a, peel);
   std::int32_t i = peel;
   const std::int32_t end = i + (count - i) / 8 * 8;
-  const bool alignedSource = Address(s + i) % 16 == 0;
   for (; i < end; i += 8) {
     if (prefetch) {
       _mm_prefetch(reinterpret_cast<const char*>(s + i) + 64, _MM_HINT_NTA);
       _mm_prefetch(reinterpret_cast<const char*>(a + i) + 64, _MM_HINT_NTA);
     }
-    const __m128 s0 = alignedSource ? _mm_load_ps(s + i) : _mm_loadu_ps(s + i);
-    const __m128 s1 = alignedSource ? _mm_load_ps(s + i + 4) : _mm_loadu_ps(s + i + 4);
+    const __m128 s0 = _mm_loadu_ps(s + i);
+    const __m128 s1 = _mm_loadu_ps(s + i + 4);
     _mm_store_ps(a + i, _mm_add_ps(_mm_load_ps(a + i), s0));
     _mm_store_ps(a + i + 4, _mm_add_ps(_mm_load_ps(a + i + 4), s1));
   }

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +14,7 @@
 namespace {
 
 TEST(GuiCallQueue, RunsWorkerCallsOnTheGuiThreadWithCopiedArgumentsInOrder) {
-  QObject window;
-  tavix::gui::GuiCallQueue queue(&window);
+  tavix::gui::GuiCallQueue queue;
   std::vector<std::string> texts;
   bool allOnGui = true;
   std::thread worker([&] {
@@ -41,10 +39,8 @@ TEST(GuiCallQueue, RunsWorkerCallsOnTheGuiThreadWithCopiedArgumentsInOrder) {
 TEST(GuiCallQueue, DropsCallsOnceTheWindowIsGone) {
   std::atomic<int> ran{0};
   {
-    auto window = std::make_unique<QObject>();
-    tavix::gui::GuiCallQueue queue(window.get());
+    tavix::gui::GuiCallQueue queue;
     EXPECT_TRUE(queue.post([&] { ++ran; }));
-    window.reset();
     queue.close();
     EXPECT_FALSE(queue.post([&] { ++ran; }));
   }

@@ -15,6 +15,9 @@ using tavix::app::VideoPicture;
 namespace tavix::gui {
 namespace {
 
+constexpr resize::FastPathLevel kLevels[] = {resize::FastPathLevel::kScalar, resize::FastPathLevel::kSsse3,
+                                             resize::FastPathLevel::kAvx2};
+
 // A bottom-up picture whose pixel (x, buffer row r) is blue x, green r, red 200.
 std::vector<BYTE> Picture(int width, int height) {
   std::vector<BYTE> rows(static_cast<std::size_t>(width) * height * 3);
@@ -28,15 +31,18 @@ std::vector<BYTE> Picture(int width, int height) {
   return rows;
 }
 
-// Widths around the four-pixel steps of the vector copy, clipped and not, at the plain level and
-// the processor's own.
+// Widths around the four-pixel steps of the vector copy, clipped and not, at every level the
+// processor has.
 TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
   struct Case {
     int width, height;
     QSize clip;
   };
-  const Case kCases[] = {{5, 4, QSize(3, 10)}, {6, 2, QSize(6, 2)}, {7, 3, QSize(7, 2)}, {37, 5, QSize(100, 5)}};
-  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+  const Case kCases[] = {{5, 4, QSize(3, 10)},   {6, 2, QSize(6, 2)},   {7, 3, QSize(7, 2)},
+                         {10, 2, QSize(10, 2)}, {11, 3, QSize(11, 3)}, {19, 2, QSize(19, 2)},
+                         {37, 5, QSize(100, 5)}};
+  for (const auto level : kLevels) {
+    if (level > resize::SupportedFastPathLevel()) continue;
     resize::SetFastPathLevel(level);
     for (const auto& c : kCases) {
       FrameMailbox mailbox;
@@ -67,8 +73,10 @@ std::vector<BYTE> NoisyPicture(int width, int height) {
 }
 
 // The full-screen zoom done while copying gives the resize engine's own nearest zoom, turned top
-// down: screen sizes with repeated and skipped lines and columns, clipped, and a picture too wide
-// to learn the map of, which the engine zooms itself.
+// down: screen sizes with repeated and skipped lines and columns, clipped, odd sizes whose last
+// four pixels overlap the ones before, rows narrower than a 16-byte load, a shrink too strong for
+// one load per four pixels, and a picture too wide to learn the map of, which the engine zooms
+// itself.
 TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
   struct Case {
     int width, height, zoomWidth, zoomHeight;
@@ -78,8 +86,15 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
                          {352, 240, 1366, 768, QSize(1366, 768)},
                          {720, 576, 640, 400, QSize(640, 400)},
                          {704, 480, 1920, 1080, QSize(1000, 700)},
+                         {703, 479, 1921, 1081, QSize(1921, 1081)},
+                         {13, 7, 41, 17, QSize(41, 17)},
+                         {6, 2, 7, 5, QSize(7, 5)},
+                         {5, 3, 9, 4, QSize(9, 4)},
+                         {3, 2, 3, 9, QSize(3, 9)},
+                         {800, 4, 150, 9, QSize(150, 9)},
                          {5000, 3, 90, 7, QSize(90, 7)}};
-  for (const auto level : {resize::FastPathLevel::kScalar, resize::SupportedFastPathLevel()}) {
+  for (const auto level : kLevels) {
+    if (level > resize::SupportedFastPathLevel()) continue;
     resize::SetFastPathLevel(level);
     for (const auto& c : kCases) {
       const std::vector<BYTE> rows = NoisyPicture(c.width, c.height);
@@ -106,6 +121,32 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
     }
   }
   resize::SetFastPathLevel(resize::SupportedFastPathLevel());
+}
+
+// A screen-sized picture lives in memory the image itself frees: a copy the window still holds
+// keeps its pixels while the writer fills its slot again and again, and outlives the mailbox.
+TEST(PublishPicture, KeepsAHeldScreenPictureWhileTheWriterGoesOn) {
+  const std::vector<BYTE> first = NoisyPicture(704, 480);
+  const std::vector<BYTE> second = NoisyPicture(704, 480);
+  std::vector<BYTE> other(second.rbegin(), second.rend());
+  VideoPicture picture{first.data(), 704, 480, true};
+  picture.zoomWidth = 1920;
+  picture.zoomHeight = 1080;
+  QImage held;
+  QImage expected;
+  {
+    FrameMailbox mailbox;
+    PublishPicture(mailbox, picture, QPoint(0, 0), QSize(1920, 1080));
+    held = mailbox.takeNewest().image;
+    expected = held.copy();
+    picture.rows = other.data();
+    for (int i = 0; i < FrameMailbox::kSlots + 1; ++i) {
+      PublishPicture(mailbox, picture, QPoint(0, 0), QSize(1920, 1080));
+      EXPECT_NE(mailbox.takeNewest().image, expected);
+    }
+    mailbox.clear();
+  }
+  EXPECT_EQ(held, expected);
 }
 
 TEST(PublishPicture, AsksOneRepaintUntilTheWindowAcknowledges) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/qobject_creation_probe.h"
 #include "gui/solid_skin.h"
 
 namespace {
@@ -190,9 +191,15 @@ TEST_F(ButtonTest, SetImageIndexOnAThreePictureButtonPaintsNothing) {
 
 TEST_F(ButtonTest, SetImageIndexFromAWorkerRepaintsOnTheGuiThread) {
   load(BTNSTYLE_IMAGES);
-  std::thread worker([this] { button->SetImageIndex(1); });
+  tavix::test::QObjectCreationProbe probe;
+  std::thread::id workerId;
+  std::thread worker([this, &workerId] {
+    workerId = std::this_thread::get_id();
+    button->SetImageIndex(1);
+  });
   worker.join();
   EXPECT_EQ(shown(), kImage1);
+  EXPECT_FALSE(tavix::test::QObjectCreationProbe::createdOn(workerId));
 }
 
 TEST_F(ButtonTest, AMissingFileKeepsTheEarlierPicturesAndTheStyle) {

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "support_qt/process_events_until.h"
 
 namespace {
 
@@ -47,16 +48,6 @@ class ProbeWindow : public QObject {
   }
 };
 
-// Runs the GUI thread's queue until `done` holds, for at most ten seconds.
-template <typename Done>
-bool pumpUntil(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < limit) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
-}
-
 TEST(WindowMessageBridge, PostsFromAWorkerArriveInOrderOnTheGuiThread) {
   ProbeWindow window;
   tavix::gui::WindowRegistration registration(&window);
@@ -68,7 +59,7 @@ TEST(WindowMessageBridge, PostsFromAWorkerArriveInOrderOnTheGuiThread) {
     }
   });
   worker.join();
-  ASSERT_TRUE(pumpUntil([&] { return window.seen.size() == kPosts; }));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window.seen.size() == kPosts; }));
   for (int i = 0; i < kPosts; ++i) {
     const auto& seen = window.seen[static_cast<std::size_t>(i)];
     EXPECT_EQ(seen.msg, i % 2 ? ProbeWindow::kSecond : ProbeWindow::kFirst);
@@ -83,7 +74,7 @@ TEST(WindowMessageBridge, UnknownNumbersAreIgnored) {
   tavix::gui::WindowRegistration registration(&window);
   tavix::platform::postMessage(registration.handle(), tavix::platform::kWmUser + 99, 1, 2);
   tavix::platform::postMessage(registration.handle(), ProbeWindow::kFirst, 3, 4);
-  ASSERT_TRUE(pumpUntil([&] { return window.seen.size() == 1; }));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window.seen.size() == 1; }));
   EXPECT_EQ(window.unknown, 1);
 }
 
@@ -92,7 +83,7 @@ TEST(WindowMessageBridge, PostsToAGoneWindowAreDropped) {
   auto registration = std::make_unique<tavix::gui::WindowRegistration>(window.get());
   const auto handle = registration->handle();
   ASSERT_NE(handle, 0u);
-  // Queued before the window goes: Qt discards it with the object.
+  // Queued before the window goes: dropped when its turn comes.
   tavix::platform::postMessage(handle, ProbeWindow::kFirst, 1, 1);
   registration.reset();
   window.reset();

@@ -8,7 +8,7 @@
 #include "gui/message_box_service.h"
 #include "gui/solid_skin.h"
 #include "gui/vtx_button.h"
-#include "mainwnd/process_events_until.h"
+#include "support_qt/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_session_fixture.h"
 

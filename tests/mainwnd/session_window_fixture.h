@@ -10,7 +10,7 @@
 #include "app/session_requests.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
-#include "mainwnd/process_events_until.h"
+#include "support_qt/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "net/cgi_command_table.h"
 #include "support/devsim_fixture.h"

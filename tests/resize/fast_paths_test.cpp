@@ -38,6 +38,20 @@ struct ResizeCase {
   std::int32_t dstWidth, dstHeight;
   std::int32_t dstPadding;  // bytes after each destination row, left alone by every path
   double xFactor, yFactor;
+  std::int32_t dstOffset = 0;  // bytes the destination starts past a 64-byte boundary
+};
+
+// Zeroed bytes starting on a 64-byte boundary, so a case sets where its rows fall in cache lines.
+class AlignedBlock {
+ public:
+  explicit AlignedBlock(std::size_t bytes) : bytes_(bytes + 64) {}
+  std::uint8_t* data() {
+    const auto at = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    return bytes_.data() + (64 - at % 64) % 64;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
 };
 
 // A patterned picture of the case's source size.
@@ -53,12 +67,15 @@ std::vector<std::uint8_t> ResizeAt(FastPathLevel level, const ResizeCase& c) {
   SetFastPathLevel(level);
   const std::vector<std::uint8_t> src = Source(c);
   const std::int32_t dstStep = c.dstWidth * 3 + c.dstPadding;
-  std::vector<std::uint8_t> dst(static_cast<std::size_t>(dstStep) * c.dstHeight, 0xCD);
-  const std::int32_t status = ResizeGeneric(src.data(), {c.srcWidth, c.srcHeight}, c.srcWidth * 3, c.roi, dst.data(),
-                                            dstStep, {c.dstWidth, c.dstHeight}, c.xFactor, c.yFactor, c.interpolation);
+  const std::size_t bytes = static_cast<std::size_t>(dstStep) * c.dstHeight;
+  AlignedBlock block(c.dstOffset + bytes);
+  std::uint8_t* dst = block.data() + c.dstOffset;
+  std::memset(dst, 0xCD, bytes);
+  const std::int32_t status = ResizeGeneric(src.data(), {c.srcWidth, c.srcHeight}, c.srcWidth * 3, c.roi, dst, dstStep,
+                                            {c.dstWidth, c.dstHeight}, c.xFactor, c.yFactor, c.interpolation);
   SetFastPathLevel(before);
   EXPECT_EQ(status, kResizeOk) << c.name;
-  return dst;
+  return {dst, dst + bytes};
 }
 
 // The main window's zoom to the screen and its line doubling, among odd sizes, clamped regions,
@@ -76,6 +93,12 @@ const ResizeCase kCases[] = {
     {kInterNearest, "six bytes of source", 2, 2, {0, 0, 2, 2}, 9, 3, 0, 4.5, 1.5},
     {kInterNearest, "one-to-one copy", 50, 4, {0, 0, 50, 4}, 50, 4, 0, 1.0, 1.0},
     {kInterNearest, "reduction", 100, 9, {0, 0, 100, 9}, 37, 5, 0, 0.37, 0.55},
+    {kInterNearest, "704x240 to 1920x1080 off a line by 1", 704, 240, {0, 0, 704, 240}, 1920, 1080, 0, 1920.0 / 704,
+     1080.0 / 240, 1},
+    {kInterNearest, "odd 705x241 to 1921x1093 padded, off by 37", 705, 241, {0, 0, 705, 241}, 1921, 1093, 5,
+     1921.0 / 705, 1093.0 / 241, 37},
+    {kInterNearest, "rows narrower than a cache line", 6, 1000, {0, 0, 6, 1000}, 7, 220000, 0, 7.0 / 6, 220.0, 63},
+    {kInterNearest, "rows of a line and a bit, off by 63", 10, 700, {0, 0, 10, 700}, 23, 70000, 2, 2.3, 100.0, 63},
     {kInterLinear, "704x240 doubled", 704, 240, {0, 0, 704, 240}, 704, 480, 0, 1.0, 2.0},
     {kInterLinear, "640x228 doubled", 640, 228, {0, 0, 640, 228}, 640, 456, 0, 1.0, 2.0},
     {kInterLinear, "odd 1x9 doubled", 1, 9, {0, 0, 1, 9}, 1, 18, 0, 1.0, 2.0},

@@ -271,7 +271,9 @@ TEST_F(StreamEndToEndTest, HostNameInsteadOfAnAddressIsAConnectFailure) {
 
 TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
   const double scale = tavix::platform::timeScale();
-  tavix::platform::setTimeScale(0.01);
+  // A tenth of real time: the free-buffer wait (10 s) lasts 1 s and the receive time-out
+  // (20 s) 2 s, room enough for a simulator slowed by a busy machine to send each frame.
+  tavix::platform::setTimeScale(0.1);
   {
     // Frames paced by the simulator come one by one from the start (at full speed it
     // first encodes a cycle of pictures, longer than a scaled receive time-out).
@@ -281,8 +283,8 @@ TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
     session.HoldDraws();  // the painter never finishes: the pipeline backs up
     ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
     Start(session);
-    // The get thread's 10 s wait lasts 0.1 s here; the test allows 10 s.
-    ASSERT_TRUE(WaitForRequest(session, 1, 1000000));
+    // The test allows 10 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 100000));
     EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_TIMEOUT) << TraceLog();
     EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
     EXPECT_EQ(session.app().f_SessionActive.load(), 0);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/gui_inbox.h"
+
 // Window tests run under the offscreen platform unless the caller chose another.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tavix::gui::openGuiInbox();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
