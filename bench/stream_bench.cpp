@@ -61,6 +61,7 @@
 #include "stream/stream_hooks.h"
 #include "stream/stream_threads.h"
 
+using tavix::app::InstallFrameHeaderHooks;
 using tavix::app::VideoFrameDrawing;
 using tavix::app::VideoPicture;
 using tavix::app::WorkAreaRect;
