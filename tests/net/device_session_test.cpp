@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/kernel_object.h"
@@ -138,7 +139,6 @@ TEST_F(DeviceSessionTest, WritesASectionTheDeviceThenServes) {
 }
 
 TEST_F(DeviceSessionTest, TransportFollowsTheSimulatorsFaultModes) {
-  tavix::platform::setTimeScale(0.01);
   struct Case {
     const char* fault;
     int ok;
@@ -152,6 +152,9 @@ TEST_F(DeviceSessionTest, TransportFollowsTheSimulatorsFaultModes) {
       {"stall", 0, false},
   };
   for (const auto& c : cases) {
+    // Only the stall waits out its 15 s time-out, compressed; the others keep real time so
+    // a busy machine cannot turn a slow answer into a time-out.
+    tavix::platform::setTimeScale(std::string_view(c.fault) == "stall" ? 0.01 : 1.0);
     Devsim devsim({"--fault", std::string("/GetSysCfg.cgi=") + c.fault, "--stall-ms", "60000"});
     ASSERT_TRUE(devsim.started()) << c.fault;
     ASSERT_TRUE(logIn(devsim)) << c.fault;
