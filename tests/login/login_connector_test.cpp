@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/kernel_object.h"
@@ -76,7 +77,6 @@ TEST_F(LoginConnectorTest, LogsInAndStoresTheDevice) {
 }
 
 TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
-  tavix::platform::setTimeScale(0.01);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -91,6 +91,9 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
       {"server error", {"--fault", "/Login.cgi=status-500"}, "admin", 1},
   };
   for (const auto& c : cases) {
+    // Only the stalled reply waits out its time-out, compressed; the others keep real time
+    // so a busy machine cannot turn a slow answer into a time-out.
+    tavix::platform::setTimeScale(std::string_view(c.name) == "stalled reply" ? 0.01 : 1.0);
     tavix::test::RegisteredProbe probe;
     Devsim devsim(c.args);
     ASSERT_TRUE(devsim.started()) << c.name;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/session_globals.h"
@@ -190,8 +191,6 @@ TEST_F(LoginDialogTest, EscAndCancelEndTheWindowWithTwo) {
 }
 
 TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
-  // Fifteen nominal seconds of the stalled reply pass in 150 ms.
-  tavix::platform::setTimeScale(0.01);
   LocalIpAddress.set("127.0.0.1");
   struct Case {
     const char* name;
@@ -207,6 +206,9 @@ TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
       {"stalled reply", {"--fault", "/Login.cgi=stall", "--stall-ms", "60000"}, "admin", "Login procedure failed"},
   };
   for (const auto& c : cases) {
+    // Fifteen nominal seconds of the stalled reply pass in 150 ms; the other cases keep
+    // real time so a busy machine cannot turn a slow answer into a time-out.
+    tavix::platform::setTimeScale(std::string_view(c.name) == "stalled reply" ? 0.01 : 1.0);
     const auto started = tavix::test::startDevsimForLoginWindow(c.args);
     ASSERT_TRUE(started) << c.name;
     const Devsim& devsim = *started;

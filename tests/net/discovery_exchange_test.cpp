@@ -149,8 +149,10 @@ TEST_F(DiscoveryExchange, ChangeTakesOnlyTheAddressedDevicesAnswer) {
                         {"2", DiscoveryChangeResult::Replied, 2},
                         {"7", DiscoveryChangeResult::Replied, 7},
                         {"none", DiscoveryChangeResult::Timeout, 0}};
-  tavix::platform::setTimeScale(0.02);
   for (const auto& c : cases) {
+    // Only the unanswered change waits out its 12 s, compressed; an answer ends the wait
+    // at once, so those cases keep real time and a busy machine cannot miss one.
+    tavix::platform::setTimeScale(c.result == DiscoveryChangeResult::Timeout ? 0.02 : 1.0);
     DiscoveryLoopback own;
     Devsim sim(own.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-status", c.status,
                                "--discovery-noise"}));
