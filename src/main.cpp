@@ -8,6 +8,7 @@
 #include "app/tavix_app.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "gui/program_icon.h"
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
   // The login window closes before the main window opens; that gap must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(tavix::gui::ProgramIcon());
   installQtServices();
 
   Windows windows;

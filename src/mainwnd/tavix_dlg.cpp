@@ -1,8 +1,10 @@
 #include "mainwnd/tavix_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "app/device_identity.h"
@@ -11,6 +13,7 @@
 #include "app/worker_threads.h"
 #include "gui/gui_inbox.h"
 #include "gui/message_box_service.h"
+#include "gui/program_icon.h"
 #include "gui/vtx_button.h"
 #include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/relogin_status.h"
@@ -69,6 +72,8 @@ CTavixDlg::CTavixDlg(KernelObject& app)
       drawing_(std::make_unique<VideoFrameDrawing>(app, *this)) {
   setObjectName("102");
   setMouseTracking(true);
+  // Keys and clicks are seen before any control of the window takes them.
+  qApp->installEventFilter(this);
   app_.w_LayoutIndex = 0;
   app_.lp_SystemDialog = nullptr;
 }
@@ -104,6 +109,7 @@ BOOL CTavixDlg::OnInitDialog() {
   // The window keeps its place on the work area, beside any panel on its left or top.
   move(m_rcWorkArea.left() + row[0], m_rcWorkArea.top() + row[1]);
   LoadBackgroundImages();
+  setWindowIcon(tavix::gui::ProgramIcon());
   setWindowTitle(QString::fromLatin1(kTitlePrefix) + QString::fromStdString(app_.CSettingINI.m_strServerName.get()));
   setToolTip(QString::fromLatin1(kTitlePrefix) + QString::fromStdString(app_.str_ClientVersion.get()));
 
@@ -266,18 +272,21 @@ void CTavixDlg::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void CTavixDlg::keyPressEvent(QKeyEvent* event) {
-  // Esc leaves full-screen view and never closes the window; Enter presses nothing.
-  if (event->key() == Qt::Key_Escape) {
-    if (m_bFullScreen) leaveFullScreen();
-    event->accept();
-    return;
+bool CTavixDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // A click anywhere in the window silences the alarm sound, and still acts as a click.
+    if (app_.f_AlarmAudioPlaying.exchange(0)) tavix::platform::setEvent(CopyHandleMember(app_.h_StopAlarmAudioEvent));
+    return false;
   }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (event->type() != QEvent::KeyPress) return false;
+  // Enter presses nothing; Esc leaves full-screen view and never closes the window.
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  if (key != Qt::Key_Escape) return false;
+  if (m_bFullScreen) leaveFullScreen();
+  return true;
 }
 
 void CTavixDlg::OnCloseRequest(std::uintptr_t, std::intptr_t) { DestroyWindow(); }

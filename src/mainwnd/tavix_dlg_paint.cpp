@@ -85,8 +85,12 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
     }
     drawTextAt(painter, row[77] - 30, row[76] + 2, QString::fromStdString(alarm), kRed);
   }
-  if (status.rfind("FR", 0) == 0 && !m_hOnlineUserIcon.isNull()) {
-    painter.drawImage(QRect(QPoint(row[75], row[76]), QPoint(row[77] - 1, row[78] - 1)), m_hOnlineUserIcon);
+  // While frames are counted, the channel number of the last header stands beside the
+  // online-user icon.
+  if (status.rfind("FR", 0) == 0) {
+    if (!m_hOnlineUserIcon.isNull())
+      painter.drawImage(QRect(QPoint(row[75], row[76]), QPoint(row[77] - 1, row[78] - 1)), m_hOnlineUserIcon);
+    drawTextAt(painter, row[77] + 4, row[76] + 2, QString::number(app_.C_RtpHeader.m_bHeaderNumber.load()), kBlack);
   }
 }
 

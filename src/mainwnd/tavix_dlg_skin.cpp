@@ -88,7 +88,7 @@ void CTavixDlg::LoadPanelBitmaps(std::size_t set) {
     if (app_.f_TurboMode) {
       if (const auto arrow = indexIn(kTurboArrowKeys, d)) {
         const HoverPictures& turbo = kTurboArrowPictures[set][*arrow];
-        button.LoadButtonBitmap(turbo.normal, turbo.hover, turbo.normal, PANELSTYLE_THREE_PICTURES);
+        button.LoadButtonBitmap(turbo.normal, turbo.hover, turbo.hover, PANELSTYLE_THREE_PICTURES);
         continue;
       }
       if (const auto lens = indexIn(kTurboZoomFocusKeys, d)) {

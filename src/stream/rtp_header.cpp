@@ -219,6 +219,7 @@ HeaderParse CRtpHeader::ParseFrame(std::span<const BYTE> header, int* headerLeng
   // A header cut off by the end of the read is refused before anything acts on it.
   if (result == HeaderParse::kTruncated) return result;
   m_RTPH_Struct = fields.info;
+  m_bHeaderNumber = fields.info.bChannel;
   {
     std::lock_guard guard(titleLock_);
     std::memcpy(title_, fields.info.szTitle, sizeof title_);

@@ -97,6 +97,9 @@ class CRtpHeader {
   WORD w_Reserved = 0;
   // The event word of the last header that carried one; the main window reads it.
   std::atomic<WORD> m_wAlarmData{0};
+  // The channel number of the last accepted header (4 bits in the new layout, 8 in the
+  // old), which the main window shows beside the online-user icon.
+  std::atomic<BYTE> m_bHeaderNumber{0};
   DWORD m_fToggleMode = 0;
   DWORD m_dwReserved = 0;
   SocketFrameInfo m_RTPH_Struct;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+#include <utility>
+
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
+#include "skin/skin_names.h"
 
 using tavix::ptz::DEVTYPE_CAMERA;
 using tavix::testsupport::Devsim;
@@ -70,6 +76,43 @@ TEST_F(PanelKeys, TurboSwitchesImageAndTooltip) {
     EXPECT_EQ(static_cast<bool>(g_lpApp->f_TurboMode), on);
     EXPECT_EQ(turbo->imageIndex(), on ? 1 : 0);
     EXPECT_EQ(turbo->toolTip(), on ? "TURBO_ON" : "TURBO_OFF");
+  }
+}
+
+TEST_F(PanelKeys, TurboArrowsShowTheirHoverPictureWhilePressedAfterASkinSwitch) {
+  Devsim devsim;
+  const QColor normal(70, 70, 70);
+  const QColor hover(240, 240, 240);
+  for (const auto& set : kTurboArrowPictures) {
+    for (const HoverPictures& arrow : set) {
+      for (const auto& [name, colour] : {std::pair{arrow.normal, normal}, std::pair{arrow.hover, hover}}) {
+        const std::filesystem::path file = folder / "BMP" / std::string(name);
+        std::filesystem::create_directories(file.parent_path());
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        picture.save(QString::fromStdString(file.string()), "BMP");
+      }
+    }
+  }
+  openExpanded(devsim);
+  press(8310);
+  ASSERT_TRUE(g_lpApp->f_TurboMode);
+  // The stream reports a QVGA picture: the window reloads its panel pictures for the new size.
+  std::thread compose([] { g_lpApp->C_ViewMode.SetResolution(320, 228); });
+  compose.join();
+  ASSERT_TRUE(tavix::test::processEventsUntil([] { return g_lpApp->w_LayoutIndex == 1; }));
+  tavix::test::processEventsUntil([] { return true; });
+  for (std::size_t d : kTurboArrowKeys) {
+    CVtxButton* arrow = control(window->panelTypes()[14].buttons[d].w_ControlId);
+    ASSERT_NE(arrow, nullptr) << d;
+    const QPoint centre = arrow->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, centre, arrow->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(arrow, &down);
+    EXPECT_GT(arrow->grab().toImage().pixelColor(centre).lightness(), 200) << d;
+    QMouseEvent up(QEvent::MouseButtonRelease, centre, arrow->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(arrow, &up);
   }
 }
 

@@ -11,6 +11,8 @@
 #include "mainwnd/main_window_fixture.h"
 #include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/main_window_runner.h"
+#include "app/worker_threads.h"
+#include "platform/sync.h"
 #include "platform/window_messages.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
@@ -54,6 +56,7 @@ TEST_F(MainWindowTest, BuildsTheRecorderWindowFromItsLayoutRow) {
   EXPECT_EQ(window->size(), QSize(722, 608));
   EXPECT_EQ(window->pos(), window->workArea().topLeft());
   EXPECT_EQ(window->windowTitle(), "Lumora : 127.0.0.1");
+  EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
 
   const char* tips[] = {"Minimized", "Full screen", "Close"};
   for (int i = 0; i < 3; ++i) {
@@ -282,6 +285,29 @@ TEST_F(MainWindowTest, AClickIntoTheVideoPositionsThePtzCamera) {
   EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), sent);
 }
 
+TEST_F(MainWindowTest, ClicksAndKeysAreSeenBeforeTheControlsTakeThem) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  tavix::StoreHandleMember(app->h_StopAlarmAudioEvent, tavix::platform::createEvent(false, false));
+  app->f_AlarmAudioPlaying = 1;
+  // A click on the full-screen button while the alarm sounds silences it and still presses the button.
+  CVtxButton* fullScreen = control(8201);
+  const QPoint centre = fullScreen->rect().center();
+  mouse(*fullScreen, QEvent::MouseButtonPress, centre);
+  mouse(*fullScreen, QEvent::MouseButtonRelease, centre);
+  EXPECT_EQ(app->f_AlarmAudioPlaying, 0);
+  EXPECT_EQ(tavix::platform::waitOne(tavix::CopyHandleMember(app->h_StopAlarmAudioEvent), 0), 0);
+  EXPECT_TRUE(window->IsFullScreen());
+
+  // Enter is swallowed wherever the focus is; Esc on a control leaves full-screen view.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_TRUE(QCoreApplication::sendEvent(control(1002), &enter));
+  EXPECT_TRUE(window->IsFullScreen());
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_TRUE(QCoreApplication::sendEvent(control(1002), &esc));
+  EXPECT_FALSE(window->IsFullScreen());
+}
+
 }  // namespace
 
 namespace {
@@ -402,6 +428,24 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
 }  // namespace
 
 namespace {
+
+TEST_F(MainWindowTest, TheHeadersChannelStandsBesideTheOnlineIconWhileFramesAreCounted) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  app->C_RtpHeader.m_bHeaderNumber = 8;
+  const LayoutTableRow& row = LayoutRowAt(app->w_LayoutIndex);
+  const QRect number(row[77] + 4, row[76] + 2, 12, 14);
+  auto darkPixels = [&] {
+    const QImage shot = window->grab().toImage();
+    int dark = 0;
+    for (int y = number.top(); y <= number.bottom(); ++y)
+      for (int x = number.left(); x <= number.right(); ++x) dark += shot.pixelColor(x, y).lightness() < 100;
+    return dark;
+  };
+  EXPECT_EQ(darkPixels(), 0);  // "Start to get image!!"
+  window->SetStatusText("FR:25.00 fps DR:900 kbps ");
+  EXPECT_GT(darkPixels(), 4);
+}
 
 TEST_F(MainWindowTest, TheP20TCameraToolbarFollowsTheReportedState) {
   std::filesystem::create_directories(skin.path() / "BMP" / "CMOS");

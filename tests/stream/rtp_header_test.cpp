@@ -268,6 +268,17 @@ TEST_F(RtpHeaderTest, OldLayoutWithoutLengthBitHasLengthZero) {
   EXPECT_EQ(p.info.bChannel, 3);
 }
 
+TEST_F(RtpHeaderTest, KeepsTheChannelOfTheLastAcceptedHeaderForThePainter) {
+  UseNewLayout(true);
+  ParseWith(parser, Bytes().u16(1).u16(10).u8(0xA7).u8(0).u16(0).data);
+  EXPECT_EQ(parser.m_bHeaderNumber.load(), 7);  // the new layout's low 4 bits
+  ParseWith(parser, Bytes().u16(2).u16(10).u8(0x05).u8(0).u16(0).data);
+  EXPECT_EQ(parser.m_bHeaderNumber.load(), 7);  // a refused header keeps the last number
+  UseNewLayout(false);
+  ParseWith(parser, Bytes().u32(0x0040).u8(0xC8).data);
+  EXPECT_EQ(parser.m_bHeaderNumber.load(), 200);  // all 8 bits of the old layout
+}
+
 struct TruncatedCase {
   bool newLayout;
   std::vector<BYTE> bytes;
