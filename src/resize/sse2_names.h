@@ -17,7 +17,7 @@ struct Sse3Class {};
 
 // Entries of the Lanczos window these two variants read: L(n / 100) for n = 0..300, then four zeros,
 // so the weight builder may read entry n + 1 for n up to 300. The generic variant's table of the same
-// name has only the first 301 entries; the values are the same bits.
+// name has 304 entries (three zeros after the 301 values); the values are the same bits.
 inline constexpr int kLanczosTableEntries = 305;
 
 }  // namespace tavix::resize::sse2core

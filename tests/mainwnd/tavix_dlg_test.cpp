@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "mainwnd/main_window_fixture.h"
 #include "mainwnd/cmos_toolbar.h"
@@ -411,6 +415,7 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   std::thread drawing([this] { window->EnterFullScreen(); });
   drawing.join();
   ASSERT_TRUE(processUntil([this] { return window->size() == window->workArea().size(); }));
+  EXPECT_TRUE(window->mask().isEmpty());
   for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_TRUE(control(id)->isHidden()) << id;
   // The status line rests while the picture fills the screen.
   window->SetStatusText("FR:10 fps");
@@ -423,6 +428,33 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   const QRect work = window->workArea();
   EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
   for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_FALSE(control(id)->isHidden()) << id;
+  // The rounded window region is back.
+  EXPECT_EQ(window->mask().boundingRect(), QRect(0, 0, 722, 608));
+  EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(window->mask().contains(QPoint(361, 304)));
+}
+
+TEST_F(MainWindowTest, StatusTextsFromSeveralThreadsEachReplaceTheLastWhole) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  std::vector<std::string> texts;
+  for (int t = 0; t < 4; ++t) texts.push_back("thread " + std::to_string(t) + std::string(40, static_cast<char>('a' + t)));
+  std::atomic<int> running{4};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      for (int n = 0; n < 200; ++n) window->SetStatusText(texts[t]);
+      --running;
+    });
+  }
+  // The GUI thread paints the status line while the texts change.
+  while (running > 0) {
+    window->grab();
+    QCoreApplication::processEvents();
+  }
+  for (std::thread& writer : writers) writer.join();
+  processUntil([] { return true; });
+  EXPECT_NE(std::find(texts.begin(), texts.end(), window->statusText()), texts.end()) << window->statusText();
 }
 
 }  // namespace
