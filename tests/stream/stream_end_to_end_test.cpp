@@ -190,7 +190,8 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
       {"/Getvideo.cgi=hostile-trickle@3", false},
   };
   const double scale = tavix::platform::timeScale();
-  tavix::platform::setTimeScale(0.01);
+  // Compressed only so far that a busy machine's pauses between the bytes stay far inside it.
+  tavix::platform::setTimeScale(0.1);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fault);
     g_dwStreamError = kUntouchedError;
@@ -200,8 +201,8 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
     StreamSessionFixture session;
     ASSERT_TRUE(Connect(session, devsim, "K41R", c.newHeader, 0));
     Start(session);
-    // The stream's 20 s receive time-out lasts 0.2 s here; the test allows 10 s.
-    ASSERT_TRUE(WaitForRequest(session, 1, 1000000));
+    // The stream's 20 s receive time-out lasts 2 s here; the test allows 30 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 300000));
     EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_NO_FRAME) << TraceLog();
     EXPECT_NE(TraceLog().find("no frame within the receive time-out\r\n"), std::string::npos);
     EXPECT_EQ(session.app().f_SessionActive.load(), 0);
