@@ -11,6 +11,8 @@ namespace tavix::burn_engine {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+// Polls of the image generator after the drive went idle: 10 s.
+constexpr int kGeneratorPolls = 500;
 
 // Adds the track's new files under `parent`; items without a source are the disc's own and stay.
 bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& entries) {
@@ -73,6 +75,19 @@ void Report(const burn::NeroProgress* progress, std::uint32_t percent) {
   if (progress != nullptr && progress->progress != nullptr) progress->progress(progress->context, percent);
 }
 
+// The drive reports idle while the image generator's thread may still be ending; the
+// session's descriptors are written only after it has, else both touch the drive at once.
+// A generator that outlives the bound is cancelled, which waits for its thread.
+void WaitForImageGenerator(burn_drive* drive, IsoImage* image) {
+  for (int polls = 0; iso_image_generator_is_running(image) == 1; ++polls) {
+    if (polls >= kGeneratorPolls) {
+      isoburn_cancel_prepared_write(drive, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 }  // namespace
 
 int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const burn::NeroProgress* progress,
@@ -119,6 +134,7 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
     }
     std::this_thread::sleep_for(kPollInterval);
   }
+  WaitForImageGenerator(drive, image);
   int result = burn::kBurnOk;
   if (aborted) {
     AppendLog("The burn was aborted");
@@ -131,6 +147,7 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
   }
   burn_write_opts_free(writeOptions);
   burn_disc_free(disc);
+  isoburn_sync_after_write(drive, nullptr, 0);
   isoburn_igopt_destroy(&imageOptions, 0);
   iso_image_unref(image);
   return result;

@@ -36,8 +36,9 @@ TEST_F(ToolButtons, RecordStartsAndStopsTheManualRecording) {
   EXPECT_TRUE(tavix::test::processEventsUntil([] { return g_lpApp->C_UserRecord.m_fRecording.load() != 0; }));
   EXPECT_EQ(control(1005)->toolTip(), "RECORDING");
   press(1005);
-  EXPECT_FALSE(g_lpApp->C_UserRecord.m_fRecording);
   EXPECT_EQ(control(1005)->toolTip(), "RECORD");
+  // The stop waits a short while for the recorder; on a busy machine the thread finishes the file after it.
+  EXPECT_TRUE(tavix::test::processEventsUntil([] { return g_lpApp->C_UserRecord.m_fRecording.load() == 0; }));
   EXPECT_TRUE(boxes().empty());
 }
 
