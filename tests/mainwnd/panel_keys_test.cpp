@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -32,22 +33,26 @@ class PanelKeys : public tavix::test::SessionWindowFixture {
 TEST_F(PanelKeys, SendTheirCommandWithTheTurboRepeat) {
   Devsim devsim;
   openExpanded(devsim);
+  // The recorder's own key record: length, the key's bytes, then the repeat count and 50.
   struct Case {
     int id;
     bool turbo;
-    char repeat;
+    std::string body;
   };
-  const Case cases[] = {{8240, false, 1}, {8240, true, 5}, {8242, true, 1}, {8232, true, 1}, {8243, true, 5}};
+  const Case cases[] = {
+      {8240, false, {5, '\xFF', '\xC0', 0, 0x38, 0x7F, 1, 50}},
+      {8240, true, {5, '\xFF', '\xC0', 0, 0x38, 0x7F, 5, 50}},
+      {8242, true, {5, '\xFF', '\xC0', 0, 0x3A, 0x7F, 1, 50}},
+      {8232, true, {5, '\xFF', '\xC0', 0, 0x37, 0x7F, 1, 50}},
+      {8243, true, {5, '\xFF', '\xC0', 0, 0x3B, 0x7F, 5, 50}},
+  };
   std::size_t sent = 0;
   for (const Case& c : cases) {
     if (static_cast<bool>(g_lpApp->f_TurboMode) != c.turbo) press(8310);
     press(c.id);
     const auto requests = devsim.requestsTo("/RS485Cmd.cgi");
     ASSERT_EQ(requests.size(), ++sent) << c.id;
-    const std::string& body = requests.back().body;
-    ASSERT_GE(body.size(), 3u) << c.id;
-    EXPECT_EQ(static_cast<std::size_t>(body[0]) + 3, body.size()) << c.id;
-    EXPECT_EQ(body[body.size() - 2], c.repeat) << c.id << " turbo " << c.turbo;
+    EXPECT_EQ(requests.back().body, c.body) << c.id << " turbo " << c.turbo;
   }
 }
 

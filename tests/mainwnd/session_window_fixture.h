@@ -42,6 +42,9 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
     LocalIpAddress.set("127.0.0.1");
     app.CSettingINI.m_strServerName.set(devsim.address());
     app.CSettingINI.m_wWebPort = devsim.port();
+    // The account a re-login uses again.
+    app.CSettingINI.m_strUserName.set(user);
+    app.CSettingINI.m_strPassword.set(password);
     app.CSettingINI.m_strRecordPath.set(folder.string() + "/");
     app.b_TurboRepeatStep = 5;
     // The "Channel DVR" button: the recorder's own keys.

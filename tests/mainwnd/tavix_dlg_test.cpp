@@ -168,6 +168,18 @@ TEST_F(MainWindowTest, PressingAChannelAsksTheDeviceUnlessItIsCurrent) {
   EXPECT_EQ(app.settings().m_bSelectedChannel.load(), 5);
 }
 
+TEST_F(MainWindowTest, AChannelPressAsksTheRecorderForItsPtzCamerasFirst) {
+  Devsim devsim({"--slaves", "3:1:1,5:9:0"});
+  ASSERT_EQ(open(devsim), 1);
+  const std::size_t resets = devsim.requestsTo("/PTZReset.cgi").size();
+  control(8415)->click();
+  EXPECT_EQ(devsim.requestsTo("/PTZReset.cgi").size(), resets + 1);
+  EXPECT_EQ(devsim.requestsTo("/SetChannel.cgi").size(), 1u);
+  // STYPE 1 with protocol 1 is a Pelco camera; any other type is taken as it is.
+  EXPECT_EQ(app->C_ControlD.TypeOfKind2At(1), 18);
+  EXPECT_EQ(app->C_ControlD.TypeOfKind2At(2), 9);
+}
+
 TEST_F(MainWindowTest, AFailedChannelRequestIsShown) {
   Devsim devsim({"--fault", "/SetChannel.cgi=status-500"});
   ASSERT_EQ(open(devsim), 1);

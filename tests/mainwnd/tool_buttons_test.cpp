@@ -78,9 +78,14 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
   press(1002);
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
+  EXPECT_FALSE(app.f_StreamReceiving);
   press(1002);
   EXPECT_EQ(window->statusText(), "CONNECT!!");
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive.load() != 0; }));
+  // The stream comes back on a new video connection, and its frames are counted again.
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return devsim.requestsTo("/Getvideo.cgi").size() >= 2; }));
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }))
+      << window->statusText();
 }
 
 }  // namespace
