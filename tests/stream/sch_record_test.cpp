@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "platform/message_box.h"
 #include "stream/recorder_fixture.h"
 
 using tavix::stream::SCH_KIND_CHANGE;
 using tavix::stream::SCH_KIND_START;
+using tavix::stream::SCH_WINDOW_CHECK_FRAMES;
 using tavix::stream::ScheduleWindow;
 using tavix::stream::StreamHeaderImage;
 
@@ -79,12 +82,12 @@ class SchRecordTest : public RecorderFixture {
     ASSERT_EQ(sch().CreateThread(app_->C_FrameRing, poll_, app_->h_EndofGetJpegImageEvent, folder.string()), 1);
   }
   // Gives the slot the frame goes into a kind, then feeds the frame.
-  void FeedKind(int n, DWORD kind) {
+  void FeedKind(int n, DWORD kind, std::size_t size = 0) {
     // The ring is the recorders' to read while they hold their locks.
     ASSERT_EQ(tp::waitOne(sch().m_hRingLock, 5000), 0);
     app_->C_FrameRing.SetSlotKind(app_->C_FrameRing.WriteIndex(), kind);
     tp::releaseSemaphore(sch().m_hRingLock);
-    ASSERT_TRUE(Feed(FrameBytes(n, 100 + n), 1000 + n));
+    ASSERT_TRUE(Feed(FrameBytes(n, size ? size : 100 + static_cast<std::size_t>(n)), 1000 + n));
   }
   std::vector<fs::path> ScheduleFiles() const {
     std::vector<fs::path> files;
@@ -143,6 +146,57 @@ TEST_F(SchRecordTest, RecordsFromTheNewestStartFrameInsideItsWindow) {
     EXPECT_EQ(frames[k].indexKind, k == 0 ? SCH_KIND_START : SCH_KIND_CHANGE) << k;
   }
   EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(SchRecordTest, ChangesFilesAtTheFirstChangeFrameAfterTheFrameLimit) {
+  FeedKind(0, SCH_KIND_START, 40);
+  ScheduleNow();
+  Start(dir_);
+  tp::setEvent(poll_);
+  ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
+  // Start frames never end a file; the first change frame past the limit begins the next.
+  const int limit = static_cast<int>(RECORD_ROLLOVER_FRAMES);
+  for (int n = 1; n <= limit + 1; ++n) FeedKind(n, n < limit ? SCH_KIND_CHANGE : SCH_KIND_START, 40);
+  FeedKind(limit + 2, SCH_KIND_CHANGE, 40);
+  ASSERT_EQ(sch().StopRecord(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
+
+  const auto files = ScheduleFiles();
+  ASSERT_EQ(files.size(), 2u);
+  std::string error;
+  auto first = ReadLm4(files[0], error);
+  ASSERT_EQ(error, "");
+  auto second = ReadLm4(files[1], error);
+  ASSERT_EQ(error, "");
+  if (first.size() != RECORD_ROLLOVER_FRAMES + 2) std::swap(first, second);
+  ASSERT_EQ(first.size(), RECORD_ROLLOVER_FRAMES + 2);
+  EXPECT_EQ(first.back().descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES + 1);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES + 2);
+  EXPECT_EQ(second[0].indexKind, SCH_KIND_CHANGE);
+}
+
+TEST_F(SchRecordTest, AWindowThatEndsIsNoticedEveryThirtyFrames) {
+  FeedKind(0, SCH_KIND_START, 40);
+  const std::time_t now = std::time(nullptr);
+  sch().m_Schedule[4] = ScheduleWindow{now - 60, now + 2, 1};
+  Start(dir_);
+  tp::setEvent(poll_);
+  ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
+  // Frames keep coming until the window's end is noticed, under a generous ceiling.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int n = 1; n < 100000 && sch().m_fRecording.load() != 0 && std::chrono::steady_clock::now() < until; ++n) {
+    FeedKind(n, SCH_KIND_CHANGE, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
+  const auto files = ScheduleFiles();
+  ASSERT_EQ(files.size(), 1u);
+  std::string error;
+  const auto frames = ReadLm4(files[0], error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.size() % SCH_WINDOW_CHECK_FRAMES, 0u) << frames.size();
 }
 
 TEST_F(SchRecordTest, OutsideEveryWindowNothingIsRecorded) {
