@@ -70,6 +70,8 @@ CAddressBookDialog::CAddressBookDialog(QWidget* parent, std::filesystem::path fi
     opened_ = true;
     book_.Load(std::move(loaded->entries));
     if (!book_.entries().empty()) m_iMajorPort = std::atoi(book_.entries().back().port.c_str());
+  } else {
+    WriteTraceLog("IPRecord.dat could not be read; it is left as it is");
   }
   refresh();
 }

@@ -106,7 +106,8 @@ std::optional<IPRecordLoad> IPRecordFile::Load() const {
   load.damaged = load.damaged || readFailed;
   if (load.damaged) {
     std::error_code ec;
-    std::filesystem::copy_file(path_, tavix::stream::UniqueFilePath(path_.string() + ".bad"), ec);
+    if (!std::filesystem::copy_file(path_, tavix::stream::UniqueFilePath(path_.string() + ".bad"), ec))
+      return std::nullopt;
   }
   return load;
 }

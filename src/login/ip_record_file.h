@@ -52,7 +52,8 @@ class IPRecordFile {
 
   // Reads the file, creating it empty when missing; nothing when it cannot be opened or
   // created. A damaged file is first copied aside (name + ".bad", numbered when that is
-  // taken), so the entries after the damage survive the next save.
+  // taken), so the entries after the damage survive the next save; when that copy fails
+  // nothing is returned either, so no save drops them.
   std::optional<IPRecordLoad> Load() const;
 
   // Rewrites the whole file with `entries` through a temporary file and a rename; on a

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +162,25 @@ TEST_F(IPRecordFileTest, ADamagedFileIsKeptAsideBeforeTheRewrite) {
   int copies = 0;
   for (const auto& e : fs::directory_iterator(temp_.path())) copies += e.path().string().find(".bad") != std::string::npos;
   EXPECT_EQ(copies, 2);
+}
+
+TEST_F(IPRecordFileTest, ADamagedFileThatCannotBeKeptAsideIsNotOpened) {
+  auto bytes = records(5);
+  bytes[2 * kIPRecordSize + 132] = std::byte{0};
+  write(bytes);
+  {
+    // The copy aside runs into the file size limit.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    EXPECT_FALSE(file_.Load());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+  }
+  EXPECT_EQ(size(), 2000u);
 }
 
 TEST_F(IPRecordFileTest, SavesThroughARenameAndKeepsNothingElse) {

@@ -186,6 +186,7 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
   };
   constexpr Case kCases[] = {
       {"/Getvideo.cgi=flood@3", true},
+      {"/Getvideo.cgi=flood@3", false},
       {"/Getvideo.cgi=hostile-trickle@3", true},
       {"/Getvideo.cgi=hostile-trickle@3", false},
   };
