@@ -164,6 +164,8 @@ TEST_F(DiscoveryExchange, ChangeTakesOnlyTheAddressedDevicesAnswer) {
     const auto logged = received(sim, "udp:QN_SET_IP", 1);
     ASSERT_EQ(logged.size(), 1u) << c.status;
     EXPECT_EQ(logged[0].body.substr(18, 6), std::string("\x00\x0e\x53\x1a\x2b\x3c", 6));
+    // The simulator's log masks the account's password.
+    EXPECT_EQ(logged[0].body.substr(40, 16), std::string(16, '*'));
   }
 }
 

@@ -22,6 +22,8 @@ constexpr std::size_t kMask = 60;
 constexpr std::size_t kGateway = 64;
 constexpr std::size_t kDns = 68;
 constexpr std::size_t kPort = 72;
+constexpr std::size_t kPassword = 40;
+constexpr std::size_t kPasswordSize = 16;
 
 void putDotted(unsigned char* out, const std::string& text) {
   in_addr address{};
@@ -79,6 +81,10 @@ void DiscoveryResponder::run() {
     std::string keyword(reinterpret_cast<const char*>(request.data()), strnlen(reinterpret_cast<const char*>(request.data()), 16));
     record.path = "udp:" + keyword;
     record.body.assign(reinterpret_cast<const char*>(request.data()), static_cast<std::size_t>(got));
+    // A change carries the account's password; the log keeps it only when asked to.
+    const bool change = got > static_cast<ssize_t>(kCommand) && (request[kCommand] == 2 || request[kCommand] == 3);
+    if (change && !log_.logsSecrets() && record.body.size() >= kPassword + kPasswordSize)
+      std::fill_n(record.body.begin() + kPassword, kPasswordSize, '*');
     log_.write(record);
     if (got != static_cast<ssize_t>(request.size())) continue;
     if (request[kCommand] == 1) answerSearch();

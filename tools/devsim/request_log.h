@@ -24,6 +24,8 @@ class RequestLog {
  public:
   RequestLog(const std::string& path, bool logSecrets);
   ~RequestLog();
+
+  bool logsSecrets() const { return logSecrets_; }
   RequestLog(const RequestLog&) = delete;
   RequestLog& operator=(const RequestLog&) = delete;
 
