@@ -98,6 +98,29 @@ TEST(SseLanczosRows, HalfFractionWeightsOnUniformData) {
   EXPECT_FLOAT_EQ(dst, 0.988629639f);
 }
 
+// The six rows of a vertical pass sit wherever the ring puts them: every misalignment, row by row
+// and of the destination, gives the taps' single-precision sum in order.
+TEST(SseVariant, VerticalLanczosTakesRowsAtAnyAlignment) {
+  constexpr std::int32_t kCount = 37;
+  const float w[6] = {-0.012f, 0.093f, 0.61f, 0.37f, -0.07f, 0.009f};
+  std::vector<float> store(6 * (kCount + 8) + 8);
+  for (std::size_t i = 0; i < store.size(); ++i) store[i] = static_cast<float>((i * 37) % 256);
+  std::vector<float> out(kCount + 8);
+  for (int shift = 0; shift < 4; ++shift) {
+    for (int last = 0; last < 4; ++last) {
+      const float* r[6];
+      for (int k = 0; k < 6; ++k) r[k] = store.data() + k * (kCount + 8) + (k == 5 ? last : shift);
+      float* dst = out.data() + shift;
+      sse::VertLanczos_32f(dst, kCount, w, r[0], r[1], r[2], r[3], r[4], r[5]);
+      for (std::int32_t e = 0; e < kCount; ++e) {
+        float want = r[0][e] * w[0];
+        for (int k = 1; k < 6; ++k) want = want + r[k][e] * w[k];
+        ASSERT_FLOAT_EQ(dst[e], want) << shift << " " << last << " " << e;
+      }
+    }
+  }
+}
+
 // Factors whose last sample falls on or just past the region's edge take the region's last pixel,
 // never one beside the region, and the variants agree.
 TEST(SseVariant, NearestStaysInsideTheRegion) {
