@@ -219,6 +219,10 @@ TEST_F(FirmwareUpload, AStopEndsTheUploadQuietly) {
 }
 
 TEST_F(FirmwareUpload, AnImageOver64MiBShowsSteadyProgressToTheEnd) {
+  // Each piece is written under the 10 s write time-out; a simulator hashing 64 MiB under the
+  // sanitizers on a busy machine can fall further behind than a compressed one allows. Real
+  // time costs this upload its 5 s of pauses.
+  tavix::platform::setTimeScale(1.0);
   auto sim = loggedIn({});
   constexpr std::size_t kSize = (64u << 20) + 12345;
   FirmwareItem big = patterned(kSize, 0, 5);
