@@ -131,7 +131,8 @@ TEST_F(LoginConnectorTest, ASecondConnectEndsTheFirstLoginBeforeItStarts) {
 }
 
 TEST_F(LoginConnectorTest, AnimatesEvery350MsUntilTheLoginFails) {
-  tavix::platform::setTimeScale(0.01);
+  // Compressed only so far that a busy machine's late wake-ups stay short beside a tick.
+  tavix::platform::setTimeScale(0.1);
   Devsim devsim({"--fault", "/Login.cgi=stall", "--stall-ms", "60000"});
   ASSERT_TRUE(devsim.started());
   LoginConnector connector(window.handle);
