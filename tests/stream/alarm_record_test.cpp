@@ -39,7 +39,7 @@ class AlarmRecordTest : public RecorderFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    ASSERT_EQ(alarm().CreateThread(0), 1);
+    ASSERT_EQ(alarm().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   }
   CAlarmRecord& alarm() { return app_->C_AlarmRecord; }
   void FeedFrames(int from, int count, std::size_t size = 200) {
@@ -107,7 +107,7 @@ TEST_F(AlarmRecordTest, LaterSessionStartsWithTheSlotsBeforeTheWriteIndex) {
   tavix::platform::setEvent(app_->h_EndofGetJpegImageEvent);
   alarm().EndThread();
   tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
-  ASSERT_EQ(alarm().CreateThread(0), 1);
+  ASSERT_EQ(alarm().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   FeedFrames(25, 3);
   StartAlarm();
   FeedFrames(28, 1);

@@ -81,7 +81,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
     ASSERT_EQ(app.C_AlarmRecord.AllocateBuffer(), 1);
     ASSERT_EQ(app.C_UserRecord.AllocateBuffer(), 1);
     ASSERT_EQ(app.C_SchRecord.AllocateBuffer(), 1);
-    ASSERT_EQ(app.C_AlarmRecord.CreateThread(0), 1);
+    ASSERT_EQ(app.C_AlarmRecord.CreateThread(app.C_FrameRing, app.h_EndofGetJpegImageEvent, 0), 1);
     app.CSettingINI.m_strRecordPath = temp_.folder();
 
     StreamHooks& hooks = streamHooks();
