@@ -19,6 +19,7 @@
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
 #include "platform/sync.h"
+#include "platform/window_message_ids.h"
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
 #include "stream/stream_messages.h"
@@ -39,9 +40,6 @@ using tavix::ptz::PanelRect;
 using tavix::ptz::UserLevelRow;
 
 namespace {
-
-constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;
-constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";

@@ -16,6 +16,7 @@
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_texts.h"
 #include "net/cgi_command_table.h"
+#include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
@@ -29,7 +30,6 @@ using tavix::ptz::UserLevelRow;
 
 namespace {
 
-constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr WORD kMarkFrames = 4;
 
 // The two-part tooltips that follow a state.
