@@ -14,6 +14,7 @@ using tavix::app::SendLoginRequest;
 using tavix::net::BuildLoginQuery;
 using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kCgiLogin;
+using tavix::platform::StartWorkerThread;
 
 namespace tp = tavix::platform;
 

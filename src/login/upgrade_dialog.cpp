@@ -38,6 +38,7 @@ using tavix::net::FirmwareVersionTarget;
 using tavix::net::kCmdCancelUpgrade;
 using tavix::net::kCmdGetVersion;
 using tavix::net::kCmdUpgradeFW;
+using tavix::platform::StartWorkerThread;
 
 namespace {
 

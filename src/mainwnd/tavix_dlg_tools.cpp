@@ -28,6 +28,7 @@ using tavix::app::EndReLoginThread;
 using tavix::app::StartReLoginThread;
 using tavix::CopyHandleMember;
 using tavix::EndThreadMember;
+using tavix::platform::StartWorkerThread;
 using tavix::StoreHandleMember;
 using tavix::stream::kAlarmAudioStop;
 

@@ -15,6 +15,7 @@
 using tavix::app::RecordServerName;
 using tavix::app::RecordUserName;
 using tavix::app::ReportRecordWriteFailure;
+using tavix::platform::StartWorkerThread;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::RecordLocalTime;

@@ -10,6 +10,7 @@
 using tavix::app::RecordServerName;
 using tavix::app::RecordUserName;
 using tavix::app::ReportRecordWriteFailure;
+using tavix::platform::StartWorkerThread;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_MANUAL;
 using tavix::stream::RecordLocalTime;

@@ -15,6 +15,7 @@
 
 using tavix::app::InstallRecorderStreamHooks;
 using tavix::app::RECORD_WRITE_FAILED_TEXT_ID;
+using tavix::settings::AlarmDBFileHeader;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::STREAM_HEADER_NOT_PREPARED;
 using tavix::stream::StreamHooks;

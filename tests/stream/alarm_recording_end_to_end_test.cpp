@@ -28,6 +28,7 @@ using tavix::app::InstallRecorderStreamHooks;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
 using tavix::ptz::SLAVE_VALID;
+using tavix::settings::AlarmDBFileHeader;
 
 namespace tavix::stream::test {
 namespace {
