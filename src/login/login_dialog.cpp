@@ -31,6 +31,7 @@
 #include "res/string_table.h"
 
 using tavix::app::LoginDialogFields;
+using tavix::gui::PickFolder;
 
 namespace {
 
