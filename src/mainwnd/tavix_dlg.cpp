@@ -38,6 +38,11 @@ using tavix::ptz::PanelKeyRect;
 using tavix::ptz::PanelKeyTooltip;
 using tavix::ptz::PanelRect;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LAYOUT_INFO_ORIGIN;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 

@@ -116,10 +116,10 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
 
   // Set-up steps.
   void placeWindow(const LayoutRect& rect, int corner);
-  void createTitleButtons(const LayoutTableRow& row);
+  void createTitleButtons(const tavix::skin::LayoutTableRow& row);
   void createPanelKeys();
-  void createPanelButtons(const LayoutTableRow& row);
-  void createCmosToolBar(const LayoutTableRow& row);
+  void createPanelButtons(const tavix::skin::LayoutTableRow& row);
+  void createCmosToolBar(const tavix::skin::LayoutTableRow& row);
 
   // Skin loading and layout (GUI thread).
   BOOL LoadBackgroundImages();
@@ -164,9 +164,9 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> kMessageMap;
 
   // Painting.
-  void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
-  void paintInfoLine(class QPainter& painter, const LayoutTableRow& row);
-  void paintVideoFrame(class QPainter& painter, const LayoutTableRow& row);
+  void paintStatusLine(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
+  void paintInfoLine(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
+  void paintVideoFrame(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
   void paintPicture(class QPainter& painter);
   void enterFullScreenNow();
   void sizeToLayout(std::size_t firstColumn);

@@ -30,6 +30,9 @@ using tavix::ptz::kPanelKeyPtzControl;
 using tavix::ptz::kPanelKeyTurbo;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
+using tavix::skin::kPanelSetOfColumnGroup;
+using tavix::skin::LayoutColumnGroup;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 

@@ -27,6 +27,8 @@ using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyPtzControl;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 

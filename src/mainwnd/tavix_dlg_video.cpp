@@ -14,6 +14,9 @@ using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyPtzControl;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LayoutTableRow;
 
 bool CTavixDlg::IsFullScreen() { return m_bFullScreen.load() != 0; }
 

@@ -8,6 +8,8 @@
 #include "mainwnd/layout_row.h"
 #include "mainwnd/session_window_fixture.h"
 
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LAYOUT_VIDEO_RECT;
 using tavix::testsupport::Devsim;
 
 namespace {

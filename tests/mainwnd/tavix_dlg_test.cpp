@@ -23,6 +23,7 @@ using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::PanelKeyEnabled;
 using tavix::ptz::PanelKeyRect;
 using tavix::ptz::PanelRect;
+using tavix::skin::LayoutTableRow;
 using tavix::testsupport::Devsim;
 
 namespace {
