@@ -3,6 +3,8 @@
 #include "platform/types.h"
 #include "skin/layout_table.h"
 
+namespace tavix::mainwnd {
+
 // The layout table's row `index` (an index past the table reads row 0).
 inline const tavix::skin::LayoutTableRow& LayoutRowAt(WORD index) {
   return LayoutTable[index < tavix::skin::kLayoutRowCount ? index : 0];
@@ -19,3 +21,5 @@ struct LayoutRect {
 inline LayoutRect LayoutRectAt(const tavix::skin::LayoutTableRow& row, std::size_t firstColumn) {
   return {row[firstColumn], row[firstColumn + 1], row[firstColumn + 2], row[firstColumn + 3]};
 }
+
+}  // namespace tavix::mainwnd

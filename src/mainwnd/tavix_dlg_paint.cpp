@@ -8,6 +8,8 @@
 #include "app/kernel_object.h"
 #include "mainwnd/tavix_dlg.h"
 
+using tavix::mainwnd::LayoutGroupOf;
+using tavix::mainwnd::LayoutRowAt;
 using tavix::skin::LAYOUT_INFO_ORIGIN;
 using tavix::skin::LayoutTableRow;
 

@@ -21,6 +21,27 @@
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
 
+using tavix::mainwnd::HotPointBody;
+using tavix::mainwnd::HotPointCellOf;
+using tavix::mainwnd::HotPointMark;
+using tavix::mainwnd::HotPointMarkOf;
+using tavix::mainwnd::HotPointQuery;
+using tavix::mainwnd::HotPointRect;
+using tavix::mainwnd::HotPointTarget;
+using tavix::mainwnd::IDC_ACTION_PRESET;
+using tavix::mainwnd::IDC_PTZ_CONTROL;
+using tavix::mainwnd::IDC_RETR;
+using tavix::mainwnd::IDC_TURBO;
+using tavix::mainwnd::kLayoutCorner;
+using tavix::mainwnd::kSendFailedText;
+using tavix::mainwnd::kUserLevelCollapseEntry;
+using tavix::mainwnd::kUserLevelExpandEntry;
+using tavix::mainwnd::LayoutRect;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::RoundedRegion;
+using tavix::mainwnd::SplitStringPart;
+using tavix::mainwnd::VideoClickModeFor;
 using tavix::net::kCgiRS485Cmd;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindUserLevel;

@@ -13,6 +13,12 @@
 #include "ptz/user_level_table.h"
 #include "skin/skin_names.h"
 
+using tavix::mainwnd::IDC_PTZ_CONTROL;
+using tavix::mainwnd::kLayoutCorner;
+using tavix::mainwnd::kTitleButtonCount;
+using tavix::mainwnd::kUserLevelPowerEntry;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;

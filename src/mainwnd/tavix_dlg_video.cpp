@@ -10,6 +10,12 @@
 
 using tavix::app::VideoPicture;
 using tavix::app::WorkAreaRect;
+using tavix::mainwnd::kLayoutCorner;
+using tavix::mainwnd::kUserLevelCollapseEntry;
+using tavix::mainwnd::kUserLevelExpandEntry;
+using tavix::mainwnd::LayoutRect;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyPtzControl;

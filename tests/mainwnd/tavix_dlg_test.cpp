@@ -19,6 +19,11 @@
 
 using tavix::app::MainWindowEnd;
 using tavix::app::VideoPicture;
+using tavix::mainwnd::CameraState;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::QtMainWindowRunner;
+using tavix::mainwnd::SetupFailure;
+using tavix::mainwnd::SetupFailureTextId;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::PanelKeyEnabled;
 using tavix::ptz::PanelKeyRect;
