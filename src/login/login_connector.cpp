@@ -36,6 +36,8 @@ WORD leadingPort(const std::string& text) {
 
 }  // namespace
 
+namespace tavix::login {
+
 LoginConnector::LoginConnector(tp::WindowHandle window)
     : window_(window), m_hAnimateStopEvent(tp::createEvent(false, false)) {}
 
@@ -118,3 +120,5 @@ DWORD LoginConnector::animateThreadProc(tp::Handle stop) {
   } while (tp::waitOne(stop, kAnimatePeriodMs) == tp::kWaitTimeout);
   return 0;
 }
+
+}  // namespace tavix::login
