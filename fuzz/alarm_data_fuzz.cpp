@@ -16,6 +16,9 @@
 #include "platform/folders.h"
 #include "settings/system_config.h"
 
+using tavix::settings::AlarmDBFileHeader;
+using tavix::settings::AlarmDBLoad;
+
 namespace {
 
 // A folder of its own for the whole run, removed at exit; kept in a plain buffer so it

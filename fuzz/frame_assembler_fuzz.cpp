@@ -7,6 +7,8 @@
 #include "app/kernel_object.h"
 #include "stream/frame_assembler.h"
 
+using tavix::stream::FrameAssembler;
+
 // Feeds arbitrary bytes to the frame assembler as a live stream. The first byte picks
 // the header layout, the second the read sizes; the rest is the stream. Every frame
 // delivered must fit its slot and start as a JPEG.

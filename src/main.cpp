@@ -14,6 +14,7 @@
 
 using tavix::app::LoginDialogRunner;
 using tavix::app::MainWindowRunner;
+using tavix::mainwnd::QtMainWindowRunner;
 
 namespace {
 

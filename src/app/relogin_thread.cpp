@@ -50,6 +50,7 @@ using tavix::net::kCgiGetdeviceinfo;
 using tavix::net::kCgiLogin;
 using tavix::net::kLoginReplyCapacity;
 using tavix::net::SYSCFG_INF;
+using tavix::platform::StartWorkerThread;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::StoreHandleMember;
 

@@ -8,6 +8,7 @@
 using tavix::app::MainWindowPort;
 using tavix::CopyHandleMember;
 using tavix::kThreadStoppedExitCode;
+using tavix::app::kLifeTimeUpText;
 using tavix::app::LifeTimeUsedUp;
 
 using namespace tavix::platform;

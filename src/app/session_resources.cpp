@@ -53,8 +53,8 @@ BOOL InitLoginResource() {
     return 0;
   }
   // A recorder whose thread did not start records nothing; the stream goes on.
-  app.C_AlarmRecord.CreateThread(app.b_StreamFormat);
-  app.C_UserRecord.CreateThread(app.b_StreamFormat);
+  app.C_AlarmRecord.CreateThread(app.C_FrameRing, app.h_EndofGetJpegImageEvent, app.b_StreamFormat);
+  app.C_UserRecord.CreateThread(app.C_FrameRing, app.h_EndofGetJpegImageEvent, app.b_StreamFormat);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "app/worker_threads.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
+#include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
 #include "resize/resize.h"
 #include "stream/cross_marker.h"
@@ -32,7 +33,6 @@ namespace tavix::app {
 
 namespace {
 
-constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;
 constexpr std::uintptr_t kSnapshotFailedTextId = 4116;
 constexpr DWORD kMarkerColour = 0xFF0000;
 constexpr int kMarkerStyle = 2;

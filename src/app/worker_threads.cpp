@@ -5,6 +5,8 @@
 #include "platform/sync.h"
 #include "platform/thread.h"
 
+using tavix::platform::StartWorkerThread;
+
 namespace tavix {
 
 namespace {

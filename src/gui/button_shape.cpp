@@ -5,6 +5,11 @@
 #include <cmath>
 #include <numbers>
 
+using tavix::gui::SHAPE_CAPSULE;
+using tavix::gui::SHAPE_DIAMOND;
+using tavix::gui::SHAPE_ELLIPSE;
+using tavix::gui::SHAPE_RECTANGLE;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -127,6 +132,8 @@ QRegion CButtonShape::Region(int ring) const {
   return QRegion(polygon, Qt::OddEvenFill);
 }
 
+namespace tavix::gui {
+
 QColor EdgeShade(CShapePoint a, CShapePoint b, QColor c1, QColor c2) {
   double direction = std::atan2(static_cast<double>(a.x - b.x), static_cast<double>(b.y - a.y));
   if (direction < 0) direction += 2 * kPi;
@@ -135,3 +142,5 @@ QColor EdgeShade(CShapePoint a, CShapePoint b, QColor c1, QColor c2) {
   const auto blend = [f](int one, int two) { return static_cast<int>(f * two + (1 - f) * one); };
   return QColor(blend(c1.red(), c2.red()), blend(c1.green(), c2.green()), blend(c1.blue(), c2.blue()));
 }
+
+}  // namespace tavix::gui

@@ -20,11 +20,15 @@ struct CShapePoint {
   bool operator==(const CShapePoint&) const = default;
 };
 
+namespace tavix::gui {
+
 // Outline kinds Generate draws.
 constexpr int SHAPE_RECTANGLE = 0;
 constexpr int SHAPE_DIAMOND = 1;
 constexpr int SHAPE_ELLIPSE = 2;
 constexpr int SHAPE_CAPSULE = 3;
+
+}  // namespace tavix::gui
 
 // Four concentric outlines ("rings") of a button, inset by 0, 1, 2 and 4 pixels, from
 // which a window region can be cut. Buttons start with an empty set and stay rectangular.
@@ -57,6 +61,10 @@ class CButtonShape {
   std::array<std::vector<CShapePoint>, kRingCount> rings_;
 };
 
+namespace tavix::gui {
+
 // The shading colour of an outline edge from a to b: a blend of c1 and c2 by the
 // edge's direction, lightest for edges lit from the top left.
 QColor EdgeShade(CShapePoint a, CShapePoint b, QColor c1, QColor c2);
+
+}  // namespace tavix::gui

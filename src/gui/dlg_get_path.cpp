@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+using tavix::gui::FolderPickerPlaces;
+using tavix::gui::NormalizeFolderText;
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -31,6 +34,8 @@ QString withSlash(QString path) {
 }
 
 }  // namespace
+
+namespace tavix::gui {
 
 FolderPickerPlaces SystemFolderPickerPlaces() {
   FolderPickerPlaces places;
@@ -57,6 +62,8 @@ QString NormalizeFolderText(const QString& text) {
   shown[0] = shown[0].toUpper();
   return shown;
 }
+
+}  // namespace tavix::gui
 
 CDlgGetPath::CDlgGetPath(QWidget* parent, FolderPickerPlaces places)
     : QDialog(parent), m_tree(new QTreeWidget(this)), places_(std::move(places)) {
@@ -140,9 +147,13 @@ void CDlgGetPath::accept() {
   QDialog::accept();
 }
 
+namespace tavix::gui {
+
 std::optional<std::filesystem::path> PickFolder(QWidget* parent, const std::filesystem::path& start) {
   CDlgGetPath picker(parent);
   picker.SetPath(QString::fromStdString(start.string()));
   if (tavix::gui::runModal(picker) != QDialog::Accepted) return std::nullopt;
   return std::filesystem::path(picker.GetPath().toStdString());
 }
+
+}  // namespace tavix::gui

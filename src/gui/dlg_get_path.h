@@ -11,6 +11,8 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace tavix::gui {
+
 // One top-level place of the folder picker: a mounted volume or the home folder, or a
 // mounted network file system under "Network Neighborhood".
 struct FolderPickerRoot {
@@ -32,6 +34,8 @@ FolderPickerPlaces SystemFolderPickerPlaces();
 // upper-case (WINDOWS reads Windows); any other text is shown as it is.
 QString NormalizeFolderText(const QString& text);
 
+}  // namespace tavix::gui
+
 // "Destination Path": picks a folder in a tree that is read only as the user expands
 // it. The chosen path is the real folder path with a trailing '/'; OK without a
 // selection gives back the path the caller set. "Network Neighborhood" itself cannot
@@ -44,7 +48,8 @@ class CDlgGetPath : public QDialog {
   static constexpr int IDOK = 1;
   static constexpr int IDCANCEL = 2;
 
-  explicit CDlgGetPath(QWidget* parent = nullptr, FolderPickerPlaces places = SystemFolderPickerPlaces());
+  explicit CDlgGetPath(QWidget* parent = nullptr,
+                       tavix::gui::FolderPickerPlaces places = tavix::gui::SystemFolderPickerPlaces());
 
   void SetPath(const QString& path) { m_strPath = path; }
   QString GetPath() const { return m_strPath; }
@@ -63,10 +68,14 @@ class CDlgGetPath : public QDialog {
   QTreeWidget* m_tree;
   QTreeWidgetItem* m_networkRoot;
   QPushButton* m_ok;
-  FolderPickerPlaces places_;
+  tavix::gui::FolderPickerPlaces places_;
   QString m_strPath;
 };
+
+namespace tavix::gui {
 
 // Runs the picker from `start`: the chosen folder (ending in '/'), or nothing when the
 // user cancelled.
 std::optional<std::filesystem::path> PickFolder(QWidget* parent, const std::filesystem::path& start);
+
+}  // namespace tavix::gui

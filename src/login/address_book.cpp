@@ -10,6 +10,8 @@ constexpr int kPageStep = 5;
 
 }  // namespace
 
+namespace tavix::login {
+
 void AddressBook::Load(std::vector<IPRecordEntry> entries) {
   entries_ = std::move(entries);
   m_nCurSel = kNoSelection;
@@ -89,3 +91,5 @@ void AddressBook::SelectFromList(int index) {
   if (m_nCurSel != kNoSelection) scrollPosition_ = m_nCurSel;
   scrollEnabled_ = count() >= kScrollFrom;
 }
+
+}  // namespace tavix::login

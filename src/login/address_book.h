@@ -5,6 +5,8 @@
 
 #include "login/ip_record_file.h"
 
+namespace tavix::login {
+
 // The address book's entries with the one selection that its four lists share and the
 // scroll bar that moves it. Operations return the string id of the message to show, or
 // 0 when there is none.
@@ -58,3 +60,5 @@ class AddressBook {
   int scrollPosition_ = 0;
   bool scrollEnabled_ = false;
 };
+
+}  // namespace tavix::login

@@ -15,6 +15,9 @@
 #include "platform/folders.h"
 #include "settings/trace_log.h"
 
+using tavix::login::AddressBook;
+using tavix::login::IPRecordEntry;
+
 namespace {
 
 constexpr int kMargin = 12;

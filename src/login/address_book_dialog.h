@@ -52,9 +52,9 @@ class CAddressBookDialog : public QDialog {
   bool opened() const { return opened_; }
 
   // The entry SELECT chose.
-  const IPRecordEntry& chosen() const { return chosen_; }
+  const tavix::login::IPRecordEntry& chosen() const { return chosen_; }
   int majorPort() const { return m_iMajorPort; }
-  const AddressBook& book() const { return book_; }
+  const tavix::login::AddressBook& book() const { return book_; }
 
   void OnAdd();
   void OnDelete();
@@ -73,13 +73,13 @@ class CAddressBookDialog : public QDialog {
   void showEntryRow(bool shown);
   // Fills the lists from the book and puts the common selection and the scroll bar right.
   void refresh();
-  IPRecordEntry readEntryRow(int& port) const;
-  void writeEntryRow(const IPRecordEntry& entry);
+  tavix::login::IPRecordEntry readEntryRow(int& port) const;
+  void writeEntryRow(const tavix::login::IPRecordEntry& entry);
 
-  IPRecordFile file_;
+  tavix::login::IPRecordFile file_;
   bool opened_ = false;
-  AddressBook book_;
-  IPRecordEntry chosen_;
+  tavix::login::AddressBook book_;
+  tavix::login::IPRecordEntry chosen_;
   int m_iMajorPort = 0;
   WORD m_wEditMode = 0;
   bool m_fAddMode = false;
@@ -96,6 +96,6 @@ namespace tavix {
 
 // Runs the address book modally; kResultChosen with the chosen entry, kResultFileError
 // when the file cannot be opened, else what the dialog ended with.
-int RunAddressBook(QWidget* parent, IPRecordEntry& chosen);
+int RunAddressBook(QWidget* parent, tavix::login::IPRecordEntry& chosen);
 
 }  // namespace tavix

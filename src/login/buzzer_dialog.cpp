@@ -10,6 +10,8 @@
 #include "gui/gui_call_queue.h"
 #include "login/body_drag.h"
 
+using tavix::login::BuzzerRequests;
+
 const std::array<tavix::gui::MessageRoute<CBuzzerDialog>, 2> CBuzzerDialog::kMessageRoutes = {{
     {kMsgShowCheck, &CBuzzerDialog::OnShowCheck},
     {kMsgHideCheck, &CBuzzerDialog::OnHideCheck},

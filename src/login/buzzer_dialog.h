@@ -28,13 +28,14 @@ class CBuzzerDialog : public QDialog {
   static constexpr std::uint32_t kMsgKeepAlive = 0x1105;
   static constexpr int kKeepAliveMs = 5000;
 
-  explicit CBuzzerDialog(QWidget* parent = nullptr, BuzzerRequests::Sender sender = BuzzerRequests::SendBuzzerQuery);
+  explicit CBuzzerDialog(QWidget* parent = nullptr,
+                         tavix::login::BuzzerRequests::Sender sender = tavix::login::BuzzerRequests::SendBuzzerQuery);
 
   void OnLongBuzzer();
   void OnShortBuzzer();
   void OnTimer();
 
-  const BuzzerRequests& requests() const { return requests_; }
+  const tavix::login::BuzzerRequests& requests() const { return requests_; }
   bool checked() const { return checked_; }
   tavix::platform::WindowHandle handle() const { return registration_.handle(); }
 
@@ -45,11 +46,11 @@ class CBuzzerDialog : public QDialog {
   void OnShowCheck(std::uintptr_t, std::intptr_t);
   void OnHideCheck(std::uintptr_t, std::intptr_t);
   // The requests wait for the device; the window keeps painting but takes no input.
-  void sendWithoutInput(void (BuzzerRequests::*press)());
+  void sendWithoutInput(void (tavix::login::BuzzerRequests::*press)());
 
   static const std::array<tavix::gui::MessageRoute<CBuzzerDialog>, 2> kMessageRoutes;
 
-  BuzzerRequests requests_;
+  tavix::login::BuzzerRequests requests_;
   QCheckBox* check_ = nullptr;
   bool checked_ = false;
   QTimer keepAlive_;

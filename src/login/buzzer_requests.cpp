@@ -16,6 +16,8 @@ constexpr const char* kCookie = "Cookie";
 
 }  // namespace
 
+namespace tavix::login {
+
 void BuzzerRequests::send(std::initializer_list<const char*> order, const char* time) {
   CCgiQuery query(kCgiSetBuzzer);
   const std::string id = g_szSessionID.get();
@@ -53,3 +55,5 @@ void BuzzerRequests::SendBuzzerQuery(const CCgiQuery& query) {
   TesselSendCommand(kCgiSetBuzzer, query.GetBuffer(), query.GetLength(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
                     CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0);
 }
+
+}  // namespace tavix::login

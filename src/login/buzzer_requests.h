@@ -9,6 +9,8 @@
 #include "net/cgi_query.h"
 #include "platform/types.h"
 
+namespace tavix::login {
+
 // The buzzer panel's state and the "/SetBuzzer.cgi" requests its two buttons send.
 class BuzzerRequests {
  public:
@@ -38,3 +40,5 @@ class BuzzerRequests {
   BYTE state_ = kSilent;
   std::uint64_t lastCommandMs_ = 0;
 };
+
+}  // namespace tavix::login

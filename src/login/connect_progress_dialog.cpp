@@ -78,8 +78,12 @@ bool CConnectProgressDialog::event(QEvent* event) {
   return QDialog::event(event);
 }
 
+namespace tavix::login {
+
 int RunConnectProgress(QWidget* parent, const LoginParams& params) {
   CConnectProgressDialog dialog(parent, params);
   dialog.setProgressText("Connect " + QString::fromStdString(params.m_strServer));
   return tavix::gui::runModal(dialog);
 }
+
+}  // namespace tavix::login

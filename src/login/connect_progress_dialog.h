@@ -50,6 +50,10 @@ class CConnectProgressDialog : public QDialog {
   bool started_ = false;
 };
 
+namespace tavix::login {
+
 // The login window's Upgrade Firmware button, first step: logs in through the box and
 // returns its result (1, -1, or 0 when the user pressed Esc).
 int RunConnectProgress(QWidget* parent, const LoginParams& params);
+
+}  // namespace tavix::login

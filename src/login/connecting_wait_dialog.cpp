@@ -10,6 +10,8 @@
 #include "login/process_exit.h"
 #include "platform/sync.h"
 
+using tavix::login::NextConnectingWaitText;
+
 namespace {
 
 constexpr unsigned kMsgNoServer = 4008;  // "Cann't detect server!!"

@@ -13,6 +13,8 @@ std::atomic<int> g_connectingPoints{0};
 
 }  // namespace
 
+namespace tavix::login {
+
 std::string ConnectingWaitText(int points) {
   return std::string(tavix::res::LoadStringText(kConnectingText)) + std::string(static_cast<std::size_t>(points), '.');
 }
@@ -25,3 +27,5 @@ std::string NextConnectingWaitText() {
   } while (!g_connectingPoints.compare_exchange_weak(points, next));
   return ConnectingWaitText(next);
 }
+
+}  // namespace tavix::login

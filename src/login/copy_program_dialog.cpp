@@ -103,9 +103,13 @@ void CCopyProgramDlg::reject() {
   QDialog::reject();
 }
 
+namespace tavix::login {
+
 void RunCopyProgram(QWidget* parent, const std::filesystem::path& source, const std::filesystem::path& destination) {
   const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
   CCopyProgramDlg dialog(parent, QString::fromStdString(source.string()), QString::fromStdString(destination.string()),
                          CopyFileList(source, executable));
   tavix::gui::runModal(dialog);
 }
+
+}  // namespace tavix::login

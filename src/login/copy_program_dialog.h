@@ -46,7 +46,11 @@ class CCopyProgramDlg : public QDialog {
   bool copying_ = true;
 };
 
+namespace tavix::login {
+
 // The login window's Copy button, after the folder picker: copies the program's files from
 // `source` into `destination` with the dialog (which refuses the program folder itself
 // and any folder inside it).
 void RunCopyProgram(QWidget* parent, const std::filesystem::path& source, const std::filesystem::path& destination);
+
+}  // namespace tavix::login

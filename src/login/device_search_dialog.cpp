@@ -39,6 +39,7 @@ using tavix::net::DiscoveryTypeAllowsChange;
 using tavix::net::PreUsedText;
 using tavix::net::RunDiscoveryChange;
 using tavix::net::RunDiscoverySearch;
+using tavix::platform::StartWorkerThread;
 
 namespace {
 

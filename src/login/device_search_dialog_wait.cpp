@@ -6,6 +6,8 @@
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
+using tavix::platform::StartWorkerThread;
+
 namespace tavix::login {
 
 void runWhileWindowsWait(std::string name, std::function<void()> call) {

@@ -12,6 +12,10 @@
 #include "platform/file_io.h"
 #include "stream/unique_file_path.h"
 
+using tavix::login::IPRecordBytes;
+using tavix::login::kIPRecordSize;
+using tavix::login::kIPRecordTextSize;
+
 namespace {
 
 constexpr std::size_t kUserOffset = 0;
@@ -56,6 +60,8 @@ std::int32_t portValue(const std::string& text) {
 }
 
 }  // namespace
+
+namespace tavix::login {
 
 IPRecordBytes EncodeIPRecord(const IPRecordEntry& entry) {
   IPRecordBytes out{};
@@ -121,3 +127,5 @@ bool IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
   }
   return tavix::platform::replaceFile(path_, bytes);
 }
+
+}  // namespace tavix::login

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tavix::login {
+
 // One address-book entry as the dialog keeps it; the port as decimal text.
 struct IPRecordEntry {
   std::string user;
@@ -65,3 +67,5 @@ class IPRecordFile {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace tavix::login

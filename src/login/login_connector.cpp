@@ -14,6 +14,7 @@ using tavix::app::SendLoginRequest;
 using tavix::net::BuildLoginQuery;
 using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kCgiLogin;
+using tavix::platform::StartWorkerThread;
 
 namespace tp = tavix::platform;
 
@@ -34,6 +35,8 @@ WORD leadingPort(const std::string& text) {
 }
 
 }  // namespace
+
+namespace tavix::login {
 
 LoginConnector::LoginConnector(tp::WindowHandle window)
     : window_(window), m_hAnimateStopEvent(tp::createEvent(false, false)) {}
@@ -117,3 +120,5 @@ DWORD LoginConnector::animateThreadProc(tp::Handle stop) {
   } while (tp::waitOne(stop, kAnimatePeriodMs) == tp::kWaitTimeout);
   return 0;
 }
+
+}  // namespace tavix::login

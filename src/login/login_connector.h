@@ -8,6 +8,8 @@
 #include "platform/types.h"
 #include "platform/window_messages.h"
 
+namespace tavix::login {
+
 // What the login window hands its worker: copies, so that edits made while it runs
 // cannot change them under it.
 struct LoginCredentials {
@@ -56,3 +58,5 @@ class LoginConnector {
   std::mutex postLock_;
   bool failed_ = false;
 };
+
+}  // namespace tavix::login

@@ -31,6 +31,34 @@
 #include "res/string_table.h"
 
 using tavix::app::LoginDialogFields;
+using tavix::gui::PickFolder;
+using tavix::login::ClampPortText;
+using tavix::login::IDC_LOGIN_BITRATE;
+using tavix::login::IPRecordEntry;
+using tavix::login::kLoginAnimateSteps;
+using tavix::login::kLoginCornerEllipse;
+using tavix::login::kLoginDigitPoint;
+using tavix::login::kLoginRunning;
+using tavix::login::kLoginTrackOrigin;
+using tavix::login::kLoginVersionCell;
+using tavix::login::kLoginVersionMaxChars;
+using tavix::login::kLoginVersionOrigin;
+using tavix::login::kLoginWindowHeight;
+using tavix::login::kLoginWindowWidth;
+using tavix::login::LoginButtonRow;
+using tavix::login::LoginConnector;
+using tavix::login::LoginDigitPictures;
+using tavix::login::LoginEditRow;
+using tavix::login::LoginEditTable;
+using tavix::login::LoginFrameLayout;
+using tavix::login::LoginFramePictures;
+using tavix::login::LoginFrameRect;
+using tavix::login::LoginLabelRow;
+using tavix::login::LoginReplyResult;
+using tavix::login::RunConnectProgress;
+using tavix::login::RunCopyProgram;
+using tavix::login::StartPlayerOnNewestRecording;
+using tavix::login::UpgradeRefusal;
 
 namespace {
 

@@ -90,11 +90,11 @@ class LoginDialog : public QDialog {
   QLineEdit* bitRateEdit_ = nullptr;
   std::array<CVtxButton*, 7> m_btnCommand{};
   std::array<CVtxButton*, 4> m_btnLabel{};
-  std::array<QImage, kLoginFramePictureCount> skinPictures_;
+  std::array<QImage, tavix::login::kLoginFramePictureCount> skinPictures_;
   std::array<QImage, 11> digitPictures_;
   bool setUpComplete_ = false;
 
 
   tavix::gui::WindowRegistration registration_;
-  std::unique_ptr<LoginConnector> connector_;
+  std::unique_ptr<tavix::login::LoginConnector> connector_;
 };

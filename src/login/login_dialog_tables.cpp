@@ -1,5 +1,15 @@
 #include "login/login_dialog_tables.h"
 
+using tavix::login::IDC_LOGIN_ADDRESS;
+using tavix::login::IDC_LOGIN_CANCEL;
+using tavix::login::IDC_LOGIN_CONNECT;
+using tavix::login::IDC_LOGIN_COPY;
+using tavix::login::IDC_LOGIN_PLAYER;
+using tavix::login::IDC_LOGIN_SEARCH;
+using tavix::login::IDC_LOGIN_UPGRADE;
+using tavix::login::LoginButtonRow;
+using tavix::login::LoginLabelRow;
+
 namespace {
 
 // Rectangles are given as left, top, right, bottom.
@@ -33,6 +43,8 @@ const std::array<LoginLabelRow, 4> LoginLabelTable = {{
     {ltrb(30, 208, 58, 236), 8531, 8531, "BMP\\LOGIN\\port.BMP"},
 }};
 
+namespace tavix::login {
+
 const std::array<LoginEditRow, 4> LoginEditTable = {{
     {IDC_LOGIN_USER, QRect(93, 100, 180, 28), QRect(72, 100, 162, 28)},
     {IDC_LOGIN_PASSWORD, QRect(93, 136, 180, 28), QRect(72, 136, 162, 28)},
@@ -65,3 +77,5 @@ const std::array<LoginFrameRect, 10> LoginFrameLayout = {{
     {kLoginRightMiddle, ltrb(278, 34, 304, 319)},
     {kLoginDownMiddle, ltrb(25, 319, 280, 341)},
 }};
+
+}  // namespace tavix::login

@@ -10,6 +10,8 @@
 
 // The login window's fixed geometry and pictures.
 
+namespace tavix::login {
+
 inline constexpr int kLoginWindowWidth = 304;
 inline constexpr int kLoginWindowHeight = 341;
 inline constexpr int kLoginCornerEllipse = 15;
@@ -32,7 +34,11 @@ inline constexpr WORD IDC_LOGIN_CONNECT = 8444;
 inline constexpr WORD IDC_LOGIN_CANCEL = 8445;
 inline constexpr WORD IDC_LOGIN_UPGRADE = 8527;
 
-extern const std::array<LoginButtonRow, 7> LoginButtonTable;
+}  // namespace tavix::login
+
+extern const std::array<tavix::login::LoginButtonRow, 7> LoginButtonTable;
+
+namespace tavix::login {
 
 // Picture labels in front of the four edits.
 struct LoginLabelRow {
@@ -42,7 +48,11 @@ struct LoginLabelRow {
   std::string_view picture;
 };
 
-extern const std::array<LoginLabelRow, 4> LoginLabelTable;
+}  // namespace tavix::login
+
+extern const std::array<tavix::login::LoginLabelRow, 4> LoginLabelTable;
+
+namespace tavix::login {
 
 // The edits and where the set-up puts them (client pixels).
 inline constexpr WORD IDC_LOGIN_USER = 1040;
@@ -97,3 +107,5 @@ inline constexpr int kLoginVersionMaxChars = 10;
 // The running picture's track and the failure text start here.
 inline constexpr QPoint kLoginTrackOrigin{74, 245};
 inline constexpr int kLoginAnimateSteps = 18;
+
+}  // namespace tavix::login

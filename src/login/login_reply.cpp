@@ -14,6 +14,8 @@ using tavix::net::FindReplyItem;
 using tavix::net::LoginReplySessionId;
 using tavix::net::ReplyItemText;
 
+namespace tavix::login {
+
 bool IsLoginModelCode(std::string_view code) {
   return std::find(std::begin(kLoginModelCodes), std::end(kLoginModelCodes), code) != std::end(kLoginModelCodes);
 }
@@ -36,3 +38,5 @@ LoginReplyResult TakeLoginDialogReply(std::string_view reply, KernelObject& app)
   }
   return LoginReplyResult::kOk;
 }
+
+}  // namespace tavix::login

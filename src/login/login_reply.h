@@ -6,6 +6,8 @@
 
 struct KernelObject;
 
+namespace tavix::login {
+
 // What the login window shows after its login; wParam of WM_LOGIN_FAILED for the failures.
 enum class LoginReplyResult : WORD {
   kOk = 0,
@@ -26,3 +28,5 @@ bool IsLoginModelCode(std::string_view code);
 // kProcedureFailed and stores nothing; a model code outside kLoginModelCodes fails with
 // kUnsupported and leaves no session identifier or firmware version behind.
 LoginReplyResult TakeLoginDialogReply(std::string_view reply, KernelObject& app);
+
+}  // namespace tavix::login

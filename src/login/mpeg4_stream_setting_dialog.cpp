@@ -8,6 +8,12 @@
 
 #include "gui/message_box_service.h"
 
+using tavix::login::kMpeg4StreamFields;
+using tavix::login::Mpeg4FieldError;
+using tavix::login::Mpeg4StreamField;
+
+namespace tavix::login {
+
 std::optional<std::string> Mpeg4FieldError(const Mpeg4StreamField& field, std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -21,6 +27,8 @@ std::optional<std::string> Mpeg4FieldError(const Mpeg4StreamField& field, std::s
   }
   return std::nullopt;
 }
+
+}  // namespace tavix::login
 
 CMpeg4StreamSettingDialog::CMpeg4StreamSettingDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CMpeg4StreamSettingDialog"));

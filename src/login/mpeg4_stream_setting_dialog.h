@@ -11,6 +11,8 @@
 
 class QLineEdit;
 
+namespace tavix::login {
+
 // One integer field of the MPEG-4 stream form and the range its OK accepts.
 struct Mpeg4StreamField {
   WORD id;
@@ -30,6 +32,8 @@ inline constexpr std::array<Mpeg4StreamField, 4> kMpeg4StreamFields = {{
 // The message for a field text that is not a whole number within the field's range, or
 // nothing when it is one.
 std::optional<std::string> Mpeg4FieldError(const Mpeg4StreamField& field, std::string_view text);
+
+}  // namespace tavix::login
 
 // "MPEG4 Stream Setting": four numbers checked on OK; it sends nothing.
 class CMpeg4StreamSettingDialog : public QDialog {

@@ -46,6 +46,8 @@ fs::path FindNewestRecordFile(const fs::path& recordFolder) {
   return newest;
 }
 
+namespace tavix::login {
+
 fs::path PlayerProgramPath(const fs::path& programFolder) { return programFolder / kPlayerName; }
 
 bool StartPlayerOnNewestRecording(const fs::path& programFolder, const fs::path& recordFolder) {
@@ -54,3 +56,5 @@ bool StartPlayerOnNewestRecording(const fs::path& programFolder, const fs::path&
   if (!newest.empty() && newest.string().size() <= kMaxArgument) args.push_back(newest.string());
   return tavix::platform::startProcess(PlayerProgramPath(programFolder), args);
 }
+
+}  // namespace tavix::login

@@ -8,6 +8,8 @@
 // when the folder holds none.
 std::filesystem::path FindNewestRecordFile(const std::filesystem::path& recordFolder);
 
+namespace tavix::login {
+
 // The companion player beside the program.
 std::filesystem::path PlayerProgramPath(const std::filesystem::path& programFolder);
 
@@ -15,3 +17,5 @@ std::filesystem::path PlayerProgramPath(const std::filesystem::path& programFold
 // there is none), through an argument vector. False when it could not be started.
 bool StartPlayerOnNewestRecording(const std::filesystem::path& programFolder,
                                   const std::filesystem::path& recordFolder);
+
+}  // namespace tavix::login

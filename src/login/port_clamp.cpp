@@ -8,6 +8,8 @@ constexpr int kMaxPort = 9999;
 
 }  // namespace
 
+namespace tavix::login {
+
 std::optional<std::string> ClampPortText(std::string_view text, int& lastValue) {
   if (text.empty()) return std::nullopt;
   bool anyDigit = false;
@@ -22,3 +24,5 @@ std::optional<std::string> ClampPortText(std::string_view text, int& lastValue) 
   lastValue = std::clamp(lastValue, 0, kMaxPort);
   return std::to_string(lastValue);
 }
+
+}  // namespace tavix::login

@@ -25,6 +25,7 @@
 #include "gui/window_message_bridge.h"
 #include "login/device_search_dialog_wait.h"
 #include "platform/thread.h"
+#include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
 
 using tavix::app::CurrentFirmwareDevice;
@@ -37,6 +38,7 @@ using tavix::net::FirmwareVersionTarget;
 using tavix::net::kCmdCancelUpgrade;
 using tavix::net::kCmdGetVersion;
 using tavix::net::kCmdUpgradeFW;
+using tavix::platform::StartWorkerThread;
 
 namespace {
 

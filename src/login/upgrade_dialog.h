@@ -20,10 +20,6 @@ class GuiCallQueue;
 class WindowRegistration;
 }  // namespace tavix::gui
 
-inline constexpr std::uint32_t WM_UPGRADE_ENABLE = tavix::platform::kWmUser + 40;
-inline constexpr std::uint32_t WM_UPGRADE_DISABLE = tavix::platform::kWmUser + 41;
-inline constexpr std::uint32_t WM_UPGRADE_END = tavix::platform::kWmUser + 42;
-
 // "Upgrade Firware": sends new firmware to the logged-in device. Image devices (K47R,
 // the H6N family, P20T) take one image file, recorders a folder of component files;
 // the firmware version picks the upload (streaming from "1013" on K47R and "1070" on

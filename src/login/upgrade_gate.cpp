@@ -13,6 +13,8 @@ constexpr std::string_view kNotSupported = "Device doesn't support network upgra
 
 }  // namespace
 
+namespace tavix::login {
+
 std::string_view UpgradeRefusal(const KernelObject& app) {
   if (app.w_UserLevel != kSupervisorLevel) return kNotAdministrator;
   const std::string model = app.str_ProductID.get();
@@ -21,3 +23,5 @@ std::string_view UpgradeRefusal(const KernelObject& app) {
   if (recorder && CompareVersion("1031", app.str_FWVersion.get()) == 2) return kNotSupported;
   return {};
 }
+
+}  // namespace tavix::login

@@ -14,6 +14,8 @@ void addCookie(CCgiQuery& query) {
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 CameraState DecodeCameraState(std::uintptr_t wParam) {
   return {static_cast<BYTE>(wParam & 0x0F), static_cast<BYTE>((wParam & 0x80) ? 1 : 0),
           static_cast<BYTE>((wParam & 0x40) ? 1 : 0)};
@@ -38,3 +40,5 @@ CCgiQuery CameraRotateQuery(bool horizontal, const CameraState& state) {
   }
   return query;
 }
+
+}  // namespace tavix::mainwnd

@@ -5,6 +5,8 @@
 #include "net/cgi_query.h"
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 // The P20T camera's state as its frame headers report it: zoom mode 0-5 in the low
 // nibble, horizontal flip in bit 7, vertical flip in bit 6.
 struct CameraState {
@@ -22,3 +24,5 @@ CCgiQuery CameraZoomQuery(int mode);
 // "/OV9653Rotate.cgi" that toggles one flip: the toggled one first (HR for the
 // horizontal button, VR for the vertical), the other as the camera reported it.
 CCgiQuery CameraRotateQuery(bool horizontal, const CameraState& state);
+
+}  // namespace tavix::mainwnd

@@ -12,6 +12,20 @@
 #include "net/cgi_query.h"
 #include "res/string_table.h"
 
+using tavix::mainwnd::ChannelBarModelOf;
+using tavix::mainwnd::ChannelCountOf;
+using tavix::mainwnd::ChannelPageStart;
+using tavix::mainwnd::ChannelPageStep;
+using tavix::mainwnd::IsNarrowViewMode;
+using tavix::mainwnd::K47RChannelButton;
+using tavix::mainwnd::kCgiSetChannel;
+using tavix::mainwnd::kChannelBarTop;
+using tavix::mainwnd::kChannelFirstId;
+using tavix::mainwnd::kChannelScrollLeftId;
+using tavix::mainwnd::kChannelScrollRightId;
+using tavix::mainwnd::kK47RChannelButtons;
+using tavix::mainwnd::kSendTimeoutText;
+using tavix::mainwnd::LayoutChannelRows;
 using tavix::ptz::SLAVE_KIND2;
 
 namespace {

@@ -53,10 +53,10 @@ class CChannelBar {
   KernelObject& app_;
   std::function<void()> peripheralChanged_;
   std::string productId_;
-  std::array<CVtxButton*, kChannelButtonCount> m_btnChannel{};
+  std::array<CVtxButton*, tavix::mainwnd::kChannelButtonCount> m_btnChannel{};
   BYTE m_bCurrent = 0;
   bool m_bActive = false;
   BYTE m_bCount = 0;
   BYTE m_bPageStart = 0;
-  const ChannelBarModel* m_pRows = nullptr;
+  const tavix::mainwnd::ChannelBarModel* m_pRows = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include <array>
 
+using tavix::mainwnd::ChannelBarModel;
+using tavix::mainwnd::ChannelRowKind;
+
 namespace {
 
 #define TAVIX_CHANNEL_ROW(n)                                                                              \
@@ -54,6 +57,8 @@ constexpr ModelEntry kModels[] = {
 };
 
 }  // namespace
+
+namespace tavix::mainwnd {
 
 const K47RChannelButton kK47RChannelButtons[2] = {
     {20, 32, 55, 60, 8411,
@@ -125,3 +130,5 @@ std::vector<ChannelPlacement> LayoutChannelRows(const ChannelBarModel& model, st
   }
   return out;
 }
+
+}  // namespace tavix::mainwnd

@@ -6,17 +6,23 @@
 
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 // What a channel-strip row is.
 enum class ChannelRowKind : DWORD { Channel = 1, ScrollLeft = 2, ScrollRight = 4 };
+
+}  // namespace tavix::mainwnd
 
 // One button row of a recorder's channel strip; control id and tooltip id are equal.
 struct ChannelButtonRow {
   WORD width;
   WORD height;
-  ChannelRowKind kind;
+  tavix::mainwnd::ChannelRowKind kind;
   WORD controlId;
   std::string_view images[4];  // image 0 normal, hover; image 1 normal, hover
 };
+
+namespace tavix::mainwnd {
 
 // A recorder model's strip: its rows, the x of the first button and the right limits in
 // the narrow and the wide view modes.
@@ -66,3 +72,5 @@ struct ChannelPlacement {
 // Places every row of the model's strip for the page starting at `pageStart`.
 std::vector<ChannelPlacement> LayoutChannelRows(const ChannelBarModel& model, std::string_view productId, bool narrow,
                                                 BYTE pageStart);
+
+}  // namespace tavix::mainwnd

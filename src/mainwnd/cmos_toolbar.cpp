@@ -12,6 +12,15 @@
 #include "mainwnd/window_texts.h"
 #include "res/string_table.h"
 
+using tavix::mainwnd::CameraRotateQuery;
+using tavix::mainwnd::CameraState;
+using tavix::mainwnd::CameraZoomQuery;
+using tavix::mainwnd::DecodeCameraState;
+using tavix::mainwnd::kCgiOV9653Rotate;
+using tavix::mainwnd::kCgiOV9653Zoom;
+using tavix::mainwnd::kSendTimeoutText;
+using tavix::mainwnd::RoundedRegion;
+
 namespace {
 
 constexpr int kCorner = 10;

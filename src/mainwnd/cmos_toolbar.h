@@ -24,7 +24,7 @@ class CCmosToolBarDialog : public QWidget {
   // The state a frame header reported (zoom mode, flips in the byte's high bits).
   void OnUpdateState(std::uintptr_t wParam);
 
-  const CameraState& state() const { return state_; }
+  const tavix::mainwnd::CameraState& state() const { return state_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,5 +38,5 @@ class CCmosToolBarDialog : public QWidget {
 
   QImage background_;
   std::array<CVtxButton*, 8> buttons_{};
-  CameraState state_;
+  tavix::mainwnd::CameraState state_;
 };

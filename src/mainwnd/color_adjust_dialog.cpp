@@ -18,6 +18,19 @@
 #include "mainwnd/window_commands.h"
 #include "mainwnd/window_texts.h"
 
+using tavix::mainwnd::ColorFamily;
+using tavix::mainwnd::ColorValues;
+using tavix::mainwnd::DefaultColorValues;
+using tavix::mainwnd::DeviceColorValues;
+using tavix::mainwnd::DialogColorValues;
+using tavix::mainwnd::kCgiSetColor;
+using tavix::mainwnd::kColorMax;
+using tavix::mainwnd::kColorPageStep;
+using tavix::mainwnd::kSendTimeoutText;
+using tavix::mainwnd::RoundedRegion;
+using tavix::mainwnd::SetColorQuery;
+using tavix::mainwnd::TypedColorValue;
+
 namespace {
 
 constexpr int kWidth = 304;

@@ -20,10 +20,11 @@ class CColorAdjustDlg : public QDialog {
   Q_OBJECT
 
  public:
-  CColorAdjustDlg(QWidget* parent, ColorFamily family, std::optional<ColorValues> device);
+  CColorAdjustDlg(QWidget* parent, tavix::mainwnd::ColorFamily family,
+                  std::optional<tavix::mainwnd::ColorValues> device);
 
   // The values the dialog shows.
-  ColorValues values() const;
+  tavix::mainwnd::ColorValues values() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,11 +38,11 @@ class CColorAdjustDlg : public QDialog {
 
   bool loadSkin();
   void createControls();
-  void showValues(const ColorValues& values);
+  void showValues(const tavix::mainwnd::ColorValues& values);
   void OnOK();
   void OnChangeValue(Channel& channel, const QString& text);
 
-  ColorFamily family_;
+  tavix::mainwnd::ColorFamily family_;
   std::array<QImage, 9> skin_;
   std::array<Channel, 3> channels_{};  // brightness, contrast, hue
   CVtxButton* apply_ = nullptr;

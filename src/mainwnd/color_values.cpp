@@ -18,6 +18,8 @@ constexpr int kDefaultContrast = 128;
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 ColorFamily ColorFamilyOf(std::string_view productId, BYTE multiChannel) {
   if (IsK47RModel(productId) || IsP20TModel(productId) || IsH6NFamily(productId)) return ColorFamily::Shifted;
   if (IsDvrModel(productId) && multiChannel) return ColorFamily::Plain;
@@ -66,3 +68,5 @@ CCgiQuery SetColorQuery(const ColorValues& device) {
   query.AddParam("HUE", device.hue);
   return query;
 }
+
+}  // namespace tavix::mainwnd

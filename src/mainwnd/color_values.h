@@ -6,6 +6,8 @@
 #include "net/cgi_query.h"
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 // How a model keeps its colour values: the single-channel servers store brightness and
 // hue shifted by half the range, the multi-channel recorders as shown.
 enum class ColorFamily { Shifted, Plain, None };
@@ -42,3 +44,5 @@ std::optional<ColorValues> ParseGetColorReply(std::string_view reply);
 
 // "/SetColor.cgi" with CON, BRI and HUE, "Cookie" first when there is a session.
 CCgiQuery SetColorQuery(const ColorValues& device);
+
+}  // namespace tavix::mainwnd

@@ -9,6 +9,8 @@
 #include "net/sys_cfg_sections.h"
 
 using tavix::app::SysCfgLayoutOf;
+using tavix::mainwnd::ConfigFetch;
+using tavix::mainwnd::DeviceConfigFetches;
 using tavix::net::SYSCFG_ALL;
 using tavix::net::SYSCFG_DNS;
 using tavix::net::SYSCFG_IP;
@@ -49,6 +51,8 @@ BYTE* destinationOf(KernelObject& app, const ConfigFetch& fetch) {
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 std::vector<ConfigFetch> DeviceConfigFetches(std::string_view productId, std::string_view firmware) {
   const bool server = IsK47RModel(productId) || IsH6NFamily(productId) || IsP20TModel(productId);
   if (CompareVersion(server ? "0003" : "1024", firmware) != 2) return {{SYSCFG_ALL, 0}};
@@ -66,6 +70,8 @@ std::vector<ConfigFetch> DeviceConfigFetches(std::string_view productId, std::st
   out.push_back({SYSCFG_DNS, 12});
   return out;
 }
+
+}  // namespace tavix::mainwnd
 
 BOOL LoadDeviceConfig(KernelObject& app) {
   const SysCfgLayout layout = SysCfgLayoutOf(app);

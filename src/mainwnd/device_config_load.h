@@ -7,6 +7,8 @@
 
 struct KernelObject;
 
+namespace tavix::mainwnd {
+
 // One section fetch of the configuration load.
 struct ConfigFetch {
   BYTE option;
@@ -17,6 +19,8 @@ struct ConfigFetch {
 // The fetches before the system dialog opens: "ALL" at once on newer firmware (recorders
 // from "1024", the servers from "0003"), else section by section.
 std::vector<ConfigFetch> DeviceConfigFetches(std::string_view productId, std::string_view firmware);
+
+}  // namespace tavix::mainwnd
 
 // Runs them in order into the shared state; 0 at the first failure, else 1.
 BOOL LoadDeviceConfig(KernelObject& app);

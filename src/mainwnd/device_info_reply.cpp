@@ -7,6 +7,8 @@
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::mainwnd::DeviceInfoContext;
+using tavix::mainwnd::DeviceInfoReply;
 using tavix::net::CAPABILITY_RETR;
 using tavix::net::FindReplyItem;
 using tavix::net::ReplyItemNumber;
@@ -80,6 +82,8 @@ void readSlaves(std::string_view reply, bool multiChannel, int count, DeviceInfo
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 DeviceInfoReply ParseDeviceInfoReply(std::string_view reply, const DeviceInfoContext& context) {
   DeviceInfoReply out;
   out.lifeTime = number(reply, "LIFETIME");
@@ -126,3 +130,5 @@ void ApplyDeviceInfoReply(const DeviceInfoReply& reply, KernelObject& app) {
   if (reply.resetList) app.C_ControlD.Reset();
   for (const auto& p : reply.peripherals) app.C_ControlD.Add(p.baudRate, p.busNumber, p.deviceType, p.kind);
 }
+
+}  // namespace tavix::mainwnd

@@ -9,6 +9,8 @@
 
 struct KernelObject;
 
+namespace tavix::mainwnd {
+
 // What the device-information reply is read against: the connected model, its
 // firmware and capability word, and the multi-channel flag as it stood before.
 struct DeviceInfoContext {
@@ -50,3 +52,5 @@ DeviceInfoReply ParseDeviceInfoReply(std::string_view reply, const DeviceInfoCon
 
 // Writes the parsed reply into the shared state and its peripheral list.
 void ApplyDeviceInfoReply(const DeviceInfoReply& reply, KernelObject& app);
+
+}  // namespace tavix::mainwnd

@@ -24,6 +24,8 @@ void addPelco(CCgiQuery& query) {
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 std::optional<HotPointCell> HotPointCellOf(const HotPointRect& video, int x, int y, bool fullScreen) {
   const int margin = fullScreen ? kFullScreenHotPointMargin : 0;
   if (x <= video.left + margin || x >= video.right - margin || y <= video.top + margin ||
@@ -89,3 +91,5 @@ CCgiQuery HotPointQuery(const CPtzSlaveList& list, const HotPointTarget& target)
   if (!id.empty()) query.AddParam("Cookie", id);
   return query;
 }
+
+}  // namespace tavix::mainwnd

@@ -8,6 +8,8 @@
 
 class CPtzSlaveList;
 
+namespace tavix::mainwnd {
+
 constexpr int kHotPointColumns = 16;
 constexpr int kHotPointRows = 12;
 constexpr int kFullScreenHotPointMargin = 8;
@@ -52,3 +54,5 @@ struct HotPointTarget {
 
 // "/RS485Cmd.cgi" for the hot-point click of the current peripheral, "Cookie" last.
 CCgiQuery HotPointQuery(const CPtzSlaveList& list, const HotPointTarget& target);
+
+}  // namespace tavix::mainwnd

@@ -2,6 +2,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 // Control ids of the main window; each control's objectName is its id.
 inline constexpr WORD IDC_PANEL_EXPAND = 8192;
 inline constexpr WORD IDC_PANEL_COLLAPSE = 8193;
@@ -26,3 +28,5 @@ inline constexpr int kToolButtonCount = 10;
 inline constexpr std::size_t kUserLevelExpandEntry = 6;
 inline constexpr std::size_t kUserLevelCollapseEntry = 7;
 inline constexpr std::size_t kUserLevelPowerEntry = 8;
+
+}  // namespace tavix::mainwnd

@@ -8,6 +8,8 @@
 #include "mainwnd/window_texts.h"
 
 using tavix::app::MainWindowEnd;
+using tavix::mainwnd::kNoProtocolText;
+using tavix::mainwnd::kSendFailedText;
 
 namespace {
 
@@ -15,6 +17,8 @@ constexpr unsigned kDeviceInfoFailedText = kSendFailedText;
 constexpr unsigned kUnknownModelText = kNoProtocolText;
 
 }  // namespace
+
+namespace tavix::mainwnd {
 
 unsigned SetupFailureTextId(SetupFailure failure) {
   return failure == SetupFailure::UnknownModel ? kUnknownModelText : kDeviceInfoFailedText;
@@ -33,3 +37,5 @@ MainWindowEnd QtMainWindowRunner::Run() {
   if (!window.destroyed()) loop.exec();
   return MainWindowEnd::Closed;
 }
+
+}  // namespace tavix::mainwnd

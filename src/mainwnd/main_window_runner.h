@@ -3,6 +3,8 @@
 #include "app/main_window_port.h"
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 enum class SetupFailure;
 
 // Runs the main window after a login: builds it, sets it up against the device and
@@ -16,3 +18,5 @@ class QtMainWindowRunner : public tavix::app::MainWindowRunner {
 
 // The string-table text that tells the user why the set-up failed.
 unsigned SetupFailureTextId(SetupFailure failure);
+
+}  // namespace tavix::mainwnd

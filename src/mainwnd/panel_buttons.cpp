@@ -7,6 +7,15 @@
 #include "res/string_table.h"
 
 using tavix::app::kSplitStringSize;
+using tavix::mainwnd::kPanelButtonLayout;
+using tavix::mainwnd::kToolStyleHover;
+using tavix::mainwnd::kToolStylePush;
+using tavix::mainwnd::ToolButtonAllowed;
+using tavix::mainwnd::ToolButtonRect;
+using tavix::mainwnd::ToolImagePairs;
+using tavix::mainwnd::ToolRect;
+using tavix::mainwnd::ToolRowModelOf;
+using tavix::mainwnd::ToolRowsOf;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "app/device_identity.h"
 
+using tavix::mainwnd::PanelKeyAction;
+using tavix::mainwnd::PanelKeyRow;
 using tavix::ptz::kPanelButtonCount;
 
 namespace {
@@ -11,6 +13,8 @@ using A = PanelKeyAction;
 constexpr PanelKeyRow key(WORD id, bool turbo = false) { return {id, turbo, A::SendKey}; }
 
 }  // namespace
+
+namespace tavix::mainwnd {
 
 const std::array<PanelKeyRow, kPanelButtonCount> kPanelKeys = {{
     key(8250), key(8251), key(8252), key(8253), key(8254), key(8255), key(8256), key(8257),   // 0-7
@@ -37,3 +41,5 @@ std::optional<std::size_t> PanelKeyIndexOf(WORD controlId) {
 bool MenuAllowed(BYTE userLevelIndex, std::string_view productId) {
   return userLevelIndex == 0 || !IsDvrModel(productId);
 }
+
+}  // namespace tavix::mainwnd

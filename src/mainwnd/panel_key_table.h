@@ -7,6 +7,8 @@
 #include "platform/types.h"
 #include "ptz/device_type_table.h"
 
+namespace tavix::mainwnd {
+
 // What pressing a front-panel button does.
 enum class PanelKeyAction { SendKey, Search, Turbo, PtzControl, Retr, ActionPreset };
 
@@ -29,3 +31,5 @@ std::optional<std::size_t> PanelKeyIndexOf(WORD controlId);
 
 // MENU on a recorder belongs to the supervisor; elsewhere anyone may press it.
 bool MenuAllowed(BYTE userLevelIndex, std::string_view productId);
+
+}  // namespace tavix::mainwnd

@@ -25,6 +25,8 @@ void next(std::string_view reply, std::string_view key, std::size_t& position, i
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 std::optional<std::vector<BYTE>> PtzSelectBody(int ptzNumber) {
   if (ptzNumber < 1 || ptzNumber > 16) return std::nullopt;
   const bool low = ptzNumber <= 9;
@@ -61,3 +63,5 @@ BYTE VideoClickModeFor(BYTE deviceType, std::string_view productId, std::string_
   }
   return positionable ? 2 : 1;
 }
+
+}  // namespace tavix::mainwnd

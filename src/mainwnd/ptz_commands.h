@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 // The command bodies the PTZ-control key sends to the recorder: choose PTZ camera n
 // (1-16; nothing for other numbers) and go back to the recorder.
 std::optional<std::vector<BYTE>> PtzSelectBody(int ptzNumber);
@@ -26,3 +28,5 @@ std::vector<PtzResetEntry> ParsePtzResetReply(std::string_view reply);
 // What a click into the video does for a peripheral type: 2 positions a PTZ slave or
 // Pelco camera (on recorders from firmware "1035" only with the capability), else 1.
 BYTE VideoClickModeFor(BYTE deviceType, std::string_view productId, std::string_view firmware, DWORD capability);
+
+}  // namespace tavix::mainwnd

@@ -11,6 +11,9 @@
 #include "platform/message_box.h"
 #include "res/string_table.h"
 
+using tavix::mainwnd::ParsePtzResetReply;
+using tavix::mainwnd::PtzResetEntry;
+using tavix::mainwnd::SendPtzReset;
 using tavix::ptz::SLAVE_KIND2;
 
 namespace {
@@ -19,6 +22,8 @@ constexpr DWORD kReplyCapacity = 1024;
 constexpr DWORD kSlaveBaudRate = 2400;
 
 }  // namespace
+
+namespace tavix::mainwnd {
 
 bool SendPtzReset(std::string* reply) {
   CCgiQuery query(kCgiPTZReset);
@@ -30,6 +35,8 @@ bool SendPtzReset(std::string* reply) {
   }
   return true;
 }
+
+}  // namespace tavix::mainwnd
 
 BOOL RefreshPtzSlaves(KernelObject& app) {
   if (!IsDvrModel(app.str_ProductID.get()) || !app.b_MultiChannel) return 1;

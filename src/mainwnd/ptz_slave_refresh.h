@@ -11,5 +11,9 @@ struct KernelObject;
 // by those cameras. 1, or 0 after a failed request (reported); other devices 1 at once.
 BOOL RefreshPtzSlaves(KernelObject& app);
 
+namespace tavix::mainwnd {
+
 // "/PTZReset.cgi" with the session's cookie; the reply text, or nothing after a failure.
 bool SendPtzReset(std::string* reply);
+
+}  // namespace tavix::mainwnd

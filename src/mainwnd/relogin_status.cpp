@@ -2,6 +2,8 @@
 
 #include "stream/byte_helpers.h"
 
+namespace tavix::mainwnd {
+
 ReloginStatusView ReloginStatusViewOf(LONG code, std::uintptr_t seconds) {
   ReloginStatusView view;
   switch (code) {
@@ -20,3 +22,5 @@ ReloginStatusView ReloginStatusViewOf(LONG code, std::uintptr_t seconds) {
   }
   return view;
 }
+
+}  // namespace tavix::mainwnd

@@ -43,6 +43,8 @@ bool knownFamily(std::string_view productId) {
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 BYTE ClampSelectedChannel(std::string_view productId, BYTE channel) {
   if (productId == "K41R") return channel > 16 ? 0 : channel;
   if (productId == "K43R") return channel > 8 ? 0 : channel;
@@ -154,3 +156,5 @@ SessionSetupResult RunSessionSetup(KernelObject& app, PanelTypeTable& table) {
   app.C_ViewMode.ResetForFamily();
   return result;
 }
+
+}  // namespace tavix::mainwnd

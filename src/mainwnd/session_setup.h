@@ -10,6 +10,8 @@
 
 struct KernelObject;
 
+namespace tavix::mainwnd {
+
 // The main window's own copy of the device-type table: the keys it hides for the
 // connected device stay hidden for this window only, and the next login starts from the
 // table as shipped.
@@ -64,3 +66,5 @@ std::optional<BYTE> InitialPeripheral(std::string_view productId, BYTE multiChan
 // device title, the K47R alarm default, the starting peripheral, the hidden keys, the
 // user level with its INF fix and the layout for the family.
 SessionSetupResult RunSessionSetup(KernelObject& app, PanelTypeTable& table);
+
+}  // namespace tavix::mainwnd

@@ -19,6 +19,7 @@
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
 #include "platform/sync.h"
+#include "platform/window_message_ids.h"
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
 #include "stream/stream_messages.h"
@@ -26,6 +27,26 @@
 using tavix::app::RunMainWindowClosePath;
 using tavix::app::VideoFrameDrawing;
 using tavix::CopyHandleMember;
+using tavix::mainwnd::IDC_PANEL_COLLAPSE;
+using tavix::mainwnd::IDC_PANEL_EXPAND;
+using tavix::mainwnd::IDC_POWER;
+using tavix::mainwnd::IDC_PTZ_CONTROL;
+using tavix::mainwnd::IDC_QUALITY;
+using tavix::mainwnd::IDC_RESOLUTION;
+using tavix::mainwnd::IDC_SLOW_FORWARD;
+using tavix::mainwnd::IDC_TITLE_MINIMIZE;
+using tavix::mainwnd::kTitleButtonCount;
+using tavix::mainwnd::kUserLevelExpandEntry;
+using tavix::mainwnd::kWindowCorner;
+using tavix::mainwnd::LayoutRect;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::ReloginStatusView;
+using tavix::mainwnd::ReloginStatusViewOf;
+using tavix::mainwnd::RoundedRegion;
+using tavix::mainwnd::RunSessionSetup;
+using tavix::mainwnd::SessionSetupResult;
+using tavix::mainwnd::SetupFailure;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kDeviceTypeCount;
@@ -37,11 +58,13 @@ using tavix::ptz::PanelKeyRect;
 using tavix::ptz::PanelKeyTooltip;
 using tavix::ptz::PanelRect;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LAYOUT_INFO_ORIGIN;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LayoutTableRow;
 
 namespace {
-
-constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;
-constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";

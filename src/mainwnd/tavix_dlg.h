@@ -43,7 +43,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   // The set-up before the window is shown: 1, or 0 when it stopped (failure() says
   // why; nothing was released to the picture threads).
   BOOL OnInitDialog();
-  SetupFailure failure() const { return failure_; }
+  tavix::mainwnd::SetupFailure failure() const { return failure_; }
 
   // The shut-down: finishes the recorders, ends the session and process threads, saves
   // the settings and closes the window; 1.
@@ -92,7 +92,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   bool panelExpanded() const { return m_bPanelExpanded; }
   CChannelBar& channelBar() { return channelBar_; }
   CPanelButtons& panelButtons() { return panelButtons_; }
-  const PanelTypeTable& panelTypes() const { return panelTypes_; }
+  const tavix::mainwnd::PanelTypeTable& panelTypes() const { return panelTypes_; }
   QRect workArea() const { return m_rcWorkArea; }
   CCmosToolBarDialog* cmosToolBar() const { return cmosToolBar_; }
 
@@ -115,11 +115,11 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void onGuiThread(std::function<void()> work);
 
   // Set-up steps.
-  void placeWindow(const LayoutRect& rect, int corner);
-  void createTitleButtons(const LayoutTableRow& row);
+  void placeWindow(const tavix::mainwnd::LayoutRect& rect, int corner);
+  void createTitleButtons(const tavix::skin::LayoutTableRow& row);
   void createPanelKeys();
-  void createPanelButtons(const LayoutTableRow& row);
-  void createCmosToolBar(const LayoutTableRow& row);
+  void createPanelButtons(const tavix::skin::LayoutTableRow& row);
+  void createCmosToolBar(const tavix::skin::LayoutTableRow& row);
 
   // Skin loading and layout (GUI thread).
   BOOL LoadBackgroundImages();
@@ -164,9 +164,9 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> kMessageMap;
 
   // Painting.
-  void paintStatusLine(class QPainter& painter, const LayoutTableRow& row);
-  void paintInfoLine(class QPainter& painter, const LayoutTableRow& row);
-  void paintVideoFrame(class QPainter& painter, const LayoutTableRow& row);
+  void paintStatusLine(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
+  void paintInfoLine(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
+  void paintVideoFrame(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
   void paintPicture(class QPainter& painter);
   void enterFullScreenNow();
   void sizeToLayout(std::size_t firstColumn);
@@ -174,8 +174,8 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   KernelObject& app_;
   tavix::gui::GuiCallQueue calls_;
   tavix::gui::WindowRegistration registration_;
-  PanelTypeTable panelTypes_;
-  SetupFailure failure_ = SetupFailure::None;
+  tavix::mainwnd::PanelTypeTable panelTypes_;
+  tavix::mainwnd::SetupFailure failure_ = tavix::mainwnd::SetupFailure::None;
   bool destroyed_ = false;
 
   // Read by the drawing on the kernel-request thread.
@@ -193,7 +193,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   QImage m_hOnlineUserIcon;
   QImage m_hAlarmIcon;
 
-  std::array<CVtxButton*, kTitleButtonCount> m_btnTitle{};
+  std::array<CVtxButton*, tavix::mainwnd::kTitleButtonCount> m_btnTitle{};
   std::array<CVtxButton*, tavix::ptz::kPanelButtonCount> m_btnPanel{};
   CVtxButton* m_btnPanelExpand = nullptr;
   CVtxButton* m_btnPanelCollapse = nullptr;

@@ -21,6 +21,27 @@
 #include "ptz/ctrl_file.h"
 #include "skin/skin_names.h"
 
+using tavix::mainwnd::IDC_ACTION_PRESET;
+using tavix::mainwnd::IDC_PTZ_CONTROL;
+using tavix::mainwnd::IDC_TURBO;
+using tavix::mainwnd::kCgiSetRetr;
+using tavix::mainwnd::kInvalidPtzText;
+using tavix::mainwnd::kMenuKey;
+using tavix::mainwnd::kNoConnectionText;
+using tavix::mainwnd::kNoDialogText;
+using tavix::mainwnd::kNoProtocolText;
+using tavix::mainwnd::kPanelKeys;
+using tavix::mainwnd::kSendFailedText;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::MenuAllowed;
+using tavix::mainwnd::PanelKeyAction;
+using tavix::mainwnd::PanelKeyRow;
+using tavix::mainwnd::ParsePtzResetReply;
+using tavix::mainwnd::PtzReleaseBody;
+using tavix::mainwnd::PtzSelectBody;
+using tavix::mainwnd::SendPtzReset;
+using tavix::mainwnd::SplitStringPart;
+using tavix::mainwnd::VideoClickModeFor;
 using tavix::net::kCgiRS485Cmd;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindDeviceType;
@@ -30,6 +51,9 @@ using tavix::ptz::kPanelKeyPtzControl;
 using tavix::ptz::kPanelKeyTurbo;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
+using tavix::skin::kPanelSetOfColumnGroup;
+using tavix::skin::LayoutColumnGroup;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 

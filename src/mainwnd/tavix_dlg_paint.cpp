@@ -8,6 +8,11 @@
 #include "app/kernel_object.h"
 #include "mainwnd/tavix_dlg.h"
 
+using tavix::mainwnd::LayoutGroupOf;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::skin::LAYOUT_INFO_ORIGIN;
+using tavix::skin::LayoutTableRow;
+
 namespace {
 
 // COLORREF values of the painter, as Qt colours.

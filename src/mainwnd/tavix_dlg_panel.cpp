@@ -16,20 +16,43 @@
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_texts.h"
 #include "net/cgi_command_table.h"
+#include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
 #include "ptz/user_level_table.h"
 #include "res/string_table.h"
 
+using tavix::mainwnd::HotPointBody;
+using tavix::mainwnd::HotPointCellOf;
+using tavix::mainwnd::HotPointMark;
+using tavix::mainwnd::HotPointMarkOf;
+using tavix::mainwnd::HotPointQuery;
+using tavix::mainwnd::HotPointRect;
+using tavix::mainwnd::HotPointTarget;
+using tavix::mainwnd::IDC_ACTION_PRESET;
+using tavix::mainwnd::IDC_PTZ_CONTROL;
+using tavix::mainwnd::IDC_RETR;
+using tavix::mainwnd::IDC_TURBO;
+using tavix::mainwnd::kLayoutCorner;
+using tavix::mainwnd::kSendFailedText;
+using tavix::mainwnd::kUserLevelCollapseEntry;
+using tavix::mainwnd::kUserLevelExpandEntry;
+using tavix::mainwnd::LayoutRect;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::RoundedRegion;
+using tavix::mainwnd::SplitStringPart;
+using tavix::mainwnd::VideoClickModeFor;
 using tavix::net::kCgiRS485Cmd;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyPtzControl;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 
-constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;
 constexpr WORD kMarkFrames = 4;
 
 // The two-part tooltips that follow a state.

@@ -13,6 +13,12 @@
 #include "ptz/user_level_table.h"
 #include "skin/skin_names.h"
 
+using tavix::mainwnd::IDC_PTZ_CONTROL;
+using tavix::mainwnd::kLayoutCorner;
+using tavix::mainwnd::kTitleButtonCount;
+using tavix::mainwnd::kUserLevelPowerEntry;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
@@ -23,6 +29,26 @@ using tavix::ptz::PanelKeyVisible;
 using tavix::ptz::PanelRect;
 using tavix::ptz::PANELSTYLE_THREE_PICTURES;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::BackgroundPictures;
+using tavix::skin::HoverPictures;
+using tavix::skin::kAlarmIconPicture;
+using tavix::skin::kBackgroundLoadOrder;
+using tavix::skin::kBackgroundPictures;
+using tavix::skin::kLayoutColumnGroupCount;
+using tavix::skin::kOnlineUserIconPicture;
+using tavix::skin::kPanelDownPictures;
+using tavix::skin::kPanelSetOfColumnGroup;
+using tavix::skin::kPanelUpPictures;
+using tavix::skin::kPowerPictures;
+using tavix::skin::kTitleBarPictures;
+using tavix::skin::kTurboArrowKeys;
+using tavix::skin::kTurboArrowPictures;
+using tavix::skin::kTurboZoomFocusKeys;
+using tavix::skin::kTurboZoomFocusPictures;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LayoutColumnGroup;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 

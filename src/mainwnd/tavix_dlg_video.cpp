@@ -10,10 +10,19 @@
 
 using tavix::app::VideoPicture;
 using tavix::app::WorkAreaRect;
+using tavix::mainwnd::kLayoutCorner;
+using tavix::mainwnd::kUserLevelCollapseEntry;
+using tavix::mainwnd::kUserLevelExpandEntry;
+using tavix::mainwnd::LayoutRect;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
 using tavix::ptz::FindUserLevel;
 using tavix::ptz::kPanelButtonCount;
 using tavix::ptz::kPanelKeyPtzControl;
 using tavix::ptz::UserLevelRow;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LayoutTableRow;
 
 bool CTavixDlg::IsFullScreen() { return m_bFullScreen.load() != 0; }
 

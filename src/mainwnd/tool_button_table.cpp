@@ -11,6 +11,8 @@ constexpr BYTE kSupervisorOnly = 0x01;
 
 }  // namespace
 
+namespace tavix::mainwnd {
+
 const std::array<PanelButtonLayoutDesc, kToolButtonRows> kPanelButtonLayout = {{
     {688, 34, 714, 60, 336, 35, 362, 61, 7, 1002,
      {"BMP/link.bmp", "BMP/link_over.bmp", "BMP/link_off.bmp", "BMP/link_off_over.bmp"},
@@ -77,3 +79,5 @@ ToolRect ToolButtonRect(int layoutGroup, int count, int n) {
   const int height = vga ? first.vgaBottom - first.vgaTop : first.qvgaBottom - first.qvgaTop;
   return {left - (count - 1 - n) * width, top, width, height};
 }
+
+}  // namespace tavix::mainwnd

@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::mainwnd {
+
 constexpr std::size_t kToolButtonRows = 7;
 constexpr std::size_t kToolButtonMax = 10;
 
@@ -15,6 +17,8 @@ constexpr BYTE kToolStyleHover = 0x01;
 constexpr BYTE kToolStyleStepped = 0x10;
 constexpr BYTE kToolStylePush = 0x20;
 constexpr BYTE kToolStyleNumbered = 0x40;
+
+}  // namespace tavix::mainwnd
 
 // One tool button: its place in the two window widths, the models that have it, its
 // pictures for accounts with and without the right, who may use it and the state bit
@@ -31,6 +35,8 @@ struct PanelButtonLayoutDesc {
   WORD controlId;
   DWORD stateBit;
 };
+
+namespace tavix::mainwnd {
 
 extern const std::array<PanelButtonLayoutDesc, kToolButtonRows> kPanelButtonLayout;
 
@@ -58,3 +64,5 @@ struct ToolRect {
 
 // Button n of `count` for the layout group: right-aligned at the table's rectangle.
 ToolRect ToolButtonRect(int layoutGroup, int count, int n);
+
+}  // namespace tavix::mainwnd

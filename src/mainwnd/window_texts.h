@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavix::mainwnd {
+
 // String-table ids of the messages the main window and its small windows show.
 inline constexpr unsigned kRecordFileFailedText = 4018;      // "Create record file is failed..."
 inline constexpr unsigned kQualityFailedText = 4011;         // "change image quality is failed !!"
@@ -15,3 +17,5 @@ inline constexpr unsigned kAlarmWaveFailedText = 4096;       // "Load alarm audi
 
 // The dialogs the program does not hold yet report this, as when one cannot be created.
 inline constexpr const char* kNoDialogText = "Dialog box could not be created!";
+
+}  // namespace tavix::mainwnd

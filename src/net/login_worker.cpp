@@ -25,6 +25,7 @@ using tavix::net::kCgiLogin;
 using tavix::net::LoginReplySessionId;
 using tavix::net::ReplyItem;
 using tavix::net::ReplyItemNumber;
+using tavix::platform::StartWorkerThread;
 
 Login* g_lpLogin = nullptr;
 

@@ -7,6 +7,8 @@
 // Every private message posted to the program's windows, in one table. The windows take
 // them through the Qt layer's window-message bridge.
 inline constexpr std::uint32_t WM_POSTALARMAUDIO = tavix::platform::kWmUser + 2;      // lParam: start 0, stop 2
+inline constexpr std::uint32_t WM_SHOW_MESSAGEBOX = tavix::platform::kWmUser + 6;     // wParam: text id
+inline constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 10;    // pick the camera under a click
 inline constexpr std::uint32_t WM_CLOSE_REQUEST = tavix::platform::kWmUser + 12;      // the session's life ended
 inline constexpr std::uint32_t WM_LOGIN_FAILED = tavix::platform::kWmUser + 15;       // wParam: failure code
 inline constexpr std::uint32_t WM_LOGIN_ANIMATE = tavix::platform::kWmUser + 16;      // one animation step
@@ -15,5 +17,8 @@ inline constexpr std::uint32_t WM_RELOGIN_STATUS = tavix::platform::kWmUser + 27
 inline constexpr std::uint32_t WM_CMOS_STATE = tavix::platform::kWmUser + 32;         // to the camera toolbar
 inline constexpr std::uint32_t WM_LOGIN_CONNECT = tavix::platform::kWmUser + 33;      // start a login
 inline constexpr std::uint32_t WM_LOGIN_SUCCESS = tavix::platform::kWmUser + 34;      // end the window with 1
+inline constexpr std::uint32_t WM_UPGRADE_ENABLE = tavix::platform::kWmUser + 40;     // unlock the upgrade button
+inline constexpr std::uint32_t WM_UPGRADE_DISABLE = tavix::platform::kWmUser + 41;    // an upload runs: lock the button
+inline constexpr std::uint32_t WM_UPGRADE_END = tavix::platform::kWmUser + 42;        // close the upgrade window
 inline constexpr std::uint32_t WM_CONNECT_RESULT = tavix::platform::kWmUser + 43;     // lParam: 1 logged in, -1 failed
 inline constexpr std::uint32_t WM_RECORD_FAILED = tavix::platform::kWmUser + 44;      // wParam: text id, lParam: kind

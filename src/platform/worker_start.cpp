@@ -4,6 +4,8 @@
 
 #include "platform/thread.h"
 
+namespace tavix::platform {
+
 namespace {
 
 std::mutex& filterLock() {
@@ -30,3 +32,5 @@ void SetWorkerStartFilter(std::function<bool(std::string_view name)> refuse) {
   std::lock_guard guard(filterLock());
   startFilter() = std::move(refuse);
 }
+
+}  // namespace tavix::platform

@@ -14,6 +14,10 @@
 #include "platform/file_io.h"
 #include "platform/folders.h"
 
+using tavix::settings::AlarmDBFileHeader;
+using tavix::settings::AlarmDBLoad;
+using tavix::settings::CopyToField;
+
 static_assert(std::endian::native == std::endian::little, "AlarmData.dat is read and written as it lies in memory");
 
 SystemConfig g_AlarmDB;
@@ -85,7 +89,7 @@ bool FileOpens(const char* path) {
 
 }  // namespace
 
-void CopyToField(std::string_view text, char* field, std::size_t fieldSize) {
+void tavix::settings::CopyToField(std::string_view text, char* field, std::size_t fieldSize) {
   std::size_t n = std::min(text.size(), fieldSize - 1);
   // Back off over UTF-8 continuation bytes so the cut falls between characters.
   if (n < text.size())

@@ -14,11 +14,27 @@ constexpr WORD ALARMDB_MAX_RECORDS = 1024;
 constexpr BYTE ALARMDB_FLAG_FILE_MISSING = 1;
 constexpr BYTE ALARMDB_FLAG_DELETE = 2;
 
+namespace tavix::settings {
+
 struct AlarmDBFileHeader {
   WORD wMagic = 0;
   WORD wCount = 0;
 };
 static_assert(sizeof(AlarmDBFileHeader) == 4);
+
+// What loading the list for the Alarm List page found.
+enum class AlarmDBLoad {
+  Loaded,      // records read into the array (possibly none)
+  Created,     // no file: an empty list file was created
+  ReadFailed,  // the header could not be read: the file was moved aside
+  NotAList,    // the magic is wrong: the file was moved aside
+};
+
+// Copies text into a fixed NUL-terminated field, cut at a character boundary so the
+// field never holds half a UTF-8 sequence.
+void CopyToField(std::string_view text, char* field, std::size_t fieldSize);
+
+}  // namespace tavix::settings
 
 // One finished alarm recording, the same in AlarmData.dat and in memory.
 struct AlarmDBRecord {
@@ -33,14 +49,6 @@ struct AlarmDBRecord {
 static_assert(sizeof(AlarmDBRecord) == 316);
 static_assert(offsetof(AlarmDBRecord, stStartTime) == 4 && offsetof(AlarmDBRecord, szPath) == 20 &&
               offsetof(AlarmDBRecord, dwFrames) == 280 && offsetof(AlarmDBRecord, szSource) == 284);
-
-// What loading the list for the Alarm List page found.
-enum class AlarmDBLoad {
-  Loaded,      // records read into the array (possibly none)
-  Created,     // no file: an empty list file was created
-  ReadFailed,  // the header could not be read: the file was moved aside
-  NotAList,    // the magic is wrong: the file was moved aside
-};
 
 // The alarm list: AlarmData.dat in the program folder and its in-memory copy. Every
 // operation that touches the file takes the list lock; the file is rewritten through a
@@ -69,7 +77,7 @@ class SystemConfig {
   // The Alarm List page's loading: reads the file into the record array and marks the
   // records whose record file cannot be opened. A missing file is created empty; a file
   // that fails its header check is moved aside (its name + ".bad").
-  AlarmDBLoad AlarmDB_LoadList();
+  tavix::settings::AlarmDBLoad AlarmDB_LoadList();
 
   void SetModified() { m_bModified = 1; }
   const std::string& Path() const { return m_strPath; }
@@ -85,14 +93,10 @@ class SystemConfig {
   BOOL m_bModified = 0;
   int m_hFile = -1;
   std::mutex m_ListLock;
-  AlarmDBFileHeader m_Header;
+  tavix::settings::AlarmDBFileHeader m_Header;
   // The compose thread writes the start time without the list lock.
   std::mutex m_CurrentLock;
   AlarmDBRecord m_CurrentRecord;
 };
 
 extern SystemConfig g_AlarmDB;
-
-// Copies text into a fixed NUL-terminated field, cut at a character boundary so the
-// field never holds half a UTF-8 sequence.
-void CopyToField(std::string_view text, char* field, std::size_t fieldSize);

@@ -8,6 +8,8 @@
 
 #include "platform/file_io.h"
 
+using tavix::settings::kTraceLogChunkChars;
+
 std::string g_lpszTraceLogPath;
 std::mutex g_TraceLogLock;
 std::atomic<DWORD> g_dwTraceLogMaxLines{30};

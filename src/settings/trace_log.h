@@ -21,8 +21,12 @@ extern std::mutex g_TraceLogLock;
 // The line limit: 30 until InitTraceLog sets it.
 extern std::atomic<DWORD> g_dwTraceLogMaxLines;
 
+namespace tavix::settings {
+
 // The longest chunk the line count reads at a time.
 inline constexpr std::size_t kTraceLogChunkChars = 99;
+
+}  // namespace tavix::settings
 
 // Sets the limit and the path: `programFolder` (ending in '/') followed by "trace.log".
 void InitTraceLog(int maxLines, const std::string& programFolder);

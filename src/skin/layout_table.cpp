@@ -1,5 +1,21 @@
 #include "skin/layout_table.h"
 
+using tavix::skin::kLayoutColumnGroupCount;
+using tavix::skin::kLayoutRowCount;
+using tavix::skin::LAYOUT_BACKGROUND_RECT;
+using tavix::skin::LAYOUT_COLLAPSE_BUTTON;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPAND_BUTTON;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LAYOUT_INFO_ORIGIN;
+using tavix::skin::LAYOUT_ONLINE_ICON_RECT;
+using tavix::skin::LAYOUT_POWER_BUTTON;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LAYOUT_TITLE_BUTTONS;
+using tavix::skin::LAYOUT_VIDEO_RECT;
+using tavix::skin::LayoutColumnGroup;
+using tavix::skin::LayoutTableRow;
+
 namespace {
 
 // The values every family shares within a column group.

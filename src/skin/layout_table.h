@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace tavix::skin {
+
 // The main window's geometry per device family, video standard and picture size.
 // Rows 0-5 serve the K41R, K43R and K45R recorders, 6-11 the K47R and H6N family,
 // 12-17 the P20T; a row's position modulo 6 is its column group (NTSC VGA-wide, NTSC
@@ -30,6 +32,12 @@ enum LayoutColumn : std::size_t {
   LAYOUT_ONLINE_ICON_RECT = 75, // left, top, right, bottom
 };
 
-extern const std::array<LayoutTableRow, kLayoutRowCount> LayoutTable;
+}  // namespace tavix::skin
+
+extern const std::array<tavix::skin::LayoutTableRow, tavix::skin::kLayoutRowCount> LayoutTable;
+
+namespace tavix::skin {
 
 constexpr std::size_t LayoutColumnGroup(std::size_t layoutIndex) { return layoutIndex % kLayoutColumnGroupCount; }
+
+}  // namespace tavix::skin

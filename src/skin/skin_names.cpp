@@ -1,5 +1,7 @@
 #include "skin/skin_names.h"
 
+namespace tavix::skin {
+
 constinit const std::array<BackgroundPictures, kLayoutColumnGroupCount> kBackgroundPictures = {{
     {"BMP\\N_VGA_BG.bmp", "BMP\\N_VGA_BG_EX.bmp", "BMP\\VGA_Status_Bar.bmp"},
     {"BMP\\N_QVGA_BG.bmp", "BMP\\N_QVGA_BG_EX.bmp", "BMP\\StatusBar.bmp"},
@@ -58,3 +60,5 @@ constinit const std::array<HoverPictures, 4> kTurboZoomFocusPictures = {{
     {"BMP\\2Col_focus_turbo_in.bmp", "BMP\\2Col_focus_turbo_in_a.bmp"},
     {"BMP\\2Col_focus_turbo_out.bmp", "BMP\\2Col_focus_turbo_out_a.bmp"},
 }};
+
+}  // namespace tavix::skin

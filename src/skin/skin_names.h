@@ -11,6 +11,8 @@
 // follow the layout table's groups 0-5; those indexed by panel set follow its groups
 // 0-3 (NTSC-VGA, NTSC-QVGA, PAL-VGA, PAL-QVGA).
 
+namespace tavix::skin {
+
 struct HoverPictures {
   std::string_view normal;
   std::string_view hover;
@@ -51,3 +53,5 @@ constexpr std::array<std::size_t, 4> kTurboArrowKeys = {54, 55, 57, 58};
 extern const std::array<std::array<HoverPictures, 4>, kPanelSetCount> kTurboArrowPictures;
 constexpr std::array<std::size_t, 4> kTurboZoomFocusKeys = {30, 31, 32, 33};
 extern const std::array<HoverPictures, 4> kTurboZoomFocusPictures;
+
+}  // namespace tavix::skin

@@ -15,6 +15,7 @@
 using tavix::app::RecordServerName;
 using tavix::app::RecordUserName;
 using tavix::app::ReportRecordWriteFailure;
+using tavix::platform::StartWorkerThread;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::RecordLocalTime;
@@ -70,7 +71,7 @@ void CAlarmRecord::PrepareStreamHeader(const SYSTEMTIME& now, const FrameDescrip
   SetStreamState(0);
 }
 
-int CAlarmRecord::CreateThread(BYTE) {
+int CAlarmRecord::CreateThread(const CFrameRing& ring, HANDLE endEvent, BYTE) {
   if (m_hThread) EndThread();
   m_dwSequence = 0;
   m_fRecording = 0;
@@ -79,7 +80,8 @@ int CAlarmRecord::CreateThread(BYTE) {
   m_wRingFrameCount = 0;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
   g_lpApp->C_RtpHeader.m_wAlarmData = 0;
-  m_hThread = StartWorkerThread("alarm record", [this] { return Alarm_Record_Thread(); }, &m_dwThreadId);
+  m_hThread = StartWorkerThread(
+      "alarm record", [this, &ring, endEvent] { return Alarm_Record_Thread(ring, endEvent); }, &m_dwThreadId);
   return m_hThread ? 1 : 0;
 }
 
@@ -113,8 +115,7 @@ int CAlarmRecord::ExitRecord() {
   return 1;
 }
 
-bool CAlarmRecord::WriteRingFrame(WORD slot, FrameDescriptor& work) {
-  const CFrameRing& ring = g_lpApp->C_FrameRing;
+bool CAlarmRecord::WriteRingFrame(const CFrameRing& ring, WORD slot, FrameDescriptor& work) {
   FrameDescriptor next = ring.Descriptor(slot);
   next.dwSequence = m_dwSequence + 1;
   if (m_File.WriteFrame(next, ring.Slot(slot), next.dwLength) == 0) return false;
@@ -130,12 +131,12 @@ bool CAlarmRecord::WriteHeader() {
   return m_File.WriteFileHeader(RECORD_KIND_ALARM, RecordUserName(), address) != 0;
 }
 
-bool CAlarmRecord::BeginFile(FrameDescriptor& work) {
+bool CAlarmRecord::BeginFile(const CFrameRing& ring, FrameDescriptor& work) {
   if (!WriteHeader()) return false;
   WORD slots[PREALARM_SLOTS];
-  const WORD count = g_lpApp->C_FrameRing.OrderedSlots(m_wRingFrameCount, slots);
+  const WORD count = ring.OrderedSlots(m_wRingFrameCount, slots);
   for (WORD i = 0; i < count; ++i)
-    if (!WriteRingFrame(slots[i], work)) return false;
+    if (!WriteRingFrame(ring, slots[i], work)) return false;
   return true;
 }
 
@@ -164,8 +165,7 @@ void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   m_fFileOpen = 0;
 }
 
-DWORD CAlarmRecord::Alarm_Record_Thread() {
-  const HANDLE endEvent = g_lpApp->h_EndofGetJpegImageEvent;
+DWORD CAlarmRecord::Alarm_Record_Thread(const CFrameRing& ring, HANDLE endEvent) {
   for (;;) {
     const HANDLE startObjects[] = {m_hStartEvent, endEvent};
     if (tp::waitAny(startObjects, tp::kInfinite) != 0) return 0;
@@ -180,10 +180,10 @@ DWORD CAlarmRecord::Alarm_Record_Thread() {
     const auto takeFrame = [&] {
       if (!begun) {
         begun = true;
-        return BeginFile(work);
+        return BeginFile(ring, work);
       }
       if (m_dwSequence >= RECORD_ROLLOVER_FRAMES && !ChangeFile(work)) return false;
-      return WriteRingFrame(g_lpApp->C_FrameRing.NewestSlot(), work);
+      return WriteRingFrame(ring, ring.NewestSlot(), work);
     };
     for (bool recording = true; recording;) {
       bool stop = tp::waitOne(m_hStopEvent, 0) == 0;

@@ -17,8 +17,9 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   int FreeBuffer();
   int CreateResource();
   int CloseResource();
-  // Resets the recorder for a login session and starts its thread; 1 when started.
-  int CreateThread(BYTE streamFormat);
+  // Resets the recorder for a login session and starts its thread on the ring; the
+  // thread ends with `endEvent`. 1 when started.
+  int CreateThread(const CFrameRing& ring, HANDLE endEvent, BYTE streamFormat);
   int EndThread();
   // Creates the alarm file in `folder` and starts the recording; 1 started, 0 refused.
   int OpenRecordFile(const std::string& folder, int unused = 0);
@@ -42,10 +43,10 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   std::atomic<BOOL> m_fQuit{0};
 
  private:
-  DWORD Alarm_Record_Thread();
+  DWORD Alarm_Record_Thread(const CFrameRing& ring, HANDLE endEvent);
   bool WriteHeader();
-  bool BeginFile(FrameDescriptor& work);
-  bool WriteRingFrame(WORD slot, FrameDescriptor& work);
+  bool BeginFile(const CFrameRing& ring, FrameDescriptor& work);
+  bool WriteRingFrame(const CFrameRing& ring, WORD slot, FrameDescriptor& work);
   bool ChangeFile(FrameDescriptor& work);
   void FinishRecording(const FrameDescriptor& work, bool failed);
   void SetStreamState(BYTE state);

@@ -7,6 +7,8 @@
 
 using tavix::stream::HeaderParse;
 
+namespace tavix::stream {
+
 namespace {
 
 constexpr BYTE kJpegStart[] = {0xFF, 0xD8, 0xFF, 0xDB};
@@ -169,3 +171,5 @@ FrameAssembler::Result FrameAssembler::FinishIfWhole(const BYTE* readEnd, DWORD 
   completing_ = false;
   return {Outcome::kFrameDone, streamBytes};
 }
+
+}  // namespace tavix::stream

@@ -9,6 +9,8 @@
 #include "stream/socket_frame_info.h"
 #include "stream/stream_buffers.h"
 
+namespace tavix::stream {
+
 // Cuts the live stream into frames. The get thread receives into ReadSpace() and hands
 // the count to Consume(); the assembler parses the frame header, checks the payload and
 // collects the JPEG bytes in the caller's slot. Bytes that follow a frame in the same
@@ -70,3 +72,5 @@ class FrameAssembler {
   bool completing_ = false;
   bool jpegTestPending_ = false;
 };
+
+}  // namespace tavix::stream

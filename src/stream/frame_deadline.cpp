@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace tavix::stream {
+
 void FrameDeadline::Restart() {
   end_ = tavix::net::deadlineAfterSeconds(seconds_);
   bytesArrived_ = false;
@@ -13,3 +15,5 @@ tavix::net::SocketDeadline FrameDeadline::ForReceive(int timeoutSeconds) const {
 }
 
 bool FrameDeadline::Passed() const { return bytesArrived_ && std::chrono::steady_clock::now() >= end_; }
+
+}  // namespace tavix::stream

@@ -2,6 +2,8 @@
 
 #include "net/socket_wait.h"
 
+namespace tavix::stream {
+
 // Bounds one frame attempt of the live stream. Bytes that keep arriving without ever
 // completing a frame (endless garbage, a hostile length followed by a trickle) would
 // otherwise hold the stream, without a picture and without a loss, for ever.
@@ -23,3 +25,5 @@ class FrameDeadline {
   tavix::net::SocketDeadline end_{};
   bool bytesArrived_ = false;
 };
+
+}  // namespace tavix::stream

@@ -17,6 +17,8 @@
 
 using tavix::app::PostKernelRequest;
 using tavix::stream::BuildVideoRequest;
+using tavix::stream::FrameAssembler;
+using tavix::stream::FrameDeadline;
 using tavix::stream::STREAM_ERR_NO_FRAME;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
+using tavix::platform::StartWorkerThread;
+
 namespace {
 
 constexpr std::uint32_t kTickWaitMs = 200;

@@ -11,6 +11,7 @@
 #include "platform/worker_start.h"
 #include "stream/record_file.h"
 
+using tavix::platform::StartWorkerThread;
 using tavix::stream::CreateNewRecordFile;
 using tavix::stream::RecordLocalTime;
 using tavix::stream::RecordTimeText;

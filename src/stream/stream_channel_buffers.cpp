@@ -1,6 +1,8 @@
 #include "stream/stream_channel_buffers.h"
 
-std::array<std::atomic<DWORD>, 5> g_StreamChannelCounters{};
+using tavix::stream::g_StreamChannelCounters;
+
+std::array<std::atomic<DWORD>, 5> tavix::stream::g_StreamChannelCounters{};
 
 CStreamChannelBuffers::CStreamChannelBuffers() {
   for (auto& counter : g_StreamChannelCounters) counter = 0;

@@ -6,8 +6,12 @@
 
 #include "platform/types.h"
 
+namespace tavix::stream {
+
 // Counters shared by every channel's buffers; a new channel record starts them at 0.
 extern std::array<std::atomic<DWORD>, 5> g_StreamChannelCounters;
+
+}  // namespace tavix::stream
 
 // The buffers of one stream channel: its data buffer, four further buffers and one
 // more, with two counters and a flag.

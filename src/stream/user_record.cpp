@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/kernel_object.h"
 #include "app/record_status.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
@@ -11,6 +10,7 @@
 using tavix::app::RecordServerName;
 using tavix::app::RecordUserName;
 using tavix::app::ReportRecordWriteFailure;
+using tavix::platform::StartWorkerThread;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_MANUAL;
 using tavix::stream::RecordLocalTime;
@@ -41,9 +41,10 @@ HANDLE CUserRecord::Thread() const {
   return m_hThread;
 }
 
-int CUserRecord::CreateThread(BYTE) {
+int CUserRecord::CreateThread(const CFrameRing& ring, HANDLE endEvent, BYTE) {
   EndThread();
-  HANDLE thread = StartWorkerThread("user record", [this] { return Jpeg_User_Record_Thread(); }, &m_dwThreadId);
+  HANDLE thread = StartWorkerThread(
+      "user record", [this, &ring, endEvent] { return Jpeg_User_Record_Thread(ring, endEvent); }, &m_dwThreadId);
   const int started = thread ? 1 : 0;
   std::lock_guard guard(threadLock_);
   m_hThread = std::move(thread);
@@ -107,8 +108,7 @@ int CUserRecord::ResumeRecord() {
   return 1;
 }
 
-bool CUserRecord::WriteNewestFrame() {
-  const CFrameRing& ring = g_lpApp->C_FrameRing;
+bool CUserRecord::WriteNewestFrame(const CFrameRing& ring) {
   const WORD slot = ring.NewestSlot();
   FrameDescriptor next = ring.Descriptor(slot);
   next.dwSequence = m_dwSequence + 1;
@@ -148,8 +148,7 @@ void CUserRecord::FinishFile(bool failed) {
   if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path);
 }
 
-DWORD CUserRecord::Jpeg_User_Record_Thread() {
-  const HANDLE endEvent = g_lpApp->h_EndofGetJpegImageEvent;
+DWORD CUserRecord::Jpeg_User_Record_Thread(const CFrameRing& ring, HANDLE endEvent) {
   for (;;) {
     const HANDLE startObjects[] = {m_hStartEvent, m_hStopEvent, endEvent};
     const int started = tp::waitAny(startObjects, tp::kInfinite);
@@ -185,14 +184,14 @@ DWORD CUserRecord::Jpeg_User_Record_Thread() {
       }
       if (!failed && m_bThreadState == USER_RECORD_STATE_RECORDING && holdsLock) {
         if (m_wFrameCount >= RECORD_ROLLOVER_FRAMES) failed = !ChangeFile();
-        failed = failed || !WriteNewestFrame();
+        failed = failed || !WriteNewestFrame(ring);
       }
       if (failed || m_bThreadState == USER_RECORD_STATE_STOPPING) {
         if (!holdsLock) {
           const int taken = tavix::stream::TakeRingLockForStop(m_hFrameReady, m_hRingLock, endEvent);
           holdsLock = taken == 0 || taken == 1;
           // A frame already passed on is written before the file ends.
-          if (taken == 0 && !failed) failed = !WriteNewestFrame();
+          if (taken == 0 && !failed) failed = !WriteNewestFrame(ring);
         }
         // The file is finished before the record button can see the recording end and
         // open the next one.

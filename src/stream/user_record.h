@@ -24,8 +24,9 @@ class CUserRecord : public tavix::stream::RecorderSignals {
   int FreeBuffer();
   int CreateResource();
   int CloseResource();
-  // Starts the thread and changes nothing else, so an open file survives a new session.
-  int CreateThread(BYTE streamFormat);
+  // Starts the thread on the ring, to end with `endEvent`, and changes nothing else, so
+  // an open file survives a new session.
+  int CreateThread(const CFrameRing& ring, HANDLE endEvent, BYTE streamFormat);
   int EndThread();
   // Creates a new manual file in `folder` and starts the recording; 1 started, 0 failed.
   int OpenRecordFile(const std::string& folder, int unused = 0);
@@ -45,9 +46,9 @@ class CUserRecord : public tavix::stream::RecorderSignals {
   std::atomic<BOOL> m_fNewFile{1};
 
  private:
-  DWORD Jpeg_User_Record_Thread();
+  DWORD Jpeg_User_Record_Thread(const CFrameRing& ring, HANDLE endEvent);
   bool StartFile();
-  bool WriteNewestFrame();
+  bool WriteNewestFrame(const CFrameRing& ring);
   bool ChangeFile();
   void FinishFile(bool failed);
   // Finishes the open file that no thread records into (a stop between sessions), when

@@ -9,6 +9,7 @@
 using tavix::app::kPlayerPathMax;
 using tavix::app::PostKernelRequest;
 using tavix::CopyHandleMember;
+using tavix::platform::SetWorkerStartFilter;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;

@@ -179,7 +179,7 @@ class LifecycleFixture : public ::testing::Test {
     }
     if (window_) tavix::platform::unregisterWindow(window_);
     CloseTraceLog();
-    SetWorkerStartFilter(nullptr);
+    tavix::platform::SetWorkerStartFilter(nullptr);
     tavix::app::SetBufferAllocationFailureFrom(-1);
     tavix::platform::setProcessRunner(nullptr);
     tavix::platform::setTimeScale(1.0);

@@ -10,6 +10,7 @@ using tavix::app::RequestSessionRebuild;
 using tavix::app::SessionRebuildSucceeded;
 using tavix::app::WaitForSessionRebuild;
 using tavix::CopyHandleMember;
+using tavix::platform::SetWorkerStartFilter;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;

@@ -22,6 +22,7 @@ using tavix::app::kStartLoginText;
 using tavix::app::PostKernelRequest;
 using tavix::app::ReLoginBackOffMs;
 using tavix::CopyHandleMember;
+using tavix::platform::SetWorkerStartFilter;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;

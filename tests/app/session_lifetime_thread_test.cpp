@@ -6,6 +6,7 @@
 #include "app/tavix_app.h"
 #include "platform/thread.h"
 
+using tavix::app::kLifeTimeUpText;
 using tavix::app::LifeTimeUsedUp;
 using tavix::app::RunMainWindowClosePath;
 using tavix::CopyHandleMember;

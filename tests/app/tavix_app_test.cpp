@@ -14,6 +14,7 @@ using tavix::app::MainWindowEnd;
 using tavix::app::RunMainWindowClosePath;
 using tavix::app::SetBufferAllocationFailureFrom;
 using tavix::app::SetDisplayDpiSource;
+using tavix::platform::SetWorkerStartFilter;
 
 using namespace lifecycle_test;
 

@@ -6,6 +6,12 @@
 
 #include "gui/vtx_button.h"
 
+using tavix::gui::EdgeShade;
+using tavix::gui::SHAPE_CAPSULE;
+using tavix::gui::SHAPE_DIAMOND;
+using tavix::gui::SHAPE_ELLIPSE;
+using tavix::gui::SHAPE_RECTANGLE;
+
 namespace {
 
 std::vector<CShapePoint> Ring(const CButtonShape& shape, int ring) {

@@ -10,6 +10,10 @@
 #include "gui/modal_runner.h"
 #include "settings/temp_folder.h"
 
+using tavix::gui::FolderPickerPlaces;
+using tavix::gui::NormalizeFolderText;
+using tavix::gui::PickFolder;
+
 namespace fs = std::filesystem;
 using tavix::test::TempFolder;
 

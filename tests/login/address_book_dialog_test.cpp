@@ -16,6 +16,9 @@
 #include "gui/message_box_service.h"
 #include "settings/temp_folder.h"
 
+using tavix::login::IPRecordEntry;
+using tavix::login::IPRecordFile;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+using tavix::login::AddressBook;
+using tavix::login::IPRecordEntry;
+
 namespace {
 
 std::vector<IPRecordEntry> book(int count) {

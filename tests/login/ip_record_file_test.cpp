@@ -15,6 +15,15 @@
 
 #include "settings/temp_folder.h"
 
+using tavix::login::DecodeIPRecord;
+using tavix::login::DecodeIPRecords;
+using tavix::login::EncodeIPRecord;
+using tavix::login::IPRecordBytes;
+using tavix::login::IPRecordEntry;
+using tavix::login::IPRecordFile;
+using tavix::login::IPRecordLoad;
+using tavix::login::kIPRecordSize;
+
 namespace {
 
 namespace fs = std::filesystem;

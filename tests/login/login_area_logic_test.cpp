@@ -18,6 +18,12 @@
 #include "settings/temp_folder.h"
 #include "support/devsim_fixture.h"
 
+using tavix::login::BuzzerRequests;
+using tavix::login::ConnectingWaitText;
+using tavix::login::NextConnectingWaitText;
+using tavix::login::StartPlayerOnNewestRecording;
+using tavix::login::UpgradeRefusal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,6 +16,9 @@
 #include "platform/clock.h"
 #include "support/devsim_fixture.h"
 
+using tavix::login::LoginConnector;
+using tavix::login::LoginCredentials;
+
 namespace {
 
 using tavix::testsupport::Devsim;

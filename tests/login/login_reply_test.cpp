@@ -9,6 +9,10 @@
 #include "app/session_globals.h"
 #include "net/scoped_kernel_object.h"
 
+using tavix::login::kLoginModelCodes;
+using tavix::login::LoginReplyResult;
+using tavix::login::TakeLoginDialogReply;
+
 namespace {
 
 struct Case {

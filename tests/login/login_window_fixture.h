@@ -73,8 +73,8 @@ inline std::vector<std::pair<std::string, QColor>> writeLoginSkin(const std::fil
     image.fill(c);
     image.save(QString::fromStdString((programFolder / "BMP" / skinFile(name)).string()), "BMP");
   };
-  for (auto name : LoginFramePictures) add(name, 20, 20);
-  for (auto name : LoginDigitPictures) add(name, 10, 20);
+  for (auto name : tavix::login::LoginFramePictures) add(name, 20, 20);
+  for (auto name : tavix::login::LoginDigitPictures) add(name, 10, 20);
   for (const auto& row : LoginButtonTable)
     for (auto name : {row.normal, row.hover, row.pressed}) add(name, row.rect.width(), row.rect.height());
   for (const auto& row : LoginLabelTable) add(row.picture, row.rect.width(), row.rect.height());

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+using tavix::login::ClampPortText;
+
 namespace {
 
 struct Case {

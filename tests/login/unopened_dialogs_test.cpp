@@ -24,6 +24,10 @@
 #include "login/process_exit.h"
 #include "platform/sync.h"
 
+using tavix::login::BuzzerRequests;
+using tavix::login::kMpeg4StreamFields;
+using tavix::login::Mpeg4FieldError;
+
 namespace {
 
 using tavix::test::pumpUntil;

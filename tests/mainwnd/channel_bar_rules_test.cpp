@@ -4,6 +4,14 @@
 
 #include <string>
 
+using tavix::mainwnd::ChannelBarModel;
+using tavix::mainwnd::ChannelBarModelOf;
+using tavix::mainwnd::ChannelCountOf;
+using tavix::mainwnd::ChannelPageStart;
+using tavix::mainwnd::ChannelPageStep;
+using tavix::mainwnd::ChannelRowKind;
+using tavix::mainwnd::LayoutChannelRows;
+
 TEST(ChannelBarRules, PageStartAndStep) {
   struct Case {
     const char* model;

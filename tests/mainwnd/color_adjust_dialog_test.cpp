@@ -9,6 +9,8 @@
 #include "gui/modal_runner.h"
 #include "mainwnd/main_window_fixture.h"
 
+using tavix::mainwnd::ColorFamily;
+using tavix::mainwnd::ColorValues;
 using tavix::testsupport::Devsim;
 
 namespace {

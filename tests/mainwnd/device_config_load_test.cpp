@@ -4,6 +4,7 @@
 
 #include "mainwnd/window_session_fixture.h"
 
+using tavix::mainwnd::DeviceConfigFetches;
 using tavix::testsupport::Devsim;
 
 TEST(DeviceConfigLoad, SectionsByModelAndFirmware) {

@@ -7,6 +7,11 @@
 #include "app/kernel_object.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::mainwnd::ApplyDeviceInfoReply;
+using tavix::mainwnd::DeviceInfoContext;
+using tavix::mainwnd::DeviceInfoReply;
+using tavix::mainwnd::ParseDeviceInfoReply;
+using tavix::mainwnd::ReplyPeripheral;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
 

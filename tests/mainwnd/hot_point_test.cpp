@@ -5,6 +5,11 @@
 #include "app/session_globals.h"
 #include "ptz/ptz_slave_list.h"
 
+using tavix::mainwnd::HotPointBody;
+using tavix::mainwnd::HotPointCellOf;
+using tavix::mainwnd::HotPointMarkOf;
+using tavix::mainwnd::HotPointQuery;
+using tavix::mainwnd::HotPointRect;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
 

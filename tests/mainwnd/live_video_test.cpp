@@ -8,6 +8,11 @@
 #include "mainwnd/layout_row.h"
 #include "mainwnd/session_window_fixture.h"
 
+using tavix::mainwnd::LayoutRect;
+using tavix::mainwnd::LayoutRectAt;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LAYOUT_VIDEO_RECT;
 using tavix::testsupport::Devsim;
 
 namespace {

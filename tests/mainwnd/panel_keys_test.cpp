@@ -17,6 +17,9 @@
 #include "skin/skin_names.h"
 
 using tavix::ptz::DEVTYPE_CAMERA;
+using tavix::skin::HoverPictures;
+using tavix::skin::kTurboArrowKeys;
+using tavix::skin::kTurboArrowPictures;
 using tavix::testsupport::Devsim;
 
 namespace {

@@ -6,6 +6,15 @@
 
 #include "mainwnd/window_session_fixture.h"
 
+using tavix::mainwnd::ClampSelectedChannel;
+using tavix::mainwnd::DeviceTitleOf;
+using tavix::mainwnd::InitialPeripheral;
+using tavix::mainwnd::PanelTypeTable;
+using tavix::mainwnd::RunSessionSetup;
+using tavix::mainwnd::SessionSetupResult;
+using tavix::mainwnd::SetupFailure;
+using tavix::mainwnd::TrimRmx614ModelName;
+using tavix::mainwnd::UserLevelIndexOf;
 using tavix::testsupport::Devsim;
 
 TEST(SessionSetupRules, ClampsTheSelectedChannel) {

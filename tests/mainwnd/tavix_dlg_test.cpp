@@ -23,10 +23,16 @@
 
 using tavix::app::MainWindowEnd;
 using tavix::app::VideoPicture;
+using tavix::mainwnd::CameraState;
+using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::QtMainWindowRunner;
+using tavix::mainwnd::SetupFailure;
+using tavix::mainwnd::SetupFailureTextId;
 using tavix::ptz::DeviceTypeRow;
 using tavix::ptz::PanelKeyEnabled;
 using tavix::ptz::PanelKeyRect;
 using tavix::ptz::PanelRect;
+using tavix::skin::LayoutTableRow;
 using tavix::testsupport::Devsim;
 
 namespace {

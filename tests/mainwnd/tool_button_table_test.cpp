@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+using tavix::mainwnd::kPanelButtonLayout;
+using tavix::mainwnd::ToolButtonAllowed;
+using tavix::mainwnd::ToolButtonRect;
+using tavix::mainwnd::ToolImagePairs;
+using tavix::mainwnd::ToolRowModelOf;
+using tavix::mainwnd::ToolRowsOf;
+
 TEST(ToolButtonTable, CountAndRowsByModel) {
   struct Case {
     const char* model;

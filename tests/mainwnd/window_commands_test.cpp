@@ -7,6 +7,29 @@
 #include "mainwnd/ptz_commands.h"
 #include "mainwnd/relogin_status.h"
 
+using tavix::mainwnd::CameraRotateQuery;
+using tavix::mainwnd::CameraState;
+using tavix::mainwnd::CameraZoomQuery;
+using tavix::mainwnd::ColorFamily;
+using tavix::mainwnd::ColorFamilyOf;
+using tavix::mainwnd::ColorValues;
+using tavix::mainwnd::DecodeCameraState;
+using tavix::mainwnd::DefaultColorValues;
+using tavix::mainwnd::DeviceColorValues;
+using tavix::mainwnd::DialogColorValues;
+using tavix::mainwnd::kPanelKeys;
+using tavix::mainwnd::MenuAllowed;
+using tavix::mainwnd::PanelKeyIndexOf;
+using tavix::mainwnd::ParseGetColorReply;
+using tavix::mainwnd::ParsePtzResetReply;
+using tavix::mainwnd::PtzReleaseBody;
+using tavix::mainwnd::PtzResetEntry;
+using tavix::mainwnd::PtzSelectBody;
+using tavix::mainwnd::ReloginStatusViewOf;
+using tavix::mainwnd::SetColorQuery;
+using tavix::mainwnd::TypedColorValue;
+using tavix::mainwnd::VideoClickModeFor;
+
 TEST(PanelKeyTable, IndexTurboAndMenu) {
   struct Case {
     WORD id;

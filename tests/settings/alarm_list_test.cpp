@@ -10,6 +10,10 @@
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
 
+using tavix::settings::AlarmDBFileHeader;
+using tavix::settings::AlarmDBLoad;
+using tavix::settings::CopyToField;
+
 namespace {
 
 namespace fs = std::filesystem;

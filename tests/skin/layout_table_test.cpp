@@ -5,6 +5,11 @@
 #include <span>
 #include <vector>
 
+using tavix::skin::kLayoutColumnGroupCount;
+using tavix::skin::kLayoutRowCount;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LAYOUT_VIDEO_RECT;
+
 namespace {
 
 std::vector<WORD> Columns(std::size_t row, std::size_t first, std::size_t count) {

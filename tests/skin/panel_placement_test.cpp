@@ -7,6 +7,11 @@ using tavix::ptz::PanelKeyRect;
 using tavix::ptz::PanelRect;
 using tavix::ptz::kDeviceTypeCount;
 using tavix::ptz::kPanelButtonCount;
+using tavix::skin::kLayoutRowCount;
+using tavix::skin::LAYOUT_COLLAPSE_BUTTON;
+using tavix::skin::LAYOUT_EXPAND_BUTTON;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LayoutTableRow;
 
 namespace {
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+using tavix::skin::kBackgroundPictures;
+using tavix::skin::kPanelDownPictures;
+using tavix::skin::kPanelSetOfColumnGroup;
+using tavix::skin::kPanelUpPictures;
+using tavix::skin::kTurboArrowPictures;
+
 TEST(SkinNames, SmallPictureGroupsReuseTheQvgaPictures) {
   EXPECT_EQ(kBackgroundPictures[4].background, kBackgroundPictures[1].background);
   EXPECT_EQ(kBackgroundPictures[5].backgroundEx, kBackgroundPictures[3].backgroundEx);

@@ -15,6 +15,7 @@
 
 using tavix::app::InstallRecorderStreamHooks;
 using tavix::app::RECORD_WRITE_FAILED_TEXT_ID;
+using tavix::settings::AlarmDBFileHeader;
 using tavix::stream::RECORD_KIND_ALARM;
 using tavix::stream::STREAM_HEADER_NOT_PREPARED;
 using tavix::stream::StreamHooks;
@@ -39,7 +40,7 @@ class AlarmRecordTest : public RecorderFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    ASSERT_EQ(alarm().CreateThread(0), 1);
+    ASSERT_EQ(alarm().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   }
   CAlarmRecord& alarm() { return app_->C_AlarmRecord; }
   void FeedFrames(int from, int count, std::size_t size = 200) {
@@ -107,7 +108,7 @@ TEST_F(AlarmRecordTest, LaterSessionStartsWithTheSlotsBeforeTheWriteIndex) {
   tavix::platform::setEvent(app_->h_EndofGetJpegImageEvent);
   alarm().EndThread();
   tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
-  ASSERT_EQ(alarm().CreateThread(0), 1);
+  ASSERT_EQ(alarm().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   FeedFrames(25, 3);
   StartAlarm();
   FeedFrames(28, 1);

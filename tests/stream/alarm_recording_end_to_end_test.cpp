@@ -28,6 +28,7 @@ using tavix::app::InstallRecorderStreamHooks;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
 using tavix::ptz::SLAVE_VALID;
+using tavix::settings::AlarmDBFileHeader;
 
 namespace tavix::stream::test {
 namespace {
@@ -81,7 +82,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
     ASSERT_EQ(app.C_AlarmRecord.AllocateBuffer(), 1);
     ASSERT_EQ(app.C_UserRecord.AllocateBuffer(), 1);
     ASSERT_EQ(app.C_SchRecord.AllocateBuffer(), 1);
-    ASSERT_EQ(app.C_AlarmRecord.CreateThread(0), 1);
+    ASSERT_EQ(app.C_AlarmRecord.CreateThread(app.C_FrameRing, app.h_EndofGetJpegImageEvent, 0), 1);
     app.CSettingINI.m_strRecordPath = temp_.folder();
 
     StreamHooks& hooks = streamHooks();

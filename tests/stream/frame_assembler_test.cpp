@@ -8,6 +8,8 @@
 
 #include "stream_test_support.h"
 
+using tavix::stream::FrameAssembler;
+
 namespace tavix::stream::test {
 namespace {
 

@@ -23,6 +23,7 @@ using tavix::stream::DoubleFieldLinesInteger;
 using tavix::stream::ExpandMuLaw;
 using tavix::stream::FieldPicture;
 using tavix::stream::g_AdpcmDecoder;
+using tavix::stream::g_StreamChannelCounters;
 using tavix::stream::InternetChecksum;
 using tavix::stream::PatchJpegFrameSize;
 using tavix::stream::ReadPesTimeStamp;

@@ -14,7 +14,7 @@ class UserRecordTest : public RecorderFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    ASSERT_EQ(user().CreateThread(0), 1);
+    ASSERT_EQ(user().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   }
   CUserRecord& user() { return app_->C_UserRecord; }
   void FeedFrames(int from, int count, std::size_t size = 200) {
@@ -75,7 +75,7 @@ TEST_F(UserRecordTest, GoesOnWithTheSameFileAfterARelogin) {
 
   // The next session starts the thread again and the re-login resumes the recording.
   tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
-  ASSERT_EQ(user().CreateThread(0), 1);
+  ASSERT_EQ(user().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   EXPECT_EQ(user().ResumeRecord(), 1);
   FeedFrames(2, 3);
   StopRecording();
@@ -116,7 +116,7 @@ TEST_F(UserRecordTest, StopBeforeTheResumeOfANewSessionFinishesTheFileOnce) {
 
   // The next session's thread runs, but the window closes before the re-login resumes.
   tavix::platform::resetEvent(app_->h_EndofGetJpegImageEvent);
-  ASSERT_EQ(user().CreateThread(0), 1);
+  ASSERT_EQ(user().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   ASSERT_EQ(user().StopRecord(), 1);
   ASSERT_TRUE(WaitUntil([&] { return !user().m_File.IsOpen(); }));
   EXPECT_EQ(user().ResumeRecord(), 0);

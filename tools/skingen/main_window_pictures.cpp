@@ -15,6 +15,33 @@
 #include "skin_style.h"
 
 using tavix::ptz::PanelRect;
+using tavix::skin::BackgroundPictures;
+using tavix::skin::kAlarmIconPicture;
+using tavix::skin::kBackgroundPictures;
+using tavix::skin::kLayoutColumnGroupCount;
+using tavix::skin::kLayoutRowCount;
+using tavix::skin::kOnlineUserIconPicture;
+using tavix::skin::kPanelDownPictures;
+using tavix::skin::kPanelSetCount;
+using tavix::skin::kPanelSetOfColumnGroup;
+using tavix::skin::kPanelUpPictures;
+using tavix::skin::kPowerPictures;
+using tavix::skin::kTitleBarButtonCount;
+using tavix::skin::kTitleBarPictures;
+using tavix::skin::kTurboArrowKeys;
+using tavix::skin::kTurboArrowPictures;
+using tavix::skin::kTurboZoomFocusKeys;
+using tavix::skin::kTurboZoomFocusPictures;
+using tavix::skin::LAYOUT_COLLAPSE_BUTTON;
+using tavix::skin::LAYOUT_COLLAPSED_RECT;
+using tavix::skin::LAYOUT_EXPAND_BUTTON;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LAYOUT_ONLINE_ICON_RECT;
+using tavix::skin::LAYOUT_POWER_BUTTON;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LAYOUT_TITLE_BUTTONS;
+using tavix::skin::LAYOUT_VIDEO_RECT;
+using tavix::skin::LayoutTableRow;
 
 namespace tavix::skingen {
 namespace {

@@ -14,6 +14,22 @@ using tavix::ptz::kPanelPicturesPerGroup;
 using tavix::ptz::PanelKeyRect;
 using tavix::ptz::PanelRect;
 using tavix::ptz::PANELSTYLE_NUMBERED;
+using tavix::skin::kBackgroundPictures;
+using tavix::skin::kOnlineUserIconPicture;
+using tavix::skin::kPanelDownPictures;
+using tavix::skin::kPanelSetOfColumnGroup;
+using tavix::skin::kPowerPictures;
+using tavix::skin::kTitleBarPictures;
+using tavix::skin::LAYOUT_COLLAPSE_BUTTON;
+using tavix::skin::LAYOUT_EXPANDED_RECT;
+using tavix::skin::LAYOUT_INFO_ORIGIN;
+using tavix::skin::LAYOUT_ONLINE_ICON_RECT;
+using tavix::skin::LAYOUT_POWER_BUTTON;
+using tavix::skin::LAYOUT_STATUS_RECT;
+using tavix::skin::LAYOUT_TITLE_BUTTONS;
+using tavix::skin::LAYOUT_VIDEO_RECT;
+using tavix::skin::LayoutColumnGroup;
+using tavix::skin::LayoutTableRow;
 
 namespace tavix::skingen {
 namespace {
