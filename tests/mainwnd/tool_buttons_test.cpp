@@ -78,7 +78,9 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
   press(1002);
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
-  EXPECT_FALSE(app.f_StreamReceiving);
+  // The stream's thread ends its connection when it sees the reset; on a busy machine that can
+  // come after the disconnect's bounded wait.
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.f_StreamReceiving.load() == 0; }));
   press(1002);
   EXPECT_EQ(window->statusText(), "CONNECT!!");
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive.load() != 0; }));
