@@ -158,6 +158,8 @@ TEST_F(SchRecordTest, ChangesFilesAtTheFirstChangeFrameAfterTheFrameLimit) {
   const int limit = static_cast<int>(RECORD_ROLLOVER_FRAMES);
   for (int n = 1; n <= limit + 1; ++n) FeedKind(n, n < limit ? SCH_KIND_CHANGE : SCH_KIND_START, 40);
   FeedKind(limit + 2, SCH_KIND_CHANGE, 40);
+  // A stop finds a file open: wait until the thread has opened the next one.
+  ASSERT_TRUE(WaitUntil([&] { return ScheduleFiles().size() == 2 && sch().FileOpen(); }));
   ASSERT_EQ(sch().StopRecord(), 1);
   ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
 
