@@ -26,7 +26,9 @@ class UserRecordTest : public RecorderFixture {
   }
   void StopRecording() {
     ASSERT_EQ(user().StopRecord(), 1);
-    ASSERT_TRUE(WaitUntil([&] { return !user().m_File.IsOpen(); }));
+    // The file is closed for a moment while the recorder changes files; the recording has
+    // ended only when its flag is down too.
+    ASSERT_TRUE(WaitUntil([&] { return !user().m_File.IsOpen() && user().m_fRecording.load() == 0; }));
   }
   void ExpectFrames(const LmrFile& lmr, int firstFrame, int count) {
     ASSERT_EQ(lmr.frames.size(), static_cast<std::size_t>(count));
