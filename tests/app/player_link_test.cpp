@@ -94,6 +94,18 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
     return path;
   }
 
+  // A simulator whose backups follow `backupScript`, a login, and a player launched on a
+  // new file `name` with `playerScript`; the file's path, or empty on failure.
+  std::string startWithPlayer(std::unique_ptr<Devsim>& devsim, const char* playerScript, const char* backupScript,
+                              const std::string& name) {
+    ::setenv("FAKE_PLAYER_SCRIPT", playerScript, 1);
+    devsim = std::make_unique<Devsim>();
+    if (!devsim->started() || !logIn(*devsim)) return {};
+    devsim->setControl(std::string("backup ") + backupScript + "\n");
+    const auto file = newFile(name);
+    return tavix::app::LaunchPlayer(link, player, file) == 0 ? file : std::string();
+  }
+
   // One backup with the link's player following it, as the backup dialog runs it.
   void download(const std::string& file, bool waitForAck) {
     shared.playerAcked = false;
@@ -170,13 +182,9 @@ TEST_F(PlayerLinkTest, PlayerFollowsTheDownloadUnderItsLock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ackLine);
     std::filesystem::remove(log);
-    ::setenv("FAKE_PLAYER_SCRIPT", c.script, 1);
-    Devsim devsim;
-    ASSERT_TRUE(devsim.started());
-    ASSERT_TRUE(logIn(devsim));
-    devsim.setControl("backup bytes:210000 end\n");
-    const auto file = newFile(std::string("CH01_") + c.script[4] + ".dvr");
-    ASSERT_EQ(tavix::app::LaunchPlayer(link, player, file), 0);
+    std::unique_ptr<Devsim> devsim;
+    const auto file = startWithPlayer(devsim, c.script, "bytes:210000 end", std::string("CH01_") + c.script[4] + ".dvr");
+    ASSERT_FALSE(file.empty());
     download(file, true);
     auto lines = playerLog("END");
     ASSERT_FALSE(lines.empty());
@@ -193,13 +201,9 @@ TEST_F(PlayerLinkTest, PlayerFollowsTheDownloadUnderItsLock) {
 }
 
 TEST_F(PlayerLinkTest, AckFromAnotherWindowIsIgnored) {
-  ::setenv("FAKE_PLAYER_SCRIPT", "ack-other", 1);
-  Devsim devsim;
-  ASSERT_TRUE(devsim.started());
-  ASSERT_TRUE(logIn(devsim));
-  devsim.setControl("backup bytes:210000 end\n");
-  const auto file = newFile("CH01_0001.dvr");
-  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, file), 0);
+  std::unique_ptr<Devsim> devsim;
+  const auto file = startWithPlayer(devsim, "ack-other", "bytes:210000 end", "CH01_0001.dvr");
+  ASSERT_FALSE(file.empty());
   download(file, true);
   EXPECT_FALSE(shared.playerAcked.load());
   auto lines = playerLog("HELLO");
@@ -208,13 +212,9 @@ TEST_F(PlayerLinkTest, AckFromAnotherWindowIsIgnored) {
 }
 
 TEST_F(PlayerLinkTest, SecondBackupGoesToTheRunningPlayer) {
-  ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
-  Devsim devsim;
-  ASSERT_TRUE(devsim.started());
-  ASSERT_TRUE(logIn(devsim));
-  devsim.setControl("backup bytes:5000 end\n");
-  const auto first = newFile("CH01_0001.dvr");
-  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, first), 0);
+  std::unique_ptr<Devsim> devsim;
+  const auto first = startWithPlayer(devsim, "ack=0", "bytes:5000 end", "CH01_0001.dvr");
+  ASSERT_FALSE(first.empty());
   const auto lockName = std::string(link.szMutexName);
   download(first, true);
   tavix::app::CheckPlayerLink(link, true);
@@ -234,13 +234,9 @@ TEST_F(PlayerLinkTest, SecondBackupGoesToTheRunningPlayer) {
 }
 
 TEST_F(PlayerLinkTest, PlayerGoneBetweenBackupsGetsANewLaunch) {
-  ::setenv("FAKE_PLAYER_SCRIPT", "ack=0 exit-after-end", 1);
-  Devsim devsim;
-  ASSERT_TRUE(devsim.started());
-  ASSERT_TRUE(logIn(devsim));
-  devsim.setControl("backup bytes:5000 end\n");
-  const auto first = newFile("CH01_0001.dvr");
-  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, first), 0);
+  std::unique_ptr<Devsim> devsim;
+  const auto first = startWithPlayer(devsim, "ack=0 exit-after-end", "bytes:5000 end", "CH01_0001.dvr");
+  ASSERT_FALSE(first.empty());
   const auto firstLock = std::string(link.szMutexName);
   const DWORD firstPid = link.dwPlayerProcessId;
   download(first, true);
