@@ -53,6 +53,28 @@ RecordCells RecordCellsOf(const SearchListRecord& record, int rowNumber) {
   return cells;
 }
 
+RecordingPick PickRecording(const SearchListRecord& record, BYTE hddIndex) {
+  RecordingPick pick;
+  pick.hddIndex = hddIndex;
+  const BYTE code = record.event_code();
+  switch (EventClassOf(code)) {
+    case EventClass::Alarm: pick.kind = 0; break;
+    case EventClass::Motion: pick.kind = 1; break;
+    case EventClass::Manual: pick.kind = 3; break;
+    case EventClass::System: pick.kind = 15; break;
+    case EventClass::Timer:
+    case EventClass::None: break;
+  }
+  pick.channel = static_cast<BYTE>(EventChannelOf(code));
+  pick.year = record.bytes[8];
+  pick.month = record.bytes[9];
+  pick.day = record.bytes[10];
+  pick.hour = record.bytes[11];
+  pick.minute = record.bytes[12];
+  pick.second = record.bytes[13];
+  return pick;
+}
+
 bool PassesFilters(const RecordFilters& f, BYTE code) {
   switch (EventClassOf(code)) {
     case EventClass::Alarm: return f.alarm;

@@ -65,6 +65,18 @@ struct RecordCells {
 
 RecordCells RecordCellsOf(const SearchListRecord& record, int rowNumber);
 
+// What picking a recording from the disk at list index `hddIndex` hands the backup page:
+// the kind in "TYPE" numbers (0 alarm, 1 motion, 3 manual, 15 system; 0 for timer and
+// unknown recordings), the time as the record has it (year minus 2000) and the channel
+// (1-16 for alarm and motion recordings, 0 for all channels).
+struct RecordingPick {
+  BYTE kind = 0;
+  BYTE year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  BYTE hddIndex = 0;
+  BYTE channel = 0;
+};
+RecordingPick PickRecording(const SearchListRecord& record, BYTE hddIndex);
+
 // The record list's filters, one per event class; a timer recording shows only when
 // all four are set, a recording of no class never.
 struct RecordFilters {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/pending_backup_request.h"
-
 using tavix::net::FiltersForListType;
 using tavix::net::ParseSearchListPage;
 using tavix::net::RecordCellsOf;
@@ -95,13 +93,12 @@ TEST(RecordList, CellsAndPicksFollowTheEventClass) {
     EXPECT_EQ(cells.event, c.event) << c.code;
     EXPECT_EQ(cells.channel, c.channel) << c.code;
     EXPECT_EQ(cells.time, "2026-01-09  07:05:03") << c.code;
-    auto pick = tavix::app::PickRecording(r, 2);
-    EXPECT_EQ(pick.bValid, 1) << c.code;
-    EXPECT_EQ(pick.byKind, c.kind) << c.code;
-    EXPECT_EQ(pick.byChannel, c.pickedChannel) << c.code;
-    EXPECT_EQ(pick.byHddIndex, 2) << c.code;
-    EXPECT_EQ(pick.byYear, 26) << c.code;
-    EXPECT_EQ(pick.bySecond, 3) << c.code;
+    auto pick = tavix::net::PickRecording(r, 2);
+    EXPECT_EQ(pick.kind, c.kind) << c.code;
+    EXPECT_EQ(pick.channel, c.pickedChannel) << c.code;
+    EXPECT_EQ(pick.hddIndex, 2) << c.code;
+    EXPECT_EQ(pick.year, 26) << c.code;
+    EXPECT_EQ(pick.second, 3) << c.code;
   }
 }
 
