@@ -117,6 +117,8 @@ struct StoreContext {
   SectionSet& sections;
   SheetDevice& device;
   ApplyMarks& marks;
+  // The shared state, for the few stores that also change it (the device title, the accounts).
+  KernelObject& app;
 };
 
 // A page's widget. Everything runs on the GUI thread.

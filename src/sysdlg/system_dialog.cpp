@@ -301,7 +301,7 @@ void MySystemDialog::OnClickApply() {
       return;
     }
     marks_ = {};
-    StoreContext store{snapshot_, sections_, *device_, marks_};
+    StoreContext store{snapshot_, sections_, *device_, marks_, app_};
     if (RunApplySlots(walkPages(), sections_.device().family, store)) device_->Pause(kNetworkSettleMs);
     ApplyLocalSteps();
     EndSheet();

@@ -75,7 +75,7 @@ struct WalkContext {
   tavix::test::ScopedKernelObject app;
   SectionSet sections{*app};
   ApplyMarks marks;
-  StoreContext context{snapshot, sections, device, marks};
+  StoreContext context{snapshot, sections, device, marks, *app};
 };
 
 struct FamilyCase {

@@ -51,7 +51,7 @@ class FtpPageTest : public ::testing::Test {
     emit edit(id)->textEdited(text);
   }
   int store() {
-    StoreContext store{snapshot, sections, device, marks};
+    StoreContext store{snapshot, sections, device, marks, *app};
     return StoreFtp(record, store);
   }
 
