@@ -8,7 +8,8 @@
 #include "app/session_replies.h"
 #include "app/session_requests.h"
 #include "net/cgi_command_table.h"
-#include "net/login_worker.h"
+#include "app/login_worker.h"
+#include "net/login_requests.h"
 #include "net/scoped_kernel_object.h"
 #include "support/devsim_fixture.h"
 
