@@ -1,0 +1,225 @@
+// The recorder's windows against a simulated K41R: search list, record list, network backup,
+// the backup dialog, and APPLY of the timer, date and record pages.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "gui/modal_runner.h"
+#include "settings/temp_folder.h"
+#include "sysdlg/network_backup_dialog.h"
+#include "sysdlg/sheet_fixture.h"
+
+using tavix::sysdlg::PageNumber;
+using tavix::testsupport::Devsim;
+
+namespace {
+
+std::string Fnv1a64(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+class RecordingsWindow : public ::testing::Test, protected tavix::test::SheetFixture {
+ protected:
+  RecordingsWindow() : runner_(std::make_shared<tavix::gui::ScriptedModalRunner>()) {
+    previousRunner_ = tavix::gui::setModalRunner(runner_);
+    app->CSettingINI.m_strNetworkFileDirectory.set(folder.path().string());
+    app->CSettingINI.m_wSearchListMaxNumber = 128;
+  }
+  ~RecordingsWindow() override { tavix::gui::setModalRunner(previousRunner_); }
+
+  template <typename T>
+  T* on(PageNumber page, int id) const {
+    return control<T>(page, id);
+  }
+
+  // Runs the backup dialog until it shows its outcome, then leaves it as Exit does.
+  int finishBackup(QDialog& dialog) {
+    auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
+    backup.show();
+    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return !backup.status().isEmpty(); }));
+    backupStatus = backup.status();
+    backup.reject();
+    return 0;
+  }
+
+  tavix::test::TempFolder folder;
+  std::shared_ptr<tavix::gui::ScriptedModalRunner> runner_;
+  std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
+  QString backupStatus;
+};
+
+TEST_F(RecordingsWindow, PickedRecordingFillsTheBackupPageAndStartWritesANewFile) {
+  Devsim devsim;
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Search List"));
+  runner_->setHandler([this](QDialog& dialog) {
+    if (dialog.objectName() == "335") {
+      auto* list = dialog.findChild<QTreeWidget*>("1458");
+      EXPECT_EQ(list->topLevelItemCount(), 44);
+      // Row 6: an alarm recording of channel 2.
+      list->setCurrentItem(list->topLevelItem(5));
+      EXPECT_EQ(list->topLevelItem(5)->text(1), "ALARM");
+      EXPECT_EQ(list->topLevelItem(5)->text(2), " 2");
+      dialog.findChild<QPushButton*>("1068")->click();
+      return dialog.result();
+    }
+    if (dialog.objectName() == "331") return finishBackup(dialog);
+    return 0;
+  });
+  on<QPushButton>(PageNumber::SearchList, 1068)->click();
+  ASSERT_TRUE(tavix::test::processEventsUntil([this] { return selected() == "Network Backup"; }));
+  EXPECT_EQ(on<QLineEdit>(PageNumber::NetworkBackup, 1041)->text(), "2");
+  EXPECT_EQ(on<QComboBox>(PageNumber::NetworkBackup, 1195)->currentText(), "MASTER1");
+  EXPECT_EQ(on<QDateEdit>(PageNumber::NetworkBackup, 239)->date().year(), 2026);
+  const std::string expected = folder.path().string() + "/CH02_0001.dvr";
+  EXPECT_EQ(on<QLineEdit>(PageNumber::NetworkBackup, 1042)->text().toStdString(), expected);
+
+  // A file of that name appears meanwhile: Start takes the next name and leaves it alone.
+  std::ofstream(expected) << "kept";
+  on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+  EXPECT_EQ(backupStatus, "Download process is finished");
+  const std::string written = folder.path().string() + "/CH02_0002.dvr";
+  std::ifstream in(written, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes.size(), 5u << 20);
+  const auto sent = devsim.requestsTo("backup:sent");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].param("Hash"), Fnv1a64(bytes));
+  const auto request = devsim.requestsTo("/NetworkBk.cgi");
+  ASSERT_EQ(request.size(), 1u);
+  EXPECT_EQ(request[0].param("CH"), "1");
+  EXPECT_EQ(request[0].param("Num"), "0");
+  std::ifstream kept(expected);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_EQ(on<QLineEdit>(PageNumber::NetworkBackup, 1042)->text().toStdString(),
+            folder.path().string() + "/CH02_0003.dvr");
+}
+
+TEST_F(RecordingsWindow, StartRefusesBadEntriesAndKeepsThem) {
+  Devsim devsim;
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Network Backup"));
+  struct Case {
+    const char* size;
+    const char* channel;
+    const char* box;
+  };
+  const Case cases[] = {{"0", "1", "The size of backup file is wrong"},
+                        {"5", "17", "DVR doesn't contain the record data."},
+                        {"5", "0", "DVR doesn't contain the record data."}};
+  for (const auto& c : cases) {
+    clearBoxes();
+    on<QLineEdit>(PageNumber::NetworkBackup, 1040)->setText(c.size);
+    on<QLineEdit>(PageNumber::NetworkBackup, 1041)->setText(c.channel);
+    on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{c.box}) << c.size << "/" << c.channel;
+    EXPECT_EQ(on<QLineEdit>(PageNumber::NetworkBackup, 1041)->text(), c.channel);
+  }
+  EXPECT_TRUE(devsim.requestsTo("/NetworkBk.cgi").empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(RecordingsWindow, ApplySendsTimerThenDateThenRecordSetting) {
+  Devsim devsim({"--firmware", "1058"});
+  ASSERT_TRUE(open(devsim));
+  BYTE fetched[132];
+  std::memcpy(fetched, app->cfg_DVRREC, sizeof fetched);
+  ASSERT_TRUE(select("Timer Record"));
+  on<QTimeEdit>(PageNumber::TimerRecord, 1492)->setTime(QTime(18, 5));
+  ASSERT_TRUE(select("Date"));
+  on<QComboBox>(PageNumber::Date, 1507)->setCurrentIndex(10);
+  ASSERT_TRUE(select("Record Setting"));
+  button(8001)->click();
+
+  std::vector<std::string> order;
+  for (const auto& r : devsim.requests()) {
+    if (r.path == "/SetSysCfg.cgi" || r.path == "/SetDvrDate.cgi" || r.path == "/SetRecordSetting.cgi") {
+      order.push_back(r.path == "/SetSysCfg.cgi" ? r.param("Option").value_or("?") : r.path);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"DVRREC", "/SetDvrDate.cgi", "/SetRecordSetting.cgi"}));
+  const auto sets = devsim.requestsTo("/SetSysCfg.cgi");
+  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(sets[0].body.size(), 132u);
+  for (std::size_t i = 0; i < 132; ++i) {
+    if (i == 120 || i == 121) continue;
+    EXPECT_EQ(static_cast<BYTE>(sets[0].body[i]), fetched[i]) << i;
+  }
+  EXPECT_EQ(static_cast<BYTE>(sets[0].body[120]), 0x05);
+  EXPECT_EQ(static_cast<BYTE>(sets[0].body[121]), 0x12);
+  const auto date = devsim.requestsTo("/SetDvrDate.cgi");
+  ASSERT_EQ(date.size(), 1u);
+  EXPECT_EQ(date[0].param("CHDAYLIGHTTIME"), "1");
+  EXPECT_EQ(date[0].param("CHDATE"), "0");
+  EXPECT_EQ(date[0].param("CHFORMAT"), "0");
+  EXPECT_EQ(date[0].param("CHDAYLIGHT"), "0");
+  EXPECT_EQ(date[0].param("ENDMONTH"), "10");
+  const auto record = devsim.requestsTo("/SetRecordSetting.cgi");
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].param("CHIPSSHARE"), "1");
+  EXPECT_FALSE(record[0].param("MANUAL"));
+  EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(RecordingsWindow, UntouchedPagesSendOnlyTheRecordSettingFlags) {
+  Devsim devsim({"--firmware", "1058"});
+  ASSERT_TRUE(open(devsim));
+  for (const char* page : {"Timer Record", "Date", "Record Setting"}) ASSERT_TRUE(select(page));
+  button(8001)->click();
+  EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
+  EXPECT_TRUE(devsim.requestsTo("/SetDvrDate.cgi").empty());
+  EXPECT_EQ(devsim.requestsTo("/SetRecordSetting.cgi").size(), 1u);
+}
+
+TEST_F(RecordingsWindow, OlderFirmwareLeavesTheRecorderPagesInert) {
+  Devsim devsim({"--firmware", "1057"});
+  ASSERT_TRUE(open(devsim));
+  const std::pair<const char*, PageNumber> pages[] = {
+      {"Timer Record", PageNumber::TimerRecord}, {"Date", PageNumber::Date}, {"Record Setting", PageNumber::RecordSetting}};
+  for (const auto& [caption, number] : pages) {
+    ASSERT_TRUE(select(caption));
+    for (QWidget* child : sheet->page(number)->findChildren<QWidget*>()) {
+      if (child->objectName().toInt() > 1000) {
+        EXPECT_FALSE(child->isEnabled()) << caption << " " << child->objectName().toStdString();
+      }
+    }
+  }
+  if (QTimeEdit* end = on<QTimeEdit>(PageNumber::TimerRecord, 1492)) end->setTime(QTime(18, 5));
+  button(8001)->click();
+  EXPECT_TRUE(devsim.requestsTo("/GetDvrDate.cgi").empty());
+  EXPECT_TRUE(devsim.requestsTo("/GetRecordSetting.cgi").empty());
+  EXPECT_TRUE(devsim.requestsTo("/SetDvrDate.cgi").empty());
+  EXPECT_TRUE(devsim.requestsTo("/SetRecordSetting.cgi").empty());
+  EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
+}
+
+TEST_F(RecordingsWindow, FailedSetsAreReported) {
+  Devsim devsim({"--firmware", "1058"});
+  devsim.setControl("/SetDvrDate.cgi=status-500\n/SetRecordSetting.cgi=status-500\n");
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Date"));
+  on<QComboBox>(PageNumber::Date, 1507)->setCurrentIndex(10);
+  ASSERT_TRUE(select("Record Setting"));
+  button(8001)->click();
+  EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+}  // namespace
