@@ -31,6 +31,9 @@ QRadioButton* Radio(const char* text, int id) {
 QComboBox* IpsList(int id) {
   auto* box = new QComboBox;
   box->setObjectName(QString::number(id));
+  // Three digits always show in full.
+  box->setMinimumContentsLength(3);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   return box;
 }
 
@@ -55,6 +58,7 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
   for (int g = 0; g < 4; ++g) {
     auto* box = new QGroupBox(QString::fromLatin1(groups[g].title));
     auto* row = new QHBoxLayout(box);
+    row->setSpacing(6);
     QRadioButton* yes = Radio("YES", groups[g].yes);
     QRadioButton* no = Radio("NO", groups[g].yes + 1);
     yesNo_[static_cast<std::size_t>(2 * g)] = yes;
@@ -66,7 +70,12 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
       row->addWidget(groups[g].rate);
     }
     row->addStretch(1);
-    grid->addWidget(box, g / 2, g % 2);
+    // The three recording groups take a row each, so their rate lists show in full.
+    if (g < 3) {
+      grid->addWidget(box, g, 0, 1, 2);
+    } else {
+      grid->addWidget(box, 3, 0);
+    }
     connect(yes, &QRadioButton::clicked, this, [yes, no] { yes->setChecked(true); no->setChecked(false); });
     connect(no, &QRadioButton::clicked, this, [yes, no] { no->setChecked(true); yes->setChecked(false); });
     controls_.push_back(yes);
@@ -83,14 +92,14 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
     controls_.push_back(size_[static_cast<std::size_t>(m)]);
   }
   sizeRow->addStretch(1);
-  grid->addWidget(sizeBox, 2, 0);
+  grid->addWidget(sizeBox, 4, 0);
   auto* qualityBox = new QGroupBox("RECORD QUALITY");
   auto* qualityRow = new QHBoxLayout(qualityBox);
   quality_ = new QComboBox;
   quality_->setObjectName("1494");
   quality_->addItems({"BEST", "HIGH", "NORMAL", "BASIC"});
   qualityRow->addWidget(quality_);
-  grid->addWidget(qualityBox, 2, 1);
+  grid->addWidget(qualityBox, 3, 1);
   auto* shareBox = new QGroupBox("TOTAL IPS SHARE");
   auto* shareRow = new QHBoxLayout(shareBox);
   fix_ = Radio("FIX", 1496);
@@ -98,8 +107,8 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
   shareRow->addWidget(fix_);
   shareRow->addWidget(group_);
   shareRow->addStretch(1);
-  grid->addWidget(shareBox, 3, 0);
-  grid->setRowStretch(4, 1);
+  grid->addWidget(shareBox, 4, 1);
+  grid->setRowStretch(5, 1);
   controls_.insert(controls_.end(), {quality_, fix_, group_});
   connect(fix_, &QRadioButton::clicked, this, [this] { SetShare(1); });
   connect(group_, &QRadioButton::clicked, this, [this] { SetShare(0); });

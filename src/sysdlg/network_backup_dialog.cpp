@@ -1,6 +1,9 @@
 #include "sysdlg/network_backup_dialog.h"
 
+#include <algorithm>
+
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -36,6 +39,14 @@ QString StatusText(int code) {
 
 float Scale() { return g_lpApp && g_lpApp->fl_DisplayScale > 0 ? g_lpApp->fl_DisplayScale : 1.0f; }
 
+// Arial at a character height of 18 pixels times the display scale.
+QFont StatusFont() {
+  QFont font("Arial");
+  font.setPixelSize(static_cast<int>(18 * Scale()));
+  font.setStyleStrategy(QFont::PreferQuality);
+  return font;
+}
+
 }  // namespace
 
 const tavix::gui::MessageRoute<CNetworkBackupDlg> CNetworkBackupDlg::kMessageRoutes[] = {
@@ -56,7 +67,13 @@ CNetworkBackupDlg::CNetworkBackupDlg(QWidget* parent, tavix::app::DownloadJob jo
   setObjectName("331");
   setWindowTitle("DVR-Network Backup");
   const float s = Scale();
-  setFixedSize(static_cast<int>(294 * s), static_cast<int>(100 * s));
+  // Wide enough for the longest status line in the status font.
+  int textWidth = 0;
+  const QFontMetrics metrics(StatusFont());
+  for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupBurning; ++code) {
+    textWidth = std::max(textWidth, metrics.horizontalAdvance(StatusText(code)));
+  }
+  setFixedSize(std::max(static_cast<int>(294 * s), textWidth + static_cast<int>(50 * s)), static_cast<int>(100 * s));
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
   m_ctlProgress = new QProgressBar;
@@ -158,10 +175,7 @@ void CNetworkBackupDlg::paintEvent(QPaintEvent* event) {
   if (m_strStatus.isEmpty()) return;
   const float s = Scale();
   QPainter painter(this);
-  QFont font("Arial");
-  font.setPixelSize(static_cast<int>(18 * s));
-  font.setStyleStrategy(QFont::PreferQuality);
-  painter.setFont(font);
+  painter.setFont(StatusFont());
   const QRect box(static_cast<int>(25 * s), static_cast<int>(12 * s), width() - static_cast<int>(30 * s),
                   static_cast<int>(26 * s));
   painter.drawText(box, Qt::AlignLeft | Qt::AlignTop,

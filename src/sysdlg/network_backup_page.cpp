@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -125,8 +126,9 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
 }
 
 void DownloadFilePage::load() {
-  date_->setDate(QDate(2000, 1, 1));
-  time_->setTime(QTime(0, 0, 0));
+  const QDateTime now = QDateTime::currentDateTime();
+  date_->setDate(now.date());
+  time_->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
   if (record_.folder.empty()) {
     path_->setText(SetPathText());
   } else {

@@ -43,7 +43,8 @@ CRecordListDlg::CRecordListDlg(QWidget* parent, const std::vector<tavix::net::Se
     list_->setColumnWidth(i, widths[i]);
     list_->headerItem()->setTextAlignment(i, i == 0 ? Qt::AlignLeft : Qt::AlignCenter);
   }
-  list_->setMinimumSize(420, 300);
+  // Room for every column at its width, so the time is never cut.
+  list_->setMinimumSize(40 + 100 + 120 + 250 + 24, 300);
   layout->addWidget(list_, 1);
 
   auto* column = new QVBoxLayout;

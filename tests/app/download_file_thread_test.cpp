@@ -82,17 +82,6 @@ std::string fileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string fnv1a64(const std::string& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
 class DownloadFileThreadTest : public tavix::test::RecorderSessionTest {
  protected:
   void SetUp() override {
@@ -180,7 +169,7 @@ TEST_F(DownloadFileThreadTest, StoresTheStreamAndReportsOneOutcome) {
     EXPECT_EQ(shared.finished.load(), c.finished);
     auto record = sent(devsim);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->param("Hash"), fnv1a64(bytes));
+    EXPECT_EQ(record->param("Hash"), tavix::testsupport::DevsimHash(bytes));
   }
 }
 

@@ -28,6 +28,10 @@ struct DevsimRequest {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// The hash the simulator logs for the bytes of an item it took or sent: FNV-1a, 64 bits,
+// 16 hexadecimal digits.
+std::string DevsimHash(const std::string& bytes);
+
 // Parses one line of the request log; nothing when the line is not a record.
 std::optional<DevsimRequest> parseDevsimLogLine(std::string_view line);
 

@@ -25,17 +25,6 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-std::string Fnv1a64(const std::string& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
 class RecordingsWindow : public ::testing::Test, protected tavix::test::SheetFixture {
  protected:
   RecordingsWindow() : runner_(std::make_shared<tavix::gui::ScriptedModalRunner>()) {
@@ -102,7 +91,7 @@ TEST_F(RecordingsWindow, PickedRecordingFillsTheBackupPageAndStartWritesANewFile
   EXPECT_EQ(bytes.size(), 5u << 20);
   const auto sent = devsim.requestsTo("backup:sent");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].param("Hash"), Fnv1a64(bytes));
+  EXPECT_EQ(sent[0].param("Hash"), tavix::testsupport::DevsimHash(bytes));
   const auto request = devsim.requestsTo("/NetworkBk.cgi");
   ASSERT_EQ(request.size(), 1u);
   EXPECT_EQ(request[0].param("CH"), "1");

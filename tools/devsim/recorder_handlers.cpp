@@ -68,7 +68,8 @@ std::string recordingRecord(int disk, int index) {
   int code = kCodes[kind];
   if (kind < 2) code += (index / kCycle + disk) % 16;
   // Newest first: each older recording 37 minutes before the one above it.
-  long minutes = 30L * 24 * 60 - 37L * index - 60L * disk;
+  long minutes = (30L * 24 * 60 - 1 - 37L * index - 60L * disk) % (30L * 24 * 60);
+  if (minutes < 0) minutes += 30L * 24 * 60;
   std::string record(16, '\0');
   record[0] = 'R';
   record[1] = static_cast<char>(disk);
