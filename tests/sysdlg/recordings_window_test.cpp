@@ -102,6 +102,39 @@ TEST_F(RecordingsWindow, PickedRecordingFillsTheBackupPageAndStartWritesANewFile
             folder.path().string() + "/CH02_0003.dvr");
 }
 
+TEST_F(RecordingsWindow, CancelStopsTheBackupAndAsksTheDeviceFrom1043) {
+  struct Case {
+    const char* firmware;
+    std::size_t cancels;
+  };
+  const Case cases[] = {{"1042", 0}, {"1043", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firmware);
+    Devsim devsim({"--firmware", c.firmware});
+    devsim.setControl("backup data:100 hold data:100 end\n");
+    ASSERT_TRUE(open(devsim));
+    ASSERT_TRUE(select("Network Backup"));
+    QString status = "none";
+    runner_->setHandler([&](QDialog& dialog) {
+      auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
+      backup.show();
+      // Cancel once the first block is in the file.
+      const std::string file = on<QLineEdit>(PageNumber::NetworkBackup, 1042)->text().toStdString();
+      EXPECT_TRUE(tavix::test::processEventsUntil([&] {
+        std::error_code ignored;
+        return std::filesystem::file_size(file, ignored) == 100;
+      }));
+      backup.findChild<QPushButton*>("2")->click();
+      status = backup.status();
+      return backup.result();
+    });
+    on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+    EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+    EXPECT_EQ(devsim.requestsTo("/CancelNB.cgi").size(), c.cancels);
+    std::filesystem::remove_all(folder.path() / "CH01_0001.dvr");
+  }
+}
+
 TEST_F(RecordingsWindow, StartRefusesBadEntriesAndKeepsThem) {
   Devsim devsim;
   ASSERT_TRUE(open(devsim));
