@@ -18,6 +18,7 @@
 #include "gui/modal_runner.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/network_backup_dialog.h"
+#include "sysdlg/pending_backup_request.h"
 #include "sysdlg/sheet_fixture.h"
 
 using tavix::sysdlg::PageNumber;
@@ -133,6 +134,23 @@ TEST_F(RecordingsWindow, CancelStopsTheBackupAndAsksTheDeviceFrom1043) {
     EXPECT_EQ(devsim.requestsTo("/CancelNB.cgi").size(), c.cancels);
     std::filesystem::remove_all(folder.path() / "CH01_0001.dvr");
   }
+}
+
+TEST_F(RecordingsWindow, PendingRequestWithAnInvalidDateOrUnknownDiskIsNotTakenBlindly) {
+  Devsim devsim;
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Network Backup"));
+  const QDate shown = on<QDateEdit>(PageNumber::NetworkBackup, 239)->date();
+  ASSERT_TRUE(select("Search List"));
+  // Month 13 and a disk index past the page's one-disk list.
+  tavix::sysdlg::g_PendingBackupRequest = {1, 0, 26, 13, 1, 10, 0, 0, 3, 5};
+  ASSERT_TRUE(select("Network Backup"));
+  EXPECT_EQ(on<QDateEdit>(PageNumber::NetworkBackup, 239)->date(), shown);
+  EXPECT_EQ(on<QLineEdit>(PageNumber::NetworkBackup, 1041)->text(), "5");
+  EXPECT_EQ(tavix::sysdlg::g_PendingBackupRequest.bValid, 0);
+  on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+  EXPECT_EQ(boxTexts(), std::vector<QString>{"DVR doesn't contain the record data."});
+  EXPECT_TRUE(devsim.requestsTo("/NetworkBk.cgi").empty());
 }
 
 TEST_F(RecordingsWindow, StartRefusesBadEntriesAndKeepsThem) {
