@@ -153,6 +153,22 @@ TEST_F(RecordingsWindow, PendingRequestWithAnInvalidDateOrUnknownDiskIsNotTakenB
   EXPECT_TRUE(devsim.requestsTo("/NetworkBk.cgi").empty());
 }
 
+TEST_F(RecordingsWindow, ApplyWritesSearchKeysOnlyWhenChangedAndTheDynamicOptionAlways) {
+  Devsim devsim;
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Search List"));
+  auto* type = on<QComboBox>(PageNumber::SearchList, 1196);
+  type->setCurrentIndex(3);
+  emit type->activated(3);
+  // Values the settings took meanwhile: only a changed key overwrites its own.
+  app->CSettingINI.m_wSearchListMaxNumber = 77;
+  app->CSettingINI.m_dwDynamicDownloadOption = 1;
+  button(8001)->click();
+  EXPECT_EQ(app->CSettingINI.m_bSearchListType.load(), 3);
+  EXPECT_EQ(app->CSettingINI.m_wSearchListMaxNumber.load(), 77);
+  EXPECT_EQ(app->CSettingINI.m_dwDynamicDownloadOption.load(), 0u);
+}
+
 TEST_F(RecordingsWindow, StartRefusesBadEntriesAndKeepsThem) {
   Devsim devsim;
   ASSERT_TRUE(open(devsim));
