@@ -45,6 +45,7 @@ AccountPropertyPage::AccountPropertyPage(AccountRecord& record, const PageContex
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::Account).templateId));
   auto* column = new QVBoxLayout(this);
+  Compact(column);
 
   auto* top = new QHBoxLayout;
   list_ = Named(new QTreeWidget, 1284);

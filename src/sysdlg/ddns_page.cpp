@@ -37,6 +37,7 @@ CDNSPage::CDNSPage(DdnsRecord& record, const PageContext& context, QWidget* pare
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::Ddns).templateId));
   auto* grid = new QGridLayout(this);
+  Compact(grid);
   grid->setHorizontalSpacing(12);
   grid->setColumnStretch(2, 1);
 

@@ -37,7 +37,9 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::Mail).templateId));
   auto* column = new QVBoxLayout(this);
+  Compact(column);
   auto* top = new QGridLayout;
+  Compact(top, 0);
   top->setHorizontalSpacing(12);
   server_ = Named(new QLineEdit, 1044);
   LimitDeviceText(*server_, 63);
@@ -51,6 +53,7 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
 
   auto* verifyGroup = new QGroupBox("Verify Password");
   auto* verifyGrid = new QGridLayout(verifyGroup);
+  Compact(verifyGrid, 8);
   verifyYes_ = Named(new QRadioButton("Yes"), 1268);
   verifyNo_ = Named(new QRadioButton("No"), 1269);
   auto* radios = new QHBoxLayout;
@@ -74,6 +77,7 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
 
   auto* listGroup = new QGroupBox("Modify alarm email address ");
   auto* listRow = new QHBoxLayout(listGroup);
+  Compact(listRow, 8);
   addresses_ = Named(new QTreeWidget, 1267);
   addresses_->setRootIsDecorated(false);
   addresses_->setColumnCount(1);
@@ -82,6 +86,7 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
   addresses_->setSelectionBehavior(QAbstractItemView::SelectRows);
   listRow->addWidget(addresses_, 1);
   auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(4);
   const std::pair<int, const char*> actions[] = {{1118, "ADD"}, {1117, "DELETE"}, {1119, "EDIT"}};
   for (const auto& [id, text] : actions) buttons->addWidget(Named(new QPushButton(text), id));
   buttons->addStretch(1);

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -45,7 +45,8 @@ NetworkConfigPage::NetworkConfigPage(NetworkRecord& record, const PageContext& c
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::Network).templateId));
   auto* grid = new QGridLayout(this);
-  grid->setHorizontalSpacing(12);
+  Compact(grid);
+  grid->setHorizontalSpacing(10);
   grid->setColumnStretch(2, 1);
 
   serverIp_ = Named(new Ipv4Edit, 1248);
@@ -64,20 +65,22 @@ NetworkConfigPage::NetworkConfigPage(NetworkRecord& record, const PageContext& c
   // Typing keeps the port within 1-9999; a device on a higher port keeps it until the user types.
   FilterTypedDigits(*webPort_, ClampTypedWebPort);
 
+  // The IP type beside the addresses it governs.
   auto* typeGroup = Named(new QGroupBox("IP TYPE"), 1462);
-  auto* typeRow = new QHBoxLayout(typeGroup);
+  auto* typeColumn = new QVBoxLayout(typeGroup);
+  Compact(typeColumn, 8);
   staticIp_ = Named(new QRadioButton("Static IP"), 1252);
   pppoe_ = Named(new QRadioButton("PPPOE"), 1253);
   dhcp_ = Named(new QRadioButton("DHCP"), 1254);
-  for (QRadioButton* radio : {staticIp_, pppoe_, dhcp_}) typeRow->addWidget(radio);
-  typeRow->addStretch(1);
-  grid->addWidget(typeGroup, 4, 0, 1, 3);
+  for (QRadioButton* radio : {staticIp_, pppoe_, dhcp_}) typeColumn->addWidget(radio);
+  grid->addWidget(typeGroup, 0, 2, 4, 1);
   connect(staticIp_, &QRadioButton::clicked, this, [this] { OnIpType(0); });
   connect(pppoe_, &QRadioButton::clicked, this, [this] { OnIpType(1); });
   connect(dhcp_, &QRadioButton::clicked, this, [this] { OnIpType(2); });
 
   pppoeGroup_ = Named(new QGroupBox("PPPOE"), 1394);
   auto* pppoeGrid = new QGridLayout(pppoeGroup_);
+  Compact(pppoeGrid, 8);
   pppoeUser_ = Named(new QLineEdit, 1043);
   pppoePassword_ = Named(new QLineEdit, 1044);
   pppoePassword_->setEchoMode(QLineEdit::Password);
@@ -85,7 +88,7 @@ NetworkConfigPage::NetworkConfigPage(NetworkRecord& record, const PageContext& c
   pppoeGrid->addWidget(pppoeUser_, 0, 1);
   pppoeGrid->addWidget(Label("Password :", 1396), 1, 0);
   pppoeGrid->addWidget(pppoePassword_, 1, 1);
-  grid->addWidget(pppoeGroup_, 5, 0, 1, 3);
+  grid->addWidget(pppoeGroup_, 4, 0, 1, 3);
   const int limit = static_cast<int>(PppoeTextLimit(context.sections.device()));
   LimitDeviceText(*pppoeUser_, limit);
   LimitDeviceText(*pppoePassword_, limit);
@@ -93,9 +96,9 @@ NetworkConfigPage::NetworkConfigPage(NetworkRecord& record, const PageContext& c
   bitRateLabel_ = Label("Bit Rate :", 1464);
   bitRate_ = Named(new QComboBox, 1526);
   for (const char* rate : kBitRates) bitRate_->addItem(QString::fromLatin1(rate));
-  grid->addWidget(bitRateLabel_, 6, 0);
-  grid->addWidget(bitRate_, 6, 1, Qt::AlignLeft);
-  grid->setRowStretch(7, 1);
+  grid->addWidget(bitRateLabel_, 5, 0);
+  grid->addWidget(bitRate_, 5, 1, Qt::AlignLeft);
+  grid->setRowStretch(6, 1);
 }
 
 void NetworkConfigPage::load() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLabel>
+#include <QLayout>
 #include <QString>
 
 #include "res/string_table.h"
@@ -13,6 +13,12 @@ template <typename T>
 T* Named(T* widget, int id) {
   widget->setObjectName(QString::number(id));
   return widget;
+}
+
+// The pages share a frame of fixed size: their layouts keep margins and spacing small.
+inline void Compact(QLayout* layout, int margin = 4) {
+  layout->setContentsMargins(margin, margin / 2, margin, margin / 2);
+  layout->setSpacing(4);
 }
 
 // A text of the string table.
