@@ -95,6 +95,8 @@ std::int32_t RunResizeEngine(const EngineVariant& variant, const void* pSrc, std
                              double xShift, double yShift, std::int32_t pixelStride, std::int32_t channels,
                              std::int32_t sampleType, std::int32_t planar, std::int32_t interpolation,
                              std::int32_t mapMode) {
+  // Any non-zero flag means planes; the code below tests for 1.
+  planar = planar != 0 ? 1 : 0;
   const std::int32_t status =
       CheckArguments(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep, dstWidth,
                      dstHeight, xFactor, yFactor, channels, planar, interpolation);

@@ -45,6 +45,8 @@ std::int32_t RunSuperSampling(const SuperRowTable& rows, const void* pSrc, std::
                               std::int32_t dstWidth, std::int32_t dstHeight, double xFactor, double yFactor,
                               std::int32_t pixelStride, std::int32_t channels, std::int32_t sampleType,
                               std::int32_t planar, std::int32_t mapMode) {
+  // Any non-zero flag means planes; the code below tests for 1.
+  planar = planar != 0 ? 1 : 0;
   const std::int32_t checked = CheckRegion(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth,
                                                          roiHeight, pDst, dstStep, dstWidth, dstHeight, xFactor,
                                                          yFactor, channels, planar);
