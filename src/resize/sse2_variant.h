@@ -10,6 +10,7 @@
 #include "resize/engine_core.h"
 #include "resize/entry_route.h"
 #include "resize/kernel_types.h"
+#include "resize/nearest_rounding.h"
 #include "resize/sse2_cubic.h"
 #include "resize/sse2_lanczos.h"
 #include "resize/sse2_linear.h"
@@ -72,7 +73,8 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
                           double xFactor, double yFactor, double xShift, double yShift, std::int32_t pixelSize,
                           std::int32_t nChannels, std::int32_t dataType, std::int32_t planar,
                           std::int32_t interpolation, std::int32_t mode) {
-  static constexpr EngineVariant kVariant{kKernelTable<V>, BuildLanczosWeights<V>};
+  static constexpr EngineVariant kVariant{kKernelTable<V>, BuildLanczosWeights<V>, true};
+  const NearestRoundingScope rounding;
   return RunResizeEngine(kVariant, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep,
                          dstWidth, dstHeight, xFactor, yFactor, xShift, yShift, pixelSize, nChannels, dataType, planar,
                          interpolation, mode);
@@ -84,6 +86,7 @@ std::int32_t ResizeSuperDriver(const void* pSrc, std::int32_t srcWidth, std::int
                                void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
                                double xFactor, double yFactor, std::int32_t pixelSize, std::int32_t nChannels,
                                std::int32_t dataType, std::int32_t planar, std::int32_t mode) {
+  const NearestRoundingScope rounding;
   return RunSuperSampling(kSuperRows<V>, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst,
                           dstStep, dstWidth, dstHeight, xFactor, yFactor, pixelSize, nChannels, dataType, planar,
                           mode);

@@ -25,8 +25,10 @@ TEST(SseVariant, NoAccessOutsideTheImages) { RunGuardPageCases(kSse, 20261212, 1
 
 // Kinds on which the variants agree to the bit: nearest, linear on integer samples, super-sampling.
 // Small pictures lower cubic and Lanczos to those kinds too, but the draw keeps them apart.
+// Nearest neighbour with factors as source distances cuts the destination by each variant's own rule.
 bool MustAgree(const Case& c) {
-  if (c.kind == kInterNearest || c.kind == kInterSuper) return true;
+  if (c.kind == kInterNearest) return c.mapMode == 1;
+  if (c.kind == kInterSuper) return true;
   return c.kind == kInterLinear && c.sampleType != 2;
 }
 
