@@ -11,6 +11,7 @@
 #include "resize/entry_route.h"
 #include "resize/kernel_types.h"
 #include "resize/nearest_rounding.h"
+#include "resize/resize.h"
 #include "resize/sse2_cubic.h"
 #include "resize/sse2_lanczos.h"
 #include "resize/sse2_linear.h"
@@ -92,10 +93,17 @@ std::int32_t ResizeSuperDriver(const void* pSrc, std::int32_t srcWidth, std::int
                           mode);
 }
 
+// Nearest neighbour and linear on the entry's 8-bit pixels compute the generic variant's bytes to the
+// bit, so they take its entry and with it the fast paths the processor allows (the field doubling and
+// the full-screen zoom of the video drawing); every other kind runs this variant's own kernels.
 template <class V>
 std::int32_t ResizeEntry(const std::uint8_t* pSrc, ImageSize srcSize, std::int32_t srcStep, ImageRect srcRoi,
                          std::uint8_t* pDst, std::int32_t dstStep, ImageSize dstRoiSize, double xFactor,
                          double yFactor, std::int32_t interpolation) {
+  if (interpolation == kInterNearest || interpolation == kInterLinear) {
+    const NearestRoundingScope rounding;
+    return ResizeGeneric(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, interpolation);
+  }
   return RouteResizeEntry(ResizeEngine<V>, ResizeSuperDriver<V>, pSrc, srcSize, srcStep, srcRoi, pDst, dstStep,
                           dstRoiSize, xFactor, yFactor, interpolation);
 }

@@ -8,6 +8,7 @@
 
 #include "guard_page_fixture.h"
 #include "resize/aligned_alloc.h"
+#include "resize/fast_path_level.h"
 #include "resize/resize.h"
 #include "resize/resize_dispatch.h"
 #include "resize/resize_engine.h"
@@ -121,6 +122,51 @@ TEST(Sse2Variant, PicturesDoNotDependOnTheCallersRoundingMode) {
       }
     }
   }
+}
+
+// Nearest neighbour and linear through the entries of slots 3 and 4 take the generic variant's fast
+// paths; at every level the processor offers they give the bytes of each variant's own engine.
+TEST(Sse2Variant, ProductKindsThroughTheEntryEqualTheVariantsOwnEngine) {
+  struct Variant {
+    ResizeEntry entry;
+    EngineCall engine;
+  };
+  const Variant kVariants[] = {{sse2::Sse2Resize_8u_C3R, sse2::Sse2ResizeEngine},
+                               {sse3::Sse3Resize_8u_C3R, sse3::Sse3ResizeEngine}};
+  std::vector<Case> cases;
+  std::mt19937 rng(52021);
+  while (cases.size() < 400) {
+    Case c = MakeCase(rng);
+    if (!c.throughEntry || (c.kind != kInterNearest && c.kind != kInterLinear)) continue;
+    SeparateRows(c);
+    cases.push_back(c);
+  }
+  // The video drawing's field doubling and full-screen zoom, and picture sizes around them.
+  const auto product = [](std::int32_t kind, std::int32_t sw, std::int32_t sh, std::int32_t dw, std::int32_t dh) {
+    Case c{kind, 0, {3, 3, 0}, sw, sh, sw * 3, {0, 0, sw, sh}, dw, dh, dw * 3, double(dw) / sw, double(dh) / sh, 1,
+           true};
+    return c;
+  };
+  cases.push_back(product(kInterLinear, 704, 240, 704, 480));
+  cases.push_back(product(kInterLinear, 352, 120, 352, 240));
+  cases.push_back(product(kInterLinear, 33, 7, 33, 14));
+  cases.push_back(product(kInterNearest, 704, 480, 1920, 1080));
+  cases.push_back(product(kInterNearest, 352, 240, 1366, 768));
+  cases.push_back(product(kInterNearest, 37, 11, 101, 29));
+  const FastPathLevel before = ActiveFastPathLevel();
+  for (const FastPathLevel level : {FastPathLevel::kScalar, FastPathLevel::kSsse3, FastPathLevel::kAvx2}) {
+    if (SetFastPathLevel(level) != level) continue;
+    for (const Variant& v : kVariants)
+      for (const Case& c : cases) {
+        Case viaEngine = c;
+        viaEngine.throughEntry = false;
+        const Outcome want = RunVariant({nullptr, v.engine, nullptr}, viaEngine);
+        const Outcome got = RunVariant({v.entry, nullptr, nullptr}, c);
+        ASSERT_EQ(got.status, want.status) << c.Describe();
+        ASSERT_EQ(got.planes, want.planes) << "level " << static_cast<int>(level) << " " << c.Describe();
+      }
+  }
+  SetFastPathLevel(before);
 }
 
 // Largest difference between two outcomes, read as samples of the case's type.
