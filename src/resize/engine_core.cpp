@@ -5,6 +5,7 @@
 
 #include "resize/aligned_alloc.h"
 #include "resize/axis_tables.h"
+#include "resize/nearest_rounding.h"
 #include "resize/pixel_layout.h"
 #include "resize/real_convert.h"
 #include "resize/region_check.h"
@@ -99,6 +100,7 @@ std::int32_t RunResizeEngine(const EngineVariant& variant, const void* pSrc, std
                              std::int32_t mapMode) {
   // Any non-zero flag means planes; the code below tests for 1.
   planar = planar != 0 ? 1 : 0;
+  const NearestRoundingScope rounding;
   const std::int32_t status =
       CheckArguments(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep, dstWidth,
                      dstHeight, xFactor, yFactor, channels, planar, interpolation);

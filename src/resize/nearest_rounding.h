@@ -6,9 +6,9 @@
 
 namespace tavix::resize {
 
-// Runs its scope with the SSE unit rounding to nearest, as the SSE-class variants' arithmetic and
-// conversions assume, and gives the caller's rounding mode back afterwards; exception flags raised
-// meanwhile stay raised.
+// Runs its scope with the SSE unit rounding to nearest, as every variant's float arithmetic and the
+// SSE-class variants' conversions assume, and gives the caller's rounding mode back afterwards;
+// exception flags raised meanwhile stay raised.
 class NearestRoundingScope {
  public:
   NearestRoundingScope() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ & ~kRoundingBits); }

@@ -10,7 +10,6 @@
 #include "resize/engine_core.h"
 #include "resize/entry_route.h"
 #include "resize/kernel_types.h"
-#include "resize/nearest_rounding.h"
 #include "resize/resize.h"
 #include "resize/sse2_cubic.h"
 #include "resize/sse2_lanczos.h"
@@ -75,7 +74,6 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
                           std::int32_t nChannels, std::int32_t dataType, std::int32_t planar,
                           std::int32_t interpolation, std::int32_t mode) {
   static constexpr EngineVariant kVariant{kKernelTable<V>, BuildLanczosWeights<V>, true};
-  const NearestRoundingScope rounding;
   return RunResizeEngine(kVariant, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep,
                          dstWidth, dstHeight, xFactor, yFactor, xShift, yShift, pixelSize, nChannels, dataType, planar,
                          interpolation, mode);
@@ -87,7 +85,6 @@ std::int32_t ResizeSuperDriver(const void* pSrc, std::int32_t srcWidth, std::int
                                void* pDst, std::int32_t dstStep, std::int32_t dstWidth, std::int32_t dstHeight,
                                double xFactor, double yFactor, std::int32_t pixelSize, std::int32_t nChannels,
                                std::int32_t dataType, std::int32_t planar, std::int32_t mode) {
-  const NearestRoundingScope rounding;
   return RunSuperSampling(kSuperRows<V>, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst,
                           dstStep, dstWidth, dstHeight, xFactor, yFactor, pixelSize, nChannels, dataType, planar,
                           mode);
@@ -101,8 +98,7 @@ std::int32_t ResizeEntry(const std::uint8_t* pSrc, ImageSize srcSize, std::int32
                          std::uint8_t* pDst, std::int32_t dstStep, ImageSize dstRoiSize, double xFactor,
                          double yFactor, std::int32_t interpolation) {
   if (interpolation == kInterNearest || interpolation == kInterLinear) {
-    const NearestRoundingScope rounding;
-    return ResizeGeneric(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, interpolation);
+      return ResizeGeneric(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, interpolation);
   }
   return RouteResizeEntry(ResizeEngine<V>, ResizeSuperDriver<V>, pSrc, srcSize, srcStep, srcRoi, pDst, dstStep,
                           dstRoiSize, xFactor, yFactor, interpolation);

@@ -2,7 +2,6 @@
 
 #include "resize/engine_core.h"
 #include "resize/entry_route.h"
-#include "resize/nearest_rounding.h"
 #include "resize/sse_buffers.h"
 #include "resize/sse_kernels.h"
 #include "resize/sse_super_sampling.h"
@@ -16,7 +15,6 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
                           std::int32_t layout, std::int32_t sampleType, std::int32_t planar,
                           std::int32_t interpolation, std::int32_t factorMode) {
   static constexpr EngineVariant kSse{ResizeKernelTable, BuildLanczosWeights, true};
-  const NearestRoundingScope rounding;
   return RunResizeEngine(kSse, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep,
                          dstWidth, dstHeight, xFactor, yFactor, xShift, yShift, channels, layout, sampleType, planar,
                          interpolation, factorMode);

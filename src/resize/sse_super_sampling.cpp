@@ -1,6 +1,5 @@
 #include "resize/sse_super_sampling.h"
 
-#include "resize/nearest_rounding.h"
 #include "resize/sse_row_sums.h"
 #include "resize/super_driver.h"
 #include "resize/super_pass.h"
@@ -70,7 +69,6 @@ std::int32_t ResizeSuperSampling(const void* pSrc, std::int32_t srcWidth, std::i
                                  std::int32_t dstHeight, double xFactor, double yFactor, std::int32_t channels,
                                  std::int32_t layout, std::int32_t sampleType, std::int32_t planar,
                                  std::int32_t factorMode) {
-  const NearestRoundingScope rounding;
   return RunSuperSampling(kSuperRows, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst,
                           dstStep, dstWidth, dstHeight, xFactor, yFactor, channels, layout, sampleType, planar,
                           factorMode);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "resize/nearest_rounding.h"
 #include "resize/pixel_layout.h"
 #include "resize/real_convert.h"
 #include "resize/region_check.h"
@@ -48,6 +49,7 @@ std::int32_t RunSuperSampling(const SuperRowTable& rows, const void* pSrc, std::
                               std::int32_t planar, std::int32_t mapMode) {
   // Any non-zero flag means planes; the code below tests for 1.
   planar = planar != 0 ? 1 : 0;
+  const NearestRoundingScope rounding;
   const std::int32_t checked = CheckRegion(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth,
                                                          roiHeight, pDst, dstStep, dstWidth, dstHeight, xFactor,
                                                          yFactor, channels, planar);

@@ -98,10 +98,11 @@ TEST(Sse2Variant, NearestCutsBySourceDistancesByEachVariantsRule) {
   }
 }
 
-// The SSE-class variants compute under round-to-nearest whatever mode the caller has set, and give the
+// Every variant computes under round-to-nearest whatever mode the caller has set, and gives the
 // caller's mode back.
 TEST(Sse2Variant, PicturesDoNotDependOnTheCallersRoundingMode) {
-  const VariantCalls kVariants[] = {{sse::ResizeEntrySse, sse::ResizeEngine, sse::ResizeSuperSampling}, kSse2, kSse3};
+  const VariantCalls kVariants[] = {
+      kGeneric, {sse::ResizeEntrySse, sse::ResizeEngine, sse::ResizeSuperSampling}, kSse2, kSse3};
   std::mt19937 rng(31337);
   int compared = 0;
   for (int i = 0; i < 4000 && compared < 300; ++i) {
