@@ -292,6 +292,7 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Root of a user namespace may have no other user to become.
       if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
       const DiscCheck check = CheckDisc();
       const bool writable = check.mediaMask != 0 && check.mediaMask != 1024 && check.freeBlocks > 0;
@@ -309,6 +310,7 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(WIFEXITED(status)) << t.image;
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
     EXPECT_EQ(WEXITSTATUS(status), t.writable ? 0 : 1) << t.image;
   }
 }
