@@ -40,7 +40,9 @@ TEST_F(FtpRoundTrip, APortChangeSendsOnlyFtpWithOnlyItsBytesChangedAndReopensWit
   ASSERT_EQ(sets[0].body.size(), 104u);
   for (std::size_t i = 0; i < 104; ++i) {
     if (i == 100 || i == 101) continue;
-    EXPECT_EQ(static_cast<BYTE>(sets[0].body[i]), fetched[i]) << i;
+    // The log masks the password field.
+    const BYTE want = i >= 52 && i < 68 ? '*' : fetched[i];
+    EXPECT_EQ(static_cast<BYTE>(sets[0].body[i]), want) << i;
   }
   EXPECT_EQ(static_cast<BYTE>(sets[0].body[100]) | static_cast<BYTE>(sets[0].body[101]) << 8, 2200);
 
