@@ -4,22 +4,17 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include <filesystem>
-#include <system_error>
 
-#include "app/device_identity.h"
 #include "app/kernel_object.h"
-#include "app/main_window_port.h"
 #include "net/cgi_command_table.h"
-#include "res/string_table.h"
 #include "sysdlg/ddns_record.h"
+#include "sysdlg/apply_local_steps.h"
 #include "sysdlg/device_link.h"
 #include "sysdlg/family_pages.h"
 #include "sysdlg/network_record.h"
 #include "sysdlg/page_frame.h"
 #include "sysdlg/page_rows.h"
 #include "sysdlg/pending_backup_request.h"
-#include "sysdlg/peripheral_rebuild.h"
 #include "sysdlg/sheet_window.h"
 #include "sysdlg/sntp_record.h"
 
@@ -31,7 +26,6 @@ namespace {
 constexpr unsigned kPppoeNeedsDdnsText = 4101;
 constexpr unsigned kRebootFailedText = 4064;
 constexpr std::uint32_t kNetworkSettleMs = 3000;
-constexpr int kPtzControlKey = 8312;
 
 std::size_t Slot(PageNumber number) { return static_cast<std::size_t>(number); }
 
@@ -303,34 +297,9 @@ void MySystemDialog::OnClickApply() {
     marks_ = {};
     StoreContext store{snapshot_, sections_, *device_, marks_, app_};
     if (RunApplySlots(walkPages(), sections_.device().family, store)) device_->Pause(kNetworkSettleMs);
-    ApplyLocalSteps();
+    ApplyLocalSteps(app_, records_, marks_, sections_);
     EndSheet();
   });
-}
-
-void MySystemDialog::ApplyLocalSteps() {
-  for (const auto& record : records_) record->applyLocalSettings(app_);
-  for (const std::string& folder : {app_.CSettingINI.m_strRecordPath.get(), app_.CSettingINI.m_strSnapshotPath.get()}) {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::create_directory(folder, ignored);
-  }
-  tavix::app::MainWindowPort* mainWindow = app_.lp_MainDialog;
-  if (marks_.peripheralChanged) {
-    RebuildFromPeripheralSection(app_.C_ControlD, sections_, app_.CSettingINI.m_bSelectedChannel);
-    if (mainWindow) mainWindow->ChangeItemPositionForDeviceModified();
-  }
-  if (marks_.deviceListChanged) {
-    if (RebuildFromBusDevices(app_.C_ControlD, sections_, IsMultiChannel() != 0) && mainWindow) {
-      mainWindow->SetPtzControlKeyImage(0);
-      if (auto* key = dynamic_cast<QWidget*>(mainWindow)) {
-        if (auto* button = key->findChild<QWidget*>(QString::number(kPtzControlKey))) {
-          const QString both = QString::fromUtf8(tavix::res::LoadStringText(kPtzControlKey));
-          button->setToolTip(both.section('$', 0, 0));
-        }
-      }
-    }
-    if (mainWindow) mainWindow->ChangeItemPositionForDeviceModified();
-  }
 }
 
 void MySystemDialog::OnClickReboot() {

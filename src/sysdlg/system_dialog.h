@@ -72,7 +72,6 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
   void EndSheet();
   void OnWindowClosed();
   WalkPages walkPages() const;
-  void ApplyLocalSteps();
   // Runs a command that may wait for the device; a release meanwhile deletes the object after it.
   template <typename Command>
   void RunCommand(Command command);

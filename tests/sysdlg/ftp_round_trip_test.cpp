@@ -64,4 +64,17 @@ TEST_F(FtpRoundTrip, AnEmptyPortKeepsThePageAndStopsApply) {
   EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
 }
 
+TEST_F(FtpRoundTrip, AModelOfNoFamilyGetsNoPageAndOnlyExit) {
+  Devsim devsim({"--product-id", "Z12Q"});
+  ASSERT_TRUE(open(devsim));
+  EXPECT_TRUE(sheet->pages().empty());
+  EXPECT_EQ(sheet->activePage(), -1);
+  EXPECT_EQ(sheet->window()->findChild<QTreeWidget*>("32494")->topLevelItemCount(), 0);
+  EXPECT_NE(button(8000), nullptr);
+  EXPECT_EQ(button(8001), nullptr);
+  EXPECT_EQ(button(8002), nullptr);
+  button(8000)->click();
+  EXPECT_EQ(sheet->window(), nullptr);
+}
+
 }  // namespace
