@@ -65,6 +65,11 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
   tree_->setAccessibleName("PageTree");
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
+  // Narrow steps and a narrow face keep the longest captions whole in the 150-pixel column.
+  tree_->setIndentation(12);
+  QFont treeFont("Arial");
+  treeFont.setPointSizeF(font().pointSizeF() > 0 ? font().pointSizeF() * 0.95 : 9.0);
+  tree_->setFont(treeFont);
   tree_->setGeometry(rects.tree.rect());
   frame_->setGeometry(rects.pageArea.rect());
   frame_->SetCaptionHeight(fontMetrics().height() + 8);
@@ -138,10 +143,15 @@ void SheetWindow::paintBanner(QPainter& painter) {
   QFont font("Times New Roman");
   font.setItalic(true);
   font.setWeight(QFont::Normal);
-  font.setPixelSize(std::max(1, rects_.banner.height() * 7 / 10));
+  // Seven tenths of the box high, smaller where the name would not fit across it.
+  const QRect textBox = box.adjusted(4, 3, -4, 0);
+  int pixels = std::max(1, rects_.banner.height() * 7 / 10);
+  font.setPixelSize(pixels);
+  while (pixels > 6 &&
+         QFontMetrics(font, painter.device()).elidedText(banner_, Qt::ElideRight, textBox.width()) != banner_)
+    font.setPixelSize(--pixels);
   painter.setFont(font);
   painter.setPen(QColor(255, 255, 0));
-  const QRect textBox = box.adjusted(2, 3, -2, 0);
   painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop,
                    painter.fontMetrics().elidedText(banner_, Qt::ElideRight, textBox.width()));
 }
