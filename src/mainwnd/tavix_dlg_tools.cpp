@@ -21,7 +21,7 @@
 #include "gui/modal_runner.h"
 #include "net/cgi_query.h"
 #include "platform/sync.h"
-#include "stream/alarm_sound.h"
+#include "app/alarm_sound_thread.h"
 #include "stream/stream_messages.h"
 
 using tavix::app::DisconnectSession;
