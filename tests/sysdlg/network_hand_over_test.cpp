@@ -171,6 +171,13 @@ TEST_F(NetworkHandOver, NothingMovesWhenTheDeviceDidNotTakeTheChange) {
   }
 }
 
+TEST_F(NetworkHandOver, AnUnchangedPageSendsNothingAndAsksForNoWait) {
+  Devsim devsim;
+  connect(devsim);
+  EXPECT_EQ(apply(), 0);
+  EXPECT_TRUE(sectionsSent(devsim).empty());
+}
+
 TEST_F(NetworkHandOver, TheH6NFamilyNeverSendsItsNetworkSections) {
   Devsim devsim({"--model", "H61N", "--firmware", "1010"});
   connect(devsim);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -17,7 +18,11 @@
 #include "sysdlg/recording_device.h"
 #include "sysdlg/section_set.h"
 #include "sysdlg/sntp_record.h"
+#include "sysdlg/sheet_window.h"
 #include "sysdlg/system_dialog.h"
+#include "platform/window_message_ids.h"
+#include "platform/window_messages.h"
+#include "support_qt/process_events_until.h"
 
 using namespace tavix::sysdlg;
 using tavix::sections::FieldId;
@@ -145,6 +150,52 @@ TEST_F(SheetCommands, TheTimeServerNoticeWritesModeAndZone) {
   EXPECT_EQ(sections.number(FieldId::SntpZoneIndex), 30);
   EXPECT_EQ(snapshot.zoneIndex, 30);
   EXPECT_EQ(device.events, std::vector<std::string>{"send 8"});
+}
+
+// Presses Ctrl+Tab (Ctrl+Shift+Tab when `back`) on the sheet's tree.
+void PressCtrlTab(QWidget* target, bool back) {
+  QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                  back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+  QCoreApplication::sendEvent(target, &press);
+}
+
+TEST_F(SheetCommands, CtrlTabWalksTheTreeAndOpensCollapsedGroups) {
+  app->str_ProductID.set("K41R");
+  app->str_FWVersion.set("1046");
+  MySystemDialog sheet(*app, nullptr, std::make_unique<RecordingDevice>());
+  auto* tree = sheet.window()->findChild<QTreeWidget*>("32494");
+  auto item = [&](const QString& text) { return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0); };
+  struct Step {
+    const char* from;
+    bool back;
+    const char* to;
+  };
+  constexpr Step kSteps[] = {
+      {"File Path", false, "Network"}, {"Network", true, "File Path"}, {"DVR", true, "FTP"}, {"Network", false, "DDNS"}};
+  for (const auto& step : kSteps) {
+    item("Network")->setExpanded(false);
+    tree->setCurrentItem(item(step.from));
+    PressCtrlTab(tree, step.back);
+    EXPECT_EQ(tree->currentItem()->text(0), step.to) << step.from;
+  }
+  // The step into the collapsed group opened it.
+  EXPECT_TRUE(item("Network")->isExpanded());
+  EXPECT_EQ(sheet.activePage(), 1);
+}
+
+TEST_F(SheetCommands, TheTimeServerNoticeReachesTheSheetThroughItsWindow) {
+  auto device = std::make_unique<RecordingDevice>();
+  RecordingDevice& seen = *device;
+  SectionSet sections(*app);
+  MySystemDialog sheet(*app, nullptr, std::move(device));
+  // The section moved away from what the sheet read; the notice writes the sheet's values back.
+  sections.setNumber(FieldId::SntpCorrectionMode, 1);
+  auto* window = dynamic_cast<SheetWindow*>(sheet.window());
+  ASSERT_NE(window, nullptr);
+  tavix::platform::postMessage(window->handle(), WM_SNTP_CHANGED, 0, 0);
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return !seen.events.empty(); }));
+  EXPECT_EQ(seen.events, std::vector<std::string>{"send 8"});
+  EXPECT_EQ(sections.number(FieldId::SntpCorrectionMode), 0);
 }
 
 }  // namespace

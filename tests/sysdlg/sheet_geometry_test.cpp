@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include "sysdlg/page_frame.h"
 #include "sysdlg/sheet_geometry.h"
 
 using namespace tavix::sysdlg;
@@ -78,6 +82,36 @@ TEST(SheetGeometry, TheProgressPictureFollowsRangeAndPosition) {
     EXPECT_EQ(p.textAt, c.at) << c.range << "/" << c.position;
     EXPECT_EQ(p.textColor, c.colour) << c.range << "/" << c.position;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageFrameGradient, StepsEachChannelFromLeftToRightColumnByColumn) {
+  QImage image(12, 3, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    tavix::sysdlg::FillGradient(painter, QRect(0, 0, 10, 3), QColor(0, 100, 200), QColor(100, 100, 0));
+  }
+  struct Column {
+    int x;
+    QColor colour;
+  };
+  const Column kColumns[] = {{0, {0, 100, 200}}, {1, {10, 100, 180}}, {5, {50, 100, 100}}, {10, {100, 100, 0}},
+                             {11, {0, 0, 0}}};
+  for (const auto& c : kColumns) {
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(image.pixelColor(c.x, y), c.colour) << c.x << "," << y;
+  }
+  // A zero-width strip is one column of the start colour.
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    tavix::sysdlg::FillGradient(painter, QRect(4, 0, 0, 3), QColor(0, 100, 200), QColor(100, 100, 0));
+  }
+  EXPECT_EQ(image.pixelColor(4, 1), QColor(0, 100, 200));
+  EXPECT_EQ(image.pixelColor(5, 1), QColor(0, 0, 0));
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST_F(SystemConfigButton, RebootAsksTheDeviceAndKeepsTheSheetOpen) {
     Devsim devsim({"--model", model, "--firmware", "1010"});
     openSheet(devsim);
     sheetButton(8002)->click();
-    EXPECT_EQ(devsim.requestsTo("/Reboot.cgi").size(), 1u) << model;
+    // No answer is read, so the simulator may log the request after the click returned.
+    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return devsim.requestsTo("/Reboot.cgi").size() == 1; })) << model;
     EXPECT_NE(sheet()->window(), nullptr) << model;
     EXPECT_TRUE(boxes().empty()) << model;
     // A device that cannot be reached refuses it.
