@@ -16,7 +16,8 @@
 //      `const KernelObject&` (or by default), holding what the store and the local settings need.
 //   2. src/sysdlg/<name>_page.{h,cpp}: `class <Name>Page : public ConfigPage` with the constructor
 //      (<Name>Record&, const PageContext&, QWidget* parent), load(), save() and, when it needs them,
-//      leaveCheck() and activate(). Controls carry their id as objectName.
+//      leaveCheck() and activate(). Controls carry their id as objectName. Requests go through
+//      context.device and nested dialogs through context.sheet.RunModal, never around them.
 //   3. src/sysdlg/<name>_store.cpp: `int Store<Name>(<Name>Record&, StoreContext&)`, the sender.
 //   4. In the page's .cpp, at namespace scope:
 //        const PageRegistration k<Name>Page{PageNumber::<Name>,
@@ -38,6 +39,7 @@
 
 struct KernelObject;
 class CCgiQuery;
+class QDialog;
 
 namespace tavix::sections {
 enum class SectionId : BYTE;
@@ -95,6 +97,9 @@ class SheetControl {
   virtual BOOL EnableSheetButtons() = 0;
   // Shows another page, as a click on its tree item would; false when the sheet lacks it.
   virtual bool ShowPage(PageNumber number) = 0;
+  // Runs a nested dialog of a page through the modal service; the sheet stays alive until it
+  // returns, as it does during the device's requests.
+  virtual int RunModal(QDialog& dialog) = 0;
 };
 
 // Everything a page reads when it loads and acts on while it is shown.

@@ -72,7 +72,10 @@ TEST_F(SheetCommands, ADeleteWhileApplyWaitsTakesEffectWhenItReturns) {
   port->setText("2100");
   emit port->textEdited("2100");
   opened->OnClickApply();
-  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(opened->window(), nullptr);
+  // Deleted from the event loop once the call stack has unwound.
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return deleted; }));
 }
 
 TEST_F(SheetCommands, OpeningClearsThePendingBackupRequest) {
