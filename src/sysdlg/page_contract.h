@@ -26,6 +26,9 @@
 // The sheet then shows the page in the tree of the families that have it, and APPLY calls its store
 // in the page's slot of the walk (apply_walk.h) whenever its window exists. A row without
 // registered parts shows an empty frame and its slot is skipped.
+// The sheet itself reads some records, which therefore exist already: NetworkRecord (with its store
+// StoreNetwork), DdnsRecord and SntpRecord; their pages use them and may add fields. Long exchanges
+// draw the sheet's progress bar with WriteProgress (progress_status.h), from any thread.
 
 #include <QString>
 #include <QWidget>
