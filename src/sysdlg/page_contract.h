@@ -161,8 +161,8 @@ struct PageParts {
   PageStore store = nullptr;       // null: the page sends nothing
 };
 
-// The parts of a page from its three types; Store may be null.
-template <typename Record, typename Page, int (*Store)(Record&, StoreContext&) = nullptr>
+// The parts of a page from its record and widget types, for a page that sends nothing...
+template <typename Record, typename Page>
 PageParts MakePageParts() {
   PageParts parts;
   parts.makeRecord = [](const KernelObject& app) -> std::unique_ptr<PageRecord> {
@@ -174,8 +174,14 @@ PageParts MakePageParts() {
   parts.makePage = [](PageRecord& record, const PageContext& context, QWidget* parent) -> ConfigPage* {
     return new Page(static_cast<Record&>(record), context, parent);
   };
-  if constexpr (Store != nullptr)
-    parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
+  return parts;
+}
+
+// ...and with its store.
+template <typename Record, typename Page, int (*Store)(Record&, StoreContext&)>
+PageParts MakePageParts() {
+  PageParts parts = MakePageParts<Record, Page>();
+  parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
   return parts;
 }
 

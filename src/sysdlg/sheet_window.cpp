@@ -77,20 +77,15 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
     int id;
     const Edges& place;
     bool shown;
-    void (MySystemDialog::*command)();
   };
-  const ButtonPlace buttons[] = {{8000, rects.exit, true, &MySystemDialog::OnClickOK},
-                                 {8001, rects.apply, apply, &MySystemDialog::OnClickApply},
-                                 {8002, rects.reboot, reboot, &MySystemDialog::OnClickReboot}};
+  const ButtonPlace buttons[] = {{8000, rects.exit, true}, {8001, rects.apply, apply}, {8002, rects.reboot, reboot}};
   for (const ButtonPlace& b : buttons) {
     if (!b.shown) continue;
     auto* button = new QPushButton(Text(static_cast<unsigned>(b.id)), this);
     button->setObjectName(QString::number(b.id));
     button->setAutoDefault(false);
     button->setGeometry(b.place.rect());
-    connect(button, &QPushButton::clicked, this, [this, command = b.command] {
-      if (sheet_) (sheet_->*command)();
-    });
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnButton(id); });
   }
   qApp->installEventFilter(this);
 }
@@ -101,6 +96,21 @@ QPushButton* SheetWindow::button(int id) const { return findChild<QPushButton*>(
 
 QRect SheetWindow::pageRect() const {
   return rects_.pageArea.rect().adjusted(6, frame_->captionHeight() + 7, -6, -6);
+}
+
+void SheetWindow::OnButton(int id) {
+  struct Command {
+    int id;
+    void (MySystemDialog::*run)();
+  };
+  static constexpr Command kCommands[] = {{8000, &MySystemDialog::OnClickOK},
+                                          {8001, &MySystemDialog::OnClickApply},
+                                          {8002, &MySystemDialog::OnClickReboot}};
+  for (const Command& command : kCommands)
+    if (command.id == id && sheet_) {
+      (sheet_->*command.run)();
+      return;
+    }
 }
 
 void SheetWindow::detach() {

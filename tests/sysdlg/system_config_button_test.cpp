@@ -211,7 +211,11 @@ TEST_F(SystemConfigButton, RebootAsksTheDeviceAndKeepsTheSheetOpen) {
     openSheet(devsim);
     sheetButton(8002)->click();
     // No answer is read, so the simulator may log the request after the click returned.
-    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return devsim.requestsTo("/Reboot.cgi").size() == 1; })) << model;
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return devsim.requestsTo("/Reboot.cgi").size() == 1; })) << model;
+    // The session's cookie and nothing else.
+    const std::string target = devsim.requestsTo("/Reboot.cgi")[0].target;
+    EXPECT_EQ(target.rfind("/Reboot.cgi?Cookie=", 0), 0u) << target;
+    EXPECT_EQ(target.find('&'), std::string::npos) << target;
     EXPECT_NE(sheet()->window(), nullptr) << model;
     EXPECT_TRUE(boxes().empty()) << model;
     // A device that cannot be reached refuses it.
