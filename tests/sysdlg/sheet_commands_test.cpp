@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/kernel_object.h"
+#include "app/session_globals.h"
 #include "net/scoped_kernel_object.h"
 #include "sections/field_descriptor.h"
 #include "sections/section_id.h"
@@ -54,8 +55,13 @@ class ReleasingDevice : public RecordingDevice {
 class SheetCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    app->str_ProductID.set("K47R");
-    app->str_FWVersion.set("1010");
+    setDevice("K47R", "1010");
+  }
+  // A device whose Network page can be left: it has a web port.
+  void setDevice(const char* productId, const char* firmware) {
+    app->str_ProductID.set(productId);
+    app->str_FWVersion.set(firmware);
+    SectionSet(*app).setNumber(FieldId::IpWebPort, 80);
   }
   void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   tavix::test::ScopedKernelObject app;
@@ -76,6 +82,21 @@ TEST_F(SheetCommands, ADeleteWhileApplyWaitsTakesEffectWhenItReturns) {
   EXPECT_EQ(opened->window(), nullptr);
   // Deleted from the event loop once the call stack has unwound.
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return deleted; }));
+}
+
+TEST_F(SheetCommands, ANetworkChangeWaitsForTheDeviceToSettleAndEndsTheSheet) {
+  setDevice("K41R", "1046");
+  auto device = std::make_unique<RecordingDevice>();
+  RecordingDevice& seen = *device;
+  MySystemDialog sheet(*app, nullptr, std::move(device));
+  auto* port = sheet.page(PageNumber::Network)->control<QLineEdit>(1040);
+  ASSERT_NE(port, nullptr);
+  port->setText("8080");
+  sheet.OnClickApply();
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"send 1", "pause 3000"}));
+  EXPECT_EQ(sheet.window(), nullptr);
+  g_fPendingWebPort = 0;
+  g_fPendingServer = 0;
 }
 
 TEST_F(SheetCommands, OpeningClearsThePendingBackupRequest) {
@@ -163,8 +184,7 @@ void PressCtrlTab(QWidget* target, bool back) {
 }
 
 TEST_F(SheetCommands, CtrlTabWalksTheTreeAndOpensCollapsedGroups) {
-  app->str_ProductID.set("K41R");
-  app->str_FWVersion.set("1046");
+  setDevice("K41R", "1046");
   MySystemDialog sheet(*app, nullptr, std::make_unique<RecordingDevice>());
   auto* tree = sheet.window()->findChild<QTreeWidget*>("32494");
   auto item = [&](const QString& text) { return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0); };
