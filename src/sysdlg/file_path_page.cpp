@@ -59,6 +59,8 @@ RecordPage::RecordPage(FilePathRecord& record, const PageContext& context, QWidg
   recordFolder_ = control<QLineEdit>(1040);
   sound_ = control<QLineEdit>(1042);
   sound_->setReadOnly(true);
+  // The folders are local settings with no APPLY slot: a typed folder reaches the record at once.
+  for (QLineEdit* edit : {snapshot_, recordFolder_}) connect(edit, &QLineEdit::textChanged, this, &RecordPage::save);
   connect(control<QPushButton>(1315), &QPushButton::clicked, this, [this] { OnModifyFolder(*snapshot_); });
   connect(control<QPushButton>(1314), &QPushButton::clicked, this, [this] { OnModifyFolder(*recordFolder_); });
   connect(control<QPushButton>(1316), &QPushButton::clicked, this, &RecordPage::OnModifyAlarmWav);
