@@ -80,6 +80,9 @@ class SheetDevice {
   virtual ~SheetDevice() = default;
   // "/SetSysCfg.cgi" with the section's bytes as they stand; 1 when the device answered 200.
   virtual int SendSection(tavix::sections::SectionId section) = 0;
+  // "/GetSysCfg.cgi" for the section, into the shared state's bytes (zeroed first); 1 when the
+  // device answered with the whole section.
+  virtual int FetchSection(tavix::sections::SectionId) { return 0; }
   // Any other request of the sheet, 15 s each way, no body; with `reply`, up to `replyCapacity`
   // bytes of the answer. 1 when the device answered 200.
   virtual int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply = nullptr,
