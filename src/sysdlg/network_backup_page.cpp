@@ -18,7 +18,6 @@
 #include "app/player_link.h"
 #include "app/recorder_requests.h"
 #include "gui/dlg_get_path.h"
-#include "gui/modal_runner.h"
 #include "mainwnd/device_request_wait.h"
 #include "net/recorder_page_rules.h"
 #include "platform/window_message_ids.h"
@@ -188,7 +187,7 @@ void DownloadFilePage::OnChangeChannel() {
 void DownloadFilePage::OnFilePath() {
   CDlgGetPath picker(window());
   picker.SetPath(QString::fromStdString(record_.folder));
-  if (tavix::gui::runModal(picker) == QDialog::Accepted) {
+  if (context_.sheet.RunModal(picker) == QDialog::Accepted) {
     std::string folder = picker.GetPath().toStdString();
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     record_.folder = folder;
@@ -247,7 +246,7 @@ void DownloadFilePage::OnStart() {
                                              time.second(), hddNumber,    channel_ - 1, sizeMB_};
   CNetworkBackupDlg dialog(window(), tavix::app::MakeDownloadJob(query, filePath_, copyToCd),
                            context_.app.st_PlayerLink, context_.device);
-  if (tavix::gui::runModal(dialog) == CNetworkBackupDlg::kPlayResult) {
+  if (context_.sheet.RunModal(dialog) == CNetworkBackupDlg::kPlayResult) {
     tavix::platform::postMessage(registration_.handle(), WM_BACKUP_PLAY, 0, 0);
   }
   MakeBackupFileName();

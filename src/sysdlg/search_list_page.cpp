@@ -8,7 +8,6 @@
 
 #include "app/search_list_download.h"
 #include "app/session_globals.h"
-#include "gui/modal_runner.h"
 #include "net/cgi_command_table.h"
 #include "net/recorder_page_rules.h"
 #include "platform/window_message_ids.h"
@@ -128,7 +127,7 @@ void CEventPage::OnDownloadList() {
   };
   CRecordListDlg dialog(window(), record_.records, caption, static_cast<BYTE>(hddIndex), static_cast<BYTE>(listType),
                         showBackupPage);
-  tavix::gui::runModal(dialog);
+  context_.sheet.RunModal(dialog);
 }
 
 const PageRegistration kSearchListPage{PageNumber::SearchList, MakePageParts<SearchListRecord, CEventPage>()};
