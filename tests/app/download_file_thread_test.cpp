@@ -221,9 +221,11 @@ TEST_F(DownloadFileThreadTest, CancelMidStreamEndsWithoutStatus) {
   EXPECT_TRUE(tavix::app::SendCancelBackup());
   finish();
   EXPECT_TRUE(window->statuses().empty());
-  auto record = sent(devsim);
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->param("End"), "cancel");
+  // The stream ends by the cancel or by the client leaving first, whichever comes first.
+  ASSERT_TRUE(sent(devsim));
+  const auto cancels = devsim.requestsTo("/CancelNB.cgi");
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_EQ(cancels[0].status, 200);
   EXPECT_EQ(fileBytes(path).size(), 100u);
 }
 

@@ -125,6 +125,11 @@ void BackupStream::serve(int fd, const HttpRequest& request, LogRecord record) {
       while (!cancelled() && std::chrono::steady_clock::now() < until) {
         if (receiveSome(fd, sink, sizeof sink, kPollMs) == 0) break;
       }
+      // A cancel that came in while the client was leaving still counts as the cancel.
+      if (cancelled()) {
+        end = "cancel";
+        break;
+      }
     } else if (step == "close") {
       end = "close";
       break;
