@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "burn/nero_records.h"
 
@@ -20,9 +21,10 @@ struct NeroDevice {
   std::string name;
 };
 
-// The imported session a burn grows.
+// The imported session a burn grows, with the names of its top-level items as imported.
 struct NeroCdStamp {
   int sessions;
+  std::vector<std::string> names;
 };
 
 }  // namespace tavix::burn
