@@ -173,7 +173,7 @@ void FreeIsoItemTree(NeroIsoItem* root) {
   NeroFreeIsoItemTree(root);
 }
 
-bool MergeIsoTracks(NeroIsoItem* newItems, NeroIsoItem*& imported) {
+bool MergeIsoTracks(NeroIsoItem*& newItems, NeroIsoItem*& imported) {
   if (newItems == nullptr || imported == nullptr) return false;
   NeroIsoItem* last = nullptr;
   for (NeroIsoItem** slot = &newItems; *slot != nullptr; slot = &(*slot)->nextItem) {

@@ -100,7 +100,7 @@ namespace tavix::burn {
 // imported items follow the new ones. A new item's time is its entry time or else its source file's
 // last change. False (after "Could not open file: %s.") when a source cannot be read, or when
 // either list is empty.
-bool MergeIsoTracks(NeroIsoItem* newItems, NeroIsoItem*& imported);
+bool MergeIsoTracks(NeroIsoItem*& newItems, NeroIsoItem*& imported);
 
 // Frees a tree of items with the texts of each item that is not a reference.
 void FreeIsoItemTree(NeroIsoItem* root);

@@ -473,3 +473,58 @@ TEST_F(CdWriterWithoutEngine, InitReportsThatNoEngineWasFound) {
 
 }  // namespace
 }  // namespace tavix::burn::test
+
+namespace tavix::burn::test {
+namespace {
+
+NeroIsoItem* Item(const char* name, const char* source, std::int64_t time) {
+  auto* item = static_cast<NeroIsoItem*>(NeroCreateIsoItemOfSize(sizeof(NeroIsoItem)));
+  item->longFileName = strdup(name);
+  item->sourceFilePath = source != nullptr ? strdup(source) : nullptr;
+  item->entryTime = time;
+  return item;
+}
+
+NeroIsoItem* Chain(std::initializer_list<NeroIsoItem*> items) {
+  NeroIsoItem* first = nullptr;
+  NeroIsoItem** link = &first;
+  for (NeroIsoItem* item : items) {
+    *link = item;
+    link = &item->nextItem;
+  }
+  return first;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> Listed(const NeroIsoItem* item) {
+  std::vector<std::pair<std::string, std::int64_t>> listed;
+  for (; item != nullptr; item = item->nextItem) listed.emplace_back(item->longFileName, item->entryTime);
+  return listed;
+}
+
+using MergeTrees = CdWriterOnFake;
+
+TEST_F(MergeTrees, TheNewerOfEachNameStaysInTheNewListFirstItemIncluded) {
+  Ready();
+  NeroIsoItem* fresh = Chain({Item("a.dvr", "/x/a", 200), Item("B.EXE", "/x/b", 100), Item("c.dvr", "/x/c", 50)});
+  NeroIsoItem* disc = Chain({Item("A.DVR", nullptr, 300), Item("keep.txt", nullptr, 1), Item("b.exe", nullptr, 90)});
+  ASSERT_TRUE(MergeIsoTracks(fresh, disc));
+  EXPECT_EQ(disc, nullptr);
+  EXPECT_EQ(Listed(fresh), (std::vector<std::pair<std::string, std::int64_t>>{
+                               {"A.DVR", 300}, {"B.EXE", 100}, {"c.dvr", 50}, {"keep.txt", 1}}));
+  FreeIsoItemTree(fresh);
+}
+
+TEST_F(MergeTrees, AnEmptyListOrAnUnreadableSourceFails) {
+  Ready();
+  NeroIsoItem* none = nullptr;
+  NeroIsoItem* disc = Chain({Item("a.dvr", nullptr, 1)});
+  EXPECT_FALSE(MergeIsoTracks(none, disc));
+  NeroIsoItem* fresh = Chain({Item("a.dvr", (root_ / "missing.dvr").c_str(), 0)});
+  EXPECT_FALSE(MergeIsoTracks(fresh, disc));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Could not open file: " + (root_ / "missing.dvr").string() + "."});
+  FreeIsoItemTree(fresh);
+  FreeIsoItemTree(disc);
+}
+
+}  // namespace
+}  // namespace tavix::burn::test
