@@ -30,6 +30,7 @@ constexpr FieldDescriptor kFields[] = {
     Number(IpWebPort, kIp, 16, 2, 1, 65535),
     Number(IpType, kIp, 22, 1, 0, 2),
     Number(IpBitRate, kIp, 23, 1, 0, 4).Only(kFamilyDvr, "3000"),
+    Number(IpBitRate, kIp, 23, 1, 0, 4).Only(kFamilyP20T),
 
     Number(SecureMaxUsers, kSecure, 2, 1, 1, 5),
     Text(SecureUserName, kSecure, 8, 16, 15).Each(5, 16),
