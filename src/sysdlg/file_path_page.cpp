@@ -9,7 +9,6 @@
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "gui/dlg_get_path.h"
-#include "gui/modal_runner.h"
 #include "sysdlg/page_rows.h"
 #include "sysdlg/page_widgets.h"
 
@@ -83,7 +82,7 @@ void RecordPage::save() {
 void RecordPage::OnModifyFolder(QLineEdit& edit) {
   CDlgGetPath picker(this);
   picker.SetPath(edit.text());
-  if (tavix::gui::runModal(picker) != CDlgGetPath::IDOK) return;
+  if (context_.sheet.RunModal(picker) != CDlgGetPath::IDOK) return;
   edit.setText(picker.GetPath());
   save();
 }
@@ -93,7 +92,7 @@ void RecordPage::OnModifyAlarmWav() {
   chooser.setObjectName("AlarmSoundChooser");
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
-  if (tavix::gui::runModal(chooser) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(chooser) != QDialog::Accepted) return;
   const QStringList chosen = chooser.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return;
   sound_->setText(chosen.front());
