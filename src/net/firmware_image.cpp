@@ -1,9 +1,11 @@
 #include "net/firmware_image.h"
 
 #include <fstream>
-#include <iterator>
+#include <new>
+#include <system_error>
 
 using tavix::net::FirmwareImage;
+using tavix::net::kFirmwareMaxImageBytes;
 using tavix::net::kFirmwareOpenFailed;
 using tavix::net::kFirmwareReadFailed;
 using tavix::net::ParseFirmwareImage;
@@ -67,8 +69,21 @@ std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file
     messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
-  std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto image = in.bad() ? std::nullopt : ParseFirmwareImage(bytes);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > kFirmwareMaxImageBytes) {
+    messageId = kFirmwareReadFailed;
+    return std::nullopt;
+  }
+  std::optional<FirmwareImage> image;
+  try {
+    // Only the size taken above is read, so a file that grows meanwhile cannot pass the bound.
+    std::vector<BYTE> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) == size) image = ParseFirmwareImage(bytes);
+  } catch (const std::bad_alloc&) {
+    image.reset();
+  }
   if (!image) messageId = kFirmwareReadFailed;
   return image;
 }
