@@ -1,19 +1,16 @@
 #include <QApplication>
+#include <QWidget>
 
 #include <cstring>
-#include <memory>
 
-#include "app/login_dialog_port.h"
-#include "app/main_window_port.h"
 #include "app/tavix_app.h"
+#include "gui/close_signals.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
 
-using tavix::app::LoginDialogRunner;
-using tavix::app::MainWindowRunner;
 using tavix::mainwnd::QtMainWindowRunner;
 
 namespace {
@@ -31,10 +28,24 @@ void preferX11(int argc, char** argv) {
 }
 
 // The windows start-up runs: the login window until a login succeeds, then the main
-// window for the rest of the program's life.
+// window for the rest of the program's life; the login window stays up, connecting,
+// until the main window has painted.
 struct Windows {
-  std::unique_ptr<LoginDialogRunner> login = std::make_unique<tavix::LoginWindowRunner>();
-  std::unique_ptr<MainWindowRunner> main = std::make_unique<QtMainWindowRunner>();
+  tavix::LoginWindowRunner login;
+  QtMainWindowRunner main{&login};
+
+  // A signal asks for the close the user would make: dialogs over the windows go, the
+  // main window closes in order (or its set-up ends) and no login window comes back.
+  void closeForSignal() {
+    for (int i = 0; i < kMaxNestedDialogs; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) break;
+      modal->close();
+    }
+    login.endProgram();
+    main.closeForSignal();
+  }
+  static constexpr int kMaxNestedDialogs = 8;
 };
 
 void installQtServices() {
@@ -54,7 +65,8 @@ int main(int argc, char** argv) {
   installQtServices();
 
   Windows windows;
-  CTavixApp app(*windows.login, *windows.main);
+  tavix::gui::CloseSignals closeSignals([&windows] { windows.closeForSignal(); });
+  CTavixApp app(windows.login, windows.main);
   app.InitInstance();
   return app.ExitInstance();
 }
