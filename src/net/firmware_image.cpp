@@ -64,15 +64,22 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
 }  // namespace tavix::net
 
 std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Checked before the file is opened or read: a device or a pipe would never end, and a
+  // file beyond the bound could not be sent anyway.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) {
     messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > kFirmwareMaxImageBytes) {
+  const std::uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, error) : 0;
+  if (!std::filesystem::is_regular_file(status) || error || size > kFirmwareMaxImageBytes) {
     messageId = kFirmwareReadFailed;
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
   std::optional<FirmwareImage> image;

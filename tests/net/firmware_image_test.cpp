@@ -91,9 +91,12 @@ TEST(FirmwareImage, LoadingTellsOpenAndReadFailuresApart) {
   tavix::test::writeFile(temp.path() / "empty.BIN", "");
   EXPECT_FALSE(LoadFirmwareImage(temp.path() / "empty.BIN", message));
   EXPECT_EQ(message, kFirmwareReadFailed);
-  message = 0;
-  EXPECT_FALSE(LoadFirmwareImage(temp.path(), message));
-  EXPECT_EQ(message, kFirmwareReadFailed);
+  // A folder, and a device that never ends, are refused without being read.
+  for (const std::filesystem::path& unreadable : {temp.path(), std::filesystem::path("/dev/zero")}) {
+    message = 0;
+    EXPECT_FALSE(LoadFirmwareImage(unreadable, message)) << unreadable;
+    EXPECT_EQ(message, kFirmwareReadFailed) << unreadable;
+  }
 }
 
 TEST(FirmwareImage, AFileLargerThanAnyImageIsRefusedUnread) {
