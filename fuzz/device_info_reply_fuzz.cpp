@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   static_cast<BYTE>((knobs >> 6) & 1)};
   const std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
   const DeviceInfoReply parsed = ParseDeviceInfoReply(reply, context);
-  if (parsed.peripherals.size() > CPtzSlaveList::kMaxEntries) __builtin_trap();
+  // Masters (or the linked device) and slaves, each count bounded by the list's rows; the
+  // list itself keeps no more than its rows.
+  if (parsed.peripherals.size() > 2 * static_cast<std::size_t>(CPtzSlaveList::kMaxEntries) + 1) __builtin_trap();
   app->C_ControlD.Reset();
   ApplyDeviceInfoReply(parsed, *app);
   if (app->C_ControlD.Count() > CPtzSlaveList::kMaxEntries) __builtin_trap();
