@@ -10,6 +10,8 @@
 #include "gui/program_icon.h"
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
+#include "mainwnd/system_dialog_maker.h"
+#include "sysdlg/system_dialog.h"
 
 using tavix::mainwnd::QtMainWindowRunner;
 
@@ -52,6 +54,7 @@ void installQtServices() {
   tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
   tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
   tavix::gui::installRuntimeMessageBoxes();
+  tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
 }
 
 }  // namespace
