@@ -62,7 +62,7 @@ void installQtServices() {
 int main(int argc, char** argv) {
   preferX11(argc, argv);
   QApplication qtApp(argc, argv);
-  // The login window closes before the main window opens; that gap must not end the program.
+  // No window is up for a moment when a dialog ends before the next opens; that must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(tavix::gui::ProgramIcon());
   installQtServices();
