@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/window_finder.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
@@ -83,7 +84,8 @@ class Channel {
   void close();
   // Starts the player; its connection is accepted only once its pid is known.
   pid_t launch(const std::filesystem::path& program, const std::string& file, const std::string& linkPath);
-  HWND windowOf(DWORD pid);
+  // The players' windows as top-level windows, in connection order.
+  std::vector<TopLevelWindow> windows();
   DWORD processOf(HWND window);
   std::shared_ptr<Connection> connection(HWND window);
   void setDialog(HWND dialog) { dialog_ = dialog; }
@@ -220,13 +222,20 @@ void Channel::drop(const std::shared_ptr<Connection>& c) {
   std::erase(connections_, c);
 }
 
-HWND Channel::windowOf(DWORD pid) {
+std::vector<TopLevelWindow> Channel::windows() {
   std::lock_guard guard(lock_);
-  for (auto& c : connections_) {
-    if (static_cast<DWORD>(c->pid) == pid) return c->window;
-  }
-  return 0;
+  std::vector<TopLevelWindow> listed;
+  for (auto& c : connections_) listed.push_back({c->window, static_cast<DWORD>(c->pid), {}, true, false});
+  return listed;
 }
+
+// The link's connections as the window finder sees them: the window id the link gave the
+// player, the process from the socket's peer credentials. Players send no titles.
+class LinkWindows : public TopLevelWindowEnumerator {
+ public:
+  std::vector<TopLevelWindow> windows() override { return Channel::instance().windows(); }
+  std::string title(WindowId) override { return {}; }
+};
 
 DWORD Channel::processOf(HWND window) {
   auto c = connection(window);
@@ -277,7 +286,11 @@ bool sendRecord(PlayerLink& link, std::intptr_t code, std::string data, std::siz
 
 }  // namespace
 
-HWND FindPlayerWindow(DWORD pid) { return Channel::instance().windowOf(pid); }
+HWND FindPlayerWindow(DWORD pid, std::uint32_t boundMs) {
+  LinkWindows windows;
+  CWindowFinder finder(windows);
+  return static_cast<HWND>(finder.FindProcessWindow(pid, boundMs));
+}
 
 DWORD PlayerWindowProcess(HWND window) { return Channel::instance().processOf(window); }
 
@@ -322,7 +335,7 @@ int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const s
     link.dwPlayerProcessId = 0;
     return kPlayerNotStarted;
   }
-  link.hPlayerWnd = FindPlayerWindow(link.dwPlayerProcessId);
+  link.hPlayerWnd = FindPlayerWindow(link.dwPlayerProcessId, kReadyWaitMs);
   if (link.hPlayerWnd == 0) {
     link.dwPlayerProcessId = 0;
     return kPlayerNoWindow;

@@ -27,8 +27,9 @@ inline constexpr int kPlayerNotStarted = 4108;
 inline constexpr int kPlayerNoWindow = 4113;
 
 // The first window, in connection order, of the link's connections that belongs to
-// `pid`; 0 when none.
-HWND FindPlayerWindow(DWORD pid);
+// `pid`; 0 when none. While no player is connected it looks again every few seconds
+// until `boundMs` have passed.
+HWND FindPlayerWindow(DWORD pid, std::uint32_t boundMs = 0);
 // The process of a link window; 0 when the window is gone.
 DWORD PlayerWindowProcess(HWND window);
 

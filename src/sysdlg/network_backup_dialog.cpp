@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/recorder_requests.h"
+#include "burn/cd_writer.h"
 #include "net/cgi_command_table.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
@@ -114,6 +115,8 @@ void CNetworkBackupDlg::OnInitDialog() {
     hooks_.unlockFile = [lock = lock_.get()] { lock->unlock(); };
   }
   hooks_.progress = [](int state, int value) { WriteProgress(state, value); };
+  writer_ = job_.copyToCd ? tavix::burn::ProgramCdWriter() : nullptr;
+  if (writer_ != nullptr) hooks_.burn = [writer = writer_] { writer->WriteCD(); };
   m_hThread = tavix::platform::StartWorkerThread("DownloadFileThread", [this] {
     return tavix::app::DownloadFileThread(m_hStartEvent, m_hStopEvent, job_, shared_, hooks_);
   });
@@ -160,7 +163,11 @@ void CNetworkBackupDlg::reject() {
   if (!shared_.finished && tavix::app::CancelReachesDevice()) {
     device_.SendRequest(tavix::net::kCgiCancelNB, SessionQuery(tavix::net::kCgiCancelNB));
   }
-  if (shared_.finished && job_.copyToCd) WriteProgress(PROGRESS_HIDE);
+  if (shared_.finished && writer_ != nullptr) {
+    // The burn may be running: the writer stops at its next check and the wait below lasts until then.
+    writer_->m_bCancel = 1;
+    WriteProgress(PROGRESS_HIDE);
+  }
   StopThread();
   done(0);
 }

@@ -11,6 +11,7 @@
 #include "gui/window_message_bridge.h"
 #include "sysdlg/page_contract.h"
 
+class CCDWriter;
 class QProgressBar;
 class QPushButton;
 
@@ -50,6 +51,7 @@ class CNetworkBackupDlg : public QDialog {
   tavix::app::DownloadShared shared_;
   tavix::app::DownloadHooks hooks_;
   std::unique_ptr<tavix::app::BackupFileLock> lock_;
+  CCDWriter* writer_ = nullptr;  // burns the finished file when the job asks for it
   HANDLE m_hStartEvent;
   HANDLE m_hStopEvent;
   HANDLE m_hThread;

@@ -17,6 +17,7 @@
 #include "app/kernel_request_bus.h"
 #include "app/player_link.h"
 #include "app/recorder_requests.h"
+#include "burn/cd_writer.h"
 #include "gui/dlg_get_path.h"
 #include "mainwnd/device_request_wait.h"
 #include "net/recorder_page_rules.h"
@@ -26,6 +27,7 @@
 #include "sysdlg/page_rows.h"
 #include "sysdlg/pending_backup_request.h"
 #include "sysdlg/recorder_requests.h"
+#include "sysdlg/write_cd_setup.h"
 
 namespace tavix::sysdlg {
 namespace {
@@ -232,9 +234,14 @@ void DownloadFilePage::OnStart() {
   filePath_ = *created;
   bool copyToCd = record_.copyToCd;
   if (copyToCd) {
-    // No disc writer is built into this program yet: the backup goes on without burning.
-    context_.device.ShowMessage(kBurnToolFailedText);
-    copyToCd = false;
+    CCDWriter* writer = tavix::burn::ProgramCdWriter();
+    if (writer == nullptr) {
+      context_.device.ShowMessage(kBurnToolFailedText);
+      copyToCd = false;
+    } else {
+      copyToCd = SetUpDiscWriting(*writer, context_.app.CSettingINI, filePath_,
+                                  static_cast<std::uint64_t>(sizeMB_) * 1048576ull);
+    }
   }
   context_.app.CSettingINI.m_strNetworkFileDirectory.set(record_.folder);
   const QDate date = date_->date();
