@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "gui/modal_runner.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/thread.h"
 #include "res/string_table.h"
 #include "settings/ini_file.h"
 #include "settings/temp_folder.h"
@@ -35,6 +37,18 @@ using tavix::testsupport::Devsim;
 namespace {
 
 enum class Engine { Plugin, EmptyFolder, NoWriter };
+
+// Stands in for the sheet's progress bar during a burn: the first percentage holds the burn until
+// the writer's cancel flag is set (or a generous ceiling passed), so Cancel lands mid-burn.
+struct HeldBurn {
+  static inline std::atomic<CCDWriter*> writer{nullptr};
+  static inline std::atomic<bool> burning{false};
+
+  static void Progress(int code, int) {
+    if (code != 1 || burning.exchange(true)) return;
+    for (int i = 0; i < 60000 && writer.load()->m_bCancel.load() == 0; ++i) tavix::platform::sleepMs(1);
+  }
+};
 
 // A K41R sheet whose program folder names an engine folder, a disc image as the only drive, and the
 // program's disc writer; the writer's own messages are recorded.
@@ -184,6 +198,39 @@ TEST_F(BackupToDisc, WithoutAnEngineTheBackupDownloadsWithoutBurning) {
     tavix::burn::SetProgramCdWriter(nullptr);
     writer_.reset();
   }
+}
+
+TEST_F(BackupToDisc, CancelDuringTheBurnAbortsItAndKeepsTheDownload) {
+  useEngine(Engine::Plugin);
+  Devsim devsim;
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Network Backup"));
+  tickCopyToCd();
+  HeldBurn::writer = writer_.get();
+  HeldBurn::burning = false;
+  bool ended = false;
+  runner_->setHandler([&](QDialog& dialog) {
+    if (dialog.objectName() == "349") {
+      dialog.findChild<QPushButton*>("1")->click();
+      return dialog.result();
+    }
+    g_pfnCDWriteProgress = HeldBurn::Progress;
+    auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
+    backup.show();
+    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return HeldBurn::burning.load(); }));
+    EXPECT_EQ(backup.findChild<QPushButton*>("2")->text(), "Cancel");
+    backup.findChild<QPushButton*>("2")->click();
+    // The click returns once the download thread, and with it the burn, has ended.
+    ended = true;
+    return backup.result();
+  });
+  on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(writerMessages(), std::vector<std::string>{"Write CD Error : user aborted"});
+  EXPECT_EQ(writer_->m_bCancel.load(), 0);
+  EXPECT_EQ(downloaded("CH01_0001.dvr").size(), 5u << 20);
+  EXPECT_TRUE(tavix::burn::test::IsoRootNames(image()).empty());
 }
 
 }  // namespace
