@@ -5,10 +5,10 @@
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/main_window_port.h"
+#include "app/stream_threads.h"
 #include "stream/jpeg_decoder.h"
 #include "stream/stream_hooks.h"
 #include "stream/video_frame_rules.h"
-#include "app/stream_threads.h"
 
 using tavix::app::MainWindowPort;
 using tavix::stream::PictureFitsPainter;

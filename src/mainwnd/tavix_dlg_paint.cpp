@@ -116,7 +116,7 @@ void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutTableRow& row) {
     if (!address.isEmpty()) drawTextAt(painter, x, y, address, kCyan);
     return;
   }
-  const SYSTEMTIME& t = app_.st_DeviceTime;
+  const SYSTEMTIME t = app_.st_DeviceTime.get();
   char time[64];
   std::snprintf(time, sizeof time, "%.4d/%.2d/%.2d %.2d:%.2d:%.2d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                 t.wSecond);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/stream_threads.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "stream/multimedia_timer.h"
-#include "app/stream_threads.h"
 #include "stream_session_fixture.h"
 
 namespace tavix::stream::test {

@@ -129,6 +129,15 @@ class HeaderCuts {
   bool seeded_;
 };
 
+// A picture of `size` bytes that starts and ends as a JPEG does but whose first marker
+// no decoder knows.
+std::string undecodable(std::size_t size) {
+  std::string bytes(std::max<std::size_t>(size, 6), '\0');
+  bytes.replace(0, 4, "\xFF\xD8\xFF\x01");
+  bytes.replace(bytes.size() - 2, 2, "\xFF\xD9");
+  return bytes;
+}
+
 bool sendSplitFrame(int fd, const std::string& header, const std::string& jpeg, HeaderCuts& cuts) {
   if (!cuts.send(fd, header)) return false;
   auto half = jpeg.size() / 2;
@@ -174,6 +183,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     bool noPicture = events.noPictureEvery > 0 && number % events.noPictureEvery == 0;
     std::string jpeg = noPicture ? pictures.blank(size, limit)
                                  : pictures.picture(size, sent, current->channel, clock.text, limit);
+    if (fault.mode == FaultMode::Undecodable && number >= fault.argument) jpeg = undecodable(jpeg.size());
 
     FrameFields fields;
     fields.jpegLength = static_cast<std::uint32_t>(jpeg.size());
@@ -202,6 +212,10 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     }
     if (faultHere(FaultMode::HostileTrickle)) {
       if (sendAll(fd, header)) floodGarbage(fd, options_.stallMs);
+      return;
+    }
+    if (faultHere(FaultMode::StallInFrame)) {
+      if (sendAll(fd, header + jpeg.substr(0, jpeg.size() / 2))) holdUntilPeerCloses(fd, options_.stallMs);
       return;
     }
     if (faultHere(FaultMode::CutFrame)) {
