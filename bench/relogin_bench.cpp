@@ -117,6 +117,7 @@ class TimingWindow final : public tavix::app::MainWindowPort {
   void LayoutPanelControls() override {}
   void Repaint(bool) override {}
   void SetAlarmChannelText(const std::string&) override {}
+  void ShowStreamLost() override {}
   void SetPtzControlKeyImage(int) override {}
   void SelectChannel(BYTE) override {}
   void SetCurrentChannel(BYTE) override {}

@@ -1,4 +1,5 @@
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "settings/trace_log.h"
 #include "stream/frame_assembler.h"
 #include "stream/frame_deadline.h"
+#include "stream/picture_deadline.h"
 #include "stream/video_request.h"
 
 using tavix::app::PostKernelRequest;
@@ -21,7 +23,9 @@ using tavix::CopyHandleMember;
 using tavix::stream::BuildVideoRequest;
 using tavix::stream::FrameAssembler;
 using tavix::stream::FrameDeadline;
+using tavix::stream::PictureDeadline;
 using tavix::app::STREAM_ERR_NO_FRAME;
+using tavix::app::STREAM_ERR_NO_PICTURE;
 
 namespace {
 
@@ -46,6 +50,8 @@ constexpr StreamLoss kHeaderReadFailed{"if (RtpRecvLength == SOCKET_ERROR)", std
 constexpr StreamLoss kHeaderTooLong{"iReceiveLength <= 0", STREAM_ERR_SHORT_READ, false};
 constexpr StreamLoss kFrameReadFailed{"RtpRecvLength == SOCKET_ERROR", std::nullopt, false};
 constexpr StreamLoss kNoFrameDelivered{"no frame within the receive time-out", STREAM_ERR_NO_FRAME, true};
+constexpr StreamLoss kNoPictureMade{"no picture within the receive time-out: frames could not be decoded",
+                                    STREAM_ERR_NO_PICTURE, true};
 
 void CloseSocket(CBlockingSocket& socket) {
   try {
@@ -163,6 +169,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
   FrameAssembler assembler(app.C_RtpHeader);
   assembler.Reset();
   FrameDeadline frameDeadline(kReceiveTimeoutSeconds);
+  PictureDeadline pictureDeadline(kReceiveTimeoutSeconds);
   for (;;) {
     if (reset.Seen()) return EndOnReset(app, socket);
 
@@ -197,6 +204,8 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
       if (result.outcome == FrameAssembler::Outcome::kFrameDone) break;
       if (frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
     }
+    if (pictureDeadline.Passed(app.dw_PicturesMade.load(), std::chrono::steady_clock::now()))
+      return EndStream(socket, kNoPictureMade);
     app.w_SocketWriteIndex = static_cast<WORD>((w + 1) % app.w_SocketBufferCount);
     releaseSemaphore(app.h_SocketBufferFilledSemaphore, 1);
   }

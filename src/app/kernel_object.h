@@ -231,6 +231,10 @@ struct KernelObject {
   BYTE b_InfoLineState = 0;
   std::atomic<DWORD> dw_Capability{0};
   std::atomic<BOOL> f_NoPicture{0};
+  // Pictures the compose thread made of the stream, and frames it could not decode;
+  // the stream thread ends a stream that brings frames but no picture.
+  std::atomic<DWORD> dw_PicturesMade{0};
+  std::atomic<DWORD> dw_FramesUndecodable{0};
 
   // Settings.
   CIniSettings CSettingINI;

@@ -213,6 +213,28 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
   tavix::platform::setTimeScale(scale);
 }
 
+TEST_F(StreamEndToEndTest, FramesThatNeverGiveAPictureEndTheStreamAsLost) {
+  const double scale = tavix::platform::timeScale();
+  // Compressed only so far that a busy machine's pauses between frames stay far inside it.
+  tavix::platform::setTimeScale(0.1);
+  {
+    // Two pictures, then whole frames that cannot be decoded.
+    Devsim devsim({"--fps", "100", "--fault", "/Getvideo.cgi=undecodable@3"});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+    Start(session);
+    // The stream's 20 s receive time-out lasts 2 s here; the test allows 30 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 300000));
+    EXPECT_EQ(g_dwStreamError.load(), tavix::app::STREAM_ERR_NO_PICTURE) << TraceLog();
+    EXPECT_NE(TraceLog().find("no picture within the receive time-out"), std::string::npos) << TraceLog();
+    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+    EXPECT_EQ(session.drawn().size(), 2u);
+    EXPECT_GT(session.app().dw_FramesUndecodable.load(), 0u);
+  }
+  tavix::platform::setTimeScale(scale);
+}
+
 TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
   Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=cut-frame@3"});
   ASSERT_TRUE(devsim.started());

@@ -129,13 +129,12 @@ class HeaderCuts {
   bool seeded_;
 };
 
-// A picture of `size` bytes that starts and ends as a JPEG does but whose first marker
-// no decoder knows.
-std::string undecodable(std::size_t size) {
-  std::string bytes(std::max<std::size_t>(size, 6), '\0');
-  bytes.replace(0, 4, "\xFF\xD8\xFF\x01");
-  bytes.replace(bytes.size() - 2, 2, "\xFF\xD9");
-  return bytes;
+// The picture marked as a lossless JPEG, a process the client's decoder does not
+// support: it starts and ends as the device's pictures do, but cannot be decoded.
+std::string undecodable(std::string jpeg) {
+  const auto frame = jpeg.find("\xFF\xC0");
+  if (frame != std::string::npos) jpeg[frame + 1] = '\xC3';
+  return jpeg;
 }
 
 bool sendSplitFrame(int fd, const std::string& header, const std::string& jpeg, HeaderCuts& cuts) {
@@ -183,7 +182,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     bool noPicture = events.noPictureEvery > 0 && number % events.noPictureEvery == 0;
     std::string jpeg = noPicture ? pictures.blank(size, limit)
                                  : pictures.picture(size, sent, current->channel, clock.text, limit);
-    if (fault.mode == FaultMode::Undecodable && number >= fault.argument) jpeg = undecodable(jpeg.size());
+    if (fault.mode == FaultMode::Undecodable && number >= fault.argument) jpeg = undecodable(std::move(jpeg));
 
     FrameFields fields;
     fields.jpegLength = static_cast<std::uint32_t>(jpeg.size());
