@@ -147,9 +147,9 @@ bool CBlockingSocket::Accept(CBlockingSocket& connected, CSocketAddress& peer) {
 void CBlockingSocket::Connect(const CSocketAddress& address, int timeoutSeconds) {
   if (connect(m_hSocket, address.Get(), CSocketAddress::Size()) != 0) {
     if (errno != EINPROGRESS && errno != EINTR) throw CBlockingSocketException("Connect");
-    if (Wait(POLLOUT, deadlineAfterSeconds(timeoutSeconds)) != SocketReady::Yes) {
-      throw CBlockingSocketException("Connect");
-    }
+    const SocketReady ready = Wait(POLLOUT, deadlineAfterSeconds(timeoutSeconds));
+    if (ready == SocketReady::Timeout) throw CBlockingSocketException("Connect timeout");
+    if (ready != SocketReady::Yes) throw CBlockingSocketException("Connect");
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {

@@ -65,7 +65,8 @@ class CBlockingSocket {
   void Listen();
   // False when the wait was cut short by a stop request; throws "Accept" otherwise.
   bool Accept(CBlockingSocket& connected, CSocketAddress& peer);
-  // Waits at most `timeoutSeconds` (callers pass their send time-out); throws "Connect".
+  // Waits at most `timeoutSeconds` (callers pass their send time-out); throws "Connect
+  // timeout" when that time ran out, else "Connect".
   void Connect(const CSocketAddress& address, int timeoutSeconds);
   // Sends everything, each pass waiting up to the time-out; returns `length`.
   int Write(const void* data, int length, int timeoutSeconds);

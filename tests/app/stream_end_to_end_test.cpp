@@ -26,19 +26,6 @@ using tavix::testsupport::Devsim;
 
 constexpr DWORD kUntouchedError = 0xABCD;
 
-// A port on 127.0.0.1 that nothing listens on.
-std::uint16_t ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 // Points a session's stream at a port as the login leaves it: the server address, the
 // port, the model and the header layout.
 void PointAt(StreamSessionFixture& session, std::uint16_t port, const char* model, bool newHeader) {
@@ -278,7 +265,7 @@ TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
 
 TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
   StreamSessionFixture session;
-  PointAt(session, ClosedPort(), "K41R", true);
+  PointAt(session, tavix::testsupport::closedLoopbackPort(), "K41R", true);
   Start(session);
   ASSERT_TRUE(WaitForRequest(session, 1));
   EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
