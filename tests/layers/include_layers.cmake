@@ -20,7 +20,7 @@ set(layer_gui 4)
 set(layer_skin 4)
 set(layer_mainwnd 4)
 set(layer_login 4)
-set(layer_sysdlg 4)
+set(layer_sysdlg 5)
 set(separate_libraries res resize settings burn sections burn_engine)
 
 # Within the runtime, app/ sits on net, ptz and stream: the shared state and the threads
