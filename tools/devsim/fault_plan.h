@@ -57,6 +57,9 @@ class FaultPlan {
   // The stream events with the control file's "set" lines applied.
   StreamEvents events();
 
+  // The steps of the control file's last "backup ..." line; empty without one.
+  std::string backupScript();
+
  private:
   void reloadControl();
 
@@ -68,6 +71,7 @@ class FaultPlan {
   std::vector<FaultRule> controlRules_;
   StreamEvents baseEvents_;
   StreamEvents controlEvents_;
+  std::string backupScript_;
 };
 
 }  // namespace tavix::devsim
