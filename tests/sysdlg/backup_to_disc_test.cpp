@@ -60,6 +60,8 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
     std::filesystem::create_directories(backups());
     std::filesystem::create_directories(engineFolder());
     app->CSettingINI.m_strNetworkFileDirectory.set(backups().string());
+    // No companion player follows these backups.
+    app->CSettingINI.m_dwDynamicDownloadOption = 0;
     tavix::platform::setMessageBoxSink([this](std::string_view text) {
       std::lock_guard guard(lock_);
       writerMessages_.emplace_back(text);
