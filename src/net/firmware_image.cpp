@@ -1,12 +1,13 @@
 #include "net/firmware_image.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/file_io.h"
 
 using tavix::net::FirmwareImage;
 using tavix::net::kFirmwareOpenFailed;
 using tavix::net::kFirmwareReadFailed;
 using tavix::net::ParseFirmwareImage;
+using tavix::platform::FileRead;
+using tavix::platform::readWholeFile;
 
 namespace tavix::net {
 
@@ -62,13 +63,13 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
 }  // namespace tavix::net
 
 std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::vector<BYTE> bytes;
+  const FileRead read = readWholeFile(file, bytes);
+  if (read == FileRead::kCannotOpen) {
     messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
-  std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto image = in.bad() ? std::nullopt : ParseFirmwareImage(bytes);
+  auto image = read == FileRead::kRead ? ParseFirmwareImage(bytes) : std::nullopt;
   if (!image) messageId = kFirmwareReadFailed;
   return image;
 }
