@@ -4,10 +4,15 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "gui/device_text.h"
+#include "gui/vtx_button.h"
 #include "mainwnd/tavix_dlg.h"
 
+using tavix::gui::ElidedDeviceText;
 using tavix::mainwnd::LayoutGroupOf;
 using tavix::mainwnd::LayoutRowAt;
 using tavix::skin::LAYOUT_INFO_ORIGIN;
@@ -25,6 +30,11 @@ const QColor kYellow(0xFF, 0xFF, 0);
 const QColor kCyan(0, 0xFF, 0xFF);
 
 constexpr int kStatusFontPixels = 12;
+// The status line's texts: the status from its left end, the camera's text from here on.
+constexpr int kStatusTextLeft = 5;
+constexpr int kInfoTextLeft = 160;
+// Room kept between a text and what is painted to its right.
+constexpr int kTextGap = 4;
 
 QFont statusFont() {
   QFont font("Arial");
@@ -82,8 +92,15 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
     info = m_strInfoText;
     alarm = m_strAlarmText;
   }
-  drawTextAt(painter, row[16] + 5, row[17] + 2, QString::fromStdString(status), kBlack);
-  if (!info.empty()) drawTextAt(painter, row[16] + 160, row[17] + 2, QString::fromStdString(info), kBlack);
+  // Both texts end before the icons; a long status moves the camera's text to its right.
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int statusLeft = row[16] + kStatusTextLeft;
+  const int iconsLeft = alarm.empty() ? row[75] : row[75] - 34;
+  const QString shownStatus = ElidedDeviceText(status, metrics, iconsLeft - statusLeft - kTextGap);
+  drawTextAt(painter, statusLeft, row[17] + 2, shownStatus, kBlack);
+  const int infoLeft = std::max(row[16] + kInfoTextLeft, statusLeft + metrics.horizontalAdvance(shownStatus) + 2 * kTextGap);
+  if (!info.empty() && iconsLeft - infoLeft - kTextGap > 0)
+    drawTextAt(painter, infoLeft, row[17] + 2, ElidedDeviceText(info, metrics, iconsLeft - infoLeft - kTextGap), kBlack);
   if (!alarm.empty()) {
     if (!m_hAlarmIcon.isNull()) {
       painter.drawImage(QRect(row[75] - 34, row[76], row[77] - row[75], row[78] - row[76]), m_hAlarmIcon);
@@ -106,7 +123,10 @@ void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutTableRow& row) {
   const std::string title = app_.str_DeviceTitle.get();
   if (IsDvrModel()) {
     if (!title.empty() && app_.b_InfoLineState != 0) {
-      drawTextAt(painter, x, y, QString::fromStdString(title), kYellow);
+      // The title ends inside the info line, before the caption buttons.
+      const int captionLeft = m_btnTitle[0] ? m_btnTitle[0]->x() : x + kInfoLineWidth;
+      const int width = std::min(kInfoLineWidth, captionLeft - x - kTextGap);
+      drawTextAt(painter, x, y, ElidedDeviceText(title, painter.fontMetrics(), width), kYellow);
     } else if (!address.isEmpty()) {
       drawTextAt(painter, x, y, address, kCyan);
     }
