@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/local_address.h"
 #include "settings/temp_folder.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,7 @@ class UpgradeDialog : public tavix::test::DialogServices {
     DialogServices::SetUp();
     tavix::platform::setLocalIpv4("127.0.0.1");
     LocalIpAddress.set("127.0.0.1");
+    // The upload's pauses of seconds between requests last a tenth.
     tavix::platform::setTimeScale(0.1);
     app.settings().m_strProgramPath = temp.folder();
   }
@@ -61,6 +63,8 @@ class UpgradeDialog : public tavix::test::DialogServices {
     args.insert(args.end(), more.begin(), more.end());
     auto sim = std::make_unique<Devsim>(args);
     EXPECT_TRUE(sim->started());
+    // The login keeps real time; the upload's pauses after it are compressed.
+    const tavix::testsupport::CompressedTime realTime(1.0);
     CConnectProgressDialog progress(nullptr, {"127.0.0.1", "admin", "admin", std::to_string(sim->port())});
     progress.show();
     EXPECT_TRUE(processUntil([&] { return !progress.isVisible(); }));

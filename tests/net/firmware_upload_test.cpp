@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::CurrentFirmwareDevice;
@@ -100,6 +101,8 @@ class FirmwareUpload : public ::testing::Test {
     auto sim = std::make_unique<Devsim>(args);
     EXPECT_TRUE(sim->started());
     LocalIpAddress.set("127.0.0.1");
+    // The login keeps real time; the upload's pauses after it are compressed.
+    const tavix::testsupport::CompressedTime realTime(1.0);
     Login login;
     login.m_Params = {"127.0.0.1", "admin", "admin", std::to_string(sim->port())};
     EXPECT_EQ(LoginWorkerProc(login), 1u);
