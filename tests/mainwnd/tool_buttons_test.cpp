@@ -1,4 +1,9 @@
+#include <QCloseEvent>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +29,13 @@ namespace {
 
 class ToolButtons : public tavix::test::SessionWindowFixture {
  protected:
+  void TearDown() override {
+    SessionWindowFixture::TearDown();
+    tavix::stream::streamHooks() = tavix::stream::StreamHooks{};
+  }
   std::vector<QString> boxes() const { return windowBoxes->texts(); }
+  // The stream hands its frames to the recorders, as in the program.
+  static void hookRecorders() { tavix::app::InstallRecorderStreamHooks(tavix::stream::streamHooks()); }
 };
 
 TEST_F(ToolButtons, NeedAStreamToRecordSnapOrConfigure) {
@@ -55,10 +66,7 @@ TEST_F(ToolButtons, RecordStartsAndStopsTheManualRecording) {
 }
 
 TEST_F(ToolButtons, AFailedRecordingShowsRecordAgainAndKeepsItsReasonOnTheStatusLine) {
-  // The stream hands its frames to the recorders, as in the program.
-  tavix::app::InstallRecorderStreamHooks(tavix::stream::streamHooks());
-  const std::unique_ptr<void, void (*)(void*)> unhook(
-      this, [](void*) { tavix::stream::streamHooks() = tavix::stream::StreamHooks{}; });
+  hookRecorders();
   Devsim devsim;
   open(devsim, true);
   KernelObject& app = *g_lpApp;
@@ -97,6 +105,30 @@ TEST_F(ToolButtons, AFailedRecordingShowsRecordAgainAndKeepsItsReasonOnTheStatus
   press(1005);
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_fRecording.load() == 0; }));
   EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ToolButtons, AWindowCloseDuringADeviceRequestIsCarriedOutWhenItReturns) {
+  hookRecorders();
+  Devsim devsim({"--fault", "/GetColor.cgi=stall", "--stall-ms", "60000"});
+  open(devsim, true);
+  KernelObject& app = *g_lpApp;
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
+  g_lpApp->f_StreamAlive = 1;
+  press(1005);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_wFrameCount > 0; }));
+  std::uint64_t destroyedAt = 0;
+  QObject::connect(window.get(), &CTavixDlg::windowDestroyed, [&] { destroyedAt = tavix::platform::steadyMs(); });
+  // The session manager closes the window a second into the colour request.
+  const auto second = std::chrono::duration_cast<std::chrono::milliseconds>(tavix::platform::realDuration(1000));
+  QTimer::singleShot(second, window.get(), [this] { QCoreApplication::postEvent(window.get(), new QCloseEvent); });
+  const std::uint64_t pressed = tavix::platform::steadyMs();
+  press(999);
+  // Nothing more from the user: the close is carried out once the request has returned.
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->destroyed(); }));
+  EXPECT_GE(destroyedAt - pressed, 15000u) << "not in the middle of the request";
+  EXPECT_EQ(boxes(), std::vector<QString>{"Send command timeout"});
+  EXPECT_EQ(app.C_UserRecord.m_fRecording.load(), 0);
+  EXPECT_FALSE(app.C_UserRecord.m_File.IsOpen()) << "the recording file is finished";
 }
 
 TEST_F(ToolButtons, SnapshotAsksTheDrawingForThePicture) {
