@@ -13,8 +13,10 @@
 #include "app/program_copy.h"
 #include "net/firmware_components.h"
 #include "net/firmware_image.h"
+#include "platform/folders.h"
 #include "settings/ini_file.h"
 #include "settings/temp_folder.h"
+#include "stream/alarm_sound.h"
 #include "stream/firmware_header.h"
 
 namespace fs = std::filesystem;
@@ -78,7 +80,14 @@ TEST(UserFileKinds, EveryReaderRefusesWhatIsNotAReadableFile) {
     DWORD headerLength = 0;
     EXPECT_NE(tavix::stream::CheckFirmwareHeader(file, "1000", headerLength), 0) << c.name;
 
+    // Settings and registry.ini are read the same way.
     EXPECT_FALSE(tavix::settings::IniFile::load(file).find("Lumora", "LANGUAGE")) << c.name;
+
+    // An alarm sound falls back to the program folder's, which this one lacks.
+    const fs::path program = tavix::platform::programFolder();
+    tavix::platform::setProgramFolder(temp.path());
+    EXPECT_EQ(CAlarmSound().LoadWave(file.string()), 0) << c.name;
+    tavix::platform::setProgramFolder(program);
 
     // A component folder: the bad component is passed over, the good one is sent; an
     // empty component is a file that was read.
