@@ -50,12 +50,11 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
     app.b_TurboRepeatStep = 5;
     // The "Channel DVR" button: the recorder's own keys.
     app.CSettingINI.m_bSelectedChannel = 0;
-    {
-      // The login keeps real time: only the waits a test means to run out are compressed.
-      const testsupport::CompressedTime realTime(1.0);
-      ASSERT_TRUE(tavix::app::TakeLoginReply(
-          tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), app));
-    }
+    // The login and the window's set-up keep real time: only the waits a test means to
+    // run out are compressed, after it.
+    const testsupport::CompressedTime realTime(1.0);
+    ASSERT_TRUE(tavix::app::TakeLoginReply(
+        tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), app));
     if (startThreads) {
       ASSERT_EQ(InitProcessResource(), 1);
       ASSERT_EQ(InitLoginResource(), 1);
