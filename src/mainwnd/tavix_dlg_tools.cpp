@@ -11,6 +11,7 @@
 #include "gui/vtx_button.h"
 #include "mainwnd/device_config_load.h"
 #include "mainwnd/device_request_wait.h"
+#include "mainwnd/system_dialog_maker.h"
 #include "mainwnd/color_adjust_dialog.h"
 #include "mainwnd/color_values.h"
 #include "mainwnd/split_string_text.h"
@@ -23,7 +24,7 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "res/string_table.h"
-#include "stream/alarm_sound.h"
+#include "app/alarm_sound_thread.h"
 #include "stream/record_file.h"
 #include "stream/stream_messages.h"
 
@@ -144,6 +145,8 @@ void CTavixDlg::connectToolButtons() {
 
 void CTavixDlg::OnLogin() {
   if (app_.f_SessionActive) {
+    tavix::mainwnd::ReleaseSystemDialog(app_);
+    app_.f_SystemDialogOpen.exchange(0);
     panelButtons_.SetStateByFlag(1, 1);
     SetStatusText(kDisconnectText);
     EndReLoginThread(kReloginEndMs);
@@ -204,7 +207,11 @@ void CTavixDlg::OnRecordFailed(std::uintptr_t textId, std::intptr_t kind) {
 }
 
 void CTavixDlg::OnSetupButton() {
-  if (app_.f_SystemDialogOpen.exchange(0)) return;
+  if (app_.f_SystemDialogOpen.exchange(0)) {
+    tavix::mainwnd::ReleaseSystemDialog(app_);
+    return;
+  }
+  tavix::mainwnd::ReleaseSystemDialog(app_);
   if (!app_.f_StreamAlive) {
     tavix::gui::showMessageBoxId(this, kNoStreamText);
     return;
@@ -215,8 +222,12 @@ void CTavixDlg::OnSetupButton() {
     tavix::gui::showMessageBoxId(this, kConfigFailedText);
     return;
   }
-  // The system dialog is not part of this program yet.
-  tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+  app_.lp_SystemDialog = tavix::mainwnd::MakeSystemDialog(app_, this);
+  if (!app_.lp_SystemDialog) {
+    tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+    return;
+  }
+  app_.f_SystemDialogOpen.exchange(1);
 }
 
 void CTavixDlg::OnAlarmAudio(std::uintptr_t, std::intptr_t lParam) {

@@ -1,0 +1,161 @@
+#include <array>
+#include <optional>
+#include <string>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/kernel_request_bus.h"
+#include "app/session_globals.h"
+#include "net/blocking_socket.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "settings/trace_log.h"
+#include "stream/frame_assembler.h"
+#include "stream/frame_deadline.h"
+#include "app/stream_threads.h"
+#include "stream/video_request.h"
+
+using tavix::app::PostKernelRequest;
+using tavix::stream::BuildVideoRequest;
+using tavix::stream::FrameAssembler;
+using tavix::stream::FrameDeadline;
+using tavix::app::STREAM_ERR_NO_FRAME;
+
+namespace {
+
+using namespace tavix::platform;
+
+constexpr int kSendTimeoutSeconds = 10;
+constexpr int kReceiveTimeoutSeconds = 20;
+constexpr std::uint32_t kFreeBufferWaitMs = 10000;
+
+struct StreamLoss {
+  const char* traceLine;
+  std::optional<DWORD> error;  // nothing: g_dwStreamError stays as it is
+  bool clearsFlags;
+};
+
+constexpr StreamLoss kConnectFailed{"sClient.Connect failed", STREAM_ERR_CONNECT, true};
+constexpr StreamLoss kWriteFailed{"sClient.Write failed", std::nullopt, true};
+constexpr StreamLoss kEndDuringWait{"dwResult == (WAIT_OBJECT_0 + 1) Get_Image_TimeOut_Message", STREAM_ERR_END, true};
+constexpr StreamLoss kNoFreeBuffer{"dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message", STREAM_ERR_TIMEOUT, true};
+constexpr StreamLoss kOtherWaitResult{"dwResult == else Get_Image_TimeOut_Message", std::nullopt, true};
+constexpr StreamLoss kHeaderReadFailed{"if (RtpRecvLength == SOCKET_ERROR)", std::nullopt, false};
+constexpr StreamLoss kHeaderTooLong{"iReceiveLength <= 0", STREAM_ERR_SHORT_READ, false};
+constexpr StreamLoss kFrameReadFailed{"RtpRecvLength == SOCKET_ERROR", std::nullopt, false};
+constexpr StreamLoss kNoFrameDelivered{"no frame within the receive time-out", STREAM_ERR_NO_FRAME, true};
+
+void CloseSocket(CBlockingSocket& socket) {
+  try {
+    socket.Close();
+  } catch (const CBlockingSocketException&) {
+  }
+  socket.Cleanup();
+}
+
+DWORD EndStream(CBlockingSocket& socket, const StreamLoss& loss) {
+  CloseSocket(socket);
+  // A stop request ends the session on purpose: nothing was lost.
+  if (stopRequested()) return 0;
+  KernelObject& app = *g_lpApp;
+  WriteTraceLog(loss.traceLine);
+  if (loss.error) g_dwStreamError = *loss.error;
+  if (loss.clearsFlags) {
+    app.f_SessionActive = 0;
+    app.f_StreamReceiving = 0;
+  }
+  PostKernelRequest(Get_Image_TimeOut_Message);
+  return 0;
+}
+
+void StartSession(KernelObject& app) {
+  WriteTraceLog("Got start event");
+  app.f_SessionActive = 1;
+  resetEvent(app.h_NotifyGetJPEGImageThreadResetEvent);
+  resetEvent(app.h_Process_Reply_TerminateEvent);
+  setEvent(app.h_StartToShowImageEvent);
+  app.dw_StreamStartTick.exchange(static_cast<DWORD>(steadyMs()));
+  app.dw_StreamBytes.exchange(0);
+  app.dw_FramesShown.exchange(0);
+  app.dw_FramesShownMark.exchange(0);
+  app.dw_FramesShownSample.exchange(0);
+  app.dw_StreamStat.exchange(0);
+}
+
+// Connects to the device and asks for the stream; false when either failed.
+bool OpenStream(KernelObject& app, CBlockingSocket& socket, const StreamLoss** loss) {
+  *loss = &kConnectFailed;
+  try {
+    const std::string server = app.CSettingINI.m_strServerName.get();
+    // After a login the server text is a dotted address; anything else cannot be
+    // connected to as written.
+    if (server.empty() || IsDottedAddress(server) != 2) return false;
+    socket.Create(SOCK_STREAM);
+    socket.Connect(CSocketAddress(server, app.CSettingINI.m_wWebPort), kSendTimeoutSeconds);
+  } catch (const CBlockingSocketException&) {
+    return false;
+  }
+  *loss = &kWriteFailed;
+  try {
+    const std::string request = BuildVideoRequest(g_szSessionID.get(), LocalIpAddress.get());
+    socket.Write(request.data(), static_cast<int>(request.size()), kSendTimeoutSeconds);
+  } catch (const CBlockingSocketException&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
+  KernelObject& app = *g_lpApp;
+  if (waitOne(app.h_StartToGetJpegImageEvent, kInfinite) != 0) return 0;
+  StartSession(app);
+
+  CBlockingSocket socket;
+  const StreamLoss* openLoss = nullptr;
+  if (!OpenStream(app, socket, &openLoss)) return EndStream(socket, *openLoss);
+
+  FrameAssembler assembler(app.C_RtpHeader);
+  assembler.Reset();
+  FrameDeadline frameDeadline(kReceiveTimeoutSeconds);
+  for (;;) {
+    if (waitOne(app.h_NotifyGetJPEGImageThreadResetEvent, 0) == 0) {
+      app.f_SessionActive = 0;
+      app.f_StreamReceiving = 0;
+      CloseSocket(socket);
+      setEvent(app.h_FeedBackForNotifyResetEvent);
+      return 0;
+    }
+
+    const std::array<Handle, 2> freeOrEnd = {app.h_SocketBufferFreeSemaphore, app.h_EndofGetJpegImageEvent};
+    const int waited = waitAny(freeOrEnd, kFreeBufferWaitMs);
+    if (waited == 1) return EndStream(socket, kEndDuringWait);
+    if (waited == kWaitTimeout) return EndStream(socket, kNoFreeBuffer);
+    if (waited != 0) return EndStream(socket, kOtherWaitResult);
+
+    const WORD w = app.w_SocketWriteIndex;
+    if (!app.f_StreamReceiving) app.f_StreamReceiving = 1;
+    if (!app.f_StreamAlive) app.f_StreamAlive = 1;
+    assembler.BeginFrame(std::span<BYTE>(app.lp_SocketBuffer + std::size_t{w} * SOCKET_BUFFER_SIZE, SOCKET_BUFFER_SIZE),
+                         &app.lp_SocketFrameInfo[w]);
+    frameDeadline.Restart();
+    for (;;) {
+      const std::span<BYTE> space = assembler.ReadSpace();
+      // A carry that fills the whole read leaves nothing to receive: that read fails.
+      const int received = space.empty() ? -1
+                                         : socket.Receive(space.data(), static_cast<int>(space.size()),
+                                                          frameDeadline.ForReceive(kReceiveTimeoutSeconds));
+      if (received <= 0 && frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
+      if (received <= 0) return EndStream(socket, assembler.Completing() ? kFrameReadFailed : kHeaderReadFailed);
+      frameDeadline.Received();
+      const FrameAssembler::Result result = assembler.Consume(static_cast<std::size_t>(received));
+      app.dw_StreamBytes.fetch_add(result.streamBytes);
+      if (result.outcome == FrameAssembler::Outcome::kHeaderTooLong) return EndStream(socket, kHeaderTooLong);
+      if (result.outcome == FrameAssembler::Outcome::kFrameDone) break;
+      if (frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
+    }
+    app.w_SocketWriteIndex = static_cast<WORD>((w + 1) % app.w_SocketBufferCount);
+    releaseSemaphore(app.h_SocketBufferFilledSemaphore, 1);
+  }
+}

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/session_globals.h"
+#include "platform/clock.h"
+#include "platform/sync.h"
+#include "settings/temp_folder.h"
+#include "settings/trace_log.h"
+#include "stream/stream_messages.h"
+#include "app/stream_threads.h"
+#include "stream_session_fixture.h"
+#include "support/devsim_fixture.h"
+#include "support/loopback_client.h"
+
+namespace tavix::stream::test {
+namespace {
+
+using tavix::app::STREAM_ERR_NO_FRAME;
+using tavix::testsupport::Devsim;
+
+constexpr DWORD kUntouchedError = 0xABCD;
+
+// A port on 127.0.0.1 that nothing listens on.
+std::uint16_t ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// Points a session's stream at a port as the login leaves it: the server address, the
+// port, the model and the header layout.
+void PointAt(StreamSessionFixture& session, std::uint16_t port, const char* model, bool newHeader) {
+  KernelObject& app = session.app();
+  app.CSettingINI.m_strServerName = "127.0.0.1";
+  app.CSettingINI.m_wWebPort = port;
+  app.str_ProductID = model;
+  app.C_RtpHeader.m_fNewHeader = newHeader ? 1 : 0;
+}
+
+// Logs in to the simulator as the login worker does and points the stream at it.
+bool Connect(StreamSessionFixture& session, const Devsim& devsim, const char* model, bool newHeader,
+             int resolution) {
+  using namespace tavix::testsupport;
+  const std::string id = replyItem(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=admin").body, "Session-ID");
+  if (id.empty()) return false;
+  exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + id + "&RES=" + std::to_string(resolution) + "&QUA=0" +
+                              (newHeader ? "&NEWHR=1" : ""));
+  g_szSessionID = id;
+  PointAt(session, devsim.port(), model, newHeader);
+  return true;
+}
+
+void Start(StreamSessionFixture& session) {
+  session.StartCompose();
+  session.StartShow();
+  session.StartGet();
+  tavix::platform::setEvent(session.app().h_StartToGetJpegImageEvent);
+}
+
+bool WaitForDrawn(StreamSessionFixture& session, std::size_t count) {
+  return session.WaitUntil([&] { return session.drawn().size() >= count; });
+}
+
+// `ms` on the platform's scaled clock.
+bool WaitForRequest(StreamSessionFixture& session, DWORD code, std::uint32_t ms = 10000) {
+  return session.WaitUntil(
+      [&] {
+        for (DWORD c : session.requests())
+          if (c == code) return true;
+        return false;
+      },
+      ms);
+}
+
+int Count(const std::vector<DWORD>& requests, DWORD code) {
+  return static_cast<int>(std::count(requests.begin(), requests.end(), code));
+}
+
+class StreamEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitTraceLog(300, temp_.folder());
+    g_dwStreamError = kUntouchedError;
+    LocalIpAddress = "127.0.0.1";
+    g_szSessionID = "";
+  }
+  void TearDown() override { CloseTraceLog(); }
+  std::string TraceLog() const { return tavix::test::readFile(temp_.path() / "trace.log"); }
+
+  tavix::test::TempFolder temp_;
+};
+
+TEST_F(StreamEndToEndTest, PicturesReachThePainterInTheFamilysSize) {
+  struct Case {
+    const char* model;
+    const char* videoMode;
+    bool newHeader;
+    int resolution;
+    WORD width, height;
+  };
+  const Case cases[] = {
+      {"K47R", "ntsc", true, 0, 704, 240}, {"K41R", "ntsc", false, 1, 320, 228}, {"K43R", "pal", true, 0, 640, 276},
+      {"P20T", "ntsc", true, 0, 640, 480}, {"H61N", "pal", false, 1, 352, 288},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    Devsim devsim({"--model", c.model, "--video-mode", c.videoMode, "--fps", "0"});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, c.model, c.newHeader, c.resolution));
+    Start(session);
+    ASSERT_TRUE(WaitForDrawn(session, 3));
+    for (const auto& p : session.drawn()) {
+      EXPECT_EQ(p.width, c.width);
+      EXPECT_EQ(p.height, c.height);
+    }
+    EXPECT_GT(session.app().dw_StreamBytes.load(), 0u);
+    EXPECT_EQ(session.app().f_StreamAlive.load(), 1);
+    // The video request carried the session and the PC's own address.
+    const auto video = devsim.requestsTo("/Getvideo.cgi");
+    ASSERT_FALSE(video.empty());
+    EXPECT_EQ(video[0].param("Cookie").value_or("?"), g_szSessionID.get());
+    EXPECT_EQ(video[0].header("Host").value_or("?"), "127.0.0.1");
+
+    // A reset request ends the get thread quietly and is answered.
+    tavix::platform::setEvent(session.app().h_NotifyGetJPEGImageThreadResetEvent);
+    EXPECT_EQ(tavix::platform::waitOne(session.app().h_FeedBackForNotifyResetEvent, 5000), 0);
+    EXPECT_EQ(Count(session.requests(), 1), 0);
+    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+    EXPECT_EQ(g_dwStreamError.load(), kUntouchedError);
+  }
+}
+
+TEST_F(StreamEndToEndTest, AlarmWordsReachTheAlarmInterfaces) {
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "0", "--alarm", "0x0004"});
+  ASSERT_TRUE(devsim.started());
+  // Declared before the session, so they outlive its threads.
+  std::vector<std::string> opened;
+  std::mutex lock;
+  StreamSessionFixture session;
+  streamHooks().openAlarmRecord = [&](const std::string& folder) {
+    std::lock_guard guard(lock);
+    opened.push_back(folder);
+  };
+  session.app().CSettingINI.m_bAlarmTriggerRecord = 1;
+  session.app().CSettingINI.m_strRecordPath = "/records/";
+  ASSERT_TRUE(Connect(session, devsim, "K47R", true, 0));
+  Start(session);
+  ASSERT_TRUE(WaitForDrawn(session, 2));
+  EXPECT_EQ(session.app().C_RtpHeader.m_wAlarmData.load(), 0x0004);
+  bool started = false;
+  for (const auto& m : session.mainWindow().messages())
+    started = started || (m.msg == WM_POSTALARMAUDIO && m.lParam == kAlarmAudioStart);
+  EXPECT_TRUE(started);
+  std::lock_guard guard(lock);
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened[0], "/records/");
+}
+
+TEST_F(StreamEndToEndTest, HostileLengthsAndGarbageArePassedOver) {
+  for (bool newHeader : {true, false}) {
+    Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=garbage@2", "--fault", "/Getvideo.cgi=hostile-length@4"});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, "K41R", newHeader, 0));
+    Start(session);
+    ASSERT_TRUE(WaitForDrawn(session, 6)) << newHeader;
+    EXPECT_EQ(Count(session.requests(), 1), 0);
+  }
+}
+
+TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
+  struct Case {
+    const char* fault;
+    bool newHeader;
+  };
+  constexpr Case kCases[] = {
+      {"/Getvideo.cgi=flood@3", true},
+      {"/Getvideo.cgi=flood@3", false},
+      {"/Getvideo.cgi=hostile-trickle@3", true},
+      {"/Getvideo.cgi=hostile-trickle@3", false},
+  };
+  const double scale = tavix::platform::timeScale();
+  // Compressed only so far that a busy machine's pauses between the bytes stay far inside it.
+  tavix::platform::setTimeScale(0.1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fault);
+    g_dwStreamError = kUntouchedError;
+    // Paced frames come one by one from the start, then bytes keep coming without a frame.
+    Devsim devsim({"--fps", "500", "--fault", c.fault});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, "K41R", c.newHeader, 0));
+    Start(session);
+    // The stream's 20 s receive time-out lasts 2 s here; the test allows 30 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 300000));
+    EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_NO_FRAME) << TraceLog();
+    EXPECT_NE(TraceLog().find("no frame within the receive time-out\r\n"), std::string::npos);
+    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+  }
+  tavix::platform::setTimeScale(scale);
+}
+
+TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
+  Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=cut-frame@3"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  ASSERT_TRUE(WaitForRequest(session, 1));
+  EXPECT_EQ(g_dwStreamError.load(), kUntouchedError);
+  EXPECT_NE(TraceLog().find("RtpRecvLength == SOCKET_ERROR\r\n"), std::string::npos) << TraceLog();
+  EXPECT_EQ(session.app().f_SessionActive.load(), 1);  // a lost read leaves the flags
+  EXPECT_GE(session.drawn().size(), 1u);
+}
+
+TEST_F(StreamEndToEndTest, HeadersSplitAcrossReadsAreJoined) {
+  // The simulator sends each frame header in pieces of 4 bytes, 5 ms apart.
+  Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=split", "--split-size", "4"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  ASSERT_TRUE(WaitForDrawn(session, 5));
+  for (DWORD code : session.requests()) EXPECT_NE(code, 1u);
+  EXPECT_EQ(TraceLog().find("iReceiveLength <= 0"), std::string::npos) << TraceLog();
+}
+
+TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
+  // Seeded random cuts of 1 to 8 bytes fall on every place of the header in 20 frames,
+  // its end and the place just before the extension block among them.
+  Devsim devsim({"--fps", "0", "--frames", "20", "--fault", "/Getvideo.cgi=split", "--split-size", "8",
+                 "--split-seed", "7"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  // The simulator closes the stream after its last frame; the last pictures may still
+  // be on their way to the painter when the closed stream is reported.
+  ASSERT_TRUE(WaitForRequest(session, 1, 600000));
+  ASSERT_TRUE(WaitForDrawn(session, 20)) << session.drawn().size() << "\n" << TraceLog();
+  EXPECT_EQ(session.drawn().size(), 20u) << TraceLog();
+}
+
+TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
+  StreamSessionFixture session;
+  PointAt(session, ClosedPort(), "K41R", true);
+  Start(session);
+  ASSERT_TRUE(WaitForRequest(session, 1));
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
+  EXPECT_NE(TraceLog().find("Got start event\r\nsClient.Connect failed\r\n"), std::string::npos) << TraceLog();
+  EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+}
+
+TEST_F(StreamEndToEndTest, HostNameInsteadOfAnAddressIsAConnectFailure) {
+  StreamSessionFixture session;
+  PointAt(session, 80, "K41R", true);
+  session.app().CSettingINI.m_strServerName = "device.example";
+  Start(session);
+  ASSERT_TRUE(WaitForRequest(session, 1));
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
+}
+
+TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
+  const double scale = tavix::platform::timeScale();
+  // A tenth of real time: the free-buffer wait (10 s) lasts 1 s and the receive time-out
+  // (20 s) 2 s, room enough for a simulator slowed by a busy machine to send each frame.
+  tavix::platform::setTimeScale(0.1);
+  {
+    // Frames paced by the simulator come one by one from the start (at full speed it
+    // first encodes a cycle of pictures, longer than a scaled receive time-out).
+    Devsim devsim({"--fps", "500"});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    session.HoldDraws();  // the painter never finishes: the pipeline backs up
+    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+    Start(session);
+    // The test allows 10 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 100000));
+    EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_TIMEOUT) << TraceLog();
+    EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
+    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+  }
+  tavix::platform::setTimeScale(scale);
+}
+
+TEST_F(StreamEndToEndTest, SessionEndDuringTheWaitIsReported) {
+  Devsim devsim({"--fps", "0"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  session.HoldDraws();
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  ASSERT_TRUE(WaitForDrawn(session, 1));
+  // The compose thread would end too on this event; here only the get thread sees it.
+  tavix::platform::setEvent(session.app().h_EndofGetJpegImageEvent);
+  ASSERT_TRUE(WaitForRequest(session, 1));
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_END);
+  EXPECT_NE(TraceLog().find("dwResult == (WAIT_OBJECT_0 + 1) Get_Image_TimeOut_Message\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavix::stream::test
