@@ -16,7 +16,7 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "res/string_table.h"
-#include "stream/recorder_fixture.h"
+#include "app/recorder_fixture.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
