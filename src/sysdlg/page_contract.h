@@ -153,8 +153,8 @@ struct PageParts {
   PageStore store = nullptr;       // null: the page sends nothing
 };
 
-// The parts of a page from its three types; Store may be null.
-template <typename Record, typename Page, int (*Store)(Record&, StoreContext&) = nullptr>
+// The parts of a page from its record and page types.
+template <typename Record, typename Page>
 PageParts MakePageParts() {
   PageParts parts;
   parts.makeRecord = [](const KernelObject& app) -> std::unique_ptr<PageRecord> {
@@ -166,8 +166,15 @@ PageParts MakePageParts() {
   parts.makePage = [](PageRecord& record, const PageContext& context, QWidget* parent) -> ConfigPage* {
     return new Page(static_cast<Record&>(record), context, parent);
   };
-  if constexpr (Store != nullptr)
-    parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
+  return parts;
+}
+
+// The same with the page's store. (A separate overload, not a null default: comparing a function
+// pointer argument with null is no constant expression under the undefined-behaviour sanitizer.)
+template <typename Record, typename Page, int (*Store)(Record&, StoreContext&)>
+PageParts MakePageParts() {
+  PageParts parts = MakePageParts<Record, Page>();
+  parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
   return parts;
 }
 
