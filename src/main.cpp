@@ -6,6 +6,7 @@
 #include "app/login_dialog_port.h"
 #include "app/main_window_port.h"
 #include "app/tavix_app.h"
+#include "burn/cd_writer.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
@@ -56,8 +57,13 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(tavix::gui::ProgramIcon());
   installQtServices();
 
+  // The disc writer outlives the windows; its engine ends when it goes.
+  CCDWriter cdWriter;
+  tavix::burn::SetProgramCdWriter(&cdWriter);
   Windows windows;
   CTavixApp app(*windows.login, *windows.main);
   app.InitInstance();
-  return app.ExitInstance();
+  const int code = app.ExitInstance();
+  tavix::burn::SetProgramCdWriter(nullptr);
+  return code;
 }
