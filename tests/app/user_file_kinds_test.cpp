@@ -38,7 +38,7 @@ struct KindCase {
 
 constexpr KindCase kKinds[] = {
     {Kind::kMissing, "missing", kFirmwareOpenFailed, Copy::kListed},
-    {Kind::kFolder, "folder", kFirmwareOpenFailed, Copy::kListed},
+    {Kind::kFolder, "folder", kFirmwareReadFailed, Copy::kListed},
     {Kind::kUnreadable, "unreadable", kFirmwareOpenFailed, Copy::kListed},
     // The file system's copy goes by the size a file reports, none here, so it copies
     // nothing and fails nothing; the point is that it returns.
