@@ -1,4 +1,5 @@
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
 
@@ -11,11 +12,14 @@
 #include "app/kernel_object.h"
 #include "gui/device_text.h"
 #include "gui/vtx_button.h"
+#include "mainwnd/status_line_spans.h"
 #include "mainwnd/tavix_dlg.h"
 
 using tavix::gui::ElidedDeviceText;
 using tavix::mainwnd::LayoutGroupOf;
 using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::StatusLineSpans;
+using tavix::mainwnd::StatusLineSpansOf;
 using tavix::skin::LAYOUT_INFO_ORIGIN;
 using tavix::skin::LayoutTableRow;
 
@@ -31,10 +35,7 @@ const QColor kYellow(0xFF, 0xFF, 0);
 const QColor kCyan(0, 0xFF, 0xFF);
 
 constexpr int kStatusFontPixels = 12;
-// The status line's texts: the status from its left end, the camera's text from here on.
-constexpr int kStatusTextLeft = 5;
-constexpr int kInfoTextLeft = 160;
-// Room kept between a text and what is painted to its right.
+// Room kept between the title and the caption buttons to its right.
 constexpr int kTextGap = 4;
 
 QFont statusFont() {
@@ -95,15 +96,16 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
     info = m_strInfoText;
     alarm = m_strAlarmText;
   }
-  // Both texts end before the icons; a long status moves the camera's text to its right.
+  // Each text stays in its span, elided, so a long status never runs under the camera
+  // text or the icons; a two-line status is shown on one line.
+  const StatusLineSpans spans = StatusLineSpansOf(row, !info.empty());
   const QFontMetrics metrics = painter.fontMetrics();
-  const int statusLeft = row[16] + kStatusTextLeft;
-  const int iconsLeft = alarm.empty() ? row[75] : row[75] - 34;
-  const QString shownStatus = ElidedDeviceText(status, metrics, iconsLeft - statusLeft - kTextGap);
-  drawTextAt(painter, statusLeft, row[17] + 2, shownStatus, kBlack);
-  const int infoLeft = std::max(row[16] + kInfoTextLeft, statusLeft + metrics.horizontalAdvance(shownStatus) + 2 * kTextGap);
-  if (!info.empty() && iconsLeft - infoLeft - kTextGap > 0)
-    drawTextAt(painter, infoLeft, row[17] + 2, ElidedDeviceText(info, metrics, iconsLeft - infoLeft - kTextGap), kBlack);
+  const auto fit = [&metrics](const std::string& text, int left, int right) {
+    return metrics.elidedText(tavix::gui::DeviceText(text).replace('\n', ' '), Qt::ElideRight, right - left);
+  };
+  drawTextAt(painter, spans.statusLeft, row[17] + 2, fit(status, spans.statusLeft, spans.statusRight), kBlack);
+  if (!info.empty())
+    drawTextAt(painter, spans.infoLeft, row[17] + 2, fit(info, spans.infoLeft, spans.infoRight), kBlack);
   if (!alarm.empty()) {
     if (!m_hAlarmIcon.isNull()) {
       painter.drawImage(QRect(row[75] - 34, row[76], row[77] - row[75], row[78] - row[76]), m_hAlarmIcon);
@@ -139,7 +141,7 @@ void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutTableRow& row) {
     if (!address.isEmpty()) drawTextAt(painter, x, y, address, kCyan);
     return;
   }
-  const SYSTEMTIME& t = app_.st_DeviceTime;
+  const SYSTEMTIME t = app_.st_DeviceTime.get();
   char time[64];
   std::snprintf(time, sizeof time, "%.4d/%.2d/%.2d %.2d:%.2d:%.2d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                 t.wSecond);
