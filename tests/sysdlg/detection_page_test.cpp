@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "app/ctrl_file_devices.h"
 #include "app/kernel_object.h"
 #include "recorder_pages_fixture.h"
 #include "sysdlg/detection_edit_dlg.h"
@@ -110,6 +111,34 @@ TEST_F(DetectionPageTest, AnEditLeftAsItWasSendsNothing) {
   on<QPushButton>(PageNumber::Detection, 1068)->click();
   button(8001)->click();
   EXPECT_TRUE(tavix::test::SetOptions(devsim).empty());
+}
+
+}  // namespace
+
+namespace {
+
+class DetectionChannelRequest : public ::testing::Test, protected tavix::test::RecorderPagesFixture {};
+
+TEST_F(DetectionChannelRequest, TheChannelKeyIsSentBeforeTheEditorOpens) {
+  Devsim devsim({"--model", "K41R", "--multich", "0"});
+  ASSERT_TRUE(open(devsim));
+  app->b_MultiChannel = 0;
+  // The recorder's own front panel (type 14), whose channel keys the control file names.
+  ASSERT_TRUE(LoadCtrlFile());
+  BindCtrlFileDevices();
+  app->C_ControlD.Reset();
+  app->C_ControlD.Add(0, 0, 14, tavix::ptz::SLAVE_KIND2);
+  app->C_ControlD.MakeCurrent(tavix::ptz::SLAVE_KIND2, 0);
+  ASSERT_TRUE(app->C_ControlD.IsCurrentSlave());
+  ASSERT_TRUE(select("Detection"));
+  pick(on<QTreeWidget>(PageNumber::Detection, 1413), 4);
+  std::size_t keysBeforeEditor = 0;
+  answer([&](QDialog&) { keysBeforeEditor = devsim.requestsTo("/RS485Cmd.cgi").size(); });
+  on<QPushButton>(PageNumber::Detection, 1068)->click();
+  tavix::app::FreeCtrlFileDevices();
+  EXPECT_EQ(keysBeforeEditor, 1u);
+  EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), 1u);
+  EXPECT_TRUE(boxTexts().empty());
 }
 
 }  // namespace
