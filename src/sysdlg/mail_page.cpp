@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "gui/modal_runner.h"
 #include "sections/alarm_address.h"
 #include "sections/mail_from.h"
 #include "sysdlg/config_snapshot.h"
@@ -157,7 +156,7 @@ void MailPropertyPage::OnAdd() {
     return;
   }
   CMailAccountEditDlg dialog(StringText(8329), QString(), this);
-  if (tavix::gui::runModal(dialog) != QDialog::Accepted || dialog.address().isEmpty()) return;
+  if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address().isEmpty()) return;
   addresses_->addTopLevelItem(new QTreeWidgetItem(QStringList{dialog.address()}));
   record_.addressListChanged = true;
   takeAddresses();
@@ -181,7 +180,7 @@ void MailPropertyPage::OnEdit() {
     return;
   }
   CMailAccountEditDlg dialog(StringText(8330), row->text(0), this);
-  if (tavix::gui::runModal(dialog) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(dialog) != QDialog::Accepted) return;
   row->setText(0, dialog.address());
   record_.addressListChanged = true;
   takeAddresses();

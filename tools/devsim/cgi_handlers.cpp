@@ -25,6 +25,7 @@ constexpr Route kRoutes[] = {
     {"/OV9653Rotate.cgi", &CgiHandlers::ov9653Rotate},
     {"/Setresolution.cgi", &CgiHandlers::setResolution},
     {"/Setquality.cgi", &CgiHandlers::setQuality},
+    {"/SyncTime.cgi", &CgiHandlers::syncTime},
 };
 
 Reply status(int code) {
