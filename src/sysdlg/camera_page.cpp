@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/kernel_object.h"
-#include "gui/modal_runner.h"
 #include "sysdlg/camera_edit_dlg.h"
 #include "sysdlg/camera_rules.h"
 #include "sysdlg/channel_list.h"
@@ -60,7 +59,7 @@ void CameraPage::load() {
 void CameraPage::EditRow(int row) {
   if (row < 0 || row >= kCameraChannels) return;
   CCameraEditDlg editor(row, record_.rows[row], this);
-  if (tavix::gui::runModal(editor) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(editor) != QDialog::Accepted) return;
   const CameraChange change = ApplyCameraChoice(record_.rows[row], editor.choice());
   record_.liveModified |= change.live;
   record_.recordModified |= change.record;

@@ -4,12 +4,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/device_identity.h"
 #include "app/kernel_object.h"
-#include "app/peripheral_commands.h"
-#include "gui/modal_runner.h"
-#include "mainwnd/device_request_wait.h"
-#include "mainwnd/tavix_dlg.h"
 #include "net/device_model.h"
 #include "sysdlg/channel_list.h"
 #include "sysdlg/detection_edit_dlg.h"
@@ -63,21 +58,11 @@ void DetectionPage::load() {
   }
 }
 
-void DetectionPage::ShowChannel(int row) {
-  KernelObject& app = context_.app;
-  if (!app.C_ControlD.IsCurrentSlave() || RecorderChannelCount(app.str_ProductID.get()) == 0) return;
-  auto* mainWindow = dynamic_cast<CTavixDlg*>(app.lp_MainDialog.load());
-  if (!app.b_MultiChannel || !mainWindow || mainWindow->channelBar().current() == 0)
-    tavix::mainwnd::RunDeviceRequest([row] { SendPanelKey(0, static_cast<WORD>(row)); });
-  else
-    mainWindow->channelBar().SelectChannel(static_cast<BYTE>(row + 1));
-}
-
 void DetectionPage::EditRow(int row) {
   if (row < 0 || row >= kDetectionChannels) return;
-  ShowChannel(row);
+  context_.device.ShowChannel(row);
   CDetectionEditDlg editor(row, record_.rows[row], normallyOpen_, this);
-  if (tavix::gui::runModal(editor) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(editor) != QDialog::Accepted) return;
   const DetectionChange change = ApplyDetectionChoice(record_.rows[row], editor.choice());
   record_.liveModified |= change.live;
   record_.alarmModified |= change.alarm;

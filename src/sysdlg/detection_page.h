@@ -19,7 +19,6 @@ class DetectionPage : public ConfigPage {
 
  private:
   void EditRow(int row);
-  void ShowChannel(int row);
   void ShowRow(int row);
   void WriteRow(int row);
 

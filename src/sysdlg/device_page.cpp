@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/kernel_object.h"
-#include "gui/modal_runner.h"
 #include "sysdlg/channel_list.h"
 #include "sysdlg/device_edit_dlg.h"
 #include "sysdlg/device_rules.h"
@@ -55,7 +54,7 @@ void DevicePage::load() {
 void DevicePage::EditRow(int row) {
   if (row < 0 || row >= kBusChannels) return;
   CDeviceEditDlg editor(row, record_.channels[row], this);
-  if (tavix::gui::runModal(editor) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(editor) != QDialog::Accepted) return;
   if (ApplyBusDeviceChoice(record_.channels[row], editor.choice())) record_.modified = true;
   if (record_.modified) ShowRow(row);
 }
