@@ -142,3 +142,28 @@ TEST_F(DetectionChannelRequest, TheChannelKeyIsSentBeforeTheEditorOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+class DetectionStoredValues : public ::testing::Test, protected tavix::test::RecorderPagesFixture {};
+
+TEST_F(DetectionStoredValues, APolarityAboveTwoShowsOffAndIsKeptWhenTheUserLeavesIt) {
+  std::vector<unsigned char> alarm(24, 0);
+  alarm[2] = 1;
+  alarm[6] = 5;
+  alarm[8 + 1] = 5;
+  Devsim devsim({"--model", "K41R", "--section", sectionArg("ALARM", alarm)});
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Detection"));
+  auto* list = on<QTreeWidget>(PageNumber::Detection, 1413);
+  EXPECT_EQ(list->topLevelItem(1)->text(6), "OFF");
+  pick(list, 1);
+  answer([](QDialog& dialog) { type(dialog.findChild<QLineEdit*>("1418"), "4"); });
+  on<QPushButton>(PageNumber::Detection, 1068)->click();
+  button(8001)->click();
+  EXPECT_EQ(tavix::test::SetOptions(devsim), std::vector<std::string>{"DVRLIVE"});
+  EXPECT_EQ(app->cfg_ALARM[8 + 1], 5);
+  EXPECT_EQ(static_cast<BYTE>(Body(devsim, "DVRLIVE")[340 + 1]), 4);
+}
+
+}  // namespace
