@@ -12,6 +12,7 @@ inline constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 1
 inline constexpr std::uint32_t WM_CLOSE_REQUEST = tavix::platform::kWmUser + 12;      // the session's life ended
 inline constexpr std::uint32_t WM_LOGIN_FAILED = tavix::platform::kWmUser + 15;       // wParam: failure code
 inline constexpr std::uint32_t WM_LOGIN_ANIMATE = tavix::platform::kWmUser + 16;      // one animation step
+inline constexpr std::uint32_t WM_SERVERLOG_DONE = tavix::platform::kWmUser + 17;     // wParam: result, lParam: generation
 inline constexpr std::uint32_t WM_REFRESH_INDICATOR = tavix::platform::kWmUser + 19;  // repaint the alarm mark
 inline constexpr std::uint32_t WM_SHOW_BACKUP_PAGE = tavix::platform::kWmUser + 21;   // to the system dialog
 inline constexpr std::uint32_t WM_RELOGIN_STATUS = tavix::platform::kWmUser + 27;     // lParam: re-login status
