@@ -233,7 +233,7 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string&) { o.log.partialRecord = true; return true; }},
       {"--log-long-names", "", "server-log user names fill all 16 bytes, unterminated",
        [](Options& o, const std::string&) { o.log.longNames = true; return true; }},
-      {"--log-hold-page", "N", "server-log page request N (0 = LAST) is held, never answered",
+      {"--log-hold-page", "N", "server-log page requests from N on (0 = the first LAST) are held, never answered",
        [](Options& o, const std::string& v) { return setInt(o.log.holdPage, v, 0, 100000); }},
       {"--log-events", "ID,ID,...", "event ids the server-log records cycle through",
        [](Options& o, const std::string& v) {

@@ -24,7 +24,7 @@ std::string ServerLog::countReply() {
 
 std::string ServerLog::page(bool first, bool& hold) {
   std::lock_guard guard(lock_);
-  hold = pageRequests_++ == options_.holdPage;
+  hold = options_.holdPage >= 0 && pageRequests_++ >= options_.holdPage;
   if (first)
     cursor_ = 0;
   else

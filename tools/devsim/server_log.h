@@ -13,7 +13,7 @@ struct LogOptions {
   int pageSize = 30;
   bool partialRecord = false;  // each page ends with half a record more
   bool longNames = false;      // user names fill all 16 bytes, unterminated
-  int holdPage = -1;           // this page request (0 = the "LAST" one) is held, never answered
+  int holdPage = -1;           // page requests from this one on (0 = the first "LAST") are held, never answered
   std::vector<std::uint32_t> events{0x1, 0x10, 0x4, 0x100, 0xFFFF, 0x20, 0x4000, 0x40000};  // cycled
 };
 
