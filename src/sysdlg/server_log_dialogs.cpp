@@ -44,7 +44,8 @@ ServerLogListView::ServerLogListView(const LogDialogKind& kind, std::vector<tavi
   QStringList headers{"NO.", StringText(8570), StringText(8571)};
   if (kind.channelColumn) headers << StringText(8572);
   list_->setHeaderLabels(headers);
-  const int widths[] = {40, 210, 150, 40};
+  // EVENT is wide enough for a login with a whole 16-character user name.
+  const int widths[] = {40, 290, 150, 40};
   for (int c = 0; c < headers.size(); ++c) {
     list_->setColumnWidth(c, widths[c]);
     list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
@@ -90,7 +91,7 @@ void ServerLogListView::FillEventList() {
 
 CDvrServerLogDlg::CDvrServerLogDlg(std::vector<tavix::net::ServerLogRecord> records, QWidget* parent)
     : ServerLogListView(kDvrKind, std::move(records), parent) {
-  resize(520, 400);
+  resize(600, 400);
   auto* ok = Named(new QPushButton("OK"), 1);
   ok->setDefault(true);
   buttonRow()->addWidget(ok);
@@ -99,7 +100,7 @@ CDvrServerLogDlg::CDvrServerLogDlg(std::vector<tavix::net::ServerLogRecord> reco
 
 CServerLogDlg::CServerLogDlg(std::vector<tavix::net::ServerLogRecord> records, SheetDevice& device, QWidget* parent)
     : ServerLogListView(kServerKind, std::move(records), parent), device_(device) {
-  resize(520, 400);
+  resize(560, 400);
   auto* clear = Named(new QPushButton("CLEAR SERVER LOG"), 1068);
   auto* exit = Named(new QPushButton("EXIT"), 1069);
   buttonRow()->insertWidget(0, clear);
