@@ -216,6 +216,18 @@ TEST_F(GeneralPage, CancelOnAHeldPageEndsTheWorkerAndALateMessageOpensNothing) {
   EXPECT_FALSE(tavix::sysdlg::CurrentProgressStatus() && tavix::sysdlg::CurrentProgressStatus()->shown());
 }
 
+TEST_F(GeneralPage, ClosingTheSheetDuringADownloadEndsTheWorker) {
+  Devsim devsim({"--log-count", "60", "--log-hold-page", "0"});
+  ASSERT_TRUE(openGeneral(devsim));
+  recordDialogs();
+  logButton()->click();
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return states(devsim).size() == 2; }));
+  sheet.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(runner_->dialogs().empty());
+}
+
 TEST_F(GeneralPage, ClearServerLogAsksAndClosesOnlyOnSuccess) {
   Devsim devsim({"--model", "K47R", "--log-count", "3"});
   ASSERT_TRUE(openGeneral(devsim));
