@@ -31,6 +31,9 @@ bool takeBusLock(KernelObject& app) { return waitOne(app.h_KernelMessageLockSema
 enum class After { Continue, EndThread };
 
 After onStreamLost(KernelObject& app) {
+  // Nothing is received any more; the user is told at once, not after the teardown.
+  app.f_StreamReceiving = 0;
+  if (MainWindowPort* window = app.lp_MainDialog) window->ShowStreamLost();
   // A manual recording goes on: the re-login resumes it.
   app.C_AlarmRecord.ExitRecord();
   app.C_SchRecord.StopRecord();
@@ -118,6 +121,20 @@ bool PostKernelRequest(DWORD code, std::uintptr_t param1, std::uintptr_t param2)
   app.dw_KernelMessage = code;
   app.dw_KernelMessageParam1 = param1;
   app.dw_KernelMessageParam2 = param2;
+  releaseSemaphore(app.h_KernelMessageSemaphore, 1);
+  return true;
+}
+
+bool PostPlayerRequest(std::string path) {
+  // Written only while holding the bus's lock, which the kernel thread gives back once it
+  // has served the request, so no later request replaces the text while it is read.
+  static std::string pending;
+  KernelObject& app = *g_lpApp;
+  if (!takeBusLock(app)) return false;
+  pending = std::move(path);
+  app.dw_KernelMessage = Execute_Player_Message;
+  app.dw_KernelMessageParam1 = reinterpret_cast<std::uintptr_t>(pending.c_str());
+  app.dw_KernelMessageParam2 = 0;
   releaseSemaphore(app.h_KernelMessageSemaphore, 1);
   return true;
 }

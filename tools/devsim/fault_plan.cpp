@@ -25,6 +25,7 @@ constexpr ModeName kModeNames[] = {
     {"cut-frame", FaultMode::CutFrame},  {"garbage", FaultMode::Garbage},
     {"hostile-length", FaultMode::HostileLength}, {"flood", FaultMode::Flood},
     {"hostile-trickle", FaultMode::HostileTrickle},
+    {"stall-in-frame", FaultMode::StallInFrame}, {"undecodable", FaultMode::Undecodable},
 };
 
 constexpr std::string_view kStatusPrefix = "status-";
@@ -139,6 +140,7 @@ void FaultPlan::reloadControl() {
   controlText_ = text;
   controlRules_.clear();
   controlEvents_ = baseEvents_;
+  backupScript_.clear();
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -146,6 +148,8 @@ void FaultPlan::reloadControl() {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("set ", 0) == 0) {
       applySetLine(controlEvents_, line.substr(4));
+    } else if (line.rfind("backup ", 0) == 0) {
+      backupScript_ = line.substr(7);
     } else if (auto rule = parseFaultRule(line)) {
       controlRules_.push_back(*rule);
     } else {
@@ -165,6 +169,12 @@ Fault FaultPlan::take(const std::string& path) {
     }
   }
   return {};
+}
+
+std::string FaultPlan::backupScript() {
+  std::lock_guard lock(mutex_);
+  reloadControl();
+  return backupScript_;
 }
 
 StreamEvents FaultPlan::events() {

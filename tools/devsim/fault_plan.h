@@ -25,6 +25,8 @@ enum class FaultMode {
   HostileLength,  // stream: frame N claims a length far beyond its bytes
   Flood,          // stream: from frame N on, only garbage without an end-of-picture marker
   HostileTrickle, // stream: frame N claims a hostile length, then garbage trickles
+  StallInFrame,   // stream: frame N's header and half its picture, then hold the connection
+  Undecodable,    // stream: from frame N on, whole frames whose pictures cannot be decoded
 };
 
 struct Fault {
@@ -55,6 +57,9 @@ class FaultPlan {
   // The stream events with the control file's "set" lines applied.
   StreamEvents events();
 
+  // The steps of the control file's last "backup ..." line; empty without one.
+  std::string backupScript();
+
  private:
   void reloadControl();
 
@@ -66,6 +71,7 @@ class FaultPlan {
   std::vector<FaultRule> controlRules_;
   StreamEvents baseEvents_;
   StreamEvents controlEvents_;
+  std::string backupScript_;
 };
 
 }  // namespace tavix::devsim

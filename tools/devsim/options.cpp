@@ -262,6 +262,24 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return addUpgradeFault(o.upgrade, v); }},
       {"--firmware-sample", "DIR", "write sample firmware for the model (component files and an image) into DIR",
        [](Options& o, const std::string& v) { o.upgrade.sampleFolder = v; return !v.empty(); }},
+      {"--disks", "N,N,...", "recorder disk numbers present, 0-255 (default 0)",
+       [](Options& o, const std::string& v) { return setDiskList(o.recorder, v); }},
+      {"--hdd-flag", "BYTE", "byte 32 of the disk-list reply (default 0)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.hddFlag, v, 0, 255); }},
+      {"--hdd-reply-bytes", "N", "bytes of the disk-list reply sent, below 33 for a short reply (default 33)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.hddReplyBytes, v, 0, 33); }},
+      {"--recordings", "N", "recordings on each disk (default 44)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.recordings, v, 0, 65535); }},
+      {"--search-page", "N", "records per search-list page (default 20)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.searchPageSize, v, 0, 4000); }},
+      {"--search-overclaim", "N", "search pages claim N records more than they hold (default 0)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.searchOverclaim, v, 0, 4000); }},
+      {"--long-keys-first", "", "date and record replies list their longer keys first",
+       [](Options& o, const std::string&) { o.recorder.longKeysFirst = true; return true; }},
+      {"--support-mode", "BITS", "record picture sizes offered: 1 frame, 2 field, 4 CIF (default 7)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.supportMode, v, 0, 255); }},
+      {"--support-ips-share", "N", "SUPPORTIPSSHARE of the record settings (default 3)",
+       [](Options& o, const std::string& v) { return setInt(o.recorder.supportIpsShare, v, 0, 255); }},
       {"--help", "", "show this text", [](Options&, const std::string&) { return true; }},
   };
   return table;
@@ -295,8 +313,9 @@ std::string helpText() {
     out << ' ' << spec.help << '\n';
   }
   out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot, no-session;\n"
-      << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N, flood@N, hostile-trickle@N\n"
-      << "(N: frame number, default 1; flood and hostile-trickle go on until the client leaves).\n"
+      << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N, flood@N, hostile-trickle@N,\n"
+      << "  stall-in-frame@N, undecodable@N\n"
+      << "(N: frame number, default 1; flood, hostile-trickle and undecodable go on until the client leaves).\n"
       << "Control file lines: fault rules as for --fault, and \"set KEY=VALUE\" with KEY alarm, motion,\n"
       << "video-loss, retr-state, camera-state (a number, or \"none\"), no-picture-every, backup-notice (0|1).\n";
   return out.str();

@@ -9,6 +9,7 @@
 #include "discovery_options.h"
 #include "model_table.h"
 #include "server_log.h"
+#include "recorder_options.h"
 #include "upgrade_options.h"
 
 namespace tavix::devsim {
@@ -97,6 +98,7 @@ struct Options {
   DiscoveryOptions discovery;
   UpgradeOptions upgrade;
   LogOptions log;
+  RecorderOptions recorder;
 };
 
 // Parses the command line; on failure returns nothing and says why in `error`. `help`
