@@ -130,6 +130,9 @@ constexpr StringEntry kStrings[] = {
     // Ours: Copy Program refuses to copy the program into itself, and says what failed.
     {4125, "The copy can't be made in the program folder or inside it.Choose another folder."},
     {4126, "Copy program is failed.The settings of the copy are not changed.These files could not be copied:"},
+    {4127, "The copy is made.These files are not in the program folder and were not copied:"},
+    // Ours: an address typed in the search dialog that the device could not be sent as typed.
+    {4128, "The address is not valid.Type four numbers from 0 to 255 separated by dots in:"},
     // Ours: the Peripheral page refuses a bus ID the device cannot hold.
     {4130, "Enter an ID from 0 to 255."},
     {8000, "EXIT"},
