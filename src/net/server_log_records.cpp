@@ -9,7 +9,8 @@ namespace tavix::net {
 
 std::uint32_t ReadLogCount(std::string_view reply) {
   const auto item = FindReplyItem(reply, "COUNT");
-  if (!item) return 0;
+  // A count without its closing ";" may be cut short: it reads as none.
+  if (!item || item->end >= reply.size() || reply[item->end] != ';') return 0;
   return static_cast<std::uint32_t>(ReplyItemNumber(*item));
 }
 
