@@ -154,6 +154,8 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   // Panel keys and switches.
   void connectPanelKeys();
   void OnPanelKey(std::size_t index);
+  // Key 8319: the recorder's disks, then "Playback Search" modally.
+  void OnSearchDvrVideo();
   void OnTurboButton();
   void OnActionPresetButton();
   void OnRetrButton();
