@@ -66,6 +66,7 @@ constexpr StringEntry kStrings[] = {
     {4081, "Username or password is not correct"},
     {4084, "Web Server don't support this command!"},
     {4085, "You should connect the video server first"},
+    {4086, "You should select a account before press delete button"},
     {4093, "It couldn't find this device command protocol"},
     {4094, "Open device control file is failed"},
     {4095, "PTZ number is not valid."},
