@@ -59,7 +59,7 @@
 #include "stream/kernel_request.h"
 #include "stream/stream_buffers.h"
 #include "stream/stream_hooks.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 
 using tavix::app::InstallFrameHeaderHooks;
 using tavix::app::VideoFrameDrawing;

@@ -11,6 +11,8 @@
 #include "gui/program_icon.h"
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
+#include "mainwnd/system_dialog_maker.h"
+#include "sysdlg/system_dialog.h"
 
 using tavix::app::LoginDialogRunner;
 using tavix::app::MainWindowRunner;
@@ -41,6 +43,7 @@ void installQtServices() {
   tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
   tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
   tavix::gui::installRuntimeMessageBoxes();
+  tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
 }
 
 }  // namespace

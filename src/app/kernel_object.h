@@ -15,14 +15,14 @@
 #include "ptz/ptz_slave_list.h"
 #include "settings/debug_trace.h"
 #include "settings/ini_settings.h"
-#include "stream/alarm_record.h"
+#include "app/alarm_record.h"
 #include "stream/alarm_sound.h"
 #include "stream/frame_ring.h"
 #include "stream/multimedia_timer.h"
 #include "stream/rtp_header.h"
 #include "stream/sch_record.h"
 #include "stream/socket_frame_info.h"
-#include "stream/user_record.h"
+#include "app/user_record.h"
 
 namespace tavix::app {
 class MainWindowPort;

@@ -4,7 +4,7 @@
 #include "app/session_lifetime_thread.h"
 #include "app/worker_threads.h"
 #include "platform/thread.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 
 using tavix::CloseHandleMember;
 using tavix::CopyHandleMember;

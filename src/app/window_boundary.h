@@ -10,11 +10,13 @@
 
 namespace tavix::app {
 
-// The open system dialog as the runtime keeps it (lp_SystemDialog); the main window
-// deletes it through this port when it closes it.
+// The system dialog as the runtime keeps it (lp_SystemDialog); the main window lets it go
+// through this port when the user closes it, the session ends or the window ends.
 class SystemDialogPort {
  public:
   virtual ~SystemDialogPort() = default;
+  // Deletes the dialog now, or when a device request it is waiting for returns.
+  virtual void Release() = 0;
 };
 
 }  // namespace tavix::app

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "net/login_worker.h"
+#include "app/login_worker.h"
 
 class QLabel;
 class QTimer;

@@ -18,6 +18,7 @@
 #include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
+#include "mainwnd/system_dialog_maker.h"
 #include "platform/sync.h"
 #include "platform/window_message_ids.h"
 #include "ptz/user_level_table.h"
@@ -102,6 +103,7 @@ CTavixDlg::CTavixDlg(KernelObject& app)
 }
 
 CTavixDlg::~CTavixDlg() {
+  tavix::mainwnd::ReleaseSystemDialog(app_);
   calls_.close();
   registration_.release();
   if (app_.lp_MainDialog == this) app_.lp_MainDialog = nullptr;
@@ -272,6 +274,8 @@ void CTavixDlg::OnCameraToolButtonDown() {
 BOOL CTavixDlg::DestroyWindow() {
   if (destroyed_) return 1;
   destroyed_ = true;
+  tavix::mainwnd::ReleaseSystemDialog(app_);
+  app_.f_SystemDialogOpen.exchange(0);
   RunMainWindowClosePath();
   // The stream threads have ended: nothing calls into the window any more.
   calls_.close();

@@ -10,6 +10,7 @@
 #include "gui/vtx_button.h"
 #include "mainwnd/device_config_load.h"
 #include "mainwnd/device_request_wait.h"
+#include "mainwnd/system_dialog_maker.h"
 #include "mainwnd/color_adjust_dialog.h"
 #include "mainwnd/color_values.h"
 #include "mainwnd/split_string_text.h"
@@ -20,7 +21,7 @@
 #include "gui/modal_runner.h"
 #include "net/cgi_query.h"
 #include "platform/sync.h"
-#include "stream/alarm_sound.h"
+#include "app/alarm_sound_thread.h"
 #include "stream/stream_messages.h"
 
 using tavix::app::DisconnectSession;
@@ -138,6 +139,8 @@ void CTavixDlg::connectToolButtons() {
 
 void CTavixDlg::OnLogin() {
   if (app_.f_SessionActive) {
+    tavix::mainwnd::ReleaseSystemDialog(app_);
+    app_.f_SystemDialogOpen.exchange(0);
     panelButtons_.SetStateByFlag(1, 1);
     SetStatusText(kDisconnectText);
     EndReLoginThread(kReloginEndMs);
@@ -186,7 +189,11 @@ void CTavixDlg::OnRecordButton() {
 }
 
 void CTavixDlg::OnSetupButton() {
-  if (app_.f_SystemDialogOpen.exchange(0)) return;
+  if (app_.f_SystemDialogOpen.exchange(0)) {
+    tavix::mainwnd::ReleaseSystemDialog(app_);
+    return;
+  }
+  tavix::mainwnd::ReleaseSystemDialog(app_);
   if (!app_.f_StreamAlive) {
     tavix::gui::showMessageBoxId(this, kNoStreamText);
     return;
@@ -197,8 +204,12 @@ void CTavixDlg::OnSetupButton() {
     tavix::gui::showMessageBoxId(this, kConfigFailedText);
     return;
   }
-  // The system dialog is not part of this program yet.
-  tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+  app_.lp_SystemDialog = tavix::mainwnd::MakeSystemDialog(app_, this);
+  if (!app_.lp_SystemDialog) {
+    tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+    return;
+  }
+  app_.f_SystemDialogOpen.exchange(1);
 }
 
 void CTavixDlg::OnAlarmAudio(std::uintptr_t, std::intptr_t lParam) {

@@ -7,13 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/kernel_object.h"
-#include "app/worker_threads.h"
 #include "platform/folders.h"
 #include "platform/thread.h"
 
-using tavix::CopyHandleMember;
-using tavix::stream::PlayWave;
 using tavix::stream::WAVE_BUFFER_COUNT;
 using tavix::stream::WAVE_BUFFER_SIZE;
 using tavix::stream::WaveBlock;
@@ -161,9 +157,3 @@ DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent) {
 }
 
 }  // namespace tavix::stream
-
-// The stop event is taken once: the kernel-request thread replaces the member for the
-// next sound right after it has set the one this player waits on.
-DWORD PlayAudioWavThread() {
-  return PlayWave(g_lpApp->C_AlarmSound.CurrentBlock(), CopyHandleMember(g_lpApp->h_StopAlarmAudioEvent));
-}

@@ -53,13 +53,10 @@ class CAlarmSound {
   std::shared_ptr<tavix::stream::WaveBlock> m_lpWaveBlock;
 };
 
-// The player thread's body: plays the loaded sound through the default sound device
-// until the h_StopAlarmAudioEvent it found at its start is set; 0 after a stop, -1 when the device cannot play it.
-DWORD PlayAudioWavThread();
-
 namespace tavix::stream {
 
-// The same on a given sound and stop event.
+// Plays the sound through the default sound device until `stopEvent` is set; 0 after a
+// stop, -1 when the device cannot play it.
 DWORD PlayWave(const std::shared_ptr<WaveBlock>& block, HANDLE stopEvent);
 
 }  // namespace tavix::stream

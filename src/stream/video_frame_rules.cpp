@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "stream/stream_buffers.h"
+
 namespace tavix::stream {
 
 namespace {
@@ -13,6 +15,12 @@ constexpr std::int32_t kStatisticsPeriodMs = 2000;
 }  // namespace
 
 bool DoublesLines(WORD width, bool p20tModel) { return width >= kDoublingWidth && !p20tModel; }
+
+bool PictureFitsPainter(WORD width, WORD height, bool p20tModel) {
+  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+  if (size > IMAGE_BUFFER_SIZE) return false;
+  return !DoublesLines(width, p20tModel) || 2 * size <= DRAW_BUFFER_SIZE;
+}
 
 std::string AlarmChannelText(WORD alarmWord) {
   if (alarmWord == 0) return {};

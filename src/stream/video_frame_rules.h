@@ -11,6 +11,10 @@ namespace tavix::stream {
 // Wide pictures are field pictures whose lines are doubled, except those of P20T devices.
 bool DoublesLines(WORD width, bool p20tModel);
 
+// Whether a decoded picture of this size can be drawn: it fits a picture slot, and a
+// picture whose lines are doubled fits the painter's work buffer doubled.
+bool PictureFitsPainter(WORD width, WORD height, bool p20tModel);
+
 // The lowest alarmed channel (bit 0 is channel 1) as "%d"; empty when no bit is set.
 std::string AlarmChannelText(WORD alarmWord);
 

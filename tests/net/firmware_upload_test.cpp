@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/session_globals.h"
-#include "net/login_worker.h"
+#include "app/login_worker.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/message_box.h"
-#include "stream/recorder_fixture.h"
+#include "app/recorder_fixture.h"
 
 using tavix::stream::SCH_KIND_CHANGE;
 using tavix::stream::SCH_KIND_START;

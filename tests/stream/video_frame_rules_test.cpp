@@ -8,11 +8,26 @@ using tavix::stream::AlarmChannelText;
 using tavix::stream::CameraInfoText;
 using tavix::stream::DataRateText;
 using tavix::stream::FrameRateText;
+using tavix::stream::PictureFitsPainter;
 using tavix::stream::SampleStream;
 using tavix::stream::StatisticsDue;
 using tavix::stream::StreamSample;
 
 namespace {
+
+TEST(VideoFrameRules, WidePicturesMustFitTheWorkBufferDoubled) {
+  struct Case {
+    bool p20t;
+    WORD width, height;
+    bool fits;
+  };
+  constexpr Case cases[] = {
+      {false, 704, 288, true}, {false, 704, 576, false}, {false, 1024, 512, false}, {true, 1024, 512, true},
+      {true, 1024, 513, false}, {false, 639, 800, true}, {false, 640, 409, true},  {false, 640, 410, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PictureFitsPainter(c.width, c.height, c.p20t), c.fits) << c.p20t << " " << c.width << "x" << c.height;
+}
 
 TEST(VideoFrameRules, AlarmTextNamesTheLowestAlarmedChannel) {
   struct Case {

@@ -4,7 +4,7 @@
 
 #include "app/record_status.h"
 #include "stream/lmr_reader.h"
-#include "stream/recorder_fixture.h"
+#include "app/recorder_fixture.h"
 
 using tavix::stream::RECORD_KIND_MANUAL;
 

@@ -4,7 +4,7 @@
 #include "app/kernel_request_bus.h"
 #include "platform/clock.h"
 #include "stream/jpeg_decoder.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 
 using tavix::app::PostKernelRequest;
 

@@ -1,4 +1,4 @@
-#include "stream/alarm_record.h"
+#include "app/alarm_record.h"
 
 #include <algorithm>
 #include <atomic>

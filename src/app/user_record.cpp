@@ -1,4 +1,4 @@
-#include "stream/user_record.h"
+#include "app/user_record.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "stream/stream_buffers.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 
 namespace tavix::stream::test {
 

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "stream/multimedia_timer.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 #include "stream_session_fixture.h"
 
 namespace tavix::stream::test {
@@ -157,24 +157,6 @@ TEST_F(ComposeShowTest, NoPictureFrameIsABlackPictureOfTheStandardsSize) {
 TEST_F(ComposeShowTest, EndEventsEndBothThreads) {
   session.EndSession();
   EXPECT_TRUE(session.drawn().empty());
-}
-
-TEST(PictureFitsPainter, WidePicturesMustFitDoubled) {
-  struct Case {
-    const char* model;
-    WORD width, height;
-    bool fits;
-  };
-  constexpr Case cases[] = {
-      {"K47R", 704, 288, true},   {"K47R", 704, 576, false},  {"K41R", 1024, 512, false},
-      {"P20T", 1024, 512, true},  {"P20T", 1024, 513, false}, {"K41R", 639, 800, true},
-      {"K41R", 640, 409, true},   {"K41R", 640, 410, false},
-  };
-  StreamStateFixture fixture;
-  for (const auto& c : cases) {
-    fixture.app().str_ProductID = c.model;
-    EXPECT_EQ(PictureFitsPainter(c.width, c.height), c.fits) << c.model << " " << c.width << "x" << c.height;
-  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
 #include "stream/stream_messages.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 #include "stream_session_fixture.h"
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
@@ -20,6 +20,7 @@
 namespace tavix::stream::test {
 namespace {
 
+using tavix::app::STREAM_ERR_NO_FRAME;
 using tavix::testsupport::Devsim;
 
 constexpr DWORD kUntouchedError = 0xABCD;

@@ -8,12 +8,12 @@ constexpr DWORD STREAM_ERR_CONNECT = 0x1002;     // the video connection failed
 constexpr DWORD STREAM_ERR_END = 0x1003;         // the session ended while a buffer was awaited
 constexpr DWORD STREAM_ERR_TIMEOUT = 0x1004;     // no free socket buffer within 10 s
 
-namespace tavix::stream {
+namespace tavix::app {
 
 // Bytes arrived but no frame within the receive time-out.
 constexpr DWORD STREAM_ERR_NO_FRAME = 0x1005;
 
-}  // namespace tavix::stream
+}  // namespace tavix::app
 
 // The live stream's session threads. Each takes one pointer-sized parameter that it
 // ignores and returns 0 when it ends.
@@ -28,11 +28,3 @@ DWORD Jpeg_Compose_Image_Data_Thread(void* parameter);
 
 // Hands each decoded picture to the kernel-request thread for drawing (request 2).
 DWORD Jpeg_Show_Image_Data_Thread(void* parameter);
-
-namespace tavix::stream {
-
-// Whether a decoded picture of this size can be drawn: a picture at least 640 wide is
-// doubled in height into the painter's work buffer (except on the P20T).
-bool PictureFitsPainter(WORD width, WORD height);
-
-}  // namespace tavix::stream

@@ -1,4 +1,4 @@
-#include "stream/recorder_fixture.h"
+#include "app/recorder_fixture.h"
 
 #include <stdlib.h>
 

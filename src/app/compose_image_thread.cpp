@@ -7,7 +7,8 @@
 #include "app/main_window_port.h"
 #include "stream/jpeg_decoder.h"
 #include "stream/stream_hooks.h"
-#include "stream/stream_threads.h"
+#include "stream/video_frame_rules.h"
+#include "app/stream_threads.h"
 
 using tavix::app::MainWindowPort;
 using tavix::stream::PictureFitsPainter;
@@ -20,22 +21,10 @@ constexpr WORD kNoPictureNarrowWidth = 320;
 constexpr WORD kNoPictureWideWidth = 640;
 constexpr WORD kNoPictureNtscHeight = 228;
 constexpr WORD kNoPicturePalHeight = 276;
-constexpr WORD kDoubledFromWidth = 640;
 
 DWORD Distance(DWORD a, DWORD b) { return a > b ? a - b : b - a; }
 
 }  // namespace
-
-namespace tavix::stream {
-
-bool PictureFitsPainter(WORD width, WORD height) {
-  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
-  if (size > IMAGE_BUFFER_SIZE) return false;
-  const bool doubled = width >= kDoubledFromWidth && !IsP20TModel();
-  return !doubled || 2 * size <= DRAW_BUFFER_SIZE;
-}
-
-}  // namespace tavix::stream
 
 DWORD Jpeg_Compose_Image_Data_Thread(void*) {
   using namespace tavix::platform;
@@ -71,7 +60,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(void*) {
       decoded = DecodeJpegToDib(app.lp_ComposeBuffer, length, picture, IMAGE_BUFFER_SIZE, &app.w_ImageWidth,
                                 &app.w_ImageHeight) == 1;
       // A picture the painter could not double in its work buffer is not shown.
-      decoded = decoded && PictureFitsPainter(app.w_ImageWidth, app.w_ImageHeight);
+      decoded = decoded && PictureFitsPainter(app.w_ImageWidth, app.w_ImageHeight, IsP20TModel());
     } else {
       app.f_NoPicture.exchange(1);
       app.w_ImageWidth = sizeFlag ? kNoPictureNarrowWidth : kNoPictureWideWidth;

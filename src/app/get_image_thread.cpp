@@ -12,14 +12,14 @@
 #include "settings/trace_log.h"
 #include "stream/frame_assembler.h"
 #include "stream/frame_deadline.h"
-#include "stream/stream_threads.h"
+#include "app/stream_threads.h"
 #include "stream/video_request.h"
 
 using tavix::app::PostKernelRequest;
 using tavix::stream::BuildVideoRequest;
 using tavix::stream::FrameAssembler;
 using tavix::stream::FrameDeadline;
-using tavix::stream::STREAM_ERR_NO_FRAME;
+using tavix::app::STREAM_ERR_NO_FRAME;
 
 namespace {
 

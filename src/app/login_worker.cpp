@@ -1,4 +1,4 @@
-#include "net/login_worker.h"
+#include "app/login_worker.h"
 
 #include <algorithm>
 

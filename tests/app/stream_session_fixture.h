@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "stream_test_support.h"
+#include "stream/stream_test_support.h"
 
 namespace tavix::stream::test {
 

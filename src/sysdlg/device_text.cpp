@@ -1,0 +1,40 @@
+#include "sysdlg/device_text.h"
+
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <QValidator>
+
+namespace tavix::sysdlg {
+namespace {
+
+class ByteLimit : public QValidator {
+ public:
+  ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+  State validate(QString& input, int&) const override {
+    return input.toUtf8().size() <= maxBytes_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int maxBytes_;
+};
+
+}  // namespace
+
+QString ShowDeviceText(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string DeviceTextBytes(const QString& shown, std::string_view original) {
+  if (shown == ShowDeviceText(original)) return std::string(original);
+  return shown.toUtf8().toStdString();
+}
+
+void LimitDeviceText(QLineEdit& edit, int maxBytes) {
+  edit.setMaxLength(maxBytes);
+  edit.setValidator(new ByteLimit(maxBytes, &edit));
+}
+
+}  // namespace tavix::sysdlg

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QLineEdit;
+
+namespace tavix::sysdlg {
+
+// A device text's bytes as shown: UTF-8 when they are valid UTF-8, else one character per byte.
+QString ShowDeviceText(std::string_view bytes);
+
+// The bytes to store for a shown text: the original bytes when the text is still what they show,
+// else the text in UTF-8.
+std::string DeviceTextBytes(const QString& shown, std::string_view original);
+
+// Lets the edit take only texts whose stored form fits `maxBytes`.
+void LimitDeviceText(QLineEdit& edit, int maxBytes);
+
+}  // namespace tavix::sysdlg

@@ -1,0 +1,358 @@
+#include "sysdlg/system_dialog.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/main_window_port.h"
+#include "net/cgi_command_table.h"
+#include "res/string_table.h"
+#include "sysdlg/ddns_record.h"
+#include "sysdlg/device_link.h"
+#include "sysdlg/family_pages.h"
+#include "sysdlg/network_record.h"
+#include "sysdlg/page_frame.h"
+#include "sysdlg/page_rows.h"
+#include "sysdlg/pending_backup_request.h"
+#include "sysdlg/peripheral_rebuild.h"
+#include "sysdlg/sheet_window.h"
+#include "sysdlg/sntp_record.h"
+
+namespace ts = tavix::sections;
+
+namespace tavix::sysdlg {
+namespace {
+
+constexpr unsigned kPppoeNeedsDdnsText = 4101;
+constexpr unsigned kRebootFailedText = 4064;
+constexpr std::uint32_t kNetworkSettleMs = 3000;
+constexpr int kPtzControlKey = 8312;
+
+std::size_t Slot(PageNumber number) { return static_cast<std::size_t>(number); }
+
+float DisplayScale(const KernelObject& app) { return app.fl_DisplayScale > 0.0f ? app.fl_DisplayScale : 1.0f; }
+
+}  // namespace
+
+MySystemDialog::MySystemDialog(KernelObject& app, QWidget* mainWindow, std::unique_ptr<SheetDevice> device)
+    : app_(app),
+      sections_(app),
+      snapshot_(LoadPagesFromConfig(sections_, app)),
+      device_(device ? std::move(device)
+                     : std::make_unique<DeviceLink>(sections_, [this]() -> QWidget* { return window_; })),
+      context_{app_, sections_, snapshot_, *device_, *this},
+      calls_(std::make_shared<tavix::gui::GuiCallQueue>()) {
+  g_PendingBackupRequest = {};
+  pages_ = SheetPagesOf(app_.str_ProductID.get(), app_.C_ControlD.HasSpecialTypeSlave() != 0);
+  for (int i = 0; i < kPageCount; ++i) {
+    const PageParts& parts = PartsOf(static_cast<PageNumber>(i));
+    records_[static_cast<std::size_t>(i)] =
+        parts.makeRecord ? parts.makeRecord(app_) : std::make_unique<PageRecord>();
+  }
+  OnInitDialog(mainWindow);
+}
+
+MySystemDialog::~MySystemDialog() {
+  calls_->close();
+  if (window_) {
+    window_->detach();
+    window_->hide();
+    window_->deleteLater();
+    app_.f_SystemDialogOpen.exchange(0);
+  }
+  ClearCurrentProgressStatus(progress_.get());
+}
+
+void MySystemDialog::OnInitDialog(QWidget* mainWindow) {
+  const float scale = DisplayScale(app_);
+  const SheetRects rects = ComputeSheetRects(BasePageArea(scale), BaseSheetSize(scale), scale);
+  const ts::Family family = sections_.device().family;
+  const bool apply = family != ts::kFamilyOther;
+  const bool reboot = family == ts::kFamilyK47R || family == ts::kFamilyP20T;
+  window_ = new SheetWindow(*this, mainWindow, rects, BannerTextOf(app_.str_ProductID.get()), apply, reboot);
+
+  std::vector<std::string_view> captions;
+  for (PageNumber page : pages_) captions.push_back(RowOf(page).caption);
+  nodes_ = FillPageTree(PageTableOf(app_.str_ProductID.get()), captions);
+  std::vector<QTreeWidgetItem*> items;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const PageTreeNode& node = nodes_[i];
+    auto* item = node.parent < 0 ? new QTreeWidgetItem(window_->tree())
+                                 : new QTreeWidgetItem(items[static_cast<std::size_t>(node.parent)]);
+    item->setText(0, QString::fromStdString(node.text));
+    item->setData(0, Qt::UserRole, static_cast<int>(i));
+    items.push_back(item);
+  }
+  QObject::connect(window_->tree(), &QTreeWidget::currentItemChanged, window_,
+                   [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                     if (inSelChanging_) return;
+                     inSelChanging_ = true;
+                     const int node = current ? current->data(0, Qt::UserRole).toInt() : -1;
+                     const int page = node >= 0 ? nodes_[static_cast<std::size_t>(node)].page : -1;
+                     // The page index is checked against the sheet's pages, not the tree's items.
+                     const bool moved = page >= 0 && page < static_cast<int>(pages_.size()) ? SetActivePage(page)
+                                                                                             : DeactivateCurrentPage();
+                     if (!moved && previous) window_->tree()->setCurrentItem(previous);
+                     window_->tree()->setFocus();
+                     inSelChanging_ = false;
+                     RefreshFrameCaption();
+                   });
+
+  if (!pages_.empty()) SetActivePage(0);
+
+  progress_ = std::make_shared<ProgressStatus>([calls = calls_, this](bool wholeSheet) {
+    calls->post([this, wholeSheet] {
+      if (!window_) return;
+      if (wholeSheet)
+        window_->update();
+      else
+        window_->update(window_->rects().progressBar.rect());
+    });
+  });
+  progress_->Start();
+  SetCurrentProgressStatus(progress_);
+
+  const QRect work = mainWindow && mainWindow->screen() ? mainWindow->screen()->availableGeometry()
+                                                        : QRect(0, 0, 1024, 768);
+  const QRect main = mainWindow ? mainWindow->frameGeometry() : QRect(work.topLeft(), QSize(0, 0));
+  const SheetPlacement place = PlaceSheet(main, window_->frameGeometry().size(), work);
+  if (mainWindow && place.mainWindowMoves) mainWindow->move(place.mainWindow);
+  window_->move(place.sheet);
+  window_->show();
+}
+
+QDialog* MySystemDialog::window() const { return window_; }
+
+ConfigPage* MySystemDialog::page(PageNumber number) const { return window_ ? widgets_[Slot(number)] : nullptr; }
+
+PageRecord* MySystemDialog::record(PageNumber number) const { return records_[Slot(number)].get(); }
+
+void MySystemDialog::Release() {
+  if (busy_ > 0) {
+    released_ = true;
+    return;
+  }
+  delete this;
+}
+
+template <typename Command>
+void MySystemDialog::RunCommand(Command command) {
+  ++busy_;
+  command();
+  --busy_;
+  if (busy_ > 0) return;
+  if (released_) {
+    delete this;
+    return;
+  }
+  if (endRequested_) EndSheet();
+}
+
+bool MySystemDialog::DeactivateCurrentPage() {
+  if (!window_ || active_ < 0) return true;
+  ConfigPage* shown = widgets_[Slot(pages_[static_cast<std::size_t>(active_)])];
+  if (!shown || !shown->isVisible()) return true;
+  if (const unsigned refusal = shown->leaveCheck()) {
+    device_->ShowMessage(refusal);
+    return false;
+  }
+  shown->hide();
+  return true;
+}
+
+bool MySystemDialog::SetActivePage(int index) {
+  if (!window_ || index < 0 || index >= static_cast<int>(pages_.size())) return false;
+  const PageNumber number = pages_[static_cast<std::size_t>(index)];
+  ConfigPage* target = widgets_[Slot(number)];
+  if (index != active_ || !target || !target->isVisible()) {
+    if (!DeactivateCurrentPage()) return false;
+    if (!target) {
+      const PageParts& parts = PartsOf(number);
+      if (parts.makePage) {
+        target = parts.makePage(*records_[Slot(number)], context_, window_);
+        target->setGeometry(window_->pageRect());
+        widgets_[Slot(number)] = target;
+        target->load();
+      }
+    }
+    active_ = index;
+    if (target) {
+      target->show();
+      target->activate();
+    }
+  }
+  if (!inSelChanging_) {
+    inSelChanging_ = true;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      if (nodes_[i].page == index) {
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(window_->tree()); *it; ++it)
+          if ((*it)->data(0, Qt::UserRole).toInt() == static_cast<int>(i)) item = *it;
+        if (item) {
+          if (item->parent()) item->parent()->setExpanded(true);
+          window_->tree()->setCurrentItem(item);
+        }
+      }
+    inSelChanging_ = false;
+    RefreshFrameCaption();
+  }
+  return true;
+}
+
+void MySystemDialog::RefreshFrameCaption() {
+  if (!window_) return;
+  QTreeWidgetItem* item = window_->tree()->currentItem();
+  if (!item) return;
+  const PageTreeNode& node = nodes_[static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt())];
+  const QString title = node.frameTitle.empty() ? item->text(0) : QString::fromStdString(node.frameTitle);
+  window_->frame()->SetMessageText({});
+  window_->frame()->SetCaptionText(title);
+}
+
+void MySystemDialog::StepTree(bool forward) {
+  if (!window_) return;
+  QTreeWidgetItem* item = window_->tree()->currentItem();
+  if (!item) return;
+  const int current = item->data(0, Qt::UserRole).toInt();
+  const int next = forward ? NextTreeItem(nodes_, current) : PreviousTreeItem(nodes_, current);
+  for (QTreeWidgetItemIterator it(window_->tree()); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toInt() == next) {
+      if ((*it)->parent()) (*it)->parent()->setExpanded(true);
+      window_->tree()->setCurrentItem(*it);
+      return;
+    }
+}
+
+bool MySystemDialog::ShowPage(PageNumber number) {
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i] == number) return SetActivePage(static_cast<int>(i));
+  return false;
+}
+
+void MySystemDialog::SetSheetButtonsEnabled(bool enabled) {
+  if (!window_) return;
+  for (int id : {8000, 8001, 8002})
+    if (QPushButton* button = window_->button(id)) button->setEnabled(enabled);
+}
+
+BOOL MySystemDialog::DisableSheetButtons() {
+  SetSheetButtonsEnabled(false);
+  return 1;
+}
+
+BOOL MySystemDialog::EnableSheetButtons() {
+  SetSheetButtonsEnabled(true);
+  return 1;
+}
+
+void MySystemDialog::EndSheet() {
+  if (!window_) return;
+  progress_->Close();
+  SheetWindow* window = window_;
+  window_ = nullptr;
+  window->detach();
+  window->hide();
+  window->deleteLater();
+  app_.f_SystemDialogOpen.exchange(0);
+}
+
+void MySystemDialog::OnWindowClosed() {
+  // A close while a request waits ends the window when the request returns.
+  if (busy_ > 0)
+    endRequested_ = true;
+  else
+    EndSheet();
+}
+
+void MySystemDialog::OnClickOK() { EndSheet(); }
+
+WalkPages MySystemDialog::walkPages() const {
+  WalkPages walk;
+  for (int i = 0; i < kPageCount; ++i) {
+    const auto number = static_cast<PageNumber>(i);
+    walk[Slot(number)] = {records_[Slot(number)].get(), page(number), PartsOf(number).store};
+  }
+  return walk;
+}
+
+void MySystemDialog::OnClickApply() {
+  RunCommand([this] {
+    if (!window_) return;
+    if (active_ >= 0) {
+      if (ConfigPage* shown = widgets_[Slot(pages_[static_cast<std::size_t>(active_)])];
+          shown && shown->isVisible()) {
+        if (const unsigned refusal = shown->leaveCheck()) {
+          device_->ShowMessage(refusal);
+          return;
+        }
+      }
+    }
+    for (PageNumber number : {PageNumber::Network, PageNumber::Ddns})
+      if (ConfigPage* shown = page(number)) shown->save();
+    const auto* network = page(PageNumber::Network) ? dynamic_cast<NetworkRecord*>(record(PageNumber::Network)) : nullptr;
+    const auto* ddns = page(PageNumber::Ddns) ? dynamic_cast<DdnsRecord*>(record(PageNumber::Ddns)) : nullptr;
+    if (!PppoeRuleAllows(network, ddns, sections_)) {
+      device_->ShowMessage(kPppoeNeedsDdnsText);
+      return;
+    }
+    marks_ = {};
+    StoreContext store{snapshot_, sections_, *device_, marks_, app_};
+    if (RunApplySlots(walkPages(), sections_.device().family, store)) device_->Pause(kNetworkSettleMs);
+    ApplyLocalSteps();
+    EndSheet();
+  });
+}
+
+void MySystemDialog::ApplyLocalSteps() {
+  for (const auto& record : records_) record->applyLocalSettings(app_);
+  for (const std::string& folder : {app_.CSettingINI.m_strRecordPath.get(), app_.CSettingINI.m_strSnapshotPath.get()}) {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directory(folder, ignored);
+  }
+  tavix::app::MainWindowPort* mainWindow = app_.lp_MainDialog;
+  if (marks_.peripheralChanged) {
+    RebuildFromPeripheralSection(app_.C_ControlD, sections_, app_.CSettingINI.m_bSelectedChannel);
+    if (mainWindow) mainWindow->ChangeItemPositionForDeviceModified();
+  }
+  if (marks_.deviceListChanged) {
+    if (RebuildFromBusDevices(app_.C_ControlD, sections_, IsMultiChannel() != 0) && mainWindow) {
+      mainWindow->SetPtzControlKeyImage(0);
+      if (auto* key = dynamic_cast<QWidget*>(mainWindow)) {
+        if (auto* button = key->findChild<QWidget*>(QString::number(kPtzControlKey))) {
+          const QString both = QString::fromUtf8(tavix::res::LoadStringText(kPtzControlKey));
+          button->setToolTip(both.section('$', 0, 0));
+        }
+      }
+    }
+    if (mainWindow) mainWindow->ChangeItemPositionForDeviceModified();
+  }
+}
+
+void MySystemDialog::OnClickReboot() {
+  RunCommand([this] {
+    if (!device_->SendRequest(tavix::net::kCgiReboot, SessionQuery(tavix::net::kCgiReboot)))
+      device_->ShowMessage(kRebootFailedText);
+  });
+}
+
+void MySystemDialog::OnDownloadNotify() { ShowPage(PageNumber::NetworkBackup); }
+
+tavix::app::SystemDialogPort* OpenSystemDialog(KernelObject& app, QWidget* mainWindow) {
+  return new MySystemDialog(app, mainWindow);
+}
+
+void MySystemDialog::OnSntpChanged() {
+  RunCommand([this] {
+    ConfigPage* shown = page(PageNumber::Sntp);
+    if (shown) shown->save();
+    const auto* sntp = shown ? dynamic_cast<SntpRecord*>(record(PageNumber::Sntp)) : nullptr;
+    SyncSntpSection(sntp, snapshot_, sections_, *device_);
+  });
+}
+
+}  // namespace tavix::sysdlg

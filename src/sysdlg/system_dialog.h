@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/window_boundary.h"
+#include "gui/gui_call_queue.h"
+#include "sysdlg/apply_walk.h"
+#include "sysdlg/config_snapshot.h"
+#include "sysdlg/page_contract.h"
+#include "sysdlg/page_tree_table.h"
+#include "sysdlg/progress_status.h"
+#include "sysdlg/section_set.h"
+
+class QDialog;
+struct KernelObject;
+
+namespace tavix::sysdlg {
+
+class SheetWindow;
+
+// The system configuration sheet: the pages of the device's family in a tree beside a page frame,
+// the banner, the progress bar and the EXIT, APPLY and REBOOT buttons. The object lives from the
+// SYSTEM CONFIG press that made it until the main window lets it go; its window ends earlier, with
+// EXIT, a finished APPLY or the window system's close, and clears f_SystemDialogOpen.
+class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl {
+ public:
+  // Builds the records, the snapshot and the page list, and opens the window beside `mainWindow`
+  // with page 0 shown. Without `device` the sheet talks to the logged-in device.
+  MySystemDialog(KernelObject& app, QWidget* mainWindow, std::unique_ptr<SheetDevice> device = {});
+  ~MySystemDialog() override;
+
+  void Release() override;
+
+  // The window while it exists, else null.
+  QDialog* window() const;
+  const std::vector<PageNumber>& pages() const { return pages_; }
+  // The page's widget while its window exists, else null.
+  ConfigPage* page(PageNumber number) const;
+  PageRecord* record(PageNumber number) const;
+  const ConfigSnapshot& snapshot() const { return snapshot_; }
+  const std::shared_ptr<ProgressStatus>& progress() const { return progress_; }
+  // The index in pages() of the shown page, -1 when none.
+  int activePage() const { return active_; }
+
+  // Commands of the window.
+  void OnClickOK();
+  void OnClickApply();
+  void OnClickReboot();
+  void OnDownloadNotify();
+  void OnSntpChanged();
+  // Shows the page at this index of pages(), after the shown one agreed to be left.
+  bool SetActivePage(int index);
+
+  // SheetControl.
+  BOOL DisableSheetButtons() override;
+  BOOL EnableSheetButtons() override;
+  bool ShowPage(PageNumber number) override;
+
+ private:
+  friend class SheetWindow;
+
+  void OnInitDialog(QWidget* mainWindow);
+  bool DeactivateCurrentPage();
+  void OnTreeSelChanged(int node);
+  void RefreshFrameCaption();
+  void StepTree(bool forward);
+  void SetSheetButtonsEnabled(bool enabled);
+  void EndSheet();
+  void OnWindowClosed();
+  WalkPages walkPages() const;
+  void ApplyLocalSteps();
+  // Runs a command that may wait for the device; a release meanwhile deletes the object after it.
+  template <typename Command>
+  void RunCommand(Command command);
+
+  KernelObject& app_;
+  SectionSet sections_;
+  ConfigSnapshot snapshot_;
+  ApplyMarks marks_;
+  std::unique_ptr<SheetDevice> device_;
+  PageContext context_;
+  std::vector<PageNumber> pages_;
+  std::array<std::unique_ptr<PageRecord>, kPageCount> records_;
+  std::array<QPointer<ConfigPage>, kPageCount> widgets_;
+  std::vector<PageTreeNode> nodes_;
+  QPointer<SheetWindow> window_;
+  std::shared_ptr<tavix::gui::GuiCallQueue> calls_;
+  std::shared_ptr<ProgressStatus> progress_;
+  int active_ = -1;
+  bool inSelChanging_ = false;
+  int busy_ = 0;
+  bool released_ = false;
+  bool endRequested_ = false;
+};
+
+// The main window's maker of the sheet for the logged-in device.
+tavix::app::SystemDialogPort* OpenSystemDialog(KernelObject& app, QWidget* mainWindow);
+
+}  // namespace tavix::sysdlg
