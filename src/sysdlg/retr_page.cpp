@@ -47,7 +47,6 @@ QComboBox* AddList(int id, std::initializer_list<const char*> items) {
 QLineEdit* AddNumber(int id) {
   auto* edit = new QLineEdit;
   edit->setObjectName(QString::number(id));
-  edit->setMaxLength(2);
   edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
   edit->setAlignment(Qt::AlignRight);
   return edit;
@@ -70,8 +69,9 @@ CAlarmTriggerPage::CAlarmTriggerPage(RetrRecord& record, const PageContext&, QWi
   address_ = new QLineEdit;
   address_->setObjectName(QString::number(kAddress));
   address_->setMaxLength(15);
+  address_->setFixedWidth(address_->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 16);
   grid->addWidget(new QLabel(QStringLiteral("Connection Check IP :\n(GATEWAY)")), 0, 0);
-  grid->addWidget(address_, 0, 1, 1, 2);
+  grid->addWidget(address_, 0, 1);
 
   auto* remote = new QHBoxLayout;
   grid->addWidget(new QLabel(QStringLiteral("Remote Record :")), 1, 0);

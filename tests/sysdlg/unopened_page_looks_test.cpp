@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -13,6 +15,7 @@
 #include "stream/schedule_periods.h"
 #include "sysdlg/page_context_fixture.h"
 #include "sysdlg/page_rows.h"
+#include "sysdlg/time_setting_dlg.h"
 
 using namespace tavix::sysdlg;
 
@@ -61,6 +64,22 @@ TEST_F(UnopenedPageLooks, PagesFitTheirTextsAtBothScales) {
         shot.save(QStringLiteral("%1/page_%2_%3.png").arg(folder).arg(RowOf(number).templateId).arg(scale), "PNG");
     }
   }
+}
+
+TEST_F(UnopenedPageLooks, TheTimeSettingDialogShowsBothPeriodsEnds) {
+  tavix::platform::setWallNow([] { return QDateTime(QDate(2030, 5, 10), QTime(23, 58)).toSecsSinceEpoch(); });
+  CTimeSettingDlg dialog;
+  dialog.OnInitDialog(false);
+  dialog.adjustSize();
+  tavix::platform::setWallNow({});
+  // Now + 5 minutes crosses midnight: the next day, 00:03.
+  EXPECT_EQ(dialog.findChild<QDateEdit*>("1360")->date(), QDate(2030, 5, 11));
+  EXPECT_EQ(dialog.findChild<QComboBox*>("1195")->currentText(), "00");
+  EXPECT_EQ(dialog.findChild<QComboBox*>("1196")->currentText(), "03");
+  EXPECT_EQ(dialog.findChild<QComboBox*>("1198")->count(), 60);
+  const QString folder = qEnvironmentVariable("TAVIX_REVIEW_DIR");
+  for (qreal scale : {1.0, 1.25})
+    if (!folder.isEmpty()) Render(dialog, scale).save(QStringLiteral("%1/dialog_299_%2.png").arg(folder).arg(scale), "PNG");
 }
 
 }  // namespace
