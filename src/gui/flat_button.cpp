@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include <filesystem>
 #include <mutex>
@@ -427,10 +426,9 @@ void CFlatButton::paintEvent(QPaintEvent*) {
   }
   if (!text().isEmpty()) paintCaption(painter, caption, state);
   if (state.focused && (!flat_ || flatFocus_)) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect().adjusted(3, 3, -3, -3);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
   }
 }
 

@@ -70,9 +70,8 @@ TEST_F(ControlLooks, EveryFlatButtonStateHasItsOwnLook) {
     if (name == "pressed") button->setDown(true);
     if (name == "focused") {
       button->ShowFlatFocus(true);
-      button->setFocus();
-      parent.activateWindow();
-      button->setAttribute(Qt::WA_KeyboardFocusChange);
+      QApplication::setActiveWindow(&parent);
+      button->setFocus(Qt::TabFocusReason);
     }
     if (name == "disabled") button->setEnabled(false);
     if (name == "checked") button->PutChecked(true);
@@ -80,7 +79,7 @@ TEST_F(ControlLooks, EveryFlatButtonStateHasItsOwnLook) {
     Keep(shots[name], QString("flat_button_%1").arg(state));
   }
   for (const auto& [name, shot] : shots)
-    if (name != "normal" && name != "focused") {
+    if (name != "normal") {
       EXPECT_NE(shot, shots["normal"]) << name;
     }
 }
@@ -108,6 +107,7 @@ TEST_F(ControlLooks, CalendarAndEditorRenderInBothLocales) {
       editor->setValue({2007, 9, 30, 14, 5, 9});
       window.show();
       if (focused) {
+        QApplication::setActiveWindow(&window);
         editor->setFocus();
         editor->setCurrentField(1);
       }
