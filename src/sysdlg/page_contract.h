@@ -166,7 +166,10 @@ PageParts MakePageParts() {
   parts.makePage = [](PageRecord& record, const PageContext& context, QWidget* parent) -> ConfigPage* {
     return new Page(static_cast<Record&>(record), context, parent);
   };
-  if constexpr (Store != nullptr)
+  // Compared as types: under UBSan's null checks a comparison of the pointer itself is no
+  // constant expression.
+  using StoreOf = std::integral_constant<decltype(Store), Store>;
+  if constexpr (!std::is_same_v<StoreOf, std::integral_constant<decltype(Store), nullptr>>)
     parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
   return parts;
 }

@@ -28,11 +28,12 @@ QString DottedAddress(std::uint32_t address) {
       .arg(address & 0xff);
 }
 
-QRadioButton* AddRadio(QWidget& page, QLayout& row, int id, const char* text) {
+// A radio of the page, placed in `row` unless it stays hidden.
+QRadioButton* AddRadio(QWidget& page, QLayout* row, int id, const char* text) {
   auto* radio = new QRadioButton(QString::fromLatin1(text), &page);
   radio->setObjectName(QString::number(id));
   radio->setAutoExclusive(false);  // the handlers check and uncheck by hand
-  row.addWidget(radio);
+  if (row != nullptr) row->addWidget(radio);
   return radio;
 }
 
@@ -75,8 +76,8 @@ CAlarmTriggerPage::CAlarmTriggerPage(RetrRecord& record, const PageContext&, QWi
 
   auto* remote = new QHBoxLayout;
   grid->addWidget(new QLabel(QStringLiteral("Remote Record :")), 1, 0);
-  AddRadio(*this, *remote, kEnable, "Enable");
-  AddRadio(*this, *remote, kDisable, "Disable");
+  AddRadio(*this, remote, kEnable, "Enable");
+  AddRadio(*this, remote, kDisable, "Disable");
   remote->addStretch();
   grid->addLayout(remote, 1, 1, 1, 2);
 
@@ -96,10 +97,9 @@ CAlarmTriggerPage::CAlarmTriggerPage(RetrRecord& record, const PageContext&, QWi
   grid->setRowStretch(3, 1);
 
   // The controls the template keeps hidden: made, never shown, working when driven.
-  auto* hidden = new QHBoxLayout;
   const std::pair<int, const char*> radios[] = {{kHigh, "High"}, {kMiddle, "Middle"}, {kLow, "Low"}, {kVga, "VGA"},
                                                 {kQvga, "QVGA"}, {kOn, "ON"},         {kOff, "OFF"}};
-  for (const auto& [id, text] : radios) Conceal(AddRadio(*this, *hidden, id, text));
+  for (const auto& [id, text] : radios) Conceal(AddRadio(*this, nullptr, id, text));
   triggerTime_ = AddList(kTriggerTime, {"AUTO", "3     SEC", "15   SEC", "30   SEC", "1     MIN", "30   MIN"});
   triggerTime_->setParent(this);
   Conceal(triggerTime_);
