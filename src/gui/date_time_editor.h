@@ -50,7 +50,6 @@ class CDateTimeEditor : public QWidget, public CalendarOwner {
   int FieldAtPoint(QPoint point) const;
   CFlatButton* dropDownButton() const { return m_pDropDown; }
   UpDownControl* upDown() const { return m_pSpin; }
-  bool hasFocusFlag() const { return m_bFocus; }
 
  protected:
   bool event(QEvent* event) override;

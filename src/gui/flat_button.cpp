@@ -307,10 +307,8 @@ int CFlatButton::ShowFlatFocus(bool show, bool repaint) {
   return kFlatOk;
 }
 
-int CFlatButton::EnsureTooltipControl() {
-  tooltipCreated_ = true;
-  return kFlatOk;
-}
+// Qt's tool tips need no control of their own: the text is the widget's.
+int CFlatButton::EnsureTooltipControl() { return kFlatOk; }
 
 int CFlatButton::PutTooltip(const QString& text, bool activate) {
   EnsureTooltipControl();
@@ -327,15 +325,12 @@ int CFlatButton::TooltipFromString(unsigned stringId, bool activate) {
 
 int CFlatButton::EnableTooltip(bool enable) {
   if (!tooltipHasTool_) return kFlatOk;
-  tooltipActive_ = enable;
   setToolTip(enable ? tooltip_ : QString());
   return kFlatOk;
 }
 
-int CFlatButton::UseBalloonTips() {
-  balloon_ = true;
-  return kFlatOk;
-}
+// The desktop draws every tool tip alike; there is no balloon look to choose.
+int CFlatButton::UseBalloonTips() { return kFlatOk; }
 
 int CFlatButton::MakeTransparent(bool repaint) {
   transparent_ = true;

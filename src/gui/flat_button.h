@@ -109,16 +109,10 @@ class CFlatButton : public QAbstractButton {
   int PutMenuNotify(tavix::platform::WindowHandle window, std::uint32_t message, std::intptr_t lParam);
   int FitToImage(bool repaint = true);
 
-  bool isFlat() const { return flat_; }
   bool isHovered() const { return hover_; }
   bool isCheckBoxMode() const { return checkBoxMode_; }
-  int imageAlignment() const { return alignment_; }
-  bool hasTooltip() const { return tooltipActive_; }
-  QString tooltipText() const { return tooltip_; }
   // The images as they are painted (transparent pixels cleared); null when absent.
   QImage image(int index) const;
-  bool tooltipCreated() const { return tooltipCreated_; }
-  bool balloonTips() const { return balloon_; }
 
   // The face, images and caption as they would be painted for the given state.
   struct PaintState {
@@ -172,10 +166,7 @@ class CFlatButton : public QAbstractButton {
   unsigned menuId_ = 0;
   std::vector<std::pair<int, QString>> menu_;
   std::optional<QCursor> cursor_;
-  bool tooltipCreated_ = false;
-  bool tooltipActive_ = false;
   bool tooltipHasTool_ = false;
-  bool balloon_ = false;
   QString tooltip_;
   QPixmap savedBackground_;
   bool trackInactive_ = true;

@@ -141,7 +141,9 @@ TEST_F(FlatButtonTest, TheTransparentColourIsNeverDrawn) {
     for (int y = 0; y < shot.height(); ++y)
       for (int x = 0; x < shot.width(); ++x)
         ASSERT_NE(shot.pixel(x, y) & RGB_MASK, kKey & RGB_MASK) << x << "," << y << " enabled " << enabled;
-    if (enabled) EXPECT_EQ(shot.pixel(2, 2) & RGB_MASK, qRgb(0, 120, 0) & RGB_MASK);  // the darkened second image
+    if (enabled) {
+      EXPECT_EQ(shot.pixel(2, 2) & RGB_MASK, qRgb(0, 120, 0) & RGB_MASK);  // the darkened second image
+    }
   }
 }
 
