@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,17 @@ TEST(DateTimeEditorKeys, KeysChangeTheCurrentFieldInBothLocales) {
     EXPECT_EQ(beeps, c.beeps) << c.what;
     EXPECT_EQ(state.kind(locale), c.endField) << c.what;
   }
+}
+
+TEST(DateTimeEditorKeys, MonthLettersFindLowerCaseMonthNames) {
+  // French month names start in lower case ("janvier", "juin"); the letter still finds them.
+  const EditorLocale locale = ReadLocaleFormat(QLocale(QLocale::French, QLocale::France), false);
+  EditorState state;
+  state.value = {2007, 1, 31, 0, 0, 0};
+  state.index = static_cast<int>(std::find(locale.kinds.begin(), locale.kinds.end(), kFieldMonth) - locale.kinds.begin());
+  EXPECT_EQ(PressKey(state, locale, EditorKey::Other, QChar(u'J')), KeyOutcome::Changed);
+  EXPECT_EQ(state.value.month, 6);
+  EXPECT_EQ(state.value.day, 30);
 }
 
 TEST(DateTimeEditorKeys, NothingHappensWithoutACurrentField) {
