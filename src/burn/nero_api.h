@@ -13,7 +13,8 @@
 namespace tavix::burn {
 
 // Loads the engine named by registry.ini in the program folder and has it accept interface version
-// 6.6.0.14. 1 when loaded, 0 otherwise (no key, an over-long folder, no library, a refused version).
+// 6.6.0.14. 1 when loaded, 0 otherwise (no key, an empty or relative folder, an over-long folder, no
+// library, a file that is not a whole ELF library, a refused version).
 int LoadNeroApi();
 void UnloadNeroApi();
 
@@ -24,8 +25,12 @@ int SetNeroApiModule(void* module);
 // The engine folder as read from registry.ini (at most 255 characters); kept after loading.
 std::string NeroApiFolder();
 
-// True when one of the list's entries (separated by ':') names the folder: equal ignoring ASCII
-// letter case and one trailing '/' on either side. Empty entries never match.
+// Why the last LoadNeroApi found no engine (the refusal of the library file or dlerror's text), or
+// empty; also written to trace.log.
+std::string NeroApiLoadProblem();
+
+// True when one of the list's entries (separated by ':') names the folder: equal, letter case
+// included, ignoring one trailing '/' on either side. Empty entries never match.
 bool PathListContains(const char* list, const std::string& folder);
 
 // The file the engine library is loaded from, inside the engine folder.

@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "burn/engine_module.h"
+#include "burn/library_file_check.h"
 #include "burn/nero_api.h"
 #include "platform/folders.h"
 #include "settings/ini_file.h"
+#include "settings/trace_log.h"
 
 namespace tavix::burn {
 
@@ -20,6 +22,8 @@ namespace {
 // The folder text as read (at most 255 characters); guarded because the download thread may read it.
 std::mutex g_folderLock;
 std::string g_szNeroApiFolder;
+// Why the last load found no engine; empty after a load that succeeded.
+std::string g_loadProblem;
 
 // Texts of this length or more give no library path.
 constexpr std::size_t kFolderLimit = 243;
@@ -52,26 +56,27 @@ std::string_view WithoutTrailingSlash(std::string_view text) {
   return text;
 }
 
-bool SameFolder(std::string_view a, std::string_view b) {
-  a = WithoutTrailingSlash(a);
-  b = WithoutTrailingSlash(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+// File names differ by letter case on Linux, so the comparison keeps it.
+bool SameFolder(std::string_view a, std::string_view b) { return WithoutTrailingSlash(a) == WithoutTrailingSlash(b); }
+
+// A registry value that names an absolute folder; an empty or relative one counts as missing, so
+// the library is never looked for in the file-system root or the current folder.
+std::optional<std::string> ReadFolder(const settings::IniFile& registry, const char* key, const char* value) {
+  std::optional<std::string> folder = ReadValue(registry, key, value);
+  if (!folder || folder->empty() || folder->front() != '/') return std::nullopt;
+  return folder;
 }
 
 // The engine library's path from the registry, or empty; sets the folder as read.
 std::string FindLibrary() {
   const settings::IniFile registry = settings::IniFile::load(RegistryPath());
   std::string library;
-  if (std::optional<std::string> folder = ReadValue(registry, kSharedKey, kSharedValue)) {
+  if (std::optional<std::string> folder = ReadFolder(registry, kSharedKey, kSharedValue)) {
     SetFolder(*folder);
     if (folder->size() < kFolderLimit) {
       std::string copy = *folder;
-      if (!copy.empty() && copy.back() == '/') {
+      // The root folder keeps its only separator.
+      if (copy.size() > 1 && copy.back() == '/') {
         copy.pop_back();
         WriteNeroApiPath(copy);
       }
@@ -79,7 +84,7 @@ std::string FindLibrary() {
     }
   }
   if (NeroApiFolder().empty()) {
-    if (std::optional<std::string> folder = ReadValue(registry, kAppPathKey, kAppPathValue)) {
+    if (std::optional<std::string> folder = ReadFolder(registry, kAppPathKey, kAppPathValue)) {
       SetFolder(*folder);
       if (folder->size() < kFolderLimit) library = *folder + "/" + kEngineLibraryName;
       WriteNeroApiPath(*folder);
@@ -88,12 +93,39 @@ std::string FindLibrary() {
   return library;
 }
 
-// Puts the engine folder in front of the process's search path unless it is there already.
+// Puts the engine folder in front of the process's search path unless it is there already. dlopen
+// never consults PATH (the library is opened by its full path), so this changes nothing for
+// loading; it stays because the binding has always published the engine folder this way.
 void PrefixSearchPath(const std::string& folder) {
   const char* path = std::getenv("PATH");
   if (PathListContains(path, folder)) return;
-  const std::string updated = folder + ":" + (path != nullptr ? path : "");
+  // An unset or empty PATH gets no empty entry, which would mean the current folder.
+  const std::string updated = path != nullptr && *path != '\0' ? folder + ":" + path : folder;
   setenv("PATH", updated.c_str(), 1);
+}
+
+void SetLoadProblem(std::string problem) {
+  if (!problem.empty()) WriteTraceLog("Disc engine not loaded: " + problem);
+  std::lock_guard lock(g_folderLock);
+  g_loadProblem = std::move(problem);
+}
+
+// The library loaded, or null with the reason kept.
+void* OpenLibrary(const std::string& library) {
+  if (library.empty()) {
+    SetLoadProblem("no usable engine folder in " + RegistryPath().string());
+    return nullptr;
+  }
+  if (std::string problem = LibraryFileProblem(library); !problem.empty()) {
+    SetLoadProblem(std::move(problem));
+    return nullptr;
+  }
+  void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* error = dlerror();
+    SetLoadProblem(error != nullptr ? error : library + ": cannot be loaded");
+  }
+  return module;
 }
 
 }  // namespace
@@ -115,18 +147,25 @@ std::string NeroApiFolder() {
   return g_szNeroApiFolder;
 }
 
+std::string NeroApiLoadProblem() {
+  std::lock_guard lock(g_folderLock);
+  return g_loadProblem;
+}
+
 int LoadNeroApi() {
   UnloadNeroApi();
   SetFolder({});
+  SetLoadProblem({});
   const std::string library = FindLibrary();
   const std::string folder = NeroApiFolder();
   if (!folder.empty()) PrefixSearchPath(folder);
-  // The path always names a file in the registry's folder, so dlopen searches nowhere else.
-  void* module = library.empty() ? nullptr : dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The path always names a file in an absolute folder, so dlopen searches nowhere else.
+  void* module = OpenLibrary(library);
   if (module == nullptr) return 0;
   g_hNeroApi.store(module);
   if (NeroSetExpectedAPIVersionEx(6, 6, 0, 14, nullptr) == 0) {
     UnloadNeroApi();
+    SetLoadProblem(library + ": the engine refused interface version 6.6.0.14");
     return 0;
   }
   return 1;

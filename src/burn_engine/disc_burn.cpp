@@ -1,11 +1,14 @@
 #include "burn_engine/disc_burn.h"
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "burn_engine/engine_log.h"
 #include "burn_engine/libburnia.h"
+#include "burn_engine/library_messages.h"
+#include "burn_engine/spawned_threads.h"
 
 namespace tavix::burn_engine {
 namespace {
@@ -13,6 +16,8 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // Polls of the image generator after the drive went idle: 10 s.
 constexpr int kGeneratorPolls = 500;
+// Polls of libburn's writer after the drive went idle: 30 s.
+constexpr int kWriterPolls = 1500;
 
 // Adds the track's new files under `parent`; items without a source are the disc's own and stay.
 bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& entries) {
@@ -23,8 +28,8 @@ bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& 
       IsoDir* dir = nullptr;
       if (exists && iso_node_get_type(existing) == LIBISO_DIR) {
         dir = reinterpret_cast<IsoDir*>(existing);
-      } else if (iso_tree_add_new_dir(parent, entry.name.c_str(), &dir) < 0) {
-        AppendLog("Cannot add the folder " + entry.name);
+      } else if (const int added = iso_tree_add_new_dir(parent, entry.name.c_str(), &dir); added < 0) {
+        AppendLog("Cannot add the folder " + entry.name + ": " + iso_error_to_msg(added));
         return false;
       }
       if (!AddEntries(image, dir, entry.children)) return false;
@@ -50,7 +55,7 @@ IsoImage* PrepareImage(burn_drive* drive, const IsoTrack& track) {
   IsoImage* image = isoburn_get_attached_image(drive);
   if (image == nullptr) image = ReadDiscImage(drive);
   if (image == nullptr) {
-    AppendLog("The disc holds no readable file system");
+    AppendFailure("The disc holds no readable file system");
     return nullptr;
   }
   if (!AddEntries(image, iso_image_get_root(image), track.entries)) {
@@ -88,12 +93,28 @@ void WaitForImageGenerator(burn_drive* drive, IsoImage* image) {
   }
 }
 
+// The threads started since `before`: libburn's writer among them.
+std::set<pid_t> NewThreads(const std::set<pid_t>& before) {
+  std::set<pid_t> started;
+  for (const pid_t thread : ProcessThreads())
+    if (before.count(thread) == 0) started.insert(thread);
+  return started;
+}
+
+// libburn's writer is detached and reports the drive idle before it ends: after a failed write it
+// pauses half a second and then still uses the drive and the message queue, which closing the
+// drive or ending the libraries would pull from under it.
+void WaitForWriter(const std::set<pid_t>& writers) {
+  if (!WaitForThreadsToEnd(writers, kWriterPolls)) AppendLog("The writer of the session has not ended yet");
+}
+
 }  // namespace
 
 int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const burn::NeroProgress* progress,
                 burn::NeroIdleCallback idle, void* idleContext) {
   const Abort abort{progress, idle, idleContext};
   if (abort.asked()) return burn::kBurnAborted;
+  DiscardLibraryMessages();
   burn_drive* drive = device->drive;
   IsoImage* image = PrepareImage(drive, track);
   if (image == nullptr) return burn::kBurnFailed;
@@ -101,6 +122,7 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
   isoburn_imgen_opts* imageOptions = nullptr;
   burn_disc* disc = nullptr;
   if (isoburn_igopt_new(&imageOptions, 0) <= 0) {
+    AppendFailure("The image options cannot be made");
     iso_image_unref(image);
     return burn::kBurnFailed;
   }
@@ -108,7 +130,7 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
   // Level 3 lets a backup file exceed 4 GiB.
   isoburn_igopt_set_level(imageOptions, 3);
   if (isoburn_prepare_disc(drive, &disc, imageOptions) <= 0) {
-    AppendLog("The session cannot be prepared for this disc");
+    AppendFailure("The session cannot be prepared for this disc");
     isoburn_igopt_destroy(&imageOptions, 0);
     iso_image_unref(image);
     return burn::kBurnFailed;
@@ -116,12 +138,14 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
   burn_write_opts* writeOptions = burn_write_opts_new(drive);
   burn_write_opts_set_multi(writeOptions, closeDisc ? 0 : 1);
   burn_write_opts_set_underrun_proof(writeOptions, 1);
+  const std::set<pid_t> before = ProcessThreads();
   isoburn_disc_write(writeOptions, disc);
 
   bool aborted = false;
   std::uint32_t reported = 0;
   Report(progress, 0);
   while (burn_drive_get_status(drive, nullptr) == BURN_DRIVE_SPAWNING) std::this_thread::sleep_for(kPollInterval);
+  const std::set<pid_t> writers = NewThreads(before);
   burn_progress state{};
   while (burn_drive_get_status(drive, &state) != BURN_DRIVE_IDLE) {
     if (state.sectors > 0) {
@@ -135,12 +159,13 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
     std::this_thread::sleep_for(kPollInterval);
   }
   WaitForImageGenerator(drive, image);
+  WaitForWriter(writers);
   int result = burn::kBurnOk;
   if (aborted) {
     AppendLog("The burn was aborted");
     result = burn::kBurnAborted;
   } else if (isoburn_drive_wrote_well(drive) != 1 || isoburn_activate_session(drive) <= 0) {
-    AppendLog("Writing the session failed");
+    AppendFailure("Writing the session failed");
     result = burn::kBurnFailed;
   } else {
     Report(progress, 100);

@@ -1,14 +1,21 @@
 #include "burn_engine/disc_device.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "burn_engine/drive_catalog.h"
 #include "burn_engine/engine_log.h"
 #include "burn_engine/libburnia.h"
+#include "burn_engine/library_messages.h"
 
 namespace tavix::burn_engine {
 namespace {
@@ -18,11 +25,26 @@ constexpr std::uint32_t kMediaDvd = 0x4;
 constexpr int kImportInvalidTrack = 5;
 constexpr int kImportFileSystem = 4;
 
+// libburn offers an image file it may not write as writable, and the burn would fail only after the
+// download: the file, or the folder a new one goes into, must let this process write.
+bool ImageTargetWritable(const std::string& address) {
+  constexpr std::string_view kStdio = "stdio:";
+  if (address.rfind(kStdio, 0) != 0) return true;
+  const std::filesystem::path image = address.substr(kStdio.size());
+  struct stat info {};
+  if (stat(image.c_str(), &info) == 0) return access(image.c_str(), W_OK) == 0;
+  if (errno != ENOENT) return false;
+  const std::filesystem::path folder = image.has_parent_path() ? image.parent_path() : ".";
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 // CD profiles count as CD; DVD, BD and disc image files as DVD.
-std::uint32_t MediaMask(burn_drive* drive) {
+std::uint32_t MediaMask(const NeroDevice& device) {
+  burn_drive* drive = device.drive;
   const burn_disc_status status = isoburn_disc_get_status(drive);
   if (status == BURN_DISC_EMPTY || status == BURN_DISC_UNREADY || status == BURN_DISC_UNGRABBED) return 0;
   if (status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE) return kMediaNotWritable;
+  if (!ImageTargetWritable(device.address)) return kMediaNotWritable;
   int profile = 0;
   char profileName[80] = {};
   burn_disc_get_profile(drive, &profile, profileName);
@@ -79,12 +101,13 @@ NeroDevice* OpenDevice(const NeroDriveEntry* entry) {
   const DriveSlot& slot = drives[entry->deviceId];
   burn_drive_info* infos = nullptr;
   std::string address = slot.address;
+  DiscardLibraryMessages();
   // bit0: load the tray.
   if (isoburn_drive_aquire(&infos, address.data(), 1) != 1) {
-    AppendLog("Cannot open drive " + slot.address);
+    AppendFailure("Cannot open drive " + slot.address);
     return nullptr;
   }
-  auto* device = new (std::nothrow) NeroDevice{infos, infos[0].drive, slot.name};
+  auto* device = new (std::nothrow) NeroDevice{infos, infos[0].drive, slot.name, slot.address};
   if (device == nullptr) {
     isoburn_drive_release(infos[0].drive, 0);
     burn_drive_info_free(infos);
@@ -103,12 +126,13 @@ NeroCdInfo* DiscInfo(NeroDevice* device) {
   if (device == nullptr) return nullptr;
   auto* info = static_cast<NeroCdInfo*>(std::calloc(1, sizeof(NeroCdInfo)));
   if (info == nullptr) return nullptr;
-  info->mediaMask = MediaMask(device->drive);
+  info->mediaMask = MediaMask(*device);
   if (info->mediaMask == 0) return info;
+  info->trackCount = static_cast<std::uint32_t>(SessionCount(device->drive));
+  if (info->mediaMask == kMediaNotWritable) return info;
   const off_t space = std::max<off_t>(isoburn_disc_available_space(device->drive, nullptr), 0);
   info->freeBlocks = static_cast<std::uint32_t>(
       std::min<off_t>(space / 2048, std::numeric_limits<std::uint32_t>::max()));
-  info->trackCount = static_cast<std::uint32_t>(SessionCount(device->drive));
   return info;
 }
 

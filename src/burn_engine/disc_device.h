@@ -18,6 +18,7 @@ struct NeroDevice {
   ::burn::burn_drive_info* infos;
   ::burn::burn_drive* drive;
   std::string name;
+  std::string address;  // libburn's address of the drive
 };
 
 // The imported session a burn grows.

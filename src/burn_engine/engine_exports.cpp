@@ -13,6 +13,7 @@
 #include "burn_engine/engine_log.h"
 #include "burn_engine/iso_track.h"
 #include "burn_engine/libburnia.h"
+#include "burn_engine/library_messages.h"
 
 using namespace tavix::burn;  // NOLINT: the exports' record types
 namespace engine = tavix::burn_engine;
@@ -78,8 +79,14 @@ TAVIX_ENGINE_EXPORT int NeroInit(const NeroSettings* settings, const char*) {
     engine::AppendLog(std::string("The burning libraries cannot start: ") + message);
     return kInitFailed;
   }
-  // Messages stay in libburn's queue rather than on standard error.
-  burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"), const_cast<char*>("NeroAPI: "));
+  // libisofs and libburn share one queue; messages that explain a failure wait there for the log
+  // instead of going to standard error.
+  burn_set_messenger(iso_get_messenger());
+  burn_msgs_set_severities(const_cast<char*>(engine::kQueuedSeverity), const_cast<char*>("NEVER"),
+                           const_cast<char*>("NeroAPI: "));
+  // The binding hands file names over as Qt gives them, in UTF-8, whatever the process's locale says;
+  // libisofs would otherwise read them in the locale's character set and mangle them in Joliet.
+  iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
   g_initialised = true;
   return 0;
 }

@@ -5,11 +5,13 @@
 
 #include "resize/aligned_alloc.h"
 #include "resize/axis_tables.h"
+#include "resize/nearest_rounding.h"
 #include "resize/pixel_layout.h"
 #include "resize/real_convert.h"
 #include "resize/region_check.h"
 #include "resize/resize_types.h"
 #include "resize/scratch_blocks.h"
+#include "resize/staged_float_planes.h"
 
 namespace tavix::resize {
 namespace {
@@ -38,13 +40,14 @@ std::int32_t DowngradedKind(std::int32_t kind, std::int32_t srcWidth, std::int32
 }
 
 // Destination length after clipping to the scaled region; never enlarged, never below 1.
-std::int32_t ClippedLength(std::int32_t dstLength, std::int32_t regionLength, double factor, bool nearest,
-                           bool factorIsSourcePerDestination) {
+std::int32_t ClippedLength(const EngineVariant& variant, std::int32_t dstLength, std::int32_t regionLength,
+                           double factor, bool nearest, bool factorIsSourcePerDestination) {
   if (!factorIsSourcePerDestination) {
     const std::int32_t t = NudgedTrunc(regionLength * factor);
     return t < dstLength ? std::max(t, 1) : dstLength;
   }
   const std::int32_t t = NudgedTrunc((nearest ? regionLength : regionLength - 1) / factor);
+  if (nearest && variant.nearestCutsWhenShorter) return t < dstLength ? std::max(t, 1) : dstLength;
   if (t < dstLength - 1) return std::max(nearest ? t : t + 1, 1);
   return dstLength;
 }
@@ -95,6 +98,9 @@ std::int32_t RunResizeEngine(const EngineVariant& variant, const void* pSrc, std
                              double xShift, double yShift, std::int32_t pixelStride, std::int32_t channels,
                              std::int32_t sampleType, std::int32_t planar, std::int32_t interpolation,
                              std::int32_t mapMode) {
+  // Any non-zero flag means planes; the code below tests for 1.
+  planar = planar != 0 ? 1 : 0;
+  const NearestRoundingScope rounding;
   const std::int32_t status =
       CheckArguments(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep, dstWidth,
                      dstHeight, xFactor, yFactor, channels, planar, interpolation);
@@ -115,8 +121,8 @@ std::int32_t RunResizeEngine(const EngineVariant& variant, const void* pSrc, std
   const bool sourcePerDestination = mapMode == 0;
   roiWidth = std::min(roiWidth, srcWidth - roiX);
   roiHeight = std::min(roiHeight, srcHeight - roiY);
-  dstWidth = ClippedLength(dstWidth, roiWidth, xFactor, nearest, sourcePerDestination);
-  dstHeight = ClippedLength(dstHeight, roiHeight, yFactor, nearest, sourcePerDestination);
+  dstWidth = ClippedLength(variant, dstWidth, roiWidth, xFactor, nearest, sourcePerDestination);
+  dstHeight = ClippedLength(variant, dstHeight, roiHeight, yFactor, nearest, sourcePerDestination);
 
   AxisMap columns{0.0, 0.0, roiWidth, roiX, srcWidth, columnScale};
   AxisMap rows{0.0, 0.0, roiHeight, roiY, srcHeight, srcStepSamples};
@@ -209,6 +215,13 @@ std::int32_t RunResizeEngine(const EngineVariant& variant, const void* pSrc, std
                     static_cast<std::ptrdiff_t>(roiX) * pixelStride * sampleBytes;
     planes.dst[0] = static_cast<unsigned char*>(pDst);
   }
+  StagedFloatPlanes staged;
+  const std::int64_t rowBytes = std::int64_t{dstWidth} * (planar == 1 ? 1 : pixelStride) * sampleBytes;
+  const std::size_t extent = DestinationExtent(dstHeight, std::int64_t{dstStepSamples} * sampleBytes, rowBytes);
+  for (int p = 0; p < planes.count; ++p) {
+    planes.dst[p] = static_cast<unsigned char*>(staged.Stage(planes.dst[p], sampleType, extent));
+    if (planes.dst[p] == nullptr) return kResizeNoMemory;
+  }
   const std::int32_t stride = planar == 1 ? 0 : pixelStride;
   const std::int32_t layoutChannels = planar == 1 ? 0 : channels;
   const ResizeKernelEntry& entry = variant.kernels[KernelRow(kind, channels, planar)][sampleType];
@@ -236,6 +249,7 @@ std::int32_t RunResizeEngine(const EngineVariant& variant, const void* pSrc, std
         break;
     }
   }
+  staged.Finish();
   return kResizeOk;
 }
 

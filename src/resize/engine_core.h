@@ -19,6 +19,9 @@ namespace tavix::resize {
 struct EngineVariant {
   const ResizeKernelEntry (*kernels)[kKernelColumns];
   void (*buildLanczosWeights)(const float* fractions, std::int32_t count, float* weights);
+  // Nearest neighbour in factor mode 0 cuts the destination to the scaled region whenever that is
+  // shorter (the SSE-class variants), rather than only when it is shorter by two or more (generic).
+  bool nearestCutsWhenShorter = false;
 };
 
 // The engine's arguments, in the order of ResizeEngine.

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Floating-point control and status of the x87 unit and the SSE unit, and a portable encoding of the
-// x87 control word. The resize code itself never changes them: its conversions truncate directly.
+// x87 control word. The resize code's conversions truncate directly; the engines only set the SSE
+// rounding to nearest for the length of a call (nearest_rounding.h).
 
 std::uint16_t GetX87ControlWord();
 std::uint16_t GetX87StatusWord();

@@ -10,6 +10,7 @@
 #include "resize/engine_core.h"
 #include "resize/entry_route.h"
 #include "resize/kernel_types.h"
+#include "resize/resize.h"
 #include "resize/sse2_cubic.h"
 #include "resize/sse2_lanczos.h"
 #include "resize/sse2_linear.h"
@@ -72,7 +73,7 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
                           double xFactor, double yFactor, double xShift, double yShift, std::int32_t pixelSize,
                           std::int32_t nChannels, std::int32_t dataType, std::int32_t planar,
                           std::int32_t interpolation, std::int32_t mode) {
-  static constexpr EngineVariant kVariant{kKernelTable<V>, BuildLanczosWeights<V>};
+  static constexpr EngineVariant kVariant{kKernelTable<V>, BuildLanczosWeights<V>, true};
   return RunResizeEngine(kVariant, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep,
                          dstWidth, dstHeight, xFactor, yFactor, xShift, yShift, pixelSize, nChannels, dataType, planar,
                          interpolation, mode);
@@ -89,10 +90,16 @@ std::int32_t ResizeSuperDriver(const void* pSrc, std::int32_t srcWidth, std::int
                           mode);
 }
 
+// Nearest neighbour and linear on the entry's 8-bit pixels compute the generic variant's bytes to the
+// bit, so they take its entry and with it the fast paths the processor allows (the field doubling and
+// the full-screen zoom of the video drawing); every other kind runs this variant's own kernels.
 template <class V>
 std::int32_t ResizeEntry(const std::uint8_t* pSrc, ImageSize srcSize, std::int32_t srcStep, ImageRect srcRoi,
                          std::uint8_t* pDst, std::int32_t dstStep, ImageSize dstRoiSize, double xFactor,
                          double yFactor, std::int32_t interpolation) {
+  if (interpolation == kInterNearest || interpolation == kInterLinear) {
+      return ResizeGeneric(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, interpolation);
+  }
   return RouteResizeEntry(ResizeEngine<V>, ResizeSuperDriver<V>, pSrc, srcSize, srcStep, srcRoi, pDst, dstStep,
                           dstRoiSize, xFactor, yFactor, interpolation);
 }

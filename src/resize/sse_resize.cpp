@@ -14,7 +14,7 @@ std::int32_t ResizeEngine(const void* pSrc, std::int32_t srcWidth, std::int32_t 
                           double xFactor, double yFactor, double xShift, double yShift, std::int32_t channels,
                           std::int32_t layout, std::int32_t sampleType, std::int32_t planar,
                           std::int32_t interpolation, std::int32_t factorMode) {
-  static constexpr EngineVariant kSse{ResizeKernelTable, BuildLanczosWeights};
+  static constexpr EngineVariant kSse{ResizeKernelTable, BuildLanczosWeights, true};
   return RunResizeEngine(kSse, pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth, roiHeight, pDst, dstStep,
                          dstWidth, dstHeight, xFactor, yFactor, xShift, yShift, channels, layout, sampleType, planar,
                          interpolation, factorMode);

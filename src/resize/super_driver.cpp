@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "resize/nearest_rounding.h"
 #include "resize/pixel_layout.h"
 #include "resize/real_convert.h"
 #include "resize/region_check.h"
 #include "resize/resize_types.h"
+#include "resize/staged_float_planes.h"
 
 namespace tavix::resize {
 namespace {
@@ -45,6 +47,9 @@ std::int32_t RunSuperSampling(const SuperRowTable& rows, const void* pSrc, std::
                               std::int32_t dstWidth, std::int32_t dstHeight, double xFactor, double yFactor,
                               std::int32_t pixelStride, std::int32_t channels, std::int32_t sampleType,
                               std::int32_t planar, std::int32_t mapMode) {
+  // Any non-zero flag means planes; the code below tests for 1.
+  planar = planar != 0 ? 1 : 0;
+  const NearestRoundingScope rounding;
   const std::int32_t checked = CheckRegion(pSrc, srcWidth, srcHeight, srcStep, roiX, roiY, roiWidth,
                                                          roiHeight, pDst, dstStep, dstWidth, dstHeight, xFactor,
                                                          yFactor, channels, planar);
@@ -82,19 +87,31 @@ std::int32_t RunSuperSampling(const SuperRowTable& rows, const void* pSrc, std::
 
   const std::ptrdiff_t sampleBytes = SampleBytes(sampleType);
   const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(roiY) * srcStep;
+  StagedFloatPlanes staged;
+  const std::int64_t rowBytes = std::int64_t{dstWidth} * (planar == 1 ? 1 : pixelStride) * sampleBytes;
+  const std::size_t extent = DestinationExtent(dstHeight, dstStep, rowBytes);
   if (planar == 1) {
     const std::int32_t planes = PlaneCount(channels);
+    void* dstPlanes[4] = {};
+    for (std::int32_t p = 0; p < planes; ++p) {
+      dstPlanes[p] = staged.Stage(static_cast<void* const*>(pDst)[p], sampleType, extent);
+      if (dstPlanes[p] == nullptr) return kResizeNoMemory;
+    }
     for (std::int32_t p = 0; p < planes; ++p) {
       const auto* plane = static_cast<const unsigned char* const*>(pSrc)[p];
-      void* dstPlane = static_cast<void* const*>(pDst)[p];
       const std::int32_t status =
-          RunPlane(rows, plane + rowStart + roiX * sampleBytes, dstPlane, srcStep, dstStep, r, 1, 1, sampleType);
+          RunPlane(rows, plane + rowStart + roiX * sampleBytes, dstPlanes[p], srcStep, dstStep, r, 1, 1, sampleType);
       if (status != kResizeOk) return status;
     }
+    staged.Finish();
     return kResizeOk;
   }
   const auto* pRoi = static_cast<const unsigned char*>(pSrc) + rowStart + roiX * pixelStride * sampleBytes;
-  return RunPlane(rows, pRoi, pDst, srcStep, dstStep, r, pixelStride, channels, sampleType);
+  void* target = staged.Stage(pDst, sampleType, extent);
+  if (target == nullptr) return kResizeNoMemory;
+  const std::int32_t status = RunPlane(rows, pRoi, target, srcStep, dstStep, r, pixelStride, channels, sampleType);
+  if (status == kResizeOk) staged.Finish();
+  return status;
 }
 
 }  // namespace tavix::resize

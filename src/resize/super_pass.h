@@ -55,11 +55,18 @@ struct PassGeometry {
   std::int32_t fractionMode;
 };
 
+// How a window that follows a cut row or column starts. kGeneric: with the cut part's weight, however
+// small, and the whole columns summed apart before it is added. kDropTinyLead (the SSE-class variant):
+// with the cut part only when its weight is above 1e-7, the whole columns then added to it one by
+// one, left to right.
+enum class LeadRule { kGeneric, kDropTinyLead };
+
 // One destination row at a time: zero the accumulator, add its source rows (vertical pass), sum its
 // columns in place (horizontal pass), write. Acc is 32-bit unsigned for whole scales of integer
 // samples and float otherwise; Summer adds whole rows into it.
-template <typename Sample, typename Acc, int C, typename Summer>
+template <typename Sample, typename Acc, int C, LeadRule Lead, typename Summer>
 void RunPass(const PassGeometry& g, Acc* acc, Summer summer) {
+  constexpr bool kDropTinyLead = Lead == LeadRule::kDropTinyLead;
   constexpr bool kFloatAcc = std::is_floating_point_v<Acc>;
   constexpr bool kSummerFits = kFloatAcc == std::is_floating_point_v<Sample>;
   const std::ptrdiff_t s = g.stride;
@@ -125,7 +132,7 @@ void RunPass(const PassGeometry& g, Acc* acc, Summer summer) {
         const double rest = g.yScale - lead;
         const std::int64_t n = WholeCount(rest + 0.0000001);
         rowCarry = rest - static_cast<double>(n);
-        addWeighted(cursor, lead);
+        if (!kDropTinyLead || lead > 0.0000001) addWeighted(cursor, lead);
         cursor = Advance(cursor, 1);
         addWhole(cursor, n);
         cursor = Advance(cursor, n);
@@ -154,7 +161,16 @@ void RunPass(const PassGeometry& g, Acc* acc, Summer summer) {
           const double rest = g.xScale - lead;
           const std::int64_t n = WholeCount(rest + 0.0000001);
           carry = rest - static_cast<double>(n);
-          for (int c = 0; c < C; ++c) sums[c] = lead * pixel(column, c) + span(column + 1, n, c);
+          if constexpr (kDropTinyLead) {
+            for (int c = 0; c < C; ++c) sums[c] = lead > 0.0000001 ? lead * pixel(column, c) : 0.0;
+            const std::int64_t inside = std::clamp<std::int64_t>(g.srcColumns - (column + 1), 0, std::max<std::int64_t>(n, 0));
+            for (std::int64_t i = column + 1; i <= column + inside; ++i)
+              for (int c = 0; c < C; ++c) sums[c] += acc[i * s + c];
+            if (n > inside)
+              for (int c = 0; c < C; ++c) sums[c] += static_cast<double>(n - inside) * acc[lastColumn * s + c];
+          } else {
+            for (int c = 0; c < C; ++c) sums[c] = lead * pixel(column, c) + span(column + 1, n, c);
+          }
           column = Advance(column, n + 1);
           if (carry > 0.0000001)
             for (int c = 0; c < C; ++c) sums[c] += carry * pixel(column, c);
@@ -172,7 +188,7 @@ void RunPass(const PassGeometry& g, Acc* acc, Summer summer) {
 
 // Allocates the accumulator (room for the destination row too, so a scale below 1 stays inside it),
 // runs the pass and frees it.
-template <typename Sample, int C, typename IntegerSummer, typename FloatSummer>
+template <typename Sample, int C, LeadRule Lead = LeadRule::kGeneric, typename IntegerSummer, typename FloatSummer>
 std::int32_t SuperPass(const PassGeometry& g, IntegerSummer integerSummer, FloatSummer floatSummer) {
   const std::int64_t pixels = std::max(g.srcColumns, g.dstWidth);
   const std::int64_t elements = pixels * g.stride;
@@ -182,7 +198,7 @@ std::int32_t SuperPass(const PassGeometry& g, IntegerSummer integerSummer, Float
       if (bytes > INT32_MAX) return kResizeNoMemory;
       auto* acc = reinterpret_cast<std::uint32_t*>(AlignedAlloc8u(static_cast<std::int32_t>(bytes)));
       if (acc == nullptr) return kResizeNoMemory;
-      RunPass<Sample, std::uint32_t, C>(g, acc, integerSummer);
+      RunPass<Sample, std::uint32_t, C, Lead>(g, acc, integerSummer);
       AlignedFree(acc);
       return kResizeOk;
     }
@@ -190,7 +206,7 @@ std::int32_t SuperPass(const PassGeometry& g, IntegerSummer integerSummer, Float
   if (elements > INT32_MAX) return kResizeNoMemory;
   float* acc = AlignedAlloc32f(static_cast<std::int32_t>(elements));
   if (acc == nullptr) return kResizeNoMemory;
-  RunPass<Sample, float, C>(g, acc, floatSummer);
+  RunPass<Sample, float, C, Lead>(g, acc, floatSummer);
   AlignedFree(acc);
   return kResizeOk;
 }

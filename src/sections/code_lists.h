@@ -10,6 +10,8 @@ struct CodeList {
   std::span<const std::uint32_t> codes;
   // The position a stored value outside the list reads as.
   std::uint8_t fallback;
+  // Whether a position outside the list writes the first code (else the write is refused).
+  bool outsideWritesFirst = true;
 };
 
 inline constexpr std::uint32_t kDurationCompactCodes[] = {3, 15, 30, 60, 1800, 65535};  // seconds; 65535 "AUTO"
@@ -21,7 +23,7 @@ inline constexpr std::uint32_t kQualityCodes[] = {30, 50, 70};
 
 inline constexpr CodeList kAlarmDurationCompact{kDurationCompactCodes, 0};  // K47R, H6N family, P20T
 inline constexpr CodeList kAlarmDurationDvr{kDurationDvrCodes, 0};
-inline constexpr CodeList kAlarmInputModes{kInputModeCodes, 2};  // other values show as OFF
+inline constexpr CodeList kAlarmInputModes{kInputModeCodes, 2, false};  // other values show as OFF
 inline constexpr CodeList kPeripheralBaudRates{kBaudRateCodes, 0};
 inline constexpr CodeList kImageBitRateCodes{kBitRateCodes, 0};
 inline constexpr CodeList kImageQualityCodes{kQualityCodes, 0};

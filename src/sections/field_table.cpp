@@ -20,6 +20,7 @@ constexpr auto kLive = SectionId::DvrLive;
 constexpr auto kRec = SectionId::DvrRec;
 constexpr auto kPeri = SectionId::Peri;
 constexpr auto kImage = SectionId::ImageSize;
+constexpr unsigned kTimeServerFamilies = kFamilyK47R | kFamilyP20T;
 
 constexpr FieldDescriptor kFields[] = {
     Number(InfCapability, kInf, 20, 4).ReadOnly(),
@@ -30,6 +31,7 @@ constexpr FieldDescriptor kFields[] = {
     Number(IpWebPort, kIp, 16, 2, 1, 65535),
     Number(IpType, kIp, 22, 1, 0, 2),
     Number(IpBitRate, kIp, 23, 1, 0, 4).Only(kFamilyDvr, "3000"),
+    Number(IpBitRate, kIp, 23, 1, 0, 4).Only(kFamilyP20T),
 
     Number(SecureMaxUsers, kSecure, 2, 1, 1, 5),
     Text(SecureUserName, kSecure, 8, 16, 15).Each(5, 16),
@@ -73,11 +75,12 @@ constexpr FieldDescriptor kFields[] = {
     Text(SystemMailFromExtension, kSystem, 4, 32, 27).Only(kFamilyH6N | kFamilyP20T, "1003"),
     Text(SystemTitle, kSystem, 20, 16, 8).Only(kFamilyDvr | kFamilyK47R),
 
-    SignedNumber(SntpZoneHour, kSntp, 2, -12, 13),
-    SignedNumber(SntpZoneMinute, kSntp, 3, -30, 45),
-    Number(SntpZoneIndex, kSntp, 5, 1, 0, 74),
-    Number(SntpCorrectionMode, kSntp, 6, 1),
-    Text(SntpServer, kSntp, 8, 28, 27).Only(kNotDvr),
+    // The time-server page exists on K47R and P20T only; recorders use "SNTP" for the mail-from extension.
+    SignedNumber(SntpZoneHour, kSntp, 2, -12, 13).Only(kTimeServerFamilies),
+    SignedNumber(SntpZoneMinute, kSntp, 3, -30, 45).Only(kTimeServerFamilies),
+    Number(SntpZoneIndex, kSntp, 5, 1, 0, 74).Only(kTimeServerFamilies),
+    Number(SntpCorrectionMode, kSntp, 6, 1).Only(kTimeServerFamilies),
+    Text(SntpServer, kSntp, 8, 28, 27).Only(kTimeServerFamilies),
     Text(SntpMailFromExtension, kSntp, 8, 28, 27).Only(kFamilyDvr, "1027"),
 
     Number(Rs485BusId, kRs485, 12, 1).Each(16, 1).Only(kFamilyDvr),
@@ -93,7 +96,8 @@ constexpr FieldDescriptor kFields[] = {
     Coded(AlarmDuration, kAlarm, 6, 2, kAlarmDurationCompact).Only(kCompactFamilies),
     Coded(AlarmDuration, kAlarm, 6, 2, kAlarmDurationDvr).Only(kFamilyDvr),
     Coded(AlarmInput, kAlarm, 8, 1, kAlarmInputModes).Each(16, 1).Only(kFamilyDvr),
-    Number(AlarmVideoSource, kAlarm, 9, 1).Only(kCompactFamilies),
+    // Bits 0-3, one per alarm input.
+    Number(AlarmVideoSource, kAlarm, 9, 1, 0, 15).Only(kCompactFamilies),
 
     Text(OnlineUserName, kOnline, 0, 16, 15).Each(10, 24).ReadOnly(),
     Address(OnlineAddress, kOnline, 16).Each(10, 24).ReadOnly(),
@@ -107,7 +111,7 @@ constexpr FieldDescriptor kFields[] = {
     Number(LiveHue, kLive, 36, 1).Each(16, 1).Only(kFamilyDvr),
     Number(LiveSaturation, kLive, 52, 1).Each(16, 1).Only(kFamilyDvr),
     Flag(LiveCovert, kLive, 84).Each(16, 1).Only(kFamilyDvr),
-    Text(LiveTitle, kLive, 116, 6, 5).Each(16, 6).Only(kFamilyDvr),
+    Text(LiveTitle, kLive, 116, 6, 6).Each(16, 6).Only(kFamilyDvr),
     Flag(LiveMotionDetect, kLive, 308).Each(16, 1).Only(kFamilyDvr),
     Number(LiveDetectLs, kLive, 324, 1).Each(16, 1).Only(kFamilyDvr),
     Number(LiveDetectSs, kLive, 340, 1).Each(16, 1).Only(kFamilyDvr),

@@ -44,7 +44,10 @@ bool WriteNumber(std::span<BYTE> section, FieldId id, const SectionDevice& devic
   const auto bytes = Locate(section, f, index);
   if (!bytes || !IsNumeric(f->encoding) || f->readOnly) return false;
   switch (f->encoding) {
-    case Encoding::Code: StoreLittleEndian(*bytes, CodeAt(*f->codes, value)); return true;
+    case Encoding::Code:
+      if (!f->codes->outsideWritesFirst && (value < f->min || value > f->max)) return false;
+      StoreLittleEndian(*bytes, CodeAt(*f->codes, value));
+      return true;
     case Encoding::Flag: (*bytes)[0] = value != 0 ? 1 : 0; return true;
     default: break;
   }

@@ -19,4 +19,9 @@ struct DdnsRecord : PageRecord {
   std::int32_t providerIndex = 0;
 };
 
+// The DDNS page's sender: a changed DNS address or AUTO into "DNS", sent with "Refresh" "False";
+// then a changed switch, account, domain and provider key into "SMTP". The first failure shows 4012
+// and ends it. 0.
+int StoreDdns(DdnsRecord& record, StoreContext& context);
+
 }  // namespace tavix::sysdlg

@@ -1,5 +1,7 @@
 #include "sysdlg/device_link.h"
 
+#include <algorithm>
+
 #include "app/session_globals.h"
 #include "app/system_config_requests.h"
 #include "gui/message_box_service.h"
@@ -28,6 +30,16 @@ int DeviceLink::SendSection(tavix::sections::SectionId section) {
     sent = SetSystemConfig(static_cast<BYTE>(section), bytes.data(), static_cast<DWORD>(bytes.size()), 0);
   });
   return sent;
+}
+
+int DeviceLink::FetchSection(tavix::sections::SectionId section) {
+  const std::span<BYTE> bytes = sections_.bytes(section);
+  std::fill(bytes.begin(), bytes.end(), BYTE{0});
+  int fetched = 0;
+  tavix::mainwnd::RunDeviceRequest([&] {
+    fetched = GetSystemConfig(static_cast<BYTE>(section), bytes.data(), static_cast<DWORD>(bytes.size()));
+  });
+  return fetched;
 }
 
 int DeviceLink::SendRequest(BYTE command, const CCgiQuery& query, std::string* reply, DWORD replyCapacity) {

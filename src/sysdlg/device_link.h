@@ -20,6 +20,7 @@ class DeviceLink : public SheetDevice {
   DeviceLink(SectionSet& sections, std::function<QWidget*()> parent);
 
   int SendSection(tavix::sections::SectionId section) override;
+  int FetchSection(tavix::sections::SectionId section) override;
   int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply, DWORD replyCapacity) override;
   void ShowMessage(unsigned stringId) override;
   void ShowText(const QString& text) override;

@@ -82,6 +82,9 @@ int StoreNetwork(NetworkRecord& record, StoreContext& context) {
   if (device.family == ts::kFamilyDvr && CompareVersion("3000", device.firmware) != 2) {
     if (record.bitRateIndex != snapshot.bitRateIndex) sections.setNumber(IpBitRate, record.bitRateIndex);
     ipChanged = true;
+  } else if (device.family == ts::kFamilyP20T && record.bitRateIndex != snapshot.bitRateIndex) {
+    // The P20T shows its bit rate for editing too: a changed one is sent, not dropped.
+    ipChanged |= sections.setNumber(IpBitRate, record.bitRateIndex);
   }
   if (!ipChanged) return result;
 

@@ -16,7 +16,8 @@
 //      `const KernelObject&` (or by default), holding what the store and the local settings need.
 //   2. src/sysdlg/<name>_page.{h,cpp}: `class <Name>Page : public ConfigPage` with the constructor
 //      (<Name>Record&, const PageContext&, QWidget* parent), load(), save() and, when it needs them,
-//      leaveCheck() and activate(). Controls carry their id as objectName.
+//      leaveCheck() and activate(). Controls carry their id as objectName. Requests go through
+//      context.device and nested dialogs through context.sheet.RunModal, never around them.
 //   3. src/sysdlg/<name>_store.cpp: `int Store<Name>(<Name>Record&, StoreContext&)`, the sender.
 //   4. In the page's .cpp, at namespace scope:
 //        const PageRegistration k<Name>Page{PageNumber::<Name>,
@@ -25,6 +26,9 @@
 // The sheet then shows the page in the tree of the families that have it, and APPLY calls its store
 // in the page's slot of the walk (apply_walk.h) whenever its window exists. A row without
 // registered parts shows an empty frame and its slot is skipped.
+// The sheet itself reads some records, which therefore exist already: NetworkRecord (with its store
+// StoreNetwork), DdnsRecord and SntpRecord; their pages use them and may add fields. Long exchanges
+// draw the sheet's progress bar with WriteProgress (progress_status.h), from any thread.
 
 #include <QString>
 #include <QWidget>
@@ -38,6 +42,7 @@
 
 struct KernelObject;
 class CCgiQuery;
+class QDialog;
 
 namespace tavix::sections {
 enum class SectionId : BYTE;
@@ -75,6 +80,9 @@ class SheetDevice {
   virtual ~SheetDevice() = default;
   // "/SetSysCfg.cgi" with the section's bytes as they stand; 1 when the device answered 200.
   virtual int SendSection(tavix::sections::SectionId section) = 0;
+  // "/GetSysCfg.cgi" for the section, into the shared state's bytes (zeroed first); 1 when the
+  // device answered with the whole section.
+  virtual int FetchSection(tavix::sections::SectionId) { return 0; }
   // Any other request of the sheet, 15 s each way, no body; with `reply`, up to `replyCapacity`
   // bytes of the answer. 1 when the device answered 200.
   virtual int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply = nullptr,
@@ -95,6 +103,9 @@ class SheetControl {
   virtual BOOL EnableSheetButtons() = 0;
   // Shows another page, as a click on its tree item would; false when the sheet lacks it.
   virtual bool ShowPage(PageNumber number) = 0;
+  // Runs a nested dialog of a page through the modal service; the sheet stays alive until it
+  // returns, as it does during the device's requests.
+  virtual int RunModal(QDialog& dialog) = 0;
 };
 
 // Everything a page reads when it loads and acts on while it is shown.
@@ -153,8 +164,8 @@ struct PageParts {
   PageStore store = nullptr;       // null: the page sends nothing
 };
 
-// The parts of a page from its three types; Store may be null.
-template <typename Record, typename Page, int (*Store)(Record&, StoreContext&) = nullptr>
+// The parts of a page from its record and widget types, for a page that sends nothing...
+template <typename Record, typename Page>
 PageParts MakePageParts() {
   PageParts parts;
   parts.makeRecord = [](const KernelObject& app) -> std::unique_ptr<PageRecord> {
@@ -166,11 +177,14 @@ PageParts MakePageParts() {
   parts.makePage = [](PageRecord& record, const PageContext& context, QWidget* parent) -> ConfigPage* {
     return new Page(static_cast<Record&>(record), context, parent);
   };
-  // Compared as types: under UBSan's null checks a comparison of the pointer itself is no
-  // constant expression.
-  using StoreOf = std::integral_constant<decltype(Store), Store>;
-  if constexpr (!std::is_same_v<StoreOf, std::integral_constant<decltype(Store), nullptr>>)
-    parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
+  return parts;
+}
+
+// ...and with its store.
+template <typename Record, typename Page, int (*Store)(Record&, StoreContext&)>
+PageParts MakePageParts() {
+  PageParts parts = MakePageParts<Record, Page>();
+  parts.store = [](PageRecord& record, StoreContext& context) { return Store(static_cast<Record&>(record), context); };
   return parts;
 }
 

@@ -1,9 +1,25 @@
 #include "sysdlg/page_frame.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace tavix::sysdlg {
+
+void FillGradient(QPainter& painter, const QRect& area, const QColor& start, const QColor& end) {
+  // One column per pixel from the left edge to the right edge, each channel stepping evenly.
+  const int left = area.left();
+  const int right = area.left() + area.width();
+  const int w = right - left;
+  const double steps[3] = {w ? static_cast<double>(end.red() - start.red()) / w : 0.0,
+                           w ? static_cast<double>(end.green() - start.green()) / w : 0.0,
+                           w ? static_cast<double>(end.blue() - start.blue()) / w : 0.0};
+  double channel[3] = {static_cast<double>(start.red()), static_cast<double>(start.green()),
+                       static_cast<double>(start.blue())};
+  for (int x = left; x <= right; ++x) {
+    painter.setPen(QColor(static_cast<int>(channel[0]), static_cast<int>(channel[1]), static_cast<int>(channel[2])));
+    painter.drawLine(x, area.top(), x, area.top() + area.height() - 1);
+    for (int c = 0; c < 3; ++c) channel[c] += steps[c];
+  }
+}
 
 PageFrame::PageFrame(QWidget* parent) : QWidget(parent) { setObjectName("65535"); }
 
@@ -29,10 +45,9 @@ QRect PageFrame::GetMessageRect() const { return rect().adjusted(0, captionHeigh
 void PageFrame::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect strip = GetCaptionRect();
-  QLinearGradient gradient(strip.topLeft(), strip.topRight());
-  gradient.setColorAt(0, palette().color(QPalette::Inactive, QPalette::Highlight));
-  gradient.setColorAt(1, palette().color(QPalette::Window));
-  painter.fillRect(strip, gradient);
+  if (strip.height() > 0)
+    FillGradient(painter, strip, palette().color(QPalette::Inactive, QPalette::Highlight),
+                 palette().color(QPalette::Window));
   painter.setPen(palette().color(QPalette::Inactive, QPalette::HighlightedText));
   QFont bold = font();
   bold.setBold(true);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace tavix::sysdlg {
 
@@ -29,5 +32,8 @@ class PageFrame : public QWidget {
   QString caption_;
   QString message_;
 };
+
+// Paints the area from `start` at its left edge to `end` at its right edge, column by column.
+void FillGradient(QPainter& painter, const QRect& area, const QColor& start, const QColor& end);
 
 }  // namespace tavix::sysdlg

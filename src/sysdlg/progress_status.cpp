@@ -47,10 +47,12 @@ void ProgressStatus::Close() {
 
 DWORD ProgressStatus::ThreadBody() {
   for (;;) {
-    if (tp::waitOne(request_, tp::kInfinite) != 0) return 0;
-    const int code = state_;
-    if (code == PROGRESS_END) return 0;
-    Act(code, value_);
+    // Once the thread ends no request is taken: writers waiting now, and later ones, return.
+    if (tp::waitOne(request_, tp::kInfinite) != 0 || state_ == PROGRESS_END) {
+      Close();
+      return 0;
+    }
+    Act(state_, value_);
     tp::releaseSemaphore(done_);
   }
 }

@@ -65,6 +65,11 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
   tree_->setAccessibleName("PageTree");
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
+  // Narrow steps and a narrow face keep the longest captions whole in the 150-pixel column.
+  tree_->setIndentation(12);
+  QFont treeFont("Arial");
+  treeFont.setPointSizeF(font().pointSizeF() > 0 ? font().pointSizeF() * 0.95 : 9.0);
+  tree_->setFont(treeFont);
   tree_->setGeometry(rects.tree.rect());
   frame_->setGeometry(rects.pageArea.rect());
   frame_->SetCaptionHeight(fontMetrics().height() + 8);
@@ -72,20 +77,15 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
     int id;
     const Edges& place;
     bool shown;
-    void (MySystemDialog::*command)();
   };
-  const ButtonPlace buttons[] = {{8000, rects.exit, true, &MySystemDialog::OnClickOK},
-                                 {8001, rects.apply, apply, &MySystemDialog::OnClickApply},
-                                 {8002, rects.reboot, reboot, &MySystemDialog::OnClickReboot}};
+  const ButtonPlace buttons[] = {{8000, rects.exit, true}, {8001, rects.apply, apply}, {8002, rects.reboot, reboot}};
   for (const ButtonPlace& b : buttons) {
     if (!b.shown) continue;
     auto* button = new QPushButton(Text(static_cast<unsigned>(b.id)), this);
     button->setObjectName(QString::number(b.id));
     button->setAutoDefault(false);
     button->setGeometry(b.place.rect());
-    connect(button, &QPushButton::clicked, this, [this, command = b.command] {
-      if (sheet_) (sheet_->*command)();
-    });
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnButton(id); });
   }
   qApp->installEventFilter(this);
 }
@@ -96,6 +96,21 @@ QPushButton* SheetWindow::button(int id) const { return findChild<QPushButton*>(
 
 QRect SheetWindow::pageRect() const {
   return rects_.pageArea.rect().adjusted(6, frame_->captionHeight() + 7, -6, -6);
+}
+
+void SheetWindow::OnButton(int id) {
+  struct Command {
+    int id;
+    void (MySystemDialog::*run)();
+  };
+  static constexpr Command kCommands[] = {{8000, &MySystemDialog::OnClickOK},
+                                          {8001, &MySystemDialog::OnClickApply},
+                                          {8002, &MySystemDialog::OnClickReboot}};
+  for (const Command& command : kCommands)
+    if (command.id == id && sheet_) {
+      (sheet_->*command.run)();
+      return;
+    }
 }
 
 void SheetWindow::detach() {
@@ -138,10 +153,15 @@ void SheetWindow::paintBanner(QPainter& painter) {
   QFont font("Times New Roman");
   font.setItalic(true);
   font.setWeight(QFont::Normal);
-  font.setPixelSize(std::max(1, rects_.banner.height() * 7 / 10));
+  // Seven tenths of the box high, smaller where the name would not fit across it.
+  const QRect textBox = box.adjusted(4, 3, -4, 0);
+  int pixels = std::max(1, rects_.banner.height() * 7 / 10);
+  font.setPixelSize(pixels);
+  while (pixels > 6 &&
+         QFontMetrics(font, painter.device()).elidedText(banner_, Qt::ElideRight, textBox.width()) != banner_)
+    font.setPixelSize(--pixels);
   painter.setFont(font);
   painter.setPen(QColor(255, 255, 0));
-  const QRect textBox = box.adjusted(2, 3, -2, 0);
   painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop,
                    painter.fontMetrics().elidedText(banner_, Qt::ElideRight, textBox.width()));
 }

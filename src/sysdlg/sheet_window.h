@@ -43,6 +43,8 @@ class SheetWindow : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // EXIT (8000), APPLY (8001) and REBOOT (8002).
+  void OnButton(int id);
   void OnDownloadNotify(std::uintptr_t, std::intptr_t);
   void OnSntpChanged(std::uintptr_t, std::intptr_t);
   void paintBanner(QPainter& painter);

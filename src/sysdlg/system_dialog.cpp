@@ -4,14 +4,14 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include <filesystem>
-#include <system_error>
+#include <functional>
 
-#include "app/device_identity.h"
+
 #include "app/kernel_object.h"
-#include "app/main_window_port.h"
+#include "gui/gui_inbox.h"
+#include "gui/modal_runner.h"
 #include "net/cgi_command_table.h"
-#include "res/string_table.h"
+#include "sysdlg/apply_local_steps.h"
 #include "sysdlg/ddns_record.h"
 #include "sysdlg/device_link.h"
 #include "sysdlg/family_pages.h"
@@ -19,7 +19,6 @@
 #include "sysdlg/page_frame.h"
 #include "sysdlg/page_rows.h"
 #include "sysdlg/pending_backup_request.h"
-#include "sysdlg/peripheral_rebuild.h"
 #include "sysdlg/sheet_window.h"
 #include "sysdlg/sntp_record.h"
 
@@ -31,11 +30,45 @@ namespace {
 constexpr unsigned kPppoeNeedsDdnsText = 4101;
 constexpr unsigned kRebootFailedText = 4064;
 constexpr std::uint32_t kNetworkSettleMs = 3000;
-constexpr int kPtzControlKey = 8312;
 
 std::size_t Slot(PageNumber number) { return static_cast<std::size_t>(number); }
 
 float DisplayScale(const KernelObject& app) { return app.fl_DisplayScale > 0.0f ? app.fl_DisplayScale : 1.0f; }
+
+// The sheet's device as pages and stores use it: every call is a wait of the sheet.
+class CountedDevice : public SheetDevice {
+ public:
+  CountedDevice(SheetDevice& inner, std::function<void()> enter, std::function<void()> leave)
+      : inner_(inner), enter_(std::move(enter)), leave_(std::move(leave)) {}
+  int SendSection(ts::SectionId section) override {
+    return Counted([&] { return inner_.SendSection(section); });
+  }
+  int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply, DWORD replyCapacity) override {
+    return Counted([&] { return inner_.SendRequest(command, query, reply, replyCapacity); });
+  }
+  void ShowMessage(unsigned stringId) override {
+    Counted([&] { return (inner_.ShowMessage(stringId), 0); });
+  }
+  void ShowText(const QString& text) override {
+    Counted([&] { return (inner_.ShowText(text), 0); });
+  }
+  void Pause(std::uint32_t ms) override {
+    Counted([&] { return (inner_.Pause(ms), 0); });
+  }
+
+ private:
+  template <typename Call>
+  int Counted(Call call) {
+    enter_();
+    const int result = call();
+    leave_();
+    return result;
+  }
+
+  SheetDevice& inner_;
+  std::function<void()> enter_;
+  std::function<void()> leave_;
+};
 
 }  // namespace
 
@@ -43,8 +76,9 @@ MySystemDialog::MySystemDialog(KernelObject& app, QWidget* mainWindow, std::uniq
     : app_(app),
       sections_(app),
       snapshot_(LoadPagesFromConfig(sections_, app)),
-      device_(device ? std::move(device)
-                     : std::make_unique<DeviceLink>(sections_, [this]() -> QWidget* { return window_; })),
+      link_(device ? std::move(device)
+                   : std::make_unique<DeviceLink>(sections_, [this]() -> QWidget* { return window_; })),
+      device_(std::make_unique<CountedDevice>(*link_, [this] { Enter(); }, [this] { Leave(); })),
       context_{app_, sections_, snapshot_, *device_, *this},
       calls_(std::make_shared<tavix::gui::GuiCallQueue>()) {
   g_PendingBackupRequest = {};
@@ -59,11 +93,12 @@ MySystemDialog::MySystemDialog(KernelObject& app, QWidget* mainWindow, std::uniq
 
 MySystemDialog::~MySystemDialog() {
   calls_->close();
-  if (window_) {
-    window_->detach();
-    window_->hide();
-    window_->deleteLater();
-    app_.f_SystemDialogOpen.exchange(0);
+  if (window_) app_.f_SystemDialogOpen.exchange(0);
+  // The pages go with the window, while the records and the context they use still stand.
+  for (SheetWindow* window : {window_.data(), endedWindow_.data()}) {
+    if (!window) continue;
+    window->detach();
+    delete window;
   }
   ClearCurrentProgressStatus(progress_.get());
 }
@@ -133,24 +168,41 @@ ConfigPage* MySystemDialog::page(PageNumber number) const { return window_ ? wid
 PageRecord* MySystemDialog::record(PageNumber number) const { return records_[Slot(number)].get(); }
 
 void MySystemDialog::Release() {
-  if (busy_ > 0) {
-    released_ = true;
+  if (busy_ == 0) {
+    delete this;
     return;
   }
-  delete this;
+  released_ = true;
+  // The window goes with the object: something waiting may still be on a page's call stack.
+  EndSheet(false);
+}
+
+void MySystemDialog::Enter() { ++busy_; }
+
+void MySystemDialog::Leave() {
+  if (--busy_ > 0) return;
+  if (released_) {
+    // Deleted from the event loop, once whatever waited has returned.
+    tavix::gui::postToGuiThread([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.lock() && busy_ == 0) delete this;
+    });
+    return;
+  }
+  if (endRequested_) EndSheet();
 }
 
 template <typename Command>
 void MySystemDialog::RunCommand(Command command) {
-  ++busy_;
+  Enter();
   command();
-  --busy_;
-  if (busy_ > 0) return;
-  if (released_) {
-    delete this;
-    return;
-  }
-  if (endRequested_) EndSheet();
+  Leave();
+}
+
+int MySystemDialog::RunModal(QDialog& dialog) {
+  Enter();
+  const int result = tavix::gui::runModal(dialog);
+  Leave();
+  return result;
 }
 
 bool MySystemDialog::DeactivateCurrentPage() {
@@ -250,14 +302,14 @@ BOOL MySystemDialog::EnableSheetButtons() {
   return 1;
 }
 
-void MySystemDialog::EndSheet() {
+void MySystemDialog::EndSheet(bool disposeWindow) {
   if (!window_) return;
   progress_->Close();
-  SheetWindow* window = window_;
+  endedWindow_ = window_;
   window_ = nullptr;
-  window->detach();
-  window->hide();
-  window->deleteLater();
+  endedWindow_->detach();
+  endedWindow_->hide();
+  if (disposeWindow) endedWindow_->deleteLater();
   app_.f_SystemDialogOpen.exchange(0);
 }
 
@@ -303,34 +355,9 @@ void MySystemDialog::OnClickApply() {
     marks_ = {};
     StoreContext store{snapshot_, sections_, *device_, marks_, app_};
     if (RunApplySlots(walkPages(), sections_.device().family, store)) device_->Pause(kNetworkSettleMs);
-    ApplyLocalSteps();
+    ApplyLocalSteps(app_, records_, marks_, sections_);
     EndSheet();
   });
-}
-
-void MySystemDialog::ApplyLocalSteps() {
-  for (const auto& record : records_) record->applyLocalSettings(app_);
-  for (const std::string& folder : {app_.CSettingINI.m_strRecordPath.get(), app_.CSettingINI.m_strSnapshotPath.get()}) {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::create_directory(folder, ignored);
-  }
-  tavix::app::MainWindowPort* mainWindow = app_.lp_MainDialog;
-  if (marks_.peripheralChanged) {
-    RebuildFromPeripheralSection(app_.C_ControlD, sections_, app_.CSettingINI.m_bSelectedChannel);
-    if (mainWindow) mainWindow->ChangeItemPositionForDeviceModified();
-  }
-  if (marks_.deviceListChanged) {
-    if (RebuildFromBusDevices(app_.C_ControlD, sections_, IsMultiChannel() != 0) && mainWindow) {
-      mainWindow->SetPtzControlKeyImage(0);
-      if (auto* key = dynamic_cast<QWidget*>(mainWindow)) {
-        if (auto* button = key->findChild<QWidget*>(QString::number(kPtzControlKey))) {
-          const QString both = QString::fromUtf8(tavix::res::LoadStringText(kPtzControlKey));
-          button->setToolTip(both.section('$', 0, 0));
-        }
-      }
-    }
-    if (mainWindow) mainWindow->ChangeItemPositionForDeviceModified();
-  }
 }
 
 void MySystemDialog::OnClickReboot() {

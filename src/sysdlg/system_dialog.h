@@ -59,6 +59,7 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
   BOOL DisableSheetButtons() override;
   BOOL EnableSheetButtons() override;
   bool ShowPage(PageNumber number) override;
+  int RunModal(QDialog& dialog) override;
 
  private:
   friend class SheetWindow;
@@ -69,11 +70,14 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
   void RefreshFrameCaption();
   void StepTree(bool forward);
   void SetSheetButtonsEnabled(bool enabled);
-  void EndSheet();
+  // Ends the window; it is deleted from the event loop unless the object's end deletes it.
+  void EndSheet(bool disposeWindow = true);
   void OnWindowClosed();
   WalkPages walkPages() const;
-  void ApplyLocalSteps();
-  // Runs a command that may wait for the device; a release meanwhile deletes the object after it.
+  // While the sheet waits for the device or a nested dialog, a release only ends the window; the
+  // object goes once the outermost wait has returned and the call stack has unwound.
+  void Enter();
+  void Leave();
   template <typename Command>
   void RunCommand(Command command);
 
@@ -81,13 +85,16 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
   SectionSet sections_;
   ConfigSnapshot snapshot_;
   ApplyMarks marks_;
-  std::unique_ptr<SheetDevice> device_;
+  std::unique_ptr<SheetDevice> link_;
+  std::unique_ptr<SheetDevice> device_;  // link_, counted as a wait of the sheet
   PageContext context_;
   std::vector<PageNumber> pages_;
   std::array<std::unique_ptr<PageRecord>, kPageCount> records_;
   std::array<QPointer<ConfigPage>, kPageCount> widgets_;
   std::vector<PageTreeNode> nodes_;
   QPointer<SheetWindow> window_;
+  QPointer<SheetWindow> endedWindow_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<tavix::gui::GuiCallQueue> calls_;
   std::shared_ptr<ProgressStatus> progress_;
   int active_ = -1;

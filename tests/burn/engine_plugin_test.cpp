@@ -1,12 +1,22 @@
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "burn/nero_api.h"
 #include "engine_folder_fixture.h"
 #include "iso_reader.h"
+#include "iso_tree_reader.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -108,11 +118,43 @@ class EnginePlugin : public EngineFolderTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::string ErrorLog() {
-    char* log = NeroGetErrorLog();
-    std::string text = log != nullptr ? log : "";
-    NeroFreeMem(log);
-    return text;
+  static std::size_t ThreadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+  }
+
+  static std::string Taken(char* text) {
+    std::string copy = text != nullptr ? text : "";
+    NeroFreeMem(text);
+    return copy;
+  }
+  std::string ErrorLog() { return Taken(NeroGetErrorLog()); }
+
+  // The drive list names only this image file.
+  void UseImage(const std::filesystem::path& image) {
+    disc_ = image;
+    std::ofstream(engineFolder_ / "drives.conf", std::ios::trunc) << "stdio:" << image.string() << "\n";
+  }
+
+  // What the disc check reports for the one drive.
+  struct DiscCheck {
+    std::uint32_t mediaMask = 0;
+    std::uint32_t freeBlocks = 0;
+  };
+  static DiscCheck CheckDisc() {
+    DiscCheck check;
+    NeroDriveList* drives = NeroGetAvailableDrivesEx(kMediaCd, nullptr);
+    if (drives == nullptr) return check;
+    if (NeroDeviceHandle device = NeroOpenDevice(&drives->entries[0])) {
+      if (NeroCdInfo* info = NeroGetCDInfo(device, 0)) {
+        check = {info->mediaMask, info->freeBlocks};
+        NeroFreeMem(info);
+      }
+      NeroCloseDevice(device);
+    }
+    NeroFreeMem(drives);
+    return check;
   }
 
   std::filesystem::path disc_;
@@ -159,6 +201,118 @@ TEST_F(EnginePlugin, SecondSessionKeepsTheFirstAndTheSameNameIsRefused) {
   EXPECT_EQ(Burn("first.dvr", second, false, watch), kBurnFailed);
   EXPECT_NE(ErrorLog().find(kSameName), std::string::npos);
   EXPECT_EQ(Bytes(disc_), imageBefore);
+}
+
+// Qt hands over file names in UTF-8; under the C locale they must still reach both trees whole.
+TEST_F(EnginePlugin, NonAsciiNamesReachBothTreesUnderTheCLocale) {
+  const char* previous = std::getenv("LC_ALL");
+  const std::string saved = previous != nullptr ? previous : "";
+  setenv("LC_ALL", "C", 1);
+  std::setlocale(LC_ALL, "");
+  const std::string names[] = {"report \xC3\xA9.dvr", "Stra\xC3\x9F" "e_Kamera.dvr", "\xE6\x97\xA5\xE6\x9C\xAC.dvr"};
+  IsoFiles want;
+  BurnWatch watch;
+  unsigned seed = 10;
+  for (const std::string& name : names) {
+    const auto source = WriteSource("source" + std::to_string(seed) + ".dvr", 40000 + seed, seed);
+    ++seed;
+    EXPECT_EQ(Burn(name, source, false, watch), kBurnOk) << name << ErrorLog();
+    want[name] = Bytes(source);
+  }
+  if (previous != nullptr) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
+  std::setlocale(LC_ALL, "C");
+
+  const auto trees = ReadIsoTrees(Bytes(disc_));
+  ASSERT_TRUE(trees.has_value());
+  const auto namesOf = [](const IsoFiles& files) {
+    std::vector<std::string> keys;
+    for (const auto& [name, bytes] : files) keys.push_back(name);
+    return keys;
+  };
+  for (const IsoFiles* tree : {&trees->rockRidge, &trees->joliet}) {
+    EXPECT_EQ(namesOf(*tree), namesOf(want)) << (tree == &trees->joliet ? "Joliet" : "Rock Ridge");
+    EXPECT_TRUE(*tree == want) << (tree == &trees->joliet ? "Joliet" : "Rock Ridge");
+  }
+}
+
+// A failed write names its cause, from the burning libraries, in the log and as the last error.
+TEST_F(EnginePlugin, FailedWriteReportsItsCause) {
+  const auto source = WriteSource("backup.dvr", 400000, 5);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 128 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  BurnWatch watch;
+  const std::size_t threadsBefore = ThreadCount();
+  const int result = Burn("backup.dvr", source, false, watch);
+  // libburn's writer has ended: ending the engine now takes nothing from under it.
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
+
+  EXPECT_EQ(result, kBurnFailed);
+  const std::string log = ErrorLog();
+  const std::string last = Taken(NeroGetLastError());
+  const std::string summary = "Writing the session failed: ";
+  EXPECT_EQ(last.rfind(summary, 0), 0u) << log;
+  // The system's words for the refused write.
+  EXPECT_NE(last.find("File too large"), std::string::npos) << log;
+  EXPECT_NE(log.find(last), std::string::npos) << log;
+}
+
+// A target this process may not write is reported as a disc that cannot be written, before any
+// download; as root the check runs in a child that gives up its rights.
+TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+  const std::filesystem::path lockedFolder = root_ / "locked";
+  std::filesystem::create_directory(lockedFolder);
+  const std::filesystem::path lockedFile = root_ / "locked.iso";
+  std::ofstream(lockedFile).close();
+  const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+  std::filesystem::permissions(lockedFolder, readOnly);
+  std::filesystem::permissions(lockedFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  struct Target {
+    std::filesystem::path image;
+    bool writable;
+  };
+  const std::filesystem::path openFolder = root_ / "open";
+  std::filesystem::create_directory(openFolder);
+  std::filesystem::permissions(openFolder, std::filesystem::perms::all);
+  const Target targets[] = {{lockedFolder / "disc.iso", false}, {lockedFile, false}, {openFolder / "disc.iso", true}};
+  for (const Target& t : targets) {
+    UseImage(t.image);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Root of a user namespace may have no other user to become.
+      if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      const DiscCheck check = CheckDisc();
+      const bool writable = check.mediaMask != 0 && check.mediaMask != 1024 && check.freeBlocks > 0;
+      const bool refused = check.mediaMask == 1024 && check.freeBlocks == 0;
+      _exit(writable ? 0 : refused ? 1 : 2);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the disc check did not end: " << t.image;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << t.image;
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+    EXPECT_EQ(WEXITSTATUS(status), t.writable ? 0 : 1) << t.image;
+  }
 }
 
 TEST_F(EnginePlugin, AbortGivesSixAndWritesNothing) {

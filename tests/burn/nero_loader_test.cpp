@@ -1,4 +1,7 @@
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine_folder_fixture.h"
@@ -56,6 +59,81 @@ TEST_F(NeroLoader, NoRegistryOrNoLibraryLoadsNothing) {
   EXPECT_EQ(LoadNeroApi(), 0);
 }
 
+// An empty or relative folder is no folder: the fallback runs, and nothing is loaded from the
+// file-system root or the current folder.
+TEST_F(NeroLoader, EmptyOrRelativeFoldersCountAsMissing) {
+  InstallEngine(Fake("full"));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(root_);
+  for (const char* value : {"", "engine", "./engine", "engine/", "."}) {
+    SetRegistry(kSharedKey, kSharedValue, value);
+    SetRegistry(kAppPathKey, kAppPathValue, "engine");
+    EXPECT_EQ(LoadNeroApi(), 0) << '"' << value << '"';
+    EXPECT_EQ(NeroApiFolder(), "") << '"' << value << '"';
+    EXPECT_EQ(NeroApiLoadProblem().find("/NeroAPI.so"), std::string::npos) << NeroApiLoadProblem();
+
+    SetRegistry(kAppPathKey, kAppPathValue, engineFolder_.string());
+    EXPECT_EQ(LoadNeroApi(), 1) << '"' << value << '"';
+    EXPECT_EQ(NeroApiFolder(), engineFolder_.string());
+    EXPECT_EQ(settings::IniFile::load(RegistryFile()).find(kSharedKey, kSharedValue), engineFolder_.string());
+  }
+  std::filesystem::current_path(previous);
+}
+
+// An unset or empty search path becomes the folder alone: an empty entry would mean the current folder.
+TEST_F(NeroLoader, SearchPathGetsNoEmptyEntry) {
+  InstallEngine(Fake("full"));
+  SetRegistry(kSharedKey, kSharedValue, engineFolder_.string());
+  unsetenv("PATH");
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_STREQ(std::getenv("PATH"), engineFolder_.c_str());
+  setenv("PATH", "", 1);
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_STREQ(std::getenv("PATH"), engineFolder_.c_str());
+  // Another letter case is another folder.
+  std::string upper = engineFolder_.string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  setenv("PATH", upper.c_str(), 1);
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_EQ(std::getenv("PATH"), engineFolder_.string() + ":" + upper);
+}
+
+// A library file cut short, or no library file at all, is refused before the dynamic loader maps it:
+// no engine, and the program runs on.
+TEST_F(NeroLoader, IncompleteLibraryFilesGiveNoEngine) {
+  const auto whole = Fake("full");
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 8192u);
+  SetRegistry(kSharedKey, kSharedValue, engineFolder_.string());
+  const std::filesystem::path library = engineFolder_ / kEngineLibraryName;
+  for (const std::size_t size : {0, 10, 64, 1000, 4096, 8192}) {
+    std::ofstream(library, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+    EXPECT_EQ(LoadNeroApi(), 0) << size;
+    EXPECT_EQ(GetNeroApiModule(), nullptr) << size;
+    EXPECT_NE(NeroApiLoadProblem().find(library.string()), std::string::npos) << size << NeroApiLoadProblem();
+  }
+  std::filesystem::remove(library);
+  std::filesystem::create_directory(library);
+  EXPECT_EQ(LoadNeroApi(), 0);
+  EXPECT_NE(NeroApiLoadProblem().find("not a regular file"), std::string::npos) << NeroApiLoadProblem();
+  std::filesystem::remove(library);
+  std::ofstream(library) << "#!/bin/sh\n" << std::string(200, '#') << "\n";
+  EXPECT_EQ(LoadNeroApi(), 0);
+  EXPECT_NE(NeroApiLoadProblem().find("not an ELF file"), std::string::npos) << NeroApiLoadProblem();
+
+  // A whole file the dynamic loader still refuses: its own words are kept.
+  std::string otherMachine = bytes;
+  otherMachine[18] = static_cast<char>(otherMachine[18] ^ 0x40);  // e_machine
+  std::ofstream(library, std::ios::binary | std::ios::trunc) << otherMachine;
+  EXPECT_EQ(LoadNeroApi(), 0);
+  EXPECT_NE(NeroApiLoadProblem().find(library.string()), std::string::npos) << NeroApiLoadProblem();
+
+  InstallEngine(whole);
+  EXPECT_EQ(LoadNeroApi(), 1);
+  EXPECT_EQ(NeroApiLoadProblem(), "");
+}
+
 TEST_F(NeroLoader, RefusedVersionUnloads) {
   EXPECT_EQ(LoadFake("refuses"), nullptr);
   EXPECT_EQ(GetNeroApiModule(), nullptr);
@@ -72,7 +150,8 @@ struct PathCase {
   const char* folder;
   bool contains;
 };
-constexpr PathCase kPathCases[] = {{"/usr/bin:/opt/Engine", "/opt/engine", true},
+constexpr PathCase kPathCases[] = {{"/usr/bin:/opt/Engine", "/opt/engine", false},
+                                   {"/usr/bin:/opt/engine", "/opt/engine", true},
                                    {"/usr/bin:/opt/engine/", "/opt/engine", true},
                                    {"/opt/engine", "/opt/engine/", true},
                                    {"/opt/engine2", "/opt/engine", false},
@@ -80,7 +159,7 @@ constexpr PathCase kPathCases[] = {{"/usr/bin:/opt/Engine", "/opt/engine", true}
                                    {"", "/opt", false},
                                    {nullptr, "/opt", false}};
 
-TEST(PathListContains, MatchesWholeEntriesIgnoringCaseAndOneTrailingSeparator) {
+TEST(PathListContains, MatchesWholeEntriesWithTheirCaseIgnoringOneTrailingSeparator) {
   for (const auto& c : kPathCases)
     EXPECT_EQ(PathListContains(c.list, c.folder), c.contains) << (c.list ? c.list : "(none)") << " " << c.folder;
 }

@@ -31,6 +31,9 @@ class WindowSessionFixture {
   bool logIn(const tavix::testsupport::Devsim& devsim, const char* user = "admin", const char* password = "admin") {
     app.settings().m_strServerName.set(devsim.address());
     app.settings().m_wWebPort = devsim.port();
+    // The login window keeps the account it logged in with, as the settings' login.
+    app.settings().m_strUserName.set(user);
+    app.settings().m_strPassword.set(password);
     return tavix::app::TakeLoginReply(tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), *app);
   }
 

@@ -141,14 +141,14 @@ inline bool MayWrite(const Case& c, std::size_t offset, std::int32_t bytes, std:
   const std::size_t inRow = offset % c.dstStep;
   if (row >= static_cast<std::size_t>(c.dstHeight) || inRow >= static_cast<std::size_t>(c.dstWidth) * pixelBytes)
     return false;
-  if (c.layout.planar == 1) return true;
+  if (c.layout.planar != 0) return true;
   return (inRow % pixelBytes) / bytes < static_cast<std::size_t>(c.layout.channels);
 }
 
 inline void RunCase(const VariantCalls& calls, const Case& c, bool endAtGuard) {
   const std::int32_t bytes = c.sampleType == 0 ? 1 : c.sampleType == 1 ? 2 : 4;
-  const std::int32_t pixelBytes = (c.layout.planar == 1 ? 1 : c.layout.pixelStride) * bytes;
-  const int planes = c.layout.planar == 1 ? (c.layout.channels == 3 ? 3 : 4) : 1;
+  const std::int32_t pixelBytes = (c.layout.planar != 0 ? 1 : c.layout.pixelStride) * bytes;
+  const int planes = c.layout.planar != 0 ? (c.layout.channels == 3 ? 3 : 4) : 1;
   const std::size_t srcExtent = Extent(c.srcHeight, c.srcStep, c.srcWidth * pixelBytes);
   const std::size_t dstExtent = Extent(c.dstHeight, c.dstStep, c.dstWidth * pixelBytes);
   std::vector<std::unique_ptr<GuardedBlock>> blocks;
@@ -168,8 +168,8 @@ inline void RunCase(const VariantCalls& calls, const Case& c, bool endAtGuard) {
     std::memset(blocks.back()->data(), 0xCD, dstExtent);
     dstPlanes[p] = blocks.back()->data();
   }
-  const void* src = c.layout.planar == 1 ? static_cast<const void*>(srcPlanes) : srcPlanes[0];
-  void* dst = c.layout.planar == 1 ? static_cast<void*>(dstPlanes) : dstPlanes[0];
+  const void* src = c.layout.planar != 0 ? static_cast<const void*>(srcPlanes) : srcPlanes[0];
+  void* dst = c.layout.planar != 0 ? static_cast<void*>(dstPlanes) : dstPlanes[0];
 
   std::int32_t status;
   if (c.throughEntry) {

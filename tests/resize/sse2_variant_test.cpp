@@ -1,3 +1,4 @@
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -7,10 +8,13 @@
 
 #include "guard_page_fixture.h"
 #include "resize/aligned_alloc.h"
+#include "resize/fast_path_level.h"
 #include "resize/resize.h"
 #include "resize/resize_dispatch.h"
 #include "resize/resize_engine.h"
 #include "resize/sse2_names.h"
+#include "resize/sse_resize.h"
+#include "resize/sse_super_sampling.h"
 #include "resize/super_sampling.h"
 #include "resize_test_support.h"
 #include "variant_outcome.h"
@@ -40,9 +44,10 @@ TEST(Sse3Variant, EqualsTheSse2VariantEverywhere) {
 // Nearest neighbour, linear on integer samples and super-sampling with at least one source pixel per
 // destination pixel each way do the generic variant's arithmetic. (Fewer source pixels, possible only
 // with factors given as source distances, leave the whole counts at 0; each variant then does its own.)
+// Nearest neighbour with factors as source distances cuts the destination by each variant's own rule.
 bool MustAgree(const Case& c) {
   if (c.kind == kInterSuper) return c.mapMode == 1 || (c.xFactor >= 1.0 && c.yFactor >= 1.0);
-  if (c.kind == kInterNearest) return true;
+  if (c.kind == kInterNearest) return c.mapMode == 1;
   return c.kind == kInterLinear && c.sampleType != 2;
 }
 
@@ -60,6 +65,109 @@ TEST(Sse2Variant, EqualsTheGenericVariantWhereTheArithmeticIsTheSame) {
     ASSERT_EQ(got.planes, want.planes) << c.Describe();
   }
   EXPECT_GE(compared, 500);
+}
+
+// Nearest neighbour with factors as source distances: the generic variant cuts the destination to the
+// scaled region only when that is two or more pixels shorter, the SSE-class variants whenever it is
+// shorter; both keep at least one pixel.
+TEST(Sse2Variant, NearestCutsBySourceDistancesByEachVariantsRule) {
+  struct Cut {
+    std::int32_t region;
+    double factor;
+    std::int32_t dst, generic, variants;
+  };
+  constexpr Cut kCuts[] = {{10, 1.0, 11, 11, 10}, {10, 1.0, 12, 10, 10}, {10, 1.0, 10, 10, 10},
+                           {10, 2.0, 6, 6, 5},    {10, 2.0, 5, 5, 5},    {3, 4.0, 2, 1, 1},
+                           {3, 4.0, 1, 1, 1},     {9, 0.5, 19, 19, 18}};
+  const EngineCall kVariants[] = {sse::ResizeEngine, sse2::Sse2ResizeEngine, sse3::Sse3ResizeEngine};
+  // Columns written into row 0 of a destination full of 0xCD from a source full of 0x11.
+  const auto written = [](EngineCall engine, const Cut& c) {
+    const std::vector<std::uint8_t> src(static_cast<std::size_t>(c.region) * 3 * 2, 0x11);
+    std::vector<std::uint8_t> dst(static_cast<std::size_t>(c.dst) * 3 * 2, 0xCD);
+    EXPECT_EQ(engine(src.data(), c.region, 2, c.region * 3, 0, 0, c.region, 2, dst.data(), c.dst * 3, c.dst, 2,
+                     c.factor, 1.0, 0.0, 0.0, 3, 3, 0, 0, kInterNearest, 0),
+              kResizeOk);
+    std::int32_t columns = 0;
+    while (columns < c.dst && dst[static_cast<std::size_t>(columns) * 3] == 0x11) ++columns;
+    return columns;
+  };
+  for (const Cut& c : kCuts) {
+    EXPECT_EQ(written(ResizeEngine, c), c.generic) << c.region << " / " << c.factor << " into " << c.dst;
+    for (const EngineCall engine : kVariants)
+      EXPECT_EQ(written(engine, c), c.variants) << c.region << " / " << c.factor << " into " << c.dst;
+  }
+}
+
+// Every variant computes under round-to-nearest whatever mode the caller has set, and gives the
+// caller's mode back.
+TEST(Sse2Variant, PicturesDoNotDependOnTheCallersRoundingMode) {
+  const VariantCalls kVariants[] = {
+      kGeneric, {sse::ResizeEntrySse, sse::ResizeEngine, sse::ResizeSuperSampling}, kSse2, kSse3};
+  std::mt19937 rng(31337);
+  int compared = 0;
+  for (int i = 0; i < 4000 && compared < 300; ++i) {
+    Case c = MakeCase(rng);
+    if (c.kind != kInterCubic && c.kind != kInterLanczos && c.kind != kInterSuper) continue;
+    SeparateRows(c);
+    ++compared;
+    for (const VariantCalls& calls : kVariants) {
+      const Outcome want = RunVariant(calls, c);
+      for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        const Outcome got = RunVariant(calls, c);
+        const int after = std::fegetround();
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(after, mode) << c.Describe();
+        ASSERT_EQ(got.status, want.status) << c.Describe();
+        ASSERT_EQ(got.planes, want.planes) << "mode " << mode << " " << c.Describe();
+      }
+    }
+  }
+}
+
+// Nearest neighbour and linear through the entries of slots 3 and 4 take the generic variant's fast
+// paths; at every level the processor offers they give the bytes of each variant's own engine.
+TEST(Sse2Variant, ProductKindsThroughTheEntryEqualTheVariantsOwnEngine) {
+  struct Variant {
+    ResizeEntry entry;
+    EngineCall engine;
+  };
+  const Variant kVariants[] = {{sse2::Sse2Resize_8u_C3R, sse2::Sse2ResizeEngine},
+                               {sse3::Sse3Resize_8u_C3R, sse3::Sse3ResizeEngine}};
+  std::vector<Case> cases;
+  std::mt19937 rng(52021);
+  while (cases.size() < 400) {
+    Case c = MakeCase(rng);
+    if (!c.throughEntry || (c.kind != kInterNearest && c.kind != kInterLinear)) continue;
+    SeparateRows(c);
+    cases.push_back(c);
+  }
+  // The video drawing's field doubling and full-screen zoom, and picture sizes around them.
+  const auto product = [](std::int32_t kind, std::int32_t sw, std::int32_t sh, std::int32_t dw, std::int32_t dh) {
+    Case c{kind, 0, {3, 3, 0}, sw, sh, sw * 3, {0, 0, sw, sh}, dw, dh, dw * 3, double(dw) / sw, double(dh) / sh, 1,
+           true};
+    return c;
+  };
+  cases.push_back(product(kInterLinear, 704, 240, 704, 480));
+  cases.push_back(product(kInterLinear, 352, 120, 352, 240));
+  cases.push_back(product(kInterLinear, 33, 7, 33, 14));
+  cases.push_back(product(kInterNearest, 704, 480, 1920, 1080));
+  cases.push_back(product(kInterNearest, 352, 240, 1366, 768));
+  cases.push_back(product(kInterNearest, 37, 11, 101, 29));
+  const FastPathLevel before = ActiveFastPathLevel();
+  for (const FastPathLevel level : {FastPathLevel::kScalar, FastPathLevel::kSsse3, FastPathLevel::kAvx2}) {
+    if (SetFastPathLevel(level) != level) continue;
+    for (const Variant& v : kVariants)
+      for (const Case& c : cases) {
+        Case viaEngine = c;
+        viaEngine.throughEntry = false;
+        const Outcome want = RunVariant({nullptr, v.engine, nullptr}, viaEngine);
+        const Outcome got = RunVariant({v.entry, nullptr, nullptr}, c);
+        ASSERT_EQ(got.status, want.status) << c.Describe();
+        ASSERT_EQ(got.planes, want.planes) << "level " << static_cast<int>(level) << " " << c.Describe();
+      }
+  }
+  SetFastPathLevel(before);
 }
 
 // Largest difference between two outcomes, read as samples of the case's type.
@@ -97,7 +205,7 @@ TEST(Sse2Variant, StaysCloseToTheGenericVariantElsewhere) {
   int compared = 0;
   for (int i = 0; i < 4000 && compared < 800; ++i) {
     Case c = MakeCase(rng);
-    if (MustAgree(c) || c.kind == kInterSuper) continue;
+    if (MustAgree(c) || c.kind == kInterSuper || c.kind == kInterNearest) continue;
     SeparateRows(c);
     ++compared;
     const Outcome want = RunVariant(kGeneric, c);

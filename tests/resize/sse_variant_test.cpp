@@ -25,8 +25,10 @@ TEST(SseVariant, NoAccessOutsideTheImages) { RunGuardPageCases(kSse, 20261212, 1
 
 // Kinds on which the variants agree to the bit: nearest, linear on integer samples, super-sampling.
 // Small pictures lower cubic and Lanczos to those kinds too, but the draw keeps them apart.
+// Nearest neighbour with factors as source distances cuts the destination by each variant's own rule.
 bool MustAgree(const Case& c) {
-  if (c.kind == kInterNearest || c.kind == kInterSuper) return true;
+  if (c.kind == kInterNearest) return c.mapMode == 1;
+  if (c.kind == kInterSuper) return true;
   return c.kind == kInterLinear && c.sampleType != 2;
 }
 
@@ -178,6 +180,38 @@ TEST(SseVariant, SuperSamplingWeighsCutColumns) {
   const double want[4] = {(1 + 2 + 0.5 * 4) * 0.4, (0.5 * 4 + 8 + 16) * 0.4, (32 + 64 + 0.5 * 128) * 0.4,
                           (0.5 * 128 + 256 + 512) * 0.4};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(dst.samples[k], static_cast<float>(want[k])) << k;
+}
+
+// A window after a cut column starts with the cut part, then adds its whole columns one by one from
+// the left, and leaves out a cut part of 1e-7 or less: the order shows on floats of very different
+// sizes, the left-out part on a large column.
+TEST(SseVariant, SuperSamplingSumsEachWindowFromItsCutColumn) {
+  struct Row {
+    std::vector<float> samples;
+    double factor;
+    std::vector<double> want;  // each window's sum, in the order it is formed
+  };
+  const double factor = 1.0 / 1.99999999;
+  const double step = 1.0 / factor;  // as the driver forms it
+  const Row kRows[] = {
+      // Step 2.5: the second window is 0.5 x 1 + 1e20 - 1e20, which is 0 from the left.
+      {{1, 2, 1, 1e20f, -1e20f, 3, 4, 5, 6, 7},
+       0.4,
+       {1.0 + 2.0 + 0.5 * 1.0, (0.5 * 1.0 + 1e20) + -1e20, 3.0 + 4.0 + 0.5 * 5.0, (0.5 * 5.0 + 6.0) + 7.0}},
+      // Step just below 2: the first window leaves 1e-8 of column 1, which the second leaves out.
+      {{0, 1e10f, 2, 3, 4, 5, 6, 7, 8, 9}, factor, {0.0 + (step - 1.0) * 1e10, 2.0 + 3.0}},
+  };
+  for (const Row& r : kRows) {
+    const auto width = static_cast<std::int32_t>(r.samples.size());
+    const auto count = static_cast<std::int32_t>(r.want.size());
+    std::vector<float> dst(r.want.size(), -1.0f);
+    ASSERT_EQ(sse::ResizeSuperSampling(r.samples.data(), width, 1, width * 4, 0, 0, width, 1, dst.data(), count * 4,
+                                       count, 1, r.factor, 1.0, 1, 1, kSample32f, 0, 1),
+              kResizeOk);
+    for (std::int32_t k = 0; k < count; ++k)
+      EXPECT_EQ(dst[k], static_cast<float>(static_cast<double>(static_cast<float>(r.want[k])) * (r.factor * 1.0)))
+          << "factor " << r.factor << " pixel " << k;
+  }
 }
 
 // Field doubling: destination rows 0 and 479 are source rows 0 and 239.

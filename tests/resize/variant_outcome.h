@@ -15,8 +15,8 @@ struct Outcome {
 
 inline Outcome RunVariant(const VariantCalls& calls, const Case& c) {
   const std::int32_t bytes = c.sampleType == 0 ? 1 : c.sampleType == 1 ? 2 : 4;
-  const std::int32_t pixelBytes = (c.layout.planar == 1 ? 1 : c.layout.pixelStride) * bytes;
-  const int planes = c.layout.planar == 1 ? (c.layout.channels == 3 ? 3 : 4) : 1;
+  const std::int32_t pixelBytes = (c.layout.planar != 0 ? 1 : c.layout.pixelStride) * bytes;
+  const int planes = c.layout.planar != 0 ? (c.layout.channels == 3 ? 3 : 4) : 1;
   const std::size_t srcExtent = Extent(c.srcHeight, c.srcStep, c.srcWidth * pixelBytes);
   const std::size_t dstExtent = Extent(c.dstHeight, c.dstStep, c.dstWidth * pixelBytes);
   std::vector<std::vector<unsigned char>> src(planes, std::vector<unsigned char>(srcExtent));
@@ -31,8 +31,8 @@ inline Outcome RunVariant(const VariantCalls& calls, const Case& c) {
     srcPlanes[p] = src[p].data();
     dstPlanes[p] = out.planes[p].data();
   }
-  const void* s = c.layout.planar == 1 ? static_cast<const void*>(srcPlanes) : srcPlanes[0];
-  void* d = c.layout.planar == 1 ? static_cast<void*>(dstPlanes) : dstPlanes[0];
+  const void* s = c.layout.planar != 0 ? static_cast<const void*>(srcPlanes) : srcPlanes[0];
+  void* d = c.layout.planar != 0 ? static_cast<void*>(dstPlanes) : dstPlanes[0];
   if (c.throughEntry) {
     out.status = calls.entry(static_cast<const std::uint8_t*>(s), {c.srcWidth, c.srcHeight}, c.srcStep, c.roi,
                              static_cast<std::uint8_t*>(d), c.dstStep, {c.dstWidth, c.dstHeight}, c.xFactor,
@@ -53,7 +53,7 @@ inline Outcome RunVariant(const VariantCalls& calls, const Case& c) {
 // Rows that overlap would let a comparison depend on write order; keeps them apart.
 inline void SeparateRows(Case& c) {
   const std::int32_t bytes = c.sampleType == 0 ? 1 : c.sampleType == 1 ? 2 : 4;
-  c.dstStep = std::max(c.dstStep, c.dstWidth * (c.layout.planar == 1 ? 1 : c.layout.pixelStride) * bytes);
+  c.dstStep = std::max(c.dstStep, c.dstWidth * (c.layout.planar != 0 ? 1 : c.layout.pixelStride) * bytes);
 }
 
 }  // namespace tavix::resize::test

@@ -31,6 +31,12 @@ constexpr WrongDevice kWrongDevices[] = {
     {FieldId::AlarmDuration, "XXXX", "1100"},      {FieldId::LiveBrightness, "K47R", "1100"},
     {FieldId::LiveMotionRow, "P20T", "1100"},      {FieldId::RecTimerStart, "H61N", "1100"},
     {FieldId::PeriBaudRate, "K41R", "1100"},       {FieldId::PeriBusId, "P20T", "1100"},
+    // The time-server fields belong to the K47R and P20T page; a recorder keeps only the mail-from
+    // extension at those bytes.
+    {FieldId::SntpZoneHour, "K41R", "1100"},       {FieldId::SntpZoneMinute, "H61N", "1100"},
+    {FieldId::SntpZoneIndex, "K45R", "1100"},      {FieldId::SntpCorrectionMode, "H63N", "1100"},
+    {FieldId::SntpServer, "H65N", "1100"},         {FieldId::SntpServer, "XXXX", "1100"},
+    {FieldId::SntpZoneHour, "XXXX", "1100"},
 };
 
 TEST(FamilyGates, WritingThroughTheWrongDeviceChangesNothing) {

@@ -150,7 +150,10 @@ TEST(SectionFields, RecorderLiveAndRecording) {
                                     {FieldId::LiveMotionRow, "K41R", 0, 0x0102, 388, {1, 2}},
                                     {FieldId::LiveMotionRow, "K41R", 23, 0x8001, 434, {0x80, 0x01}},
                                     {FieldId::LiveMotionRow, "K41R", 191, 0xFFFE, 770, {0xFF, 0xFE}}});
-  CheckTexts(SectionId::DvrLive, {{FieldId::LiveTitle, "K41R", 15, "CAM16", 206}});
+  // A six-character title fills its field without a terminator.
+  CheckTexts(SectionId::DvrLive, {{FieldId::LiveTitle, "K41R", 15, "CAM16", 206},
+                                  {FieldId::LiveTitle, "K41R", 0, "CAMERA", 116},
+                                  {FieldId::LiveTitle, "K43R", 15, "Gate 7", 206}});
   CheckNumbers(SectionId::DvrRec, {{FieldId::RecChannel, "K41R", 15, 1, 35, {1}},
                                    {FieldId::RecTimerOn, "K41R", 6, 1, 93, {1}},
                                    {FieldId::RecTimerStart, "K41R", 0, 8 * 256 + 30, 94, {30, 8}},
@@ -178,6 +181,10 @@ TEST(SectionFields, RefusedWritesChangeNothing) {
       {SectionId::Sntp, FieldId::SntpZoneHour, "K47R", -13, 0},   {SectionId::Sntp, FieldId::SntpZoneIndex, "K47R", 75, 0},
       {SectionId::Alarm, FieldId::AlarmPostPictures, "K41R", 0, 0}, {SectionId::Alarm, FieldId::AlarmInput, "K41R", 1, -1},
       {SectionId::Inf, FieldId::InfCapability, "K41R", 1, 0},     {SectionId::Online, FieldId::OnlineQuality, "K41R", 1, 0},
+      // Only bits 0-3 are video sources; positions outside N.O., N.C. and OFF are no input mode.
+      {SectionId::Alarm, FieldId::AlarmVideoSource, "K47R", 16, 0}, {SectionId::Alarm, FieldId::AlarmVideoSource, "P20T", 255, 0},
+      {SectionId::Alarm, FieldId::AlarmInput, "K41R", -1, 0},     {SectionId::Alarm, FieldId::AlarmInput, "K41R", 3, 0},
+      {SectionId::Alarm, FieldId::AlarmInput, "K45R", 7, 15},
   };
   for (const auto& r : kNumbers) {
     Bytes image = Random(r.section, 9);
@@ -193,6 +200,10 @@ TEST(SectionFields, RefusedWritesChangeNothing) {
   EXPECT_FALSE(WriteText(ftp, FieldId::FtpUser, dvr, std::string("a\0b", 3)));
   EXPECT_FALSE(WriteNumber(ftp, FieldId::FtpServer, dvr, 1));
   EXPECT_FALSE(WriteText(ftp, FieldId::FtpPort, dvr, "21"));
+  Bytes live = Random(SectionId::DvrLive, 5);
+  const Bytes liveBefore = live;
+  EXPECT_FALSE(WriteText(live, FieldId::LiveTitle, dvr, "CAMERA7"));
+  EXPECT_EQ(live, liveBefore);
   Bytes shortFtp(ftp.begin(), ftp.end() - 1);
   EXPECT_FALSE(WriteText(shortFtp, FieldId::FtpUser, dvr, "u"));
   EXPECT_FALSE(ReadText(shortFtp, FieldId::FtpUser, dvr));
@@ -207,7 +218,8 @@ TEST(SectionFields, FullTextFieldsReadWithoutTerminator) {
   EXPECT_EQ(ReadText(ftp, FieldId::FtpPassword, Device("K41R")), std::string(16, 'u'));
 }
 
-// Codes outside the lists read as the list's fallback; positions outside write the first code.
+// Codes outside the lists read as the list's fallback; positions outside write the first code, except
+// where the list refuses them (the alarm input).
 TEST(SectionFields, CodeListsReadAndWritePositions) {
   struct Coded {
     SectionId section;

@@ -19,7 +19,7 @@ namespace tavix::testsupport {
 namespace {
 
 constexpr auto kStartBound = std::chrono::seconds(10);
-constexpr std::string_view kListening = "listening 127.0.0.1:";
+constexpr std::string_view kListening = "listening ";
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -78,10 +78,11 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 }
 
 // Reads the first line of the child's output within the start-up bound.
-std::string readFirstLine(int fd) {
-  std::string line;
+// The first `count` lines the simulator prints, within the start-up bound.
+std::vector<std::string> readLines(int fd, std::size_t count) {
+  std::string text;
   auto deadline = std::chrono::steady_clock::now() + kStartBound;
-  while (line.find('\n') == std::string::npos) {
+  while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < count) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
@@ -89,9 +90,24 @@ std::string readFirstLine(int fd) {
     char buffer[256];
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got <= 0) break;
-    line.append(buffer, static_cast<std::size_t>(got));
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  return line.substr(0, line.find('\n'));
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; lines.size() < count && (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// "listening ADDR:PORT".
+std::optional<DevsimEndpoint> parseListening(const std::string& line) {
+  if (line.rfind(kListening, 0) != 0) return std::nullopt;
+  const std::string endpoint = line.substr(kListening.size());
+  const auto colon = endpoint.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  long port = std::strtol(endpoint.c_str() + colon + 1, nullptr, 10);
+  if (port <= 0 || port > 65535) return std::nullopt;
+  return DevsimEndpoint{endpoint.substr(0, colon), static_cast<std::uint16_t>(port)};
 }
 
 }  // namespace
@@ -146,6 +162,7 @@ std::optional<DevsimRequest> parseDevsimLogLine(std::string_view line) {
       ++pos;
       auto value = readJsonString(line, pos);
       if (!value) return std::nullopt;
+      if (*key == "local") request.local = *value;
       if (*key == "path") request.path = *value;
       if (*key == "target") request.target = *value;
       if (*key == "head") request.head = *value;
@@ -197,12 +214,12 @@ Devsim::Devsim(const std::vector<std::string>& args) {
     ::close(pipeFds[0]);
     return;
   }
-  std::string line = readFirstLine(pipeFds[0]);
+  const auto extra = static_cast<std::size_t>(std::count(args.begin(), args.end(), "--also-listen"));
+  const std::vector<std::string> lines = readLines(pipeFds[0], 1 + extra);
   ::close(pipeFds[0]);
-  if (line.rfind(kListening, 0) == 0) {
-    long port = std::strtol(line.c_str() + kListening.size(), nullptr, 10);
-    if (port > 0 && port <= 65535) port_ = static_cast<std::uint16_t>(port);
-  }
+  for (const std::string& line : lines)
+    if (auto endpoint = parseListening(line)) endpoints_.push_back(*endpoint);
+  if (endpoints_.size() == 1 + extra) port_ = endpoints_.front().port;
 }
 
 Devsim::~Devsim() {

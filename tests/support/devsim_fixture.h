@@ -15,6 +15,7 @@ namespace tavix::testsupport {
 struct DevsimRequest {
   long seq = 0;
   long conn = 0;
+  std::string local;   // the endpoint that took the connection, "ADDR:PORT"
   std::string path;
   std::string target;  // as received; Password values read "***" unless --log-secrets
   std::string head;    // request line and header lines with the empty line, as received
@@ -26,6 +27,12 @@ struct DevsimRequest {
   std::optional<std::string> param(std::string_view name) const;
   // The first header of that name, compared without letter case, value trimmed.
   std::optional<std::string> header(std::string_view name) const;
+};
+
+// An address and port the simulator serves on.
+struct DevsimEndpoint {
+  std::string address;
+  std::uint16_t port = 0;
 };
 
 // Parses one line of the request log; nothing when the line is not a record.
@@ -48,6 +55,8 @@ class Devsim {
   bool started() const { return port_ != 0; }
   std::uint16_t port() const { return port_; }
   std::string address() const { return "127.0.0.1"; }
+  // Every endpoint it serves on: the main one, then one per --also-listen in the order given.
+  const std::vector<DevsimEndpoint>& endpoints() const { return endpoints_; }
 
   // Every request logged so far, in the order received.
   std::vector<DevsimRequest> requests() const;
@@ -66,6 +75,7 @@ class Devsim {
   std::filesystem::path controlPath_;
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
+  std::vector<DevsimEndpoint> endpoints_;
 };
 
 }  // namespace tavix::testsupport

@@ -12,11 +12,16 @@
 
 namespace tavix::testsupport {
 
-LoopbackConnection::LoopbackConnection(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+LoopbackConnection::LoopbackConnection(std::uint16_t port, const char* host)
+    : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Only loopback: anything else is refused before connecting.
+  if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 || (ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
   if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     ::close(fd_);
     fd_ = -1;
@@ -55,8 +60,8 @@ std::string clientRequestText(const std::string& target, const std::string& body
   return text + body;
 }
 
-HttpReply exchange(std::uint16_t port, const std::string& target, const std::string& body) {
-  LoopbackConnection connection(port);
+HttpReply exchange(std::uint16_t port, const std::string& target, const std::string& body, const char* host) {
+  LoopbackConnection connection(port, host);
   connection.send(clientRequestText(target, body));
   std::string bytes = connection.read();
   HttpReply reply;

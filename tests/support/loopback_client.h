@@ -6,11 +6,11 @@
 
 namespace tavix::testsupport {
 
-// A plain TCP connection to 127.0.0.1 for talking to the simulator in tests; every
+// A plain TCP connection to a loopback address (127.0.0.1 unless given) for talking to the simulator in tests; every
 // read is bounded in time.
 class LoopbackConnection {
  public:
-  explicit LoopbackConnection(std::uint16_t port);
+  explicit LoopbackConnection(std::uint16_t port, const char* host = "127.0.0.1");
   ~LoopbackConnection();
   LoopbackConnection(const LoopbackConnection&) = delete;
   LoopbackConnection& operator=(const LoopbackConnection&) = delete;
@@ -36,7 +36,8 @@ struct HttpReply {
 };
 
 // One request on its own connection; the reply as far as it came before the close.
-HttpReply exchange(std::uint16_t port, const std::string& target, const std::string& body = "");
+HttpReply exchange(std::uint16_t port, const std::string& target, const std::string& body = "",
+                   const char* host = "127.0.0.1");
 
 // The value of "key=" up to the next ";" in a device text reply; empty when absent.
 std::string replyItem(const std::string& reply, const std::string& key);

@@ -25,6 +25,7 @@ struct NoSheet : SheetControl {
   BOOL DisableSheetButtons() override { return 1; }
   BOOL EnableSheetButtons() override { return 1; }
   bool ShowPage(PageNumber) override { return false; }
+  int RunModal(QDialog&) override { return 0; }
 };
 
 // An FTP page over a K41R's "FTP" section.

@@ -40,7 +40,9 @@ TEST_F(FtpRoundTrip, APortChangeSendsOnlyFtpWithOnlyItsBytesChangedAndReopensWit
   ASSERT_EQ(sets[0].body.size(), 104u);
   for (std::size_t i = 0; i < 104; ++i) {
     if (i == 100 || i == 101) continue;
-    EXPECT_EQ(static_cast<BYTE>(sets[0].body[i]), fetched[i]) << i;
+    // The log masks the password field.
+    const BYTE want = i >= 52 && i < 68 ? '*' : fetched[i];
+    EXPECT_EQ(static_cast<BYTE>(sets[0].body[i]), want) << i;
   }
   EXPECT_EQ(static_cast<BYTE>(sets[0].body[100]) | static_cast<BYTE>(sets[0].body[101]) << 8, 2200);
 
@@ -60,6 +62,19 @@ TEST_F(FtpRoundTrip, AnEmptyPortKeepsThePageAndStopsApply) {
   EXPECT_NE(sheet->window(), nullptr);
   EXPECT_EQ(boxTexts(), (std::vector<QString>{"You should type the port number", "You should type the port number"}));
   EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
+}
+
+TEST_F(FtpRoundTrip, AModelOfNoFamilyGetsNoPageAndOnlyExit) {
+  Devsim devsim({"--product-id", "Z12Q"});
+  ASSERT_TRUE(open(devsim));
+  EXPECT_TRUE(sheet->pages().empty());
+  EXPECT_EQ(sheet->activePage(), -1);
+  EXPECT_EQ(sheet->window()->findChild<QTreeWidget*>("32494")->topLevelItemCount(), 0);
+  EXPECT_NE(button(8000), nullptr);
+  EXPECT_EQ(button(8001), nullptr);
+  EXPECT_EQ(button(8002), nullptr);
+  button(8000)->click();
+  EXPECT_EQ(sheet->window(), nullptr);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr Route kRoutes[] = {
     {"/OV9653Rotate.cgi", &CgiHandlers::ov9653Rotate},
     {"/Setresolution.cgi", &CgiHandlers::setResolution},
     {"/Setquality.cgi", &CgiHandlers::setQuality},
+    {"/SyncTime.cgi", &CgiHandlers::syncTime},
 };
 
 Reply status(int code) {
@@ -39,6 +40,21 @@ std::optional<int> intParam(const HttpRequest& request, std::string_view name) {
   auto value = parseNumber(*text);
   if (!value || *value < -2147483647L || *value > 2147483647L) return std::nullopt;
   return static_cast<int>(*value);
+}
+
+// The accounts a "SECURE" image holds: each of the five slots with a user name.
+std::vector<Account> accountsOf(const std::string& secure) {
+  auto text = [&](std::size_t offset) {
+    if (offset + 16 > secure.size()) return std::string();
+    const std::string field = secure.substr(offset, 16);
+    return field.substr(0, field.find('\0'));
+  };
+  std::vector<Account> accounts;
+  for (std::size_t i = 0; i < 5 && 168 + i < secure.size(); ++i) {
+    Account account{text(8 + 16 * i), text(88 + 16 * i), static_cast<unsigned char>(secure[168 + i])};
+    if (!account.name.empty()) accounts.push_back(std::move(account));
+  }
+  return accounts;
 }
 
 }  // namespace
@@ -116,7 +132,9 @@ Reply CgiHandlers::getSysCfg(const HttpRequest& request, const Session&) {
 Reply CgiHandlers::setSysCfg(const HttpRequest& request, const Session&) {
   auto option = request.param("Option");
   if (!option) return status(400);
-  return status(sections_.set(*option, request.body) == SetResult::Ok ? 200 : 400);
+  if (sections_.set(*option, request.body) != SetResult::Ok) return status(400);
+  if (*option == "SECURE") sessions_.replaceAccounts(accountsOf(request.body));
+  return status(200);
 }
 
 Reply CgiHandlers::rs485Cmd(const HttpRequest& request, const Session&) {

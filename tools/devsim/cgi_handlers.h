@@ -42,6 +42,7 @@ class CgiHandlers {
   Reply ov9653Rotate(const HttpRequest& request, const Session& session);
   Reply setResolution(const HttpRequest& request, const Session& session);
   Reply setQuality(const HttpRequest& request, const Session& session);
+  Reply syncTime(const HttpRequest& request, const Session& session);
 
  private:
   // The camera state the P20T reports now, before the next change.

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::cerr << "devsim: " << error << '\n';
     return 1;
   }
-  std::printf("listening %s:%u\n", options->listenAddress.c_str(), static_cast<unsigned>(server.port()));
+  for (const auto& endpoint : server.endpoints()) std::printf("listening %s\n", endpoint.c_str());
   std::fflush(stdout);
   server.run();
   return 1;

@@ -55,6 +55,20 @@ bool setListen(Options& o, const std::string& text) {
   return true;
 }
 
+bool setAlsoListen(Options& o, const std::string& text) {
+  ExtraEndpoint endpoint;
+  auto colon = text.rfind(':');
+  endpoint.address = text.substr(0, colon);
+  if (colon != std::string::npos) {
+    auto port = parseNumber(text.substr(colon + 1));
+    if (!port || *port < 0 || *port > 65535) return false;
+    endpoint.port = static_cast<std::uint16_t>(*port);
+  }
+  if (endpoint.address.empty()) return false;
+  o.alsoListen.push_back(endpoint);
+  return true;
+}
+
 bool setAccount(Options& o, const std::string& text) {
   auto parts = splitText(text, ':');
   if (parts.size() != 3 || parts[0].empty()) return false;
@@ -104,6 +118,10 @@ bool setSection(Options& o, const std::string& text) {
 const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table = {
       {"--listen", "ADDR:PORT", "loopback address and port to serve on (port 0 picks a free one)", setListen},
+      {"--also-listen", "ADDR[:PORT]",
+       "serve the same device on a further loopback endpoint (no port: the --listen one; 0: a free one); "
+       "repeatable, each prints its own listening line",
+       setAlsoListen},
       {"--model", "MODEL", "K41R, K43R, K45R, K47R, P20T, H61N, H63N or H65N (default K41R)",
        [](Options& o, const std::string& v) { return (o.model = findModel(v)) != nullptr; }},
       {"--firmware", "VVVV", "four-character firmware version (default 1046)",
@@ -300,6 +318,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
   if (!isLoopbackAddress(options.listenAddress)) {
     error = "refusing to listen on " + options.listenAddress + ": only 127.0.0.0/8 addresses are allowed";
     return std::nullopt;
+  }
+  for (const auto& extra : options.alsoListen) {
+    if (!isLoopbackAddress(extra.address)) {
+      error = "refusing to listen on " + extra.address + ": only 127.0.0.0/8 addresses are allowed";
+      return std::nullopt;
+    }
   }
   if (options.user.empty() || !options.password) {
     error = "--user and --password are required";

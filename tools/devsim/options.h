@@ -41,9 +41,16 @@ struct StreamEvents {
   std::optional<std::uint8_t> cameraState;
 };
 
+// A further endpoint of the same device: no port means the main one, 0 a free one.
+struct ExtraEndpoint {
+  std::string address;
+  std::optional<std::uint16_t> port;
+};
+
 struct Options {
   std::string listenAddress;
   std::uint16_t listenPort = 0;
+  std::vector<ExtraEndpoint> alsoListen;
   const ModelInfo* model = nullptr;
   std::string firmware = "1046";
   std::string user;

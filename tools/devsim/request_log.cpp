@@ -66,7 +66,7 @@ void RequestLog::write(const LogRecord& record) {
   auto head = logSecrets_ ? record.head : maskPasswords(record.head);
   std::lock_guard lock(mutex_);
   std::string line = "{\"seq\":" + std::to_string(++sequence_) + ",\"conn\":" + std::to_string(record.connection) +
-                     ",\"path\":\"" + jsonEscape(record.path) + "\",\"target\":\"" + jsonEscape(target) +
+                     ",\"local\":\"" + jsonEscape(record.local) + "\",\"path\":\"" + jsonEscape(record.path) + "\",\"target\":\"" + jsonEscape(target) +
                      "\",\"head\":\"" + jsonEscape(head) + "\",\"body_hex\":\"" + bodyHex +
                      "\",\"status\":" + std::to_string(record.status) + ",\"fault\":\"" + jsonEscape(record.fault) +
                      "\"}\n";

@@ -8,6 +8,7 @@ namespace tavix::devsim {
 
 struct LogRecord {
   long connection = 0;
+  std::string local;  // the endpoint that took the connection, "ADDR:PORT"
   std::string path;
   std::string target;
   std::string head;
@@ -18,8 +19,9 @@ struct LogRecord {
 
 // One JSON object per line and per request, flushed at once so tests can read it while
 // the simulator runs:
-// {"seq":1,"conn":1,"path":"/Login.cgi","target":"...","head":"GET ...\r\n\r\n","body_hex":"0a0b","status":200,"fault":""}
-// Password values are masked unless secrets are to be logged.
+// {"seq":1,"conn":1,"local":"127.0.0.1:8080","path":"/Login.cgi","target":"...","head":"GET ...\r\n\r\n","body_hex":"0a0b","status":200,"fault":""}
+// Password values, and the password fields of section bodies, are masked unless secrets are to be
+// logged.
 class RequestLog {
  public:
   RequestLog(const std::string& path, bool logSecrets);

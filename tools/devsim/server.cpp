@@ -1,8 +1,11 @@
 #include "server.h"
 
+#include <poll.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 
 #include "firmware_sample.h"
 #include "reply_writer.h"
+#include "section_body_mask.h"
 #include "socket_io.h"
 
 namespace tavix::devsim {
@@ -48,26 +52,41 @@ Server::Server(Options options)
       faults_(options_.faultRules, options_.controlPath, options_.events),
       log_(options_.logPath, options_.logSecrets) {}
 
-bool Server::listen(std::string& error) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) {
+bool Server::listenOn(const std::string& host, std::uint16_t port, std::string& error) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
   int on = 1;
-  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(options_.listenPort);
-  inet_pton(AF_INET, options_.listenAddress.c_str(), &address.sin_addr);
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd_, 64) != 0) {
-    error = std::strerror(errno);
+  address.sin_port = htons(port);
+  inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
+    error = host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   socklen_t size = sizeof address;
-  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  listeners_.push_back({fd, host + ":" + std::to_string(ntohs(address.sin_port))});
+  if (listeners_.size() == 1) port_ = ntohs(address.sin_port);
   return true;
+}
+
+bool Server::listen(std::string& error) {
+  if (!listenOn(options_.listenAddress, options_.listenPort, error)) return false;
+  for (const auto& extra : options_.alsoListen)
+    if (!listenOn(extra.address, extra.port.value_or(port_), error)) return false;
+  return true;
+}
+
+std::vector<std::string> Server::endpoints() const {
+  std::vector<std::string> out;
+  for (const auto& listener : listeners_) out.push_back(listener.endpoint);
+  return out;
 }
 
 bool Server::prepare(std::string& error) {
@@ -93,28 +112,38 @@ bool Server::prepare(std::string& error) {
 }
 
 void Server::run() {
+  std::vector<pollfd> polled;
+  for (const auto& listener : listeners_) polled.push_back({listener.fd, POLLIN, 0});
   for (;;) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+    if (::poll(polled.data(), polled.size(), -1) < 0) {
+      if (errno == EINTR) continue;
       return;
     }
-    int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    long connection = ++connections_;
-    std::thread([this, fd, connection] {
-      serve(fd, connection);
-      ::close(fd);
-    }).detach();
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+      if (!(polled[i].revents & POLLIN)) continue;
+      int fd = ::accept4(polled[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE || errno == EAGAIN) continue;
+        return;
+      }
+      int on = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      long connection = ++connections_;
+      std::thread([this, fd, connection, endpoint = listeners_[i].endpoint] {
+        serve(fd, connection, endpoint);
+        ::close(fd);
+      }).detach();
+    }
   }
 }
 
-void Server::serve(int fd, long connection) {
+void Server::serve(int fd, long connection, const std::string& endpoint) {
   HttpRequest request;
   auto status = readRequest(fd, request, kReceiveTimeoutMs);
   if (status == ReadStatus::Closed) return;
   LogRecord record;
   record.connection = connection;
+  record.local = endpoint;
   if (status == ReadStatus::Malformed) {
     record.head = request.head;
     record.status = 400;
@@ -127,7 +156,7 @@ void Server::serve(int fd, long connection) {
   record.path = request.path;
   record.target = request.target;
   record.head = request.head;
-  record.body = request.body;
+  record.body = options_.logSecrets ? request.body : maskedSectionBody(request, options_);
 
   Fault fault = faults_.take(request.path);
   record.fault = fault.text;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cgi_handlers.h"
 #include "discovery_responder.h"
@@ -23,19 +24,26 @@ class Server {
  public:
   explicit Server(Options options);
 
-  // Binds and listens; false with a reason on failure.
+  // Binds and listens on the main endpoint and the further ones; false with a reason on failure.
   bool listen(std::string& error);
   std::uint16_t port() const { return port_; }
+  // "ADDR:PORT" of each endpoint, the main one first.
+  std::vector<std::string> endpoints() const;
   // Section files need the sessions and the port; call after listen.
   bool prepare(std::string& error);
   // Accepts until the process is killed.
   void run();
 
  private:
-  void serve(int fd, long connection);
+  struct Listener {
+    int fd;
+    std::string endpoint;
+  };
+  bool listenOn(const std::string& address, std::uint16_t port, std::string& error);
+  void serve(int fd, long connection, const std::string& endpoint);
 
   Options options_;
-  int listenFd_ = -1;
+  std::vector<Listener> listeners_;
   std::uint16_t port_ = 0;
   std::atomic<long> connections_{0};
   SessionTable sessions_;

@@ -23,10 +23,10 @@ SessionTable::SessionTable(std::vector<Account> accounts, int maxUsers)
 
 LoginOutcome SessionTable::login(const std::string& user, const std::string& password, const std::string& peer,
                                  Session& out) {
+  std::lock_guard lock(mutex_);
   auto account = std::find_if(accounts_.begin(), accounts_.end(),
                               [&](const Account& a) { return a.name == user && a.password == password; });
   if (account == accounts_.end()) return LoginOutcome::BadCredentials;
-  std::lock_guard lock(mutex_);
   if (sessions_.size() >= maxUsers_) {
     auto own = std::find_if(sessions_.begin(), sessions_.end(), [&](const Session& s) { return s.user == user; });
     if (own == sessions_.end()) return LoginOutcome::TooManyUsers;
@@ -40,6 +40,11 @@ LoginOutcome SessionTable::login(const std::string& user, const std::string& pas
   sessions_.push_back(session);
   out = session;
   return LoginOutcome::Ok;
+}
+
+void SessionTable::replaceAccounts(std::vector<Account> accounts) {
+  std::lock_guard lock(mutex_);
+  accounts_ = std::move(accounts);
 }
 
 std::optional<Session> SessionTable::find(const std::string& id) const {

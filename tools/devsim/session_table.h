@@ -36,7 +36,8 @@ class SessionTable {
   std::optional<Session> find(const std::string& id) const;
   void update(const std::string& id, const std::function<void(Session&)>& change);
   std::vector<Session> list() const;
-  const std::vector<Account>& accounts() const { return accounts_; }
+  // A "SECURE" set: later logins follow the accounts it holds; open sessions stay.
+  void replaceAccounts(std::vector<Account> accounts);
 
   // A reboot ends every session; live streams stop when the generation changes.
   void endAll();

@@ -1,0 +1,44 @@
+#include "sections/field_descriptor.h"
+#include "sysdlg/account_record.h"
+#include "sysdlg/section_set.h"
+
+namespace ts = tavix::sections;
+using enum tavix::sections::FieldId;
+
+namespace tavix::sysdlg {
+
+int StoreAccount(AccountRecord& record, StoreContext& context) {
+  SectionSet& sections = context.sections;
+  bool written = false;
+  if (record.accountsChanged) {
+    for (int i = 0; i < static_cast<int>(record.rows.size()); ++i) {
+      const tavix::app::UserAccountRow& row = record.rows[static_cast<std::size_t>(i)];
+      if (row.used) {
+        sections.setNumber(SecureUserLevel, row.level, i);
+        sections.setNumber(SecureLifeTime, row.lifeTime, i);
+        sections.setText(SecureUserName, row.name, i);
+        sections.setText(SecurePassword, row.password, i);
+      } else {
+        sections.setText(SecureUserName, "", i);
+        sections.setText(SecurePassword, "", i);
+      }
+    }
+    written = true;
+  }
+  if (sections.number(SecureMaxUsers).value_or(-1) != static_cast<std::int64_t>(record.maxUsers))
+    written |= sections.setNumber(SecureMaxUsers, record.maxUsers);
+  if (!written) return 0;
+  if (!context.device.SendSection(ts::SectionId::Secure)) {
+    context.device.ShowText("Set the system config is failed");
+    return 0;
+  }
+  context.app.C_UserAccount = record.rows;
+  if (record.ownRow >= 0 && record.accountsChanged) {
+    const tavix::app::UserAccountRow& own = record.rows[static_cast<std::size_t>(record.ownRow)];
+    context.app.CSettingINI.m_strUserName.set(own.name);
+    context.app.CSettingINI.m_strPassword.set(own.password);
+  }
+  return 0;
+}
+
+}  // namespace tavix::sysdlg

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "sysdlg/page_contract.h"
+
+namespace tavix::sysdlg {
+
+// The Mail page's values: sender, server, credentials and verification, and the alarm addresses
+// (bare, at most four) with whether the user changed the list. Texts are the device's bytes.
+struct MailRecord : PageRecord {
+  std::string mailFrom;
+  std::string server;
+  std::string password;
+  std::string user;
+  BYTE verify = 0;
+  std::vector<std::string> addresses;
+  bool addressListChanged = false;
+};
+
+// The Mail page's sender: a changed sender split over "SMTP" and the device's extension section,
+// changed server, credentials and verification, and a changed address list in stored form; sends
+// "SMTP", "SNTP", "SYSTEM" as marked, and the first failure shows 4012 and ends it. 0.
+int StoreMail(MailRecord& record, StoreContext& context);
+
+}  // namespace tavix::sysdlg

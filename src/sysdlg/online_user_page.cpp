@@ -1,0 +1,81 @@
+#include "sysdlg/online_user_page.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "net/device_model.h"
+#include "sections/section_id.h"
+#include "sysdlg/device_text.h"
+#include "sysdlg/online_user_rows.h"
+#include "sysdlg/page_rows.h"
+#include "sysdlg/page_widgets.h"
+#include "sysdlg/section_set.h"
+
+namespace tavix::sysdlg {
+namespace {
+
+constexpr unsigned kFetchFailedText = 4029;
+
+OnlineListKind KindOf(const PageContext& context) {
+  OnlineListKind kind;
+  kind.family = context.sections.device().family;
+  kind.pal = context.app.b_VideoSystem != 0;
+  kind.p20t = IsP20TModel() != 0;
+  kind.wide = kind.family == tavix::sections::kFamilyDvr && IsMultiChannel() != 0;
+  return kind;
+}
+
+}  // namespace
+
+COnlineUserPage::COnlineUserPage(PageRecord&, const PageContext& context, QWidget* parent)
+    : ConfigPage(parent), context_(context) {
+  setObjectName(QString::number(RowOf(PageNumber::OnlineUser).templateId));
+  auto* column = new QVBoxLayout(this);
+  Compact(column);
+  column->addWidget(new QLabel("Online user information :"));
+  list_ = Named(new QTreeWidget, 1349);
+  list_->setRootIsDecorated(false);
+  column->addWidget(list_, 1);
+  auto* refresh = Named(new QPushButton("Info \nRefresh"), 1311);
+  column->addWidget(refresh, 0, Qt::AlignRight);
+  connect(refresh, &QPushButton::clicked, this, &COnlineUserPage::OnInfoRefresh);
+}
+
+void COnlineUserPage::load() {
+  const bool wide = KindOf(context_).wide;
+  QStringList headers{StringText(2100), StringText(2101), StringText(2102), StringText(2111), StringText(2112)};
+  if (wide) headers << StringText(8572);
+  list_->setHeaderLabels(headers);
+  const int widths[] = {40, 80, wide ? 60 : 80, wide ? 60 : 80, wide ? 50 : 80, 40};
+  // The names and addresses need more room than the columns the device's own program gave them.
+  for (int column = 0; column < headers.size(); ++column) list_->setColumnWidth(column, widths[column] + 30);
+  fillRows();
+}
+
+void COnlineUserPage::fillRows() {
+  list_->clear();
+  for (const OnlineUserRow& row : OnlineUserRows(context_.sections, KindOf(context_))) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, ShowDeviceText(row[0]));
+    for (int column = 1; column < list_->columnCount(); ++column)
+      item->setText(column, QString::fromStdString(row[static_cast<std::size_t>(column)]));
+    list_->addTopLevelItem(item);
+  }
+}
+
+void COnlineUserPage::OnInfoRefresh() {
+  if (!context_.device.FetchSection(tavix::sections::SectionId::Online)) {
+    context_.device.ShowMessage(kFetchFailedText);
+    return;
+  }
+  fillRows();
+}
+
+const PageRegistration kOnlineUserPage{PageNumber::OnlineUser, MakePageParts<PageRecord, COnlineUserPage>()};
+
+}  // namespace tavix::sysdlg
