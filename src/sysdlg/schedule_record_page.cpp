@@ -6,7 +6,6 @@
 #include <QTreeWidget>
 
 #include "app/kernel_object.h"
-#include "gui/modal_runner.h"
 #include "stream/schedule_periods.h"
 #include "sysdlg/page_rows.h"
 #include "sysdlg/time_setting_dlg.h"
@@ -92,7 +91,7 @@ void CScheduleRecordPage::OnAdd() {
   recorder.m_bScheduleTimesPreset = 0;
   CTimeSettingDlg dialog(this);
   dialog.OnInitDialog(recorder.m_bScheduleTimesPreset != 0);
-  if (tavix::gui::runModal(dialog) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(dialog) != QDialog::Accepted) return;
   const ScheduleResult result = tavix::stream::AddPeriod(recorder.m_Schedule, recorder.m_nScheduleCount,
                                                          {dialog.startTime(), dialog.endTime()});
   if (result != ScheduleResult::Stored) {
@@ -115,7 +114,7 @@ void CScheduleRecordPage::OnEdit() {
   dialog.m_timeEnd = entry.tEnd - entry.tEnd % 60;
   recorder.m_bScheduleTimesPreset = 1;
   dialog.OnInitDialog(recorder.m_bScheduleTimesPreset != 0);
-  const int answer = tavix::gui::runModal(dialog);
+  const int answer = context_.sheet.RunModal(dialog);
   recorder.m_bScheduleTimesPreset = 0;
   if (answer != QDialog::Accepted) return;
   const ScheduleResult result = tavix::stream::EditPeriod(recorder.m_Schedule, recorder.m_nScheduleCount, row,

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include "app/kernel_object.h"
+#include "gui/modal_runner.h"
 #include "net/scoped_kernel_object.h"
 #include "sysdlg/config_snapshot.h"
 #include "sysdlg/page_contract.h"
@@ -19,6 +22,8 @@ class PageContextFixture : public ::testing::Test {
     BOOL DisableSheetButtons() override { return 1; }
     BOOL EnableSheetButtons() override { return 1; }
     bool ShowPage(sysdlg::PageNumber) override { return false; }
+    // Nested dialogs go to the installed modal runner, as the sheet sends them.
+    int RunModal(QDialog& dialog) override { return gui::runModal(dialog); }
   };
 
   PageContextFixture() {
