@@ -27,6 +27,64 @@ def jpeg(width, height, progressive=False):
     return data
 
 
+def le(value, size):
+    return value.to_bytes(size, "little")
+
+
+def device_time(year, month, day, hour, minute, second):
+    return le((year - 2000) << 26 | month << 22 | day << 17 | hour << 12 | minute << 6 | second, 4)
+
+
+def title_field(title):
+    return title.encode()[:16].ljust(16, b"\0")
+
+
+def new_frame_header(jpeg_length, channel=1, title="CAM01", alarm=None, retr=None):
+    """The newer frame header as the recorders send it (marker 1, 16-bit length)."""
+    flags = 0x0020 | 0x0040 | 0x0080 | 0x0100 | 0x2000 | (0x0004 if alarm is not None else 0)
+    extension = 0x01 | (0x02 if retr is not None else 0)
+    fields = le(alarm, 2) if alarm is not None else b""
+    fields += le(1000, 4) + device_time(2024, 5, 6, 7, 8, 9) + title_field(title) + b"\0\x32\0" + le(extension, 2) + b"\0"
+    if retr is not None:
+        fields += bytes([retr])
+    return le(1, 2) + le(min(jpeg_length, 0xFFFF), 2) + bytes([channel & 0x0F, (channel & 0x0F) << 4]) + le(flags, 2) + fields
+
+
+def old_frame_header(jpeg_length, channel=1, title="CAM01"):
+    """The older frame header: a mask word and the fields it announces."""
+    mask = 0x0001 | 0x0002 | 0x0008 | 0x0010 | 0x0020 | 0x0040 | 0x0800 | 0x2000
+    return (le(mask, 4) + le(jpeg_length, 4) + title_field(title) + b"\0\0" + le(200, 4) + bytes([channel])
+            + bytes([channel]) + device_time(2024, 5, 6, 7, 8, 9))
+
+
+def wave(samples, channels=1, rate=8000, bits=16):
+    block = channels * bits // 8
+    fmt = le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2)
+    body = b"WAVE" + b"fmt " + le(len(fmt), 4) + fmt + b"data" + le(len(samples), 4) + samples
+    return b"RIFF" + le(len(body), 4) + body
+
+
+def alarm_record(serial, path, frames, source):
+    start = b"".join(le(v, 2) for v in (2024, 5, 1, 6, 7, 8, 9, 0))
+    return (le(serial, 2) + b"\0\0" + start + path.encode().ljust(260, b"\0") + le(frames, 4)
+            + source.encode().ljust(32, b"\0"))
+
+
+def ip_record(user, address, comment, port):
+    text = lambda t: t.encode()[:128].ljust(128, b"\0")
+    return (le(0x12121212, 4) + text(user) + le(0x4C4C4C4C, 4) + text(address) + le(0x8A8A8A8A, 4) + text(comment)
+            + le(port, 4))
+
+
+def discovery(command, type_or_status, mac, ip, mask, gateway, dns, port):
+    return (b"TAVIXSEARCH".ljust(16, b"\0") + bytes([command, type_or_status]) + bytes(mac) + b"admin".ljust(16, b"\0")
+            + bytes(16) + bytes(ip) + bytes(mask) + bytes(gateway) + bytes(dns) + le(port, 2) + le(0, 2))
+
+
+def firmware_record(kind, payload):
+    return le(len(payload) << 4 | kind, 4) + payload
+
+
 def http(body, status="200 OK"):
     return f"HTTP/1.1 {status}\r\nContent-Type: text/plain\r\nContent-Length: {len(body)}\r\n\r\n".encode() + body
 
@@ -72,7 +130,86 @@ def main():
 
     write("user_files_fuzz", "user_dirs", b'# user-dirs\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
     write("user_files_fuzz", "trace_log", b"Got start event\r\nlogin success\r\n" + b"x" * 150 + b"\r\nCommand success\r\n")
+
     write("user_files_fuzz", "setting_ini", b"[Lumora]\r\nServerName=192.168.1.20\r\nWebPort=80\r\nUserName=admin\r\n")
+
+    small = jpeg(32, 24)
+    write("frame_assembler_fuzz", "new_headers", b"\x01\x07" + (new_frame_header(len(small)) + small) * 2)
+    write("frame_assembler_fuzz", "old_headers", b"\x00\x05" + (old_frame_header(len(small)) + small) * 2)
+    write("frame_assembler_fuzz", "garbage_between", b"\x01\x0B" + new_frame_header(len(small)) + small + b"\x55" * 40
+          + b"\xff\xd9" + new_frame_header(len(small), channel=2) + small)
+    write("rtp_header_fuzz", "new_k41r", b"\x01" + new_frame_header(len(small), alarm=0x0003, retr=1))
+    write("rtp_header_fuzz", "new_p20t", b"\x05" + new_frame_header(len(small), channel=2))
+    write("rtp_header_fuzz", "old_k47r", b"\x02" + old_frame_header(len(small)))
+    write("rtp_header_fuzz", "hostile_length", b"\x01" + new_frame_header(0xFFFF))
+
+    write("http_header_fuzz", "ok", http(b"Session-ID=0123456789abcdef;"))
+    write("http_header_fuzz", "lower_case", b"HTTP/1.1 200 OK\r\ncontent-length:\t12\r\n\r\n")
+    write("http_header_fuzz", "busy", http(b"", "202 Accepted"))
+    write("http_header_fuzz", "no_length", b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nbody")
+    write("http_header_fuzz", "huge_length", b"HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n")
+
+    devinfo = (b"LIFETIME=300;MULTICH=1;LINKDEVICE=1;MASTERNUM=2;MID=1;MTYPE=14;MID=2;MTYPE=20;RETR=1;VIDEOMODE=0;"
+               b"USERLEVEL=30;Boot-Version=1.02;2041-Version=2.10;FPGA-Version=0.9;SLAVENUM=2;SID=1;STYPE=3;"
+               b"SPROTOCOL=0;SID=2;STYPE=25;SPROTOCOL=1;")
+    write("reply_items_fuzz", "login", login)
+    write("reply_items_fuzz", "device_info", devinfo)
+    write("reply_items_fuzz", "long_session", b"Session-ID=" + b"a" * 300 + b";Product-ID=K47R;")
+    write("device_info_reply_fuzz", "recorder_multi", b"\x48" + devinfo)
+    write("device_info_reply_fuzz", "k47r", b"\x13" + b"LIFETIME=60;MULTICH=0;RETR=0;VIDEOMODE=1;USERLEVEL=10;")
+    write("device_info_reply_fuzz", "many_slaves", b"\x70" + b"SLAVENUM=99;" + b"SID=1;STYPE=3;SPROTOCOL=0;" * 40)
+    write("login_dialog_reply_fuzz", "k41r", login)
+    write("login_dialog_reply_fuzz", "p20t", b"Session-ID=abc123;Firmware-Version=1010;Product-ID=P20T;Host-Name=cam;")
+    write("login_dialog_reply_fuzz", "bad_session", b"Session-ID=ab;cd&e;Product-ID=K41R;")
+    write("login_dialog_reply_fuzz", "unknown_model", b"Session-ID=abc123;Firmware-Version=1046;Product-ID=Z99X;")
+    write("startup_helpers_fuzz", "login", b"\x10" + login)
+    write("startup_helpers_fuzz", "search_answer", discovery(1, 1, [0, 0x0E, 0x53, 1, 2, 3], [127, 0, 0, 5],
+                                                             [255, 0, 0, 0], [127, 0, 0, 1], [127, 0, 0, 1], 80))
+    write("startup_helpers_fuzz", "program_stream", b"\x04" + program)
+
+    write("color_reply_fuzz", "all", b"CON=140;BRI=20;HUE=250;")
+    write("color_reply_fuzz", "brightness_only", b"BRI=7;")
+    write("color_reply_fuzz", "typed", b"0300")
+    write("discovery_packet_fuzz", "answer", discovery(1, 3, [0, 0x0E, 0x53, 0x1A, 0x2B, 0x3C], [127, 0, 0, 9],
+                                                       [255, 255, 255, 0], [127, 0, 0, 1], [127, 0, 0, 1], 8080))
+    write("discovery_packet_fuzz", "unknown_type", discovery(1, 200, [1, 2, 3, 4, 5, 6], [127, 0, 0, 2],
+                                                             [255, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], 80))
+    write("discovery_packet_fuzz", "short", discovery(1, 3, [1, 2, 3, 4, 5, 6], [127, 0, 0, 2], [255, 0, 0, 0],
+                                                      [0, 0, 0, 0], [0, 0, 0, 0], 80)[:30])
+    write("firmware_version_reply_fuzz", "version", b"\x00\x09" + b"1.0.4.6\r\n" + bytes(8))
+    write("firmware_version_reply_fuzz", "longer_than_reply", b"\x04\x00" + b"2.1.0.0")
+    image = firmware_record(1, b"K" * 40) + firmware_record(0, b"B" * 16) + firmware_record(4, b"<html>") + firmware_record(9, b"x")
+    write("firmware_files_fuzz", "image", image)
+    write("firmware_files_fuzz", "truncated", image[:-3])
+    write("firmware_files_fuzz", "components", b"\x03" + b"kernel bytes " * 6)
+    write("ip_records_fuzz", "two", ip_record("admin", "127.0.0.1", "front door", 80)
+          + ip_record("user", "cam.local", "caf\u00e9".encode("latin-1").decode("latin-1"), 8080))
+    write("ip_records_fuzz", "damaged_second", ip_record("admin", "127.0.0.1", "", 80) + bytes(400))
+    write("ip_records_fuzz", "full_texts", ip_record("u" * 128, "a" * 128, "c" * 200, 65535) + b"partial")
+    write("drives_conf_fuzz", "mixed", b"stdio:/home/me/backup.iso\nscan\r\n# note\nstdio:\nstdio:/" + b"d" * 80 + b".iso\n")
+
+    write("wav_parser_fuzz", "pcm16", wave(bytes(range(0, 200, 2)) * 2))
+    write("wav_parser_fuzz", "stereo8", wave(bytes(range(64)), channels=2, bits=8))
+    write("wav_parser_fuzz", "short_data", wave(bytes(32))[:-10])
+    write("alarm_data_fuzz", "two_records", le(0x9987, 2) + le(2, 2) + alarm_record(1, "/tmp/A0001.avi", 81, "127.0.0.1")
+          + alarm_record(2, "/tmp/A0002.avi", 0, "127.0.0.1"))
+    write("alarm_data_fuzz", "wrong_count", le(0x9987, 2) + le(5, 2) + alarm_record(1, "/tmp/A0001.avi", 3, "x"))
+    write("ini_file_fuzz", "setting_ini", b"[Lumora]\r\nServerName=192.168.1.20\r\nWebPort=80\r\nUserName=admin\r\n"
+          b"Record Path=/home/me/Desktop/\r\n[Other]\r\nKey=Value\r\n")
+    write("ini_file_fuzz", "odd_lines", b"no section\n[Lumora\nWebPort = 8080 \n[LUMORA]\nwebport=81\n=empty\n")
+
+    ctrl = (Path(__file__).resolve().parent.parent / "data" / "CtrlFile.ini").read_bytes()
+    first = ctrl.index(b"[Device Name]")
+    second = ctrl.index(b"[Device Name]", first + 1)
+    write("ctrl_file_fuzz", "one_device", b"[Device Number]\r\n1\r\n" + ctrl[first:second] + b"[EOF]\r\nEnd\r\n")
+    write("ctrl_file_fuzz", "count_too_high", b"[Device Number]\r\n9\r\n" + ctrl[first:second])
+    write("rs485_body_fuzz", "plain", b"\x10" + b"0x05    0xFF    0xC0    0x%d    0x57    0x7F")
+    write("rs485_body_fuzz", "retr_variants", b"\x01" + b"0x%a 0x02 0x11 0x22 0x0A 0x02 0x33 0x44")
+    write("rs485_body_fuzz", "preset_variants", b"\x02" + b"0x%7 0x02 0x11 0x%2 0x%7 0x02 0x33 0x%6")
+    write("rs485_body_fuzz", "escape", b"\x00" + b"0x%3 0x04 0x%4 0x%d 0x%5 0x7F")
+    write("section_fields_fuzz", "inf_k41r", bytes([0, 0]) + bytes(range(44)))
+    write("section_fields_fuzz", "smtp_k47r", bytes([4, 1]) + b"mail.example\0".ljust(64, b"\0") + b"me@example\0")
+    write("section_fields_fuzz", "system_h63n", bytes([7, 7]) + bytes(20) + b"Front door\0")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,11 @@
 #include <QApplication>
+#include <QWidget>
 
 #include <cstring>
-#include <memory>
 
-#include "app/login_dialog_port.h"
-#include "app/main_window_port.h"
 #include "app/tavix_app.h"
+#include "burn/cd_writer.h"
+#include "gui/close_signals.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
@@ -14,8 +14,6 @@
 #include "mainwnd/system_dialog_maker.h"
 #include "sysdlg/system_dialog.h"
 
-using tavix::app::LoginDialogRunner;
-using tavix::app::MainWindowRunner;
 using tavix::mainwnd::QtMainWindowRunner;
 
 namespace {
@@ -33,10 +31,24 @@ void preferX11(int argc, char** argv) {
 }
 
 // The windows start-up runs: the login window until a login succeeds, then the main
-// window for the rest of the program's life.
+// window for the rest of the program's life; the login window stays up, connecting,
+// until the main window has painted.
 struct Windows {
-  std::unique_ptr<LoginDialogRunner> login = std::make_unique<tavix::LoginWindowRunner>();
-  std::unique_ptr<MainWindowRunner> main = std::make_unique<QtMainWindowRunner>();
+  tavix::LoginWindowRunner login;
+  QtMainWindowRunner main{&login};
+
+  // A signal asks for the close the user would make: dialogs over the windows go, the
+  // main window closes in order (or its set-up ends) and no login window comes back.
+  void closeForSignal() {
+    for (int i = 0; i < kMaxNestedDialogs; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) break;
+      modal->close();
+    }
+    login.endProgram();
+    main.closeForSignal();
+  }
+  static constexpr int kMaxNestedDialogs = 8;
 };
 
 void installQtServices() {
@@ -51,13 +63,19 @@ void installQtServices() {
 int main(int argc, char** argv) {
   preferX11(argc, argv);
   QApplication qtApp(argc, argv);
-  // The login window closes before the main window opens; that gap must not end the program.
+  // No window is up for a moment when a dialog ends before the next opens; that must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(tavix::gui::ProgramIcon());
   installQtServices();
 
+  // The disc writer outlives the windows; its engine ends when it goes.
+  CCDWriter cdWriter;
+  tavix::burn::SetProgramCdWriter(&cdWriter);
   Windows windows;
-  CTavixApp app(*windows.login, *windows.main);
+  tavix::gui::CloseSignals closeSignals([&windows] { windows.closeForSignal(); });
+  CTavixApp app(windows.login, windows.main);
   app.InitInstance();
-  return app.ExitInstance();
+  const int code = app.ExitInstance();
+  tavix::burn::SetProgramCdWriter(nullptr);
+  return code;
 }

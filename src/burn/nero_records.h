@@ -126,7 +126,8 @@ struct NeroIsoItem {
   char* sourceFilePath;
   NeroIsoItem* subDirFirstItem;
   NeroIsoItem* nextItem;
-  std::uint8_t reserved528[60];
+  std::int64_t entryTime;  // seconds since the epoch; 0 when not set
+  std::uint8_t reserved560[52];
   std::uint32_t reserved588;
 };
 

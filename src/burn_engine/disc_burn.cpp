@@ -1,5 +1,6 @@
 #include "burn_engine/disc_burn.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -19,8 +20,17 @@ constexpr int kGeneratorPolls = 500;
 // Polls of libburn's writer after the drive went idle: 30 s.
 constexpr int kWriterPolls = 1500;
 
+// True when the disc's file of that name was imported and the track left it out, which the
+// merge of a newer copy does.
+bool DroppedByMerge(const NeroCdStamp* stamp, const std::vector<TrackEntry>& entries, const std::string& name) {
+  if (stamp == nullptr || std::find(stamp->names.begin(), stamp->names.end(), name) == stamp->names.end()) return false;
+  return std::none_of(entries.begin(), entries.end(),
+                      [&](const TrackEntry& entry) { return entry.sourcePath.empty() && entry.name == name; });
+}
+
 // Adds the track's new files under `parent`; items without a source are the disc's own and stay.
-bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& entries) {
+// `stamp` is the imported session at the top level and null below it.
+bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& entries, const NeroCdStamp* stamp) {
   for (const TrackEntry& entry : entries) {
     IsoNode* existing = nullptr;
     const bool exists = iso_dir_get_node(parent, entry.name.c_str(), &existing) == 1;
@@ -32,11 +42,13 @@ bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& 
         AppendLog("Cannot add the folder " + entry.name + ": " + iso_error_to_msg(added));
         return false;
       }
-      if (!AddEntries(image, dir, entry.children)) return false;
+      if (!AddEntries(image, dir, entry.children, nullptr)) return false;
       continue;
     }
     if (entry.sourcePath.empty()) continue;
-    if (exists) {
+    if (exists && DroppedByMerge(stamp, entries, entry.name)) {
+      iso_node_remove(existing);
+    } else if (exists) {
       AppendLog(kSameNameMessage);
       return false;
     }
@@ -51,14 +63,14 @@ bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& 
 
 // The disc's image (the one its last session's import left on the drive, or read now) with the
 // track's files added, or none.
-IsoImage* PrepareImage(burn_drive* drive, const IsoTrack& track) {
+IsoImage* PrepareImage(burn_drive* drive, const IsoTrack& track, const NeroCdStamp* stamp) {
   IsoImage* image = isoburn_get_attached_image(drive);
   if (image == nullptr) image = ReadDiscImage(drive);
   if (image == nullptr) {
     AppendFailure("The disc holds no readable file system");
     return nullptr;
   }
-  if (!AddEntries(image, iso_image_get_root(image), track.entries)) {
+  if (!AddEntries(image, iso_image_get_root(image), track.entries, stamp)) {
     iso_image_unref(image);
     return nullptr;
   }
@@ -110,13 +122,13 @@ void WaitForWriter(const std::set<pid_t>& writers) {
 
 }  // namespace
 
-int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const burn::NeroProgress* progress,
-                burn::NeroIdleCallback idle, void* idleContext) {
+int BurnSession(NeroDevice* device, const IsoTrack& track, const NeroCdStamp* stamp, bool closeDisc,
+                const burn::NeroProgress* progress, burn::NeroIdleCallback idle, void* idleContext) {
   const Abort abort{progress, idle, idleContext};
   if (abort.asked()) return burn::kBurnAborted;
   DiscardLibraryMessages();
   burn_drive* drive = device->drive;
-  IsoImage* image = PrepareImage(drive, track);
+  IsoImage* image = PrepareImage(drive, track, stamp);
   if (image == nullptr) return burn::kBurnFailed;
 
   isoburn_imgen_opts* imageOptions = nullptr;
@@ -160,6 +172,8 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, bool closeDisc, const
   }
   WaitForImageGenerator(drive, image);
   WaitForWriter(writers);
+  // A cancel that came after the last write still keeps the new session from becoming the disc's.
+  if (!aborted && abort.asked()) aborted = true;
   int result = burn::kBurnOk;
   if (aborted) {
     AppendLog("The burn was aborted");

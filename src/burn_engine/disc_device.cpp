@@ -70,6 +70,7 @@ NeroIsoItem* ImportDirectory(IsoDir* dir) {
     auto* item = static_cast<NeroIsoItem*>(std::calloc(1, sizeof(NeroIsoItem)));
     if (item == nullptr) break;
     item->longFileName = strdup(iso_node_get_name(node));
+    item->entryTime = iso_node_get_mtime(node);
     if (iso_node_get_type(node) == LIBISO_DIR) {
       item->isDirectory = 1;
       item->subDirFirstItem = ImportDirectory(reinterpret_cast<IsoDir*>(node));
@@ -149,7 +150,12 @@ NeroIsoItem* ImportLastSession(NeroDevice* device, std::uint32_t track, NeroCdSt
   if (image == nullptr) return fail(kImportFileSystem);
   NeroIsoItem* root = ImportDirectory(iso_image_get_root(image));
   iso_image_unref(image);
-  if (stamp != nullptr) *stamp = new (std::nothrow) NeroCdStamp{sessions};
+  if (stamp != nullptr) {
+    *stamp = new (std::nothrow) NeroCdStamp{sessions, {}};
+    if (*stamp != nullptr)
+      for (const NeroIsoItem* item = root; item != nullptr; item = item->nextItem)
+        (*stamp)->names.emplace_back(item->longFileName != nullptr ? item->longFileName : "");
+  }
   if (error != nullptr) *error = 0;
   return root;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "burn/nero_records.h"
 
@@ -21,9 +22,10 @@ struct NeroDevice {
   std::string address;  // libburn's address of the drive
 };
 
-// The imported session a burn grows.
+// The imported session a burn grows, with the names of its top-level items as imported.
 struct NeroCdStamp {
   int sessions;
+  std::vector<std::string> names;
 };
 
 }  // namespace tavix::burn

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "burn_engine/drives_conf.h"
 #include "burn_engine/libburnia.h"
 
 namespace tavix::burn_engine {
@@ -13,8 +14,6 @@ namespace {
 
 std::mutex g_lock;
 std::vector<DriveSlot> g_drives;
-
-constexpr std::size_t kNameLimit = 63;
 
 std::filesystem::path PluginFolder() {
   Dl_info info{};
@@ -30,7 +29,7 @@ void AddScannedDrives(std::vector<DriveSlot>& drives) {
     char address[BURN_DRIVE_ADR_LEN] = {};
     if (burn_drive_get_adr(&infos[i], address) <= 0) continue;
     std::string name = std::string(infos[i].vendor) + " " + infos[i].product;
-    drives.push_back({name.substr(0, kNameLimit), address});
+    drives.push_back({name.substr(0, kDriveNameLimit), address});
   }
   burn_drive_info_free(infos);
 }
@@ -45,9 +44,13 @@ std::vector<DriveSlot> ScanDrives() {
   } else {
     std::string line;
     while (std::getline(conf, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line == "scan") AddScannedDrives(drives);
-      if (line.rfind("stdio:", 0) == 0 && line.size() > 6) drives.push_back({line.substr(0, kNameLimit), line});
+      const auto entry = ParseDrivesConfLine(line);
+      if (!entry) continue;
+      if (entry->scan) {
+        AddScannedDrives(drives);
+      } else {
+        drives.push_back({entry->name, entry->address});
+      }
     }
   }
   std::lock_guard lock(g_lock);

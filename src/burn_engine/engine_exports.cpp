@@ -139,8 +139,8 @@ TAVIX_ENGINE_EXPORT int NeroBurn(NeroDeviceHandle device, int burnType, void* re
                                  std::uint32_t, NeroProgress* progress) {
   if (device == nullptr) return kBurnInvalidDrive;
   if (burnType != kBurnIso) return kBurnNotAllowed;
-  const engine::IsoTrack* track = record != nullptr ? engine::AsIsoTrack(static_cast<NeroBurnRecord*>(record)->track)
-                                                    : nullptr;
+  auto* burnRecord = static_cast<NeroBurnRecord*>(record);
+  const engine::IsoTrack* track = burnRecord != nullptr ? engine::AsIsoTrack(burnRecord->track) : nullptr;
   if (track == nullptr) return kBurnUnknownFormat;
   NeroIdleCallback idle = nullptr;
   void* idleContext = nullptr;
@@ -151,7 +151,7 @@ TAVIX_ENGINE_EXPORT int NeroBurn(NeroDeviceHandle device, int burnType, void* re
   }
   // 20 (4 with 16) keeps the disc open for another session; 4 alone closes it.
   const bool closeDisc = (flags & 16) == 0;
-  return engine::BurnSession(device, *track, closeDisc, progress, idle, idleContext);
+  return engine::BurnSession(device, *track, burnRecord->stamp, closeDisc, progress, idle, idleContext);
 }
 
 // Each export's type is the binding's for the same name.

@@ -1,5 +1,6 @@
 #include "gui/frame_mailbox.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tavix::gui {
@@ -26,9 +27,24 @@ const VideoFrame& FrameMailbox::takeNewest() {
 
 void FrameMailbox::clear() {
   std::lock_guard guard(lock_);
-  for (auto& slot : slots_) slot = VideoFrame{};
+  for (auto& slot : slots_) {
+    auto memory = std::move(slot.memory);
+    slot = VideoFrame{};
+    slot.memory = std::move(memory);
+  }
   readyFresh_ = false;
   notifyPending_.store(false, std::memory_order_release);
+}
+
+void FrameMailbox::reserve(std::size_t bytes) {
+  std::lock_guard guard(lock_);
+  for (auto& slot : slots_) {
+    if (slot.memory && slot.memory->size() >= bytes) continue;
+    auto memory = std::make_shared<tavix::platform::PictureMemory>(bytes);
+    if (!memory->data()) continue;
+    std::memset(memory->data(), 0, memory->size());
+    slot.memory = std::move(memory);
+  }
 }
 
 }  // namespace tavix::gui

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+#include "platform/picture_memory.h"
 
 namespace tavix::gui {
 
@@ -16,6 +20,9 @@ struct VideoFrame {
   QPoint origin;
   bool fullScreen = false;
   std::uint64_t sequence = 0;
+  // The slot's own memory, reserved for the largest picture the window shows; the image
+  // lies in it when it fits.
+  std::shared_ptr<tavix::platform::PictureMemory> memory;
 };
 
 // Hands finished pictures from the drawing thread to the GUI thread in three slots: the
@@ -48,6 +55,11 @@ class FrameMailbox {
 
   // Drops every picture, e.g. when the stream ends; writer and reader must be idle.
   void clear();
+
+  // Gives every slot memory for a picture of `bytes`, with its pages already in place, so
+  // the first picture of that size costs no more than the next; writer and reader must
+  // be idle.
+  void reserve(std::size_t bytes);
 
  private:
   std::array<VideoFrame, kSlots> slots_;

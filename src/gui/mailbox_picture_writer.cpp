@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gui/nearest_zoom_map.h"
@@ -146,6 +147,17 @@ QImage MakeImage(int width, int height) {
   return QImage(width, height, QImage::Format_RGB32);
 }
 
+// A picture in the slot's reserved memory when it fits there, which keeps the memory
+// while any copy of the image lives; else memory of its own.
+QImage ImageIn(const std::shared_ptr<tavix::platform::PictureMemory>& memory, int width, int height) {
+  const qsizetype lineBytes = qsizetype{width} * 4;
+  if (!memory || static_cast<std::size_t>(lineBytes * height) > memory->size()) return MakeImage(width, height);
+  auto* keeper = new std::shared_ptr<tavix::platform::PictureMemory>(memory);
+  return QImage(
+      reinterpret_cast<uchar*>(memory->data()), width, height, lineBytes, QImage::Format_RGB32,
+      [](void* info) { delete static_cast<std::shared_ptr<tavix::platform::PictureMemory>*>(info); }, keeper);
+}
+
 }  // namespace
 
 bool PublishPicture(FrameMailbox& mailbox, const VideoPicture& picture, QPoint origin, QSize clip) {
@@ -157,7 +169,7 @@ bool PublishPicture(FrameMailbox& mailbox, const VideoPicture& picture, QPoint o
   const int height = std::clamp(clip.height(), 0, shownHeight);
   VideoFrame& slot = mailbox.writeSlot();
   if (slot.image.width() != width || slot.image.height() != height || slot.image.format() != QImage::Format_RGB32)
-    slot.image = MakeImage(width, height);
+    slot.image = ImageIn(slot.memory, width, height);
   const RowExpander expand = ChooseExpander();
   if (zoomed) {
     WriteZoomed(picture, shownWidth, shownHeight, slot.image, width, height, expand);

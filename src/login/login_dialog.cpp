@@ -1,5 +1,6 @@
 #include "login/login_dialog.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -221,6 +222,7 @@ void LoginDialog::OnChangePort() {
 }
 
 void LoginDialog::OnConnectButton() {
+  if (held_) return;
   UpdateData(true);
   if (m_strLoginUser.empty() || m_strLoginPassword.empty()) {
     tavix::gui::showMessageBoxId(this, kMsgBadCredentials);
@@ -236,6 +238,56 @@ void LoginDialog::OnConnectButton() {
 void LoginDialog::OnCancelButton() { done(kResultCancel); }
 
 void LoginDialog::reject() { done(kResultCancel); }
+
+int LoginDialog::exec() {
+  // Our own loop rather than QDialog's: that one can only end by hiding the window.
+  QEventLoop loop;
+  loop_ = &loop;
+  setResult(0);
+  show();
+  loop.exec(QEventLoop::DialogExec);
+  loop_ = nullptr;
+  return result();
+}
+
+void LoginDialog::done(int result) {
+  if (held_) {
+    if (holdCancel_) holdCancel_();
+    return;
+  }
+  if (result == kResultLoggedIn) {
+    // The screen is never empty on the way to the main window: this window stays,
+    // its running picture moving, until the main window has painted.
+    setResult(result);
+    held_ = true;
+    enableForHold(true);
+  } else {
+    QDialog::done(result);
+  }
+  if (loop_) loop_->quit();
+}
+
+void LoginDialog::EndHold() {
+  if (!held_) return;
+  connector_->Stop();
+  held_ = false;
+  holdCancel_ = nullptr;
+  loginRunning_ = false;
+  connector_->m_bAnimating = false;
+  m_byAnimateStep = 0;
+  m_strLoginPassword.clear();
+  edits_[1]->clear();
+  enableForHold(false);
+  setResult(0);
+  update();
+}
+
+void LoginDialog::enableForHold(bool held) {
+  for (CVtxButton* button : m_btnCommand) {
+    if (button && button->objectName() != QString::number(tavix::login::IDC_LOGIN_CANCEL)) button->setEnabled(!held);
+  }
+  for (QLineEdit* edit : edits_) edit->setReadOnly(held);
+}
 
 void LoginDialog::OnAddressButton() {
   IPRecordEntry chosen;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/types.h"
 
 class CVtxButton;
+class QEventLoop;
 class QLineEdit;
 
 // The first window of the program: a borderless, skinned 304 x 341 panel with the
@@ -53,6 +55,16 @@ class LoginDialog : public QDialog {
   void OnUpgradeFirmwareButton();
 
   void reject() override;
+  // Runs the window until a login succeeds or it is cancelled. A successful login ends
+  // the run with the window still on screen, held in its connecting state: only Cancel
+  // and Esc act then, through the hold's `cancel`, until the runner lets the window go
+  // or brings it back with EndHold().
+  int exec() override;
+  void done(int result) override;
+  bool held() const { return held_; }
+  void SetHoldCancel(std::function<void()> cancel) { holdCancel_ = std::move(cancel); }
+  // Back from the connecting state: the controls act again and the password is empty.
+  void EndHold();
 
  protected:
   bool event(QEvent* event) override;
@@ -94,6 +106,11 @@ class LoginDialog : public QDialog {
   std::array<QImage, 11> digitPictures_;
   bool setUpComplete_ = false;
 
+
+  void enableForHold(bool held);
+  QEventLoop* loop_ = nullptr;
+  bool held_ = false;
+  std::function<void()> holdCancel_;
 
   tavix::gui::WindowRegistration registration_;
   std::unique_ptr<tavix::login::LoginConnector> connector_;

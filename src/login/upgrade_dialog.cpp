@@ -34,6 +34,7 @@ using tavix::net::FirmwareComponents;
 using tavix::net::FirmwareComponentTableOf;
 using tavix::net::FirmwareUploadJob;
 using tavix::net::FirmwareUploadReport;
+using tavix::net::FirmwareVersionReplyText;
 using tavix::net::FirmwareVersionTarget;
 using tavix::net::kCmdCancelUpgrade;
 using tavix::net::kCmdGetVersion;
@@ -181,7 +182,8 @@ void CUpgradeFWDlg::OnInitDialog() {
                              kRequestTimeoutSeconds, kRequestTimeoutSeconds, 0);
     });
     if (ok == 1) {
-      m_strVersion = QString::fromLatin1(reply.data(), static_cast<int>(std::min<DWORD>(length, reply.size() - 1)));
+      const std::string version = FirmwareVersionReplyText(std::string_view(reply.data(), reply.size() - 1), length);
+      m_strVersion = QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size()));
       m_strFilePath = QString::fromStdString(settings.m_strUpgradeDvrFWPath.get());
     }
   }

@@ -3,9 +3,12 @@
 #include <QEventLoop>
 
 #include "app/kernel_object.h"
+#include "gui/connecting_window.h"
 #include "gui/message_box_service.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_texts.h"
+#include "platform/window_message_ids.h"
+#include "platform/window_messages.h"
 
 using tavix::app::MainWindowEnd;
 using tavix::mainwnd::kNoProtocolText;
@@ -26,16 +29,41 @@ unsigned SetupFailureTextId(SetupFailure failure) {
 
 MainWindowEnd QtMainWindowRunner::Run() {
   CTavixDlg window(*g_lpApp);
-  if (!window.OnInitDialog()) {
-    tavix::gui::showMessageBoxId(nullptr, SetupFailureTextId(window.failure()));
+  window_ = &window;
+  struct Forget {
+    CTavixDlg*& window;
+    ~Forget() { window = nullptr; }
+  } forget{window_};
+
+  if (connecting_) connecting_->onCancel([&window] { window.CancelSetUp(); });
+  const BOOL ready = window.OnInitDialog();
+  if (connecting_) connecting_->onCancel({});
+  if (!ready) {
+    // A set-up the user left needs no message: the login window is back.
+    if (window.failure() != SetupFailure::Cancelled) {
+      tavix::gui::showMessageBoxId(nullptr, SetupFailureTextId(window.failure()));
+    }
     window.DestroyWindow();
     return MainWindowEnd::SetupFailed;
   }
   QEventLoop loop;
   QObject::connect(&window, &CTavixDlg::windowDestroyed, &loop, &QEventLoop::quit);
+  if (connecting_) {
+    QObject::connect(&window, &CTavixDlg::firstPainted, &window, [this] { connecting_->release(); });
+  }
   window.show();
   if (!window.destroyed()) loop.exec();
+  if (connecting_) connecting_->release();
   return MainWindowEnd::Closed;
+}
+
+void QtMainWindowRunner::closeForSignal() {
+  if (!window_) return;
+  if (window_->settingUp()) {
+    window_->CancelSetUp();
+  } else if (!window_->destroyed()) {
+    tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
+  }
 }
 
 }  // namespace tavix::mainwnd

@@ -26,8 +26,8 @@ constexpr std::size_t kSystemTitleSize = 16;
 constexpr std::size_t kAlarmDefaultOffset = 9;
 constexpr BYTE kAlarmDefaultValue = 12;
 
-// Why the set-up could not give the window a device.
-enum class SetupFailure { None, DeviceInfo, UnknownModel };
+// Why the set-up could not give the window a device; Cancelled when the user left it.
+enum class SetupFailure { None, DeviceInfo, UnknownModel, Cancelled };
 
 struct SessionSetupResult {
   SetupFailure failure = SetupFailure::None;

@@ -111,9 +111,17 @@ CTavixDlg::~CTavixDlg() {
 
 void CTavixDlg::onGuiThread(std::function<void()> work) {
   if (tavix::gui::isGuiThread()) {
-    work();
+    runOrHold(std::move(work));
   } else {
-    calls_.post(std::move(work));
+    calls_.post([this, work = std::move(work)]() mutable { runOrHold(std::move(work)); });
+  }
+}
+
+void CTavixDlg::runOrHold(std::function<void()> work) {
+  if (settingUp_) {
+    heldDuringSetUp_.push_back(std::move(work));
+  } else {
+    work();
   }
 }
 
@@ -121,9 +129,17 @@ BOOL CTavixDlg::OnInitDialog() {
   app_.h_MainDialogHandle = registration_.handle();
   app_.lp_MainDialog = this;
 
-  const SessionSetupResult setup = RunSessionSetup(app_, panelTypes_);
-  failure_ = setup.failure;
-  if (failure_ != SetupFailure::None) return 0;
+  // A device that answers slowly must not freeze the screen: the requests run on a
+  // worker, and the connecting window stays responsive with its way out.
+  SessionSetupResult setup;
+  settingUp_ = true;
+  const bool finished = setUpWait_.run("SessionSetup", [&] { setup = RunSessionSetup(app_, panelTypes_); });
+  settingUp_ = false;
+  failure_ = finished ? setup.failure : SetupFailure::Cancelled;
+  if (failure_ != SetupFailure::None) {
+    heldDuringSetUp_.clear();
+    return 0;
+  }
 
   const std::string model = app_.str_ProductID.get();
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -158,6 +174,9 @@ BOOL CTavixDlg::OnInitDialog() {
   delete[] app_.lp_ScreenBuffer;
   app_.lp_ScreenBuffer = new BYTE[static_cast<std::size_t>(m_rcWorkArea.width()) *
                                   static_cast<std::size_t>(m_rcWorkArea.height()) * 3]();
+  // The first switch to full screen then finds its picture memory ready.
+  mailbox_.reserve(static_cast<std::size_t>(m_rcWorkArea.width()) * static_cast<std::size_t>(m_rcWorkArea.height()) *
+                   4);
   m_bScreenModeChanged = 0;
 
   const UserLevelRow& level = UserLevelTable[app_.b_UserLevelIndex < kUserLevelCount ? app_.b_UserLevelIndex : 0];
@@ -182,6 +201,9 @@ BOOL CTavixDlg::OnInitDialog() {
   if (IsP20TModel(model)) createCmosToolBar(row);
   tavix::platform::setEvent(CopyHandleMember(app_.h_StartToGetJpegImageEvent));
   tavix::platform::setEvent(CopyHandleMember(app_.h_TimerEvent));
+  // In arrival order, after the set-up's own steps.
+  for (auto& work : heldDuringSetUp_) calls_.post(std::move(work));
+  heldDuringSetUp_.clear();
   return 1;
 }
 
@@ -289,6 +311,14 @@ BOOL CTavixDlg::DestroyWindow() {
 }
 
 bool CTavixDlg::event(QEvent* event) {
+  if (settingUp_ && event->type() == tavix::gui::WindowMessageEvent::eventType()) {
+    const auto* message = static_cast<const tavix::gui::WindowMessageEvent*>(event);
+    heldDuringSetUp_.push_back([this, msg = message->msg(), wParam = message->wParam(), lParam = message->lParam()] {
+      tavix::gui::WindowMessageEvent again(msg, wParam, lParam);
+      tavix::gui::dispatchWindowMessage<CTavixDlg>(*this, kMessageMap, &again);
+    });
+    return true;
+  }
   if (tavix::gui::dispatchWindowMessage<CTavixDlg>(*this, kMessageMap, event)) return true;
   return QWidget::event(event);
 }

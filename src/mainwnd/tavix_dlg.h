@@ -9,10 +9,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/main_window_port.h"
 #include "app/video_frame_drawing.h"
 #include "app/video_window_port.h"
+#include "gui/cancellable_wait.h"
 #include "gui/frame_mailbox.h"
 #include "gui/gui_call_queue.h"
 #include "gui/window_message_bridge.h"
@@ -41,9 +43,14 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   ~CTavixDlg() override;
 
   // The set-up before the window is shown: 1, or 0 when it stopped (failure() says
-  // why; nothing was released to the picture threads).
+  // why; nothing was released to the picture threads). Its device requests run on a
+  // worker while the GUI thread keeps serving the other windows; window messages and
+  // worker calls that arrive meanwhile are served once the window is built.
   BOOL OnInitDialog();
   tavix::mainwnd::SetupFailure failure() const { return failure_; }
+  // Ends a running set-up's requests at once; OnInitDialog then fails with Cancelled.
+  void CancelSetUp() { setUpWait_.cancel(); }
+  bool settingUp() const { return settingUp_; }
 
   // The shut-down: finishes the recorders, ends the session and process threads, saves
   // the settings and closes the window; 1.
@@ -99,6 +106,8 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
  signals:
   // The window has gone through its shut-down.
   void windowDestroyed();
+  // The window's first paint on screen is done.
+  void firstPainted();
 
  protected:
   bool event(QEvent* event) override;
@@ -111,8 +120,10 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void moveEvent(QMoveEvent* event) override;
 
  private:
-  // Runs `work` now on the GUI thread, else queues it there.
+  // Runs `work` now on the GUI thread, else queues it there; during the set-up it waits
+  // until the window is built.
   void onGuiThread(std::function<void()> work);
+  void runOrHold(std::function<void()> work);
 
   // Set-up steps.
   void placeWindow(const tavix::mainwnd::LayoutRect& rect, int corner);
@@ -177,6 +188,10 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   tavix::mainwnd::PanelTypeTable panelTypes_;
   tavix::mainwnd::SetupFailure failure_ = tavix::mainwnd::SetupFailure::None;
   bool destroyed_ = false;
+  tavix::gui::CancellableWait setUpWait_;
+  bool settingUp_ = false;
+  std::vector<std::function<void()>> heldDuringSetUp_;
+  bool painted_ = false;
 
   // Read by the drawing on the kernel-request thread.
   std::atomic<BOOL> m_bFullScreen{0};

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
@@ -49,6 +50,8 @@ QString addressLine(const std::string& server) {
 }  // namespace
 
 void CTavixDlg::paintEvent(QPaintEvent*) {
+  // Queued, so it is told once this paint has reached the screen.
+  if (!std::exchange(painted_, true)) QMetaObject::invokeMethod(this, [this] { emit firstPainted(); }, Qt::QueuedConnection);
   QPainter painter(this);
   if (m_bFullScreen) {
     paintPicture(painter);

@@ -84,8 +84,18 @@ void CTavixDlg::SetAlarmText(const std::string& text) {
 
 void CTavixDlg::paintPicture(QPainter& painter) {
   const tavix::gui::VideoFrame& frame = mailbox_.takeNewest();
-  if (frame.image.isNull() || frame.fullScreen != static_cast<bool>(m_bFullScreen.load())) return;
-  painter.drawImage(frame.origin, frame.image);
+  if (frame.image.isNull()) return;
+  const bool fullScreen = m_bFullScreen.load() != 0;
+  if (frame.fullScreen == fullScreen) {
+    painter.drawImage(frame.origin, frame.image);
+    return;
+  }
+  // The first paint after a switch comes before the first picture of the new size: the
+  // last picture, zoomed to where the next one goes, stands in for it.
+  const LayoutTableRow& row = LayoutRowAt(app_.w_LayoutIndex);
+  const QRect target = fullScreen ? QRect(QPoint(0, 0), m_rcWorkArea.size())
+                                  : QRect(QPoint(row[12], row[13]), QPoint(row[14] - 1, row[15] - 1));
+  painter.drawImage(target, frame.image);
 }
 
 void CTavixDlg::OnTitleFullScreen() {

@@ -1,9 +1,11 @@
 #include "net/firmware_image.h"
 
 #include <fstream>
-#include <iterator>
+#include <new>
+#include <system_error>
 
 using tavix::net::FirmwareImage;
+using tavix::net::kFirmwareMaxImageBytes;
 using tavix::net::kFirmwareOpenFailed;
 using tavix::net::kFirmwareReadFailed;
 using tavix::net::ParseFirmwareImage;
@@ -62,13 +64,33 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
 }  // namespace tavix::net
 
 std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
+  // Checked before the file is opened or read: a device or a pipe would never end, and a
+  // file beyond the bound could not be sent anyway.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) {
+    messageId = kFirmwareOpenFailed;
+    return std::nullopt;
+  }
+  const std::uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, error) : 0;
+  if (!std::filesystem::is_regular_file(status) || error || size > kFirmwareMaxImageBytes) {
+    messageId = kFirmwareReadFailed;
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
-  std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto image = in.bad() ? std::nullopt : ParseFirmwareImage(bytes);
+  std::optional<FirmwareImage> image;
+  try {
+    // Only the size taken above is read, so a file that grows meanwhile cannot pass the bound.
+    std::vector<BYTE> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) == size) image = ParseFirmwareImage(bytes);
+  } catch (const std::bad_alloc&) {
+    image.reset();
+  }
   if (!image) messageId = kFirmwareReadFailed;
   return image;
 }

@@ -29,6 +29,9 @@ struct FirmwareImage {
 inline constexpr unsigned kFirmwareOpenFailed = 4047;
 inline constexpr unsigned kFirmwareReadFailed = 4057;
 inline constexpr std::size_t kFirmwareMaxRecords = 255;
+inline constexpr std::uint64_t kFirmwareMaxPayload = 0x0FFFFFFF;
+// The largest image the records can describe, so the largest the upload can carry.
+inline constexpr std::uint64_t kFirmwareMaxImageBytes = kFirmwareMaxRecords * (4 + kFirmwareMaxPayload);
 
 // Reads the records. Nothing for an empty image, a header or payload cut short by the
 // end, more than 255 records, or a first record of an unknown type; a later unknown
@@ -37,5 +40,6 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file);
 
 }  // namespace tavix::net
 
-// The file read and parsed; on failure `messageId` is 4047 (cannot be opened) or 4057.
+// The file read and parsed; on failure `messageId` is 4047 (cannot be opened) or 4057
+// (also for a file larger than kFirmwareMaxImageBytes, refused before it is read).
 std::optional<tavix::net::FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId);

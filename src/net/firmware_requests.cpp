@@ -69,4 +69,9 @@ std::string FirmwareVersionTarget(std::string_view sessionId) {
   return query.Target();
 }
 
+std::string FirmwareVersionReplyText(std::string_view reply, std::size_t length) {
+  const std::string_view text = reply.substr(0, length);
+  return std::string(text.substr(0, text.find('\0')));
+}
+
 }  // namespace tavix::net

@@ -38,4 +38,8 @@ std::string FirmwareStreamRequest(std::string_view sessionId, std::uint64_t file
 std::string FirmwareCancelTarget(bool streaming, std::string_view sessionId);
 std::string FirmwareVersionTarget(std::string_view sessionId);
 
+// The version text of a "/GetVersion.cgi" reply: its first `length` bytes, at most the
+// reply buffer, up to the first zero byte.
+std::string FirmwareVersionReplyText(std::string_view reply, std::size_t length);
+
 }  // namespace tavix::net

@@ -113,6 +113,7 @@ constexpr StringEntry kStrings[] = {
     {4111, "The directory is not contain any firmware file.Check your path again."},
     {4116, "Snapshot is failed,please check snapshot path is valid."},
     {4118, "Username is existed."},
+    {4119, "Launch burning tool is failed"},
     // Ours: a recording stopped because its file could not be written (disk full).
     {4120, "Write record file is failed.Recording is stopped."},
     // Ours: Copy Program refuses to copy the program into itself, and says what failed.

@@ -51,9 +51,6 @@ void COnlineUserPage::load() {
   QStringList headers{StringText(2100), StringText(2101), StringText(2102), StringText(2111), StringText(2112)};
   if (wide) headers << StringText(8572);
   list_->setHeaderLabels(headers);
-  const int widths[] = {40, 80, wide ? 60 : 80, wide ? 60 : 80, wide ? 50 : 80, 40};
-  // The names and addresses need more room than the columns the device's own program gave them.
-  for (int column = 0; column < headers.size(); ++column) list_->setColumnWidth(column, widths[column] + 30);
   fillRows();
 }
 
@@ -66,6 +63,8 @@ void COnlineUserPage::fillRows() {
       item->setText(column, QString::fromStdString(row[static_cast<std::size_t>(column)]));
     list_->addTopLevelItem(item);
   }
+  // Each column as wide as its texts, so names and addresses show whole.
+  for (int column = 0; column < list_->columnCount(); ++column) list_->resizeColumnToContents(column);
 }
 
 void COnlineUserPage::OnInfoRefresh() {

@@ -40,6 +40,21 @@ bool OldTracks() {
   return g_state.versionExResult == 0 || (v[0] <= 5 && v[1] <= 5 && v[2] <= 9 && v[3] < 16);
 }
 
+void Called(const char* name) { g_state.calls.emplace_back(name); }
+
+void NoteDevice(NeroDevice* device) {
+  if (device == nullptr) ++g_state.nullDeviceCalls;
+}
+
+std::vector<FakeItem> Items(const NeroIsoItem* item) {
+  std::vector<FakeItem> items;
+  for (; item != nullptr; item = item->nextItem)
+    items.push_back({item->longFileName != nullptr ? item->longFileName : item->fileName,
+                     item->sourceFilePath != nullptr ? item->sourceFilePath : "", item->entryTime,
+                     item->isDirectory != 0});
+  return items;
+}
+
 std::filesystem::path OwnFolder() {
   Dl_info info{};
   dladdr(reinterpret_cast<void*>(&OwnFolder), &info);
@@ -79,7 +94,24 @@ FAKE_EXPORT int NeroSetExpectedAPIVersion(std::uint32_t version) {
 
 FAKE_EXPORT int NeroDone() {
   ++g_state.doneCalls;
-  return 0;
+  Called("NeroDone");
+  return g_state.doneResult;
+}
+
+FAKE_EXPORT int NeroInit(const NeroSettings* settings, const char*) {
+  Called("NeroInit");
+  if (settings != nullptr) g_state.settings = *settings;
+  return g_state.initResult;
+}
+
+FAKE_EXPORT void NeroClearErrors() { Called("NeroClearErrors"); }
+FAKE_EXPORT char* NeroGetErrorLog() {
+  Called("NeroGetErrorLog");
+  return strdup("log");
+}
+FAKE_EXPORT char* NeroGetLocalizedWaitCDTexts(void*) {
+  ++g_state.waitTextsAsked;
+  return strdup("insert a disc");
 }
 
 FAKE_EXPORT void* NeroCreateIsoItemOfSize(std::size_t size) { return std::calloc(1, size); }
@@ -100,21 +132,37 @@ FAKE_EXPORT void* NeroGetAvailableDrives() {
     }
     return list;
   }
-  auto* list = static_cast<NeroDriveList*>(std::calloc(1, 4 + sizeof(NeroDriveEntry) * count));
-  list->count = count;
-  for (int i = 0; i < count; ++i) std::strcpy(list->entries[i].deviceName, "NEW DRIVE");
+  const bool named = !g_state.driveNames.empty();
+  const int listed = named ? static_cast<int>(g_state.driveNames.size()) : count;
+  auto* list = static_cast<NeroDriveList*>(std::calloc(1, 4 + sizeof(NeroDriveEntry) * listed));
+  list->count = listed;
+  for (int i = 0; i < listed; ++i) {
+    std::strncpy(list->entries[i].deviceName, named ? g_state.driveNames[i].c_str() : "NEW DRIVE", 63);
+    list->entries[i].deviceId = i;
+  }
   return list;
 }
 
 FAKE_EXPORT NeroDriveList* NeroGetAvailableDrivesEx(std::uint32_t mask, void*) {
   g_state.receivedMask = mask;
+  Called("NeroGetAvailableDrivesEx");
+  if (g_state.noDriveList) return nullptr;
   g_state.drivesRenamedAway = std::filesystem::exists(OwnFolder() / "DVDR.DLL") ? 0 : 1;
   return static_cast<NeroDriveList*>(NeroGetAvailableDrives());
 }
 
 FAKE_EXPORT NeroDevice* NeroOpenDevice(const void* entry) {
   std::memcpy(g_state.openedEntry, entry, g_state.version < 5555 ? 360 : 1720);
+  Called("NeroOpenDevice");
+  if (g_state.openFails) return nullptr;
+  ++g_state.openDevices;
   return reinterpret_cast<NeroDevice*>(&g_state);
+}
+
+FAKE_EXPORT void NeroCloseDevice(NeroDevice* device) {
+  Called("NeroCloseDevice");
+  NoteDevice(device);
+  if (device != nullptr) --g_state.openDevices;
 }
 
 FAKE_EXPORT int NeroSetDeviceOption(NeroDevice*, int, void* value) {
@@ -122,25 +170,84 @@ FAKE_EXPORT int NeroSetDeviceOption(NeroDevice*, int, void* value) {
   return 0;
 }
 
-FAKE_EXPORT NeroCdInfo* NeroGetCDInfo(NeroDevice*, std::uint32_t) {
+FAKE_EXPORT NeroCdInfo* NeroGetCDInfo(NeroDevice* device, std::uint32_t) {
+  Called("NeroGetCDInfo");
+  NoteDevice(device);
+  if (g_state.noDiscInfo) return nullptr;
   auto* info = static_cast<NeroCdInfo*>(std::calloc(1, sizeof(NeroCdInfo)));
   info->mediaMask = g_state.discMask;
+  info->freeBlocks = g_state.freeBlocks;
+  info->trackCount = g_state.trackCount;
   return info;
 }
 
-FAKE_EXPORT int NeroBurn(NeroDevice*, int type, void* record, std::uint32_t, std::uint32_t, NeroProgress*) {
+FAKE_EXPORT NeroIsoItem* NeroImportDataTrack(NeroDevice* device, std::uint32_t track, NeroCdStamp** stamp,
+                                             NeroImportInfo* info, std::uint32_t, int* error, void*) {
+  Called("NeroImportDataTrack");
+  NoteDevice(device);
+  g_state.importedTrack = track;
+  if (error != nullptr) *error = g_state.importError;
+  if (info != nullptr) info->engineData = std::malloc(16);
+  NeroIsoItem* first = nullptr;
+  NeroIsoItem** link = &first;
+  for (const FakeItem& disc : g_state.discItems) {
+    auto* item = static_cast<NeroIsoItem*>(std::calloc(1, sizeof(NeroIsoItem)));
+    item->longFileName = strdup(disc.name.c_str());
+    item->entryTime = disc.time;
+    item->isDirectory = disc.isDirectory ? 1 : 0;
+    *link = item;
+    link = &item->nextItem;
+  }
+  if (stamp != nullptr) {
+    *stamp = static_cast<NeroCdStamp*>(std::malloc(8));
+    ++g_state.stampsAlive;
+  }
+  return first;
+}
+
+FAKE_EXPORT void NeroFreeCDStamp(NeroCdStamp* stamp) {
+  if (stamp != nullptr) --g_state.stampsAlive;
+  std::free(stamp);
+}
+
+FAKE_EXPORT void NeroFreeIsoItemTree(NeroIsoItem* item) {
+  while (item != nullptr) {
+    NeroIsoItem* next = item->nextItem;
+    NeroFreeIsoItemTree(item->subDirFirstItem);
+    std::free(item);
+    item = next;
+  }
+}
+
+FAKE_EXPORT int NeroBurn(NeroDevice* device, int type, void* record, std::uint32_t flags, std::uint32_t speed,
+                         NeroProgress* progress) {
+  Called("NeroBurn");
+  NoteDevice(device);
+  g_state.burnFlags = flags;
+  g_state.burnSpeed = speed;
   if (type == 0) {
     auto* r = static_cast<NeroBurnRecord*>(record);
     g_state.receivedMask = r->mediaMask;
     g_state.burnTrack = r->track;
+    g_state.burnHadStamp = r->stamp != nullptr;
     const std::intptr_t none[8] = {};
     g_state.burnTrackOperation13 = r->track != nullptr ? r->track->operations[13](r->track, none) : 0;
   }
-  return 0;
+  if (progress != nullptr) {
+    for (std::uint32_t percent : g_state.progressScript) {
+      progress->progress(progress->context, percent);
+      if (progress->aborted(progress->context) != 0) return kBurnAborted;
+    }
+  }
+  return g_state.burnResult;
 }
 
-FAKE_EXPORT NeroIsoTrack* NeroCreateIsoTrackEx(NeroIsoItem*, const char* name, std::uint32_t flags) {
+FAKE_EXPORT NeroIsoTrack* NeroCreateIsoTrackEx(NeroIsoItem* root, const char* name, std::uint32_t flags) {
+  Called("NeroCreateIsoTrackEx");
+  g_state.trackItems = Items(root);
+  g_state.trackFlags = flags;
   if ((flags & 0x80) != 0) std::memcpy(g_state.trackArgs, name, 20);
+  else g_state.trackName = name != nullptr ? name : "";
   if (g_state.createFails) return nullptr;
   ++g_state.tracksCreated;
   if (OldTracks()) return new NeroIsoTrack{Table(std::make_integer_sequence<int, kOldTrackOperationCount - 1>{})};

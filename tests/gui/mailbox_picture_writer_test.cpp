@@ -31,6 +31,38 @@ std::vector<BYTE> Picture(int width, int height) {
   return rows;
 }
 
+// The window reserves memory for a screen-sized picture before the first switch: pictures
+// of the window's size and the screen's then lie in it, however the sizes alternate.
+TEST(PublishPicture, PicturesUpToTheReservedSizeUseTheSlotsOwnMemory) {
+  constexpr int kScreenWidth = 320;
+  constexpr int kScreenHeight = 240;
+  FrameMailbox mailbox;
+  mailbox.reserve(std::size_t{kScreenWidth} * kScreenHeight * 4);
+  const std::vector<BYTE> rows = Picture(64, 48);
+  struct Case {
+    bool fullScreen;
+    QSize clip;
+  };
+  const Case kCases[] = {{false, QSize(64, 48)}, {true, QSize(kScreenWidth, kScreenHeight)}, {false, QSize(64, 48)},
+                         {true, QSize(kScreenWidth, kScreenHeight)}, {true, QSize(kScreenWidth, kScreenHeight)}};
+  for (const auto& c : kCases) {
+    const VideoPicture picture{rows.data(), 64, 48, c.fullScreen, c.fullScreen ? kScreenWidth : 0,
+                               c.fullScreen ? kScreenHeight : 0};
+    PublishPicture(mailbox, picture, QPoint(0, 0), c.clip);
+    const VideoFrame& frame = mailbox.takeNewest();
+    ASSERT_EQ(frame.image.size(), c.clip) << c.fullScreen;
+    ASSERT_TRUE(frame.memory) << c.fullScreen;
+    EXPECT_EQ(frame.image.constBits(), reinterpret_cast<const uchar*>(frame.memory->data())) << c.fullScreen;
+    EXPECT_EQ(frame.image.pixel(0, 0), qRgb(200, 47, 0)) << c.fullScreen;
+  }
+  // A picture larger than the reserve still gets memory of its own.
+  const std::vector<BYTE> large = Picture(400, 300);
+  PublishPicture(mailbox, {large.data(), 400, 300, false}, QPoint(0, 0), QSize(400, 300));
+  const VideoFrame& frame = mailbox.takeNewest();
+  EXPECT_EQ(frame.image.size(), QSize(400, 300));
+  EXPECT_EQ(frame.image.pixel(399, 0), qRgb(200, 299, 399 & 0xFF));
+}
+
 // Widths around the four-pixel steps of the vector copy, clipped and not, at every level the
 // processor has.
 TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {

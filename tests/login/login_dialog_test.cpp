@@ -247,9 +247,11 @@ TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
     // Enter in an edit starts the login; the window stays open.
     pressKey(edit(dialog, IDC_LOGIN_PASSWORD), Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible()) << c.name;
-    ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || !dialog.isVisible(); })) << c.name;
+    ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; })) << c.name;
     if (!c.message) {
       EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn) << c.name;
+      // It stays on screen, connecting, until the main window has painted.
+      EXPECT_TRUE(dialog.isVisible() && dialog.held()) << c.name;
       EXPECT_EQ(app->w_LoginResult.load(), 30) << c.name;
       EXPECT_EQ(app.settings().m_wWebPort.load(), devsim.port()) << c.name;
       continue;

@@ -36,6 +36,14 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
 
   void open(const testsupport::Devsim& devsim, bool startThreads, const char* user = "admin",
             const char* password = "admin") {
+    prepareSession(devsim, startThreads, user, password);
+    window = std::make_unique<CTavixDlg>(*g_lpApp);
+    ASSERT_EQ(window->OnInitDialog(), 1);
+  }
+
+  // The login and, when asked, the threads: all a main window needs before it is built.
+  void prepareSession(const testsupport::Devsim& devsim, bool startThreads, const char* user = "admin",
+                      const char* password = "admin") {
     CopyShippedCtrlFile();
     Prepare();
     KernelObject& app = *g_lpApp;
@@ -54,8 +62,6 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
       ASSERT_EQ(InitProcessResource(), 1);
       ASSERT_EQ(InitLoginResource(), 1);
     }
-    window = std::make_unique<CTavixDlg>(app);
-    ASSERT_EQ(window->OnInitDialog(), 1);
   }
 
   CVtxButton* control(int id) const { return window->findChild<CVtxButton*>(QString::number(id)); }

@@ -452,6 +452,47 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   EXPECT_TRUE(window->mask().contains(QPoint(361, 304)));
 }
 
+// The switch to full screen paints the last picture zoomed before the first screen-sized
+// one arrives, and the way back paints the last full-screen picture at the window's size.
+TEST_F(MainWindowTest, EachSwitchOfTheScreenModePaintsTheLastPictureAtOnce) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  const auto solid = [](BYTE blue, BYTE green, BYTE red) {
+    std::vector<BYTE> rows(640 * 456 * 3);
+    for (std::size_t i = 0; i < rows.size(); i += 3) {
+      rows[i] = blue;
+      rows[i + 1] = green;
+      rows[i + 2] = red;
+    }
+    return rows;
+  };
+  const std::vector<BYTE> windowPicture = solid(30, 200, 90);
+  std::thread([&] { window->PresentPicture(VideoPicture{windowPicture.data(), 640, 456, false}); }).join();
+  processUntil([] { return true; });
+
+  control(8201)->click();
+  ASSERT_TRUE(window->TakeScreenModeChange());
+  std::thread([this] { window->EnterFullScreen(); }).join();
+  ASSERT_TRUE(processUntil([this] { return window->size() == window->workArea().size(); }));
+  const QSize screen = window->workArea().size();
+  QImage shot = window->grab().toImage();
+  for (const QPoint at : {QPoint(0, 0), QPoint(screen.width() / 2, screen.height() / 2),
+                          QPoint(screen.width() - 1, screen.height() - 1)}) {
+    EXPECT_EQ(shot.pixelColor(at), QColor(90, 200, 30)) << at.x() << "," << at.y();
+  }
+
+  const std::vector<BYTE> screenPicture = solid(150, 20, 220);
+  std::thread([&] {
+    window->PresentPicture(VideoPicture{screenPicture.data(), 640, 456, true, screen.width(), screen.height()});
+  }).join();
+  processUntil([] { return true; });
+  window->leaveFullScreen();
+  shot = window->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(42, 96), QColor(220, 20, 150));
+  EXPECT_EQ(shot.pixelColor(681, 551), QColor(220, 20, 150));
+  EXPECT_EQ(shot.pixelColor(20, 300), kBackground);
+}
+
 TEST_F(MainWindowTest, StatusTextsFromSeveralThreadsEachReplaceTheLastWhole) {
   Devsim devsim;
   ASSERT_EQ(open(devsim), 1);

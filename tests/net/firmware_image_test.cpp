@@ -91,6 +91,23 @@ TEST(FirmwareImage, LoadingTellsOpenAndReadFailuresApart) {
   tavix::test::writeFile(temp.path() / "empty.BIN", "");
   EXPECT_FALSE(LoadFirmwareImage(temp.path() / "empty.BIN", message));
   EXPECT_EQ(message, kFirmwareReadFailed);
+  // A folder, and a device that never ends, are refused without being read.
+  for (const std::filesystem::path& unreadable : {temp.path(), std::filesystem::path("/dev/zero")}) {
+    message = 0;
+    EXPECT_FALSE(LoadFirmwareImage(unreadable, message)) << unreadable;
+    EXPECT_EQ(message, kFirmwareReadFailed) << unreadable;
+  }
+}
+
+TEST(FirmwareImage, AFileLargerThanAnyImageIsRefusedUnread) {
+  tavix::test::TempFolder temp;
+  // Sparse: reading it whole would ask for more memory than the test machine has.
+  const auto path = temp.path() / "huge.BIN";
+  tavix::test::writeFile(path, "");
+  std::filesystem::resize_file(path, tavix::net::kFirmwareMaxImageBytes + 1);
+  unsigned message = 0;
+  EXPECT_FALSE(LoadFirmwareImage(path, message));
+  EXPECT_EQ(message, kFirmwareReadFailed);
 }
 
 TEST(FirmwareComponents, LoadsThePresentFilesInRowOrder) {

@@ -1,0 +1,62 @@
+#include "gui/close_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace tavix::gui {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int g_pipe[2] = {-1, -1};
+std::atomic<int> g_received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used from a signal handler");
+
+extern "C" void onCloseSignal(int signal) {
+  if (g_received.fetch_add(1) > 0) _exit(128 + signal);
+  const int savedErrno = errno;
+  const char byte = static_cast<char>(signal);
+  // Non-blocking: one byte is all the GUI thread needs to see.
+  [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close)) {
+  if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_received = 0;
+  notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    char bytes[16];
+    while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    if (close_) close_();
+  });
+  struct sigaction action {};
+  action.sa_handler = onCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+}
+
+CloseSignals::~CloseSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  delete notifier_;
+  for (int& fd : g_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace tavix::gui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CCDWriter;
+class CIniSettings;
+
+namespace tavix::sysdlg {
+
+// The network backup's disc-writing set-up, on the GUI thread before the download: starts the
+// writer on the backup file (4119 when it cannot), then runs "Write CD Setting" and the disc check
+// until the check passes or the operator cancels. True when the backup is to be burned, with the
+// writer holding the drive, the name on the disc and Close Disc; false drops disc writing for this
+// backup.
+bool SetUpDiscWriting(CCDWriter& writer, CIniSettings& settings, const std::string& backupPath,
+                      std::uint64_t backupBytes);
+
+}  // namespace tavix::sysdlg
