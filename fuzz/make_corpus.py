@@ -130,6 +130,17 @@ def main():
 
     write("user_files_fuzz", "user_dirs", b'# user-dirs\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
     write("user_files_fuzz", "trace_log", b"Got start event\r\nlogin success\r\n" + b"x" * 150 + b"\r\nCommand success\r\n")
+    disks = bytearray(33)
+    disks[0] = 0x15
+    disks[31] = 0x80
+    write("recorder_replies_fuzz", "disk_list", bytes([0]) + bytes(disks))
+    record = bytes([0] * 7 + [17, 26, 11, 30, 12, 5, 9, 0, 0])
+    write("recorder_replies_fuzz", "search_page", bytes([1, 0, 0, 48, 0]) + record * 3)
+    write("recorder_replies_fuzz", "search_short", bytes([1, 0, 0, 64, 0]) + record * 2)
+    write("recorder_replies_fuzz", "date", b"\x02YEAR=2026;MONTH=11;DAY=23;HOUR=14;MINUTE=35;SECOND=50;FORMAT=0;"
+          b"DAYLIGHTSAVING=1;STARTWEEKINDEX=1;STARTMONTH=2;ENDMONTH=9;ADJUSTHOUR=1;")
+    write("recorder_replies_fuzz", "record", b"\x03MANUAL=1;EVENT=1;TIMER=0;VIDEOTYPE=0;RECMODE=1;MANUALRATETYPE=1;"
+          b"QUALITY=8;RECORDFIX=1;SUPPORTMODE=7;SUPPORTIPSSHARE=3;")
 
     write("user_files_fuzz", "setting_ini", b"[Lumora]\r\nServerName=192.168.1.20\r\nWebPort=80\r\nUserName=admin\r\n")
 

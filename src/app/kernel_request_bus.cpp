@@ -122,6 +122,20 @@ bool PostKernelRequest(DWORD code, std::uintptr_t param1, std::uintptr_t param2)
   return true;
 }
 
+bool PostPlayerRequest(std::string path) {
+  // Written only while holding the bus's lock, which the kernel thread gives back once it
+  // has served the request, so no later request replaces the text while it is read.
+  static std::string pending;
+  KernelObject& app = *g_lpApp;
+  if (!takeBusLock(app)) return false;
+  pending = std::move(path);
+  app.dw_KernelMessage = Execute_Player_Message;
+  app.dw_KernelMessageParam1 = reinterpret_cast<std::uintptr_t>(pending.c_str());
+  app.dw_KernelMessageParam2 = 0;
+  releaseSemaphore(app.h_KernelMessageSemaphore, 1);
+  return true;
+}
+
 }  // namespace tavix::app
 
 DWORD Process_KernelMessageThread(void*) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/types.h"
@@ -27,6 +28,10 @@ constexpr std::size_t kPlayerPathMax = 4095;
 bool PostKernelRequest(DWORD code);
 // The same, with both arguments written.
 bool PostKernelRequest(DWORD code, std::uintptr_t param1, std::uintptr_t param2);
+
+// Request 7 on a copy of `path` that the bus keeps until the request has been served, so
+// the caller's text may go at once.
+bool PostPlayerRequest(std::string path);
 
 }  // namespace tavix::app
 

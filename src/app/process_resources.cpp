@@ -3,6 +3,7 @@
 #include "app/ctrl_file_devices.h"
 #include "app/kernel_object.h"
 #include "app/kernel_request_bus.h"
+#include "app/player_link.h"
 #include "app/process_threads.h"
 #include "app/relogin_thread.h"
 #include "app/worker_threads.h"
@@ -84,6 +85,7 @@ BOOL ExitProcessResource() {
   CloseHandleMember(app.h_KernelMessageSemaphore);
   CloseHandleMember(app.h_KernelMessageLockSemaphore);
 
-  CloseHandleMember(app.st_PlayerLink.hFileMutex);
+  // The player's link ends with the program: its socket, thread and lock file go.
+  tavix::app::DropPlayerLink(app.st_PlayerLink);
   return 1;
 }

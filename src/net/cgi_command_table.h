@@ -32,5 +32,14 @@ inline constexpr BYTE kCgiSetSysCfg = 8;
 inline constexpr BYTE kCgiRS485Cmd = 11;
 inline constexpr BYTE kCgiReboot = 13;
 inline constexpr BYTE kCgiGetdeviceinfo = 14;
+inline constexpr BYTE kCgiGetDvrHDD = 17;
+inline constexpr BYTE kCgiNetworkBk = 18;
+inline constexpr BYTE kCgiGetSearchList = 23;
+inline constexpr BYTE kCgiCancelNB = 25;
+inline constexpr BYTE kCgiGetDvrDate = 33;
+inline constexpr BYTE kCgiSetDvrDate = 34;
+inline constexpr BYTE kCgiGetRecordSetting = 35;
+inline constexpr BYTE kCgiSetRecordSetting = 36;
+inline constexpr BYTE kCgiSearchPlayBack = 39;
 
 }  // namespace tavix::net

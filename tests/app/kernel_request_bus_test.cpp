@@ -79,6 +79,21 @@ TEST_F(KernelRequestBus, ExecutePlayerStartsTheCompanionPlayerWithAnArgumentVect
   EXPECT_TRUE(boxes.entries().empty());
 }
 
+TEST_F(KernelRequestBus, PlayRequestKeepsItsOwnCopyOfThePath) {
+  std::vector<std::string> started;
+  setProcessRunner([&](const std::filesystem::path&, const std::vector<std::string>& args) {
+    started.push_back(args.at(0));
+    return true;
+  });
+  for (const char* text : {"/home/op/CH01_0001.dvr", "/home/op/CH01_0002.dvr"}) {
+    std::string path = text;
+    ASSERT_TRUE(tavix::app::PostPlayerRequest(path));
+    path.assign(path.size(), 'x');  // the caller's text goes before the request is served
+  }
+  ASSERT_TRUE(LockReleased());
+  EXPECT_EQ(started, (std::vector<std::string>{"/home/op/CH01_0001.dvr", "/home/op/CH01_0002.dvr"}));
+}
+
 TEST_F(KernelRequestBus, APlayerThatCannotStartOrAnOverlongPathShowsTheMessage) {
   bool refuse = true;
   int starts = 0;

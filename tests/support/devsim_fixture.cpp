@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -111,6 +112,17 @@ std::optional<DevsimEndpoint> parseListening(const std::string& line) {
 }
 
 }  // namespace
+
+std::string DevsimHash(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
 
 std::optional<std::string> DevsimRequest::param(std::string_view name) const {
   auto question = target.find('?');

@@ -35,6 +35,10 @@ struct DevsimEndpoint {
   std::uint16_t port = 0;
 };
 
+// The hash the simulator logs for the bytes of an item it took or sent: FNV-1a, 64 bits,
+// 16 hexadecimal digits.
+std::string DevsimHash(const std::string& bytes);
+
 // Parses one line of the request log; nothing when the line is not a record.
 std::optional<DevsimRequest> parseDevsimLogLine(std::string_view line);
 

@@ -139,6 +139,7 @@ void FaultPlan::reloadControl() {
   controlText_ = text;
   controlRules_.clear();
   controlEvents_ = baseEvents_;
+  backupScript_.clear();
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -146,6 +147,8 @@ void FaultPlan::reloadControl() {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("set ", 0) == 0) {
       applySetLine(controlEvents_, line.substr(4));
+    } else if (line.rfind("backup ", 0) == 0) {
+      backupScript_ = line.substr(7);
     } else if (auto rule = parseFaultRule(line)) {
       controlRules_.push_back(*rule);
     } else {
@@ -165,6 +168,12 @@ Fault FaultPlan::take(const std::string& path) {
     }
   }
   return {};
+}
+
+std::string FaultPlan::backupScript() {
+  std::lock_guard lock(mutex_);
+  reloadControl();
+  return backupScript_;
 }
 
 StreamEvents FaultPlan::events() {

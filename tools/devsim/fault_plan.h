@@ -55,6 +55,9 @@ class FaultPlan {
   // The stream events with the control file's "set" lines applied.
   StreamEvents events();
 
+  // The steps of the control file's last "backup ..." line; empty without one.
+  std::string backupScript();
+
  private:
   void reloadControl();
 
@@ -66,6 +69,7 @@ class FaultPlan {
   std::vector<FaultRule> controlRules_;
   StreamEvents baseEvents_;
   StreamEvents controlEvents_;
+  std::string backupScript_;
 };
 
 }  // namespace tavix::devsim

@@ -8,6 +8,7 @@
 
 #include "discovery_options.h"
 #include "model_table.h"
+#include "recorder_options.h"
 #include "upgrade_options.h"
 
 namespace tavix::devsim {
@@ -95,6 +96,7 @@ struct Options {
   int stallMs = 30000;
   DiscoveryOptions discovery;
   UpgradeOptions upgrade;
+  RecorderOptions recorder;
 };
 
 // Parses the command line; on failure returns nothing and says why in `error`. `help`

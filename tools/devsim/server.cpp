@@ -24,6 +24,7 @@ namespace {
 constexpr int kReceiveTimeoutMs = 10000;
 constexpr int kLingerAfterReplyMs = 2000;
 constexpr const char* kVideoPath = "/Getvideo.cgi";
+constexpr const char* kBackupPath = "/NetworkBk.cgi";
 
 std::string peerAddress(int fd) {
   sockaddr_in address{};
@@ -99,6 +100,9 @@ bool Server::prepare(std::string& error) {
   handlers_ = std::make_unique<CgiHandlers>(options_, sessions_, *sections_);
   stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
   upgrade_ = std::make_unique<UpgradeHandlers>(options_, *handlers_, log_);
+  recorderState_ = std::make_unique<RecorderState>(options_.recorder.supportMode, options_.recorder.supportIpsShare);
+  recorder_ = std::make_unique<RecorderHandlers>(options_, *handlers_, *recorderState_);
+  backup_ = std::make_unique<BackupStream>(options_, *handlers_, *recorderState_, faults_, log_);
   if (!options_.upgrade.sampleFolder.empty() &&
       !writeFirmwareSample(options_, options_.upgrade.sampleFolder, error)) {
     return false;
@@ -186,12 +190,16 @@ void Server::serve(int fd, long connection, const std::string& endpoint) {
     upgrade_->serve(fd, request, std::move(record), fault);
     return;
   }
+  if (request.path == kBackupPath) {
+    backup_->serve(fd, request, std::move(record));
+    return;
+  }
 
   Reply reply;
   if (fault.mode == FaultMode::Busy) {
     reply.status = 202;
   } else {
-    reply = handlers_->handle(request, peerAddress(fd));
+    reply = recorder_->handles(request.path) ? recorder_->handle(request) : handlers_->handle(request, peerAddress(fd));
     if (fault.mode == FaultMode::WrongStatus) reply.status = fault.argument;
     if (fault.mode == FaultMode::NoSession) reply.body = withoutItem(reply.body, "Session-ID=");
   }

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "backup_stream.h"
 #include "cgi_handlers.h"
 #include "discovery_responder.h"
 #include "fault_plan.h"
 #include "live_stream.h"
 #include "options.h"
+#include "recorder_handlers.h"
+#include "recorder_state.h"
 #include "request_log.h"
 #include "section_store.h"
 #include "session_table.h"
@@ -52,6 +55,9 @@ class Server {
   std::unique_ptr<LiveStream> stream_;
   std::unique_ptr<DiscoveryResponder> discovery_;
   std::unique_ptr<UpgradeHandlers> upgrade_;
+  std::unique_ptr<RecorderState> recorderState_;
+  std::unique_ptr<RecorderHandlers> recorder_;
+  std::unique_ptr<BackupStream> backup_;
   FaultPlan faults_;
   RequestLog log_;
 };

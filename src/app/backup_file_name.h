@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tavix::app {
+
+// Backup paths are never cut: a longer one is refused.
+inline constexpr std::size_t kBackupPathMax = 1023;
+
+// The first of "<folder>/CH<cc>_0001.dvr" ... "_9999.dvr" with no entry of any kind
+// (file, unreadable file, folder, link), else "<folder>/CH<cc>_Temp.dvr".
+std::string MakeBackupFileName(const std::string& folder, int channel);
+
+// Creates the backup file exclusively, never over an existing entry: when `proposed`
+// was taken meanwhile, the next free name of the folder and channel is created instead.
+// The path created, or nothing when no file could be made (the "_Temp" name taken,
+// a path over 1023 characters, or the folder not writable).
+std::optional<std::string> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel);
+
+}  // namespace tavix::app

@@ -1,0 +1,370 @@
+#include "app/player_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "platform/window_message_ids.h"
+#include "platform/worker_start.h"
+
+extern char** environ;
+
+namespace tavix::app {
+namespace {
+
+constexpr std::uint32_t kReadyWaitMs = 10000;
+constexpr std::uint32_t kReplyWaitMs = 5000;
+constexpr int kPollMs = 50;
+constexpr std::size_t kHeaderBytes = 24;
+
+std::string frame(std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam, const std::string& data = {}) {
+  std::string bytes(kHeaderBytes, '\0');
+  auto put = [&](std::size_t at, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  };
+  put(0, msg, 4);
+  put(4, data.size(), 4);
+  put(8, wParam, 8);
+  put(16, static_cast<std::uint64_t>(lParam), 8);
+  return bytes + data;
+}
+
+std::uint64_t field(const char* bytes, int size) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < size; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return value;
+}
+
+// One accepted connection of the player; posting to its window sends a packet.
+struct Connection : tavix::platform::MessageSink {
+  std::mutex lock;
+  int fd = -1;
+  pid_t pid = 0;
+  HWND window = 0;
+
+  // Never blocks: a player that does not read its socket loses the packet.
+  bool send(const std::string& bytes) {
+    std::lock_guard guard(lock);
+    return fd >= 0 && ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
+                          static_cast<ssize_t>(bytes.size());
+  }
+  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override { send(frame(msg, wParam, lParam)); }
+  void close() {
+    std::lock_guard guard(lock);
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// The socket of the current launch and the thread that serves it.
+class Channel {
+ public:
+  static Channel& instance() {
+    static Channel channel;
+    return channel;
+  }
+
+  bool open(std::string& path);
+  void close();
+  // Starts the player; its connection is accepted only once its pid is known.
+  pid_t launch(const std::filesystem::path& program, const std::string& file, const std::string& linkPath);
+  HWND windowOf(DWORD pid);
+  DWORD processOf(HWND window);
+  std::shared_ptr<Connection> connection(HWND window);
+  void setDialog(HWND dialog) { dialog_ = dialog; }
+
+  HANDLE ready = tavix::platform::createEvent(false, false);
+  HANDLE reply = tavix::platform::createEvent(false, false);
+  std::string lockPath;
+
+ private:
+  DWORD serve();
+  void accept();
+  void receive(const std::shared_ptr<Connection>& c);
+  void drop(const std::shared_ptr<Connection>& c);
+
+  std::mutex lock_;
+  int listenFd_ = -1;
+  std::string folder_;
+  pid_t launched_ = 0;
+  std::atomic<HWND> dialog_{0};
+  std::vector<std::shared_ptr<Connection>> connections_;
+  HANDLE thread_;
+};
+
+bool Channel::open(std::string& path) {
+  close();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavix-player-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return false;
+  folder_ = pattern;
+  path = folder_ + "/link";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return false;
+  }
+  {
+    std::lock_guard guard(lock_);
+    listenFd_ = fd;
+  }
+  tavix::platform::resetEvent(ready);
+  thread_ = tavix::platform::StartWorkerThread("PlayerLinkThread", [this] { return serve(); });
+  return static_cast<bool>(thread_);
+}
+
+void Channel::close() {
+  tavix::platform::endThread(thread_, 1000);
+  std::vector<std::shared_ptr<Connection>> gone;
+  {
+    std::lock_guard guard(lock_);
+    gone.swap(connections_);
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
+    launched_ = 0;
+  }
+  for (auto& c : gone) {
+    tavix::platform::unregisterWindow(c->window);
+    c->close();
+  }
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    folder_.clear();
+  }
+}
+
+DWORD Channel::serve() {
+  while (!tavix::platform::stopRequested()) {
+    std::vector<pollfd> fds;
+    std::vector<std::shared_ptr<Connection>> order;
+    {
+      std::lock_guard guard(lock_);
+      fds.push_back({listenFd_, POLLIN, 0});
+      for (auto& c : connections_) {
+        std::lock_guard inner(c->lock);
+        fds.push_back({c->fd, POLLIN, 0});
+        order.push_back(c);
+      }
+    }
+    if (::poll(fds.data(), fds.size(), kPollMs) <= 0) continue;
+    if (fds[0].revents & POLLIN) accept();
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) receive(order[i - 1]);
+    }
+  }
+  return 0;
+}
+
+void Channel::accept() {
+  int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  std::lock_guard guard(lock_);
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || launched_ == 0 || peer.pid != launched_) {
+    ::close(fd);
+    return;
+  }
+  auto c = std::make_shared<Connection>();
+  c->fd = fd;
+  c->pid = peer.pid;
+  c->window = tavix::platform::registerWindow(c);
+  c->send(frame(kPlayerWindowId, c->window, 0));
+  connections_.push_back(c);
+}
+
+void Channel::receive(const std::shared_ptr<Connection>& c) {
+  char packet[kHeaderBytes + kPlayerPathRecord];
+  ssize_t got;
+  {
+    std::lock_guard guard(c->lock);
+    got = c->fd < 0 ? 0 : ::recv(c->fd, packet, sizeof packet, MSG_DONTWAIT);
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (got < static_cast<ssize_t>(kHeaderBytes)) {
+    if (got <= 0) drop(c);
+    return;
+  }
+  const auto msg = static_cast<std::uint32_t>(field(packet, 4));
+  const auto wParam = static_cast<std::uintptr_t>(field(packet + 8, 8));
+  const auto lParam = static_cast<std::intptr_t>(field(packet + 16, 8));
+  if (msg == kPlayerReady) tavix::platform::setEvent(ready);
+  if (msg == kPlayerCopyData) tavix::platform::setEvent(reply);
+  if (msg == WM_PLAYER_ACK || msg == WM_PLAYER_ABORT) tavix::platform::postMessage(dialog_, msg, wParam, lParam);
+}
+
+void Channel::drop(const std::shared_ptr<Connection>& c) {
+  tavix::platform::unregisterWindow(c->window);
+  c->close();
+  std::lock_guard guard(lock_);
+  std::erase(connections_, c);
+}
+
+HWND Channel::windowOf(DWORD pid) {
+  std::lock_guard guard(lock_);
+  for (auto& c : connections_) {
+    if (static_cast<DWORD>(c->pid) == pid) return c->window;
+  }
+  return 0;
+}
+
+DWORD Channel::processOf(HWND window) {
+  auto c = connection(window);
+  return c ? static_cast<DWORD>(c->pid) : 0;
+}
+
+std::shared_ptr<Connection> Channel::connection(HWND window) {
+  std::lock_guard guard(lock_);
+  for (auto& c : connections_) {
+    if (window != 0 && c->window == window) return c;
+  }
+  return nullptr;
+}
+
+pid_t spawnPlayer(const std::filesystem::path& program, const std::string& file, const std::string& linkPath) {
+  std::vector<std::string> args = {program.string(), file, "DYNAMICLOAD=1"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; e && *e; ++e) {
+    if (std::strncmp(*e, kPlayerLinkVariable, std::strlen(kPlayerLinkVariable)) != 0) envStrings.emplace_back(*e);
+  }
+  envStrings.push_back(std::string(kPlayerLinkVariable) + "=" + linkPath);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return pid;
+}
+
+pid_t Channel::launch(const std::filesystem::path& program, const std::string& file, const std::string& linkPath) {
+  std::lock_guard guard(lock_);
+  launched_ = spawnPlayer(program, file, linkPath);
+  return launched_;
+}
+
+bool sendRecord(PlayerLink& link, std::intptr_t code, std::string data, std::size_t size) {
+  auto c = Channel::instance().connection(link.hPlayerWnd);
+  if (!c || data.size() >= size) return false;
+  data.resize(size, '\0');
+  tavix::platform::resetEvent(Channel::instance().reply);
+  if (!c->send(frame(kPlayerCopyData, 0, code, data))) return false;
+  return tavix::platform::waitOne(Channel::instance().reply, kReplyWaitMs) == 0;
+}
+
+}  // namespace
+
+HWND FindPlayerWindow(DWORD pid) { return Channel::instance().windowOf(pid); }
+
+DWORD PlayerWindowProcess(HWND window) { return Channel::instance().processOf(window); }
+
+void DropPlayerLink(PlayerLink& link) {
+  link.dwPlayerProcessId = 0;
+  link.hPlayerWnd = 0;
+  tavix::platform::closeHandle(link.hFileMutex);
+  auto& channel = Channel::instance();
+  channel.close();
+  if (!channel.lockPath.empty()) ::unlink(channel.lockPath.c_str());
+  channel.lockPath.clear();
+}
+
+void CheckPlayerLink(PlayerLink& link, bool dynamicDownload) {
+  if (link.hPlayerWnd != 0) {
+    const DWORD owner = PlayerWindowProcess(link.hPlayerWnd);
+    if (owner == 0 || owner != link.dwPlayerProcessId) DropPlayerLink(link);
+  }
+  if (!dynamicDownload) DropPlayerLink(link);
+}
+
+int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const std::string& file) {
+  DropPlayerLink(link);
+  auto& channel = Channel::instance();
+  // The lock file stands for the named mutex: its name goes to the player, beside the file.
+  std::snprintf(link.szMutexName, sizeof link.szMutexName, "%s_%d", "NETWORKBK",
+                static_cast<int>(tavix::platform::steadyMs()));
+  const std::string lockPath = std::filesystem::path(file).parent_path().string() + "/" + link.szMutexName;
+  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (lockFd < 0) return kPlayerLockFailed;
+  ::close(lockFd);
+  channel.lockPath = lockPath;
+  link.hFileMutex = tavix::platform::createEvent(true, true);
+
+  std::string linkPath;
+  if (!channel.open(linkPath)) return kPlayerNotStarted;
+  const pid_t pid = channel.launch(program, file, linkPath);
+  if (pid == 0) return kPlayerNotStarted;
+  link.bPlayerLaunched = 1;
+  link.dwPlayerProcessId = static_cast<DWORD>(pid);
+  if (tavix::platform::waitOne(channel.ready, kReadyWaitMs) != 0) {
+    link.dwPlayerProcessId = 0;
+    return kPlayerNotStarted;
+  }
+  link.hPlayerWnd = FindPlayerWindow(link.dwPlayerProcessId);
+  if (link.hPlayerWnd == 0) {
+    link.dwPlayerProcessId = 0;
+    return kPlayerNoWindow;
+  }
+  if (!sendRecord(link, 2, link.szMutexName, kPlayerMutexRecord)) {
+    DropPlayerLink(link);
+    return kPlayerNotStarted;
+  }
+  return 0;
+}
+
+bool SendPlayerPath(PlayerLink& link, const std::string& file) {
+  if (sendRecord(link, 1, file, kPlayerPathRecord)) return true;
+  DropPlayerLink(link);
+  return false;
+}
+
+std::string PlayerLockPath() { return Channel::instance().lockPath; }
+
+void SetPlayerDialog(HWND dialog) { Channel::instance().setDialog(dialog); }
+
+void TakePlayerAck(DownloadShared& shared, HWND playerWindow, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (playerWindow == 0 || static_cast<HWND>(lParam) != playerWindow || lParam < 0) return;
+  shared.notifyBytes = wParam == 0 ? 102400u : static_cast<DWORD>(wParam * 1024);
+  shared.playerAcked = true;
+}
+
+bool BackupFileLock::lock() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (!tavix::platform::sleepMs(5)) return false;
+  }
+  return true;
+}
+
+void BackupFileLock::unlock() {
+  if (fd_ < 0) return;
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace tavix::app

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/download_file_thread.h"
+#include "app/kernel_object.h"
+#include "platform/types.h"
+
+namespace tavix::app {
+
+// The companion player's link: per launch a local seqpacket socket whose path the player
+// finds in the environment variable below; only the launched process may connect
+// (SO_PEERCRED). Each packet is a 24-byte header (message, data bytes, wParam, lParam;
+// little-endian 32, 32, 64 and 64 bits) and its data. README states the whole contract.
+inline constexpr const char* kPlayerLinkVariable = "TAVIX_PLAYER_LINK";
+inline constexpr std::uint32_t kPlayerReady = 0x0001;     // player: idle for input
+inline constexpr std::uint32_t kPlayerWindowId = 0x0002;  // to the player: wParam = its window
+inline constexpr std::uint32_t kPlayerCopyData = 0x004A;  // lParam: 1 path, 2 lock name; answered in kind
+inline constexpr std::size_t kPlayerMutexRecord = 32;
+inline constexpr std::size_t kPlayerPathRecord = 1024;
+
+// Outcomes of a launch besides 0 (a player follows): the text ids to show.
+inline constexpr int kPlayerLockFailed = -1;  // "Create mutex error": no download
+inline constexpr int kPlayerNotStarted = 4108;
+inline constexpr int kPlayerNoWindow = 4113;
+
+// The first window, in connection order, of the link's connections that belongs to
+// `pid`; 0 when none.
+HWND FindPlayerWindow(DWORD pid);
+// The process of a link window; 0 when the window is gone.
+DWORD PlayerWindowProcess(HWND window);
+
+// At every Start: drops the link when its window no longer belongs to its player, or
+// when Dynamic Download is off.
+void CheckPlayerLink(PlayerLink& link, bool dynamicDownload);
+// Forgets the player, closes the socket and removes the lock file; bPlayerLaunched stays.
+void DropPlayerLink(PlayerLink& link);
+
+// Starts `program` with {file, "DYNAMICLOAD=1"}, waits at most 10 s (nominal) for its
+// READY, finds its window and sends it the lock file's name. 0 or one of the outcomes above.
+int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const std::string& file);
+// Hands the running player the next backup file; false (and the link dropped) when it
+// does not answer within 5 s.
+bool SendPlayerPath(PlayerLink& link, const std::string& file);
+
+// The lock file of the link ("NETWORKBK_<ticks>" beside the first backup file); empty
+// without a player.
+std::string PlayerLockPath();
+
+// Where the player's ACK and ABORT go while a backup dialog is open; 0 for none.
+void SetPlayerDialog(HWND dialog);
+// The dialog's part of the hand-shake: an ACK counts only from the link's own window.
+void TakePlayerAck(DownloadShared& shared, HWND playerWindow, std::uintptr_t wParam, std::intptr_t lParam);
+
+// Holds the player's lock file around one append: flock, waking on the stop request.
+class BackupFileLock {
+ public:
+  explicit BackupFileLock(std::string path) : path_(std::move(path)) {}
+  ~BackupFileLock() { unlock(); }
+  BackupFileLock(const BackupFileLock&) = delete;
+  BackupFileLock& operator=(const BackupFileLock&) = delete;
+  // False when the stop request ended the wait or the file cannot be opened.
+  bool lock();
+  void unlock();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace tavix::app

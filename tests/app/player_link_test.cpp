@@ -1,0 +1,308 @@
+// The companion-player link with a fake player built by the tests, and downloads that
+// the player follows.
+#include "app/player_link.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/recorder_requests.h"
+#include "app/recorder_session_fixture.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "platform/window_message_ids.h"
+#include "platform/worker_start.h"
+#include "settings/temp_folder.h"
+
+using tavix::app::BackupFileLock;
+using tavix::app::DownloadShared;
+using tavix::app::PlayerLink;
+using tavix::testsupport::Devsim;
+
+namespace {
+
+constexpr auto kCeiling = std::chrono::seconds(120);
+
+// The backup dialog's side of the hand-shake, as its handlers take the player's packets.
+class DialogWindow : public tavix::platform::MessageSink {
+ public:
+  DialogWindow(DownloadShared& shared, const PlayerLink& link) : shared_(shared), link_(link) {}
+  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+    std::lock_guard lock(mutex_);
+    if (msg == WM_PLAYER_ACK) {
+      tavix::app::TakePlayerAck(shared_, link_.hPlayerWnd, wParam, lParam);
+      ++acks_;
+    }
+    if (msg == WM_PLAYER_ABORT) shared_.playerClosed = true;
+    if (msg == WM_BACKUP_STATUS && wParam != 6) done_ = true;
+    changed_.notify_all();
+  }
+  bool waitDone() { return wait([this] { return done_; }); }
+  bool waitAck() { return wait([this] { return acks_ > 0; }); }
+  void reset() {
+    std::lock_guard lock(mutex_);
+    done_ = false;
+    acks_ = 0;
+  }
+
+ private:
+  template <typename Pred>
+  bool wait(Pred pred) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kCeiling, pred);
+  }
+  DownloadShared& shared_;
+  const PlayerLink& link_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  int acks_ = 0;
+};
+
+class PlayerLinkTest : public tavix::test::RecorderSessionTest {
+ protected:
+  void SetUp() override {
+    RecorderSessionTest::SetUp();
+    log = folder.path() / "player.log";
+    ::setenv("FAKE_PLAYER_LOG", log.c_str(), 1);
+    ::setenv("FAKE_PLAYER_SCRIPT", "", 1);
+    dialog = std::make_shared<DialogWindow>(shared, link);
+    dialogWindow = tavix::platform::registerWindow(dialog);
+    tavix::app::SetPlayerDialog(dialogWindow);
+  }
+  void TearDown() override {
+    tavix::app::DropPlayerLink(link);
+    tavix::app::SetPlayerDialog(0);
+    tavix::platform::unregisterWindow(dialogWindow);
+    tavix::platform::setTimeScale(1.0);
+  }
+
+  std::string newFile(const std::string& name) {
+    auto path = (folder.path() / name).string();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path).close();
+    return path;
+  }
+
+  // A simulator whose backups follow `backupScript`, a login, and a player launched on a
+  // new file `name` with `playerScript`; the file's path, or empty on failure.
+  std::string startWithPlayer(std::unique_ptr<Devsim>& devsim, const char* playerScript, const char* backupScript,
+                              const std::string& name) {
+    ::setenv("FAKE_PLAYER_SCRIPT", playerScript, 1);
+    devsim = std::make_unique<Devsim>();
+    if (!devsim->started() || !logIn(*devsim)) return {};
+    devsim->setControl(std::string("backup ") + backupScript + "\n");
+    const auto file = newFile(name);
+    return tavix::app::LaunchPlayer(link, player, file) == 0 ? file : std::string();
+  }
+
+  // One backup with the link's player following it, as the backup dialog runs it.
+  void download(const std::string& file, bool waitForAck) {
+    shared.playerAcked = false;
+    shared.playerClosed = false;
+    shared.notifyBytes = 0;
+    shared.finished = false;
+    dialog->reset();
+    if (link.hPlayerWnd) tavix::platform::postMessage(link.hPlayerWnd, WM_PLAYER_HELLO, 0, dialogWindow);
+    if (waitForAck) {
+      ASSERT_TRUE(dialog->waitAck());
+    }
+    BackupFileLock lock(tavix::app::PlayerLockPath());
+    tavix::app::DownloadHooks hooks;
+    hooks.dialog = dialogWindow;
+    hooks.playerWindow = link.hPlayerWnd;
+    if (!tavix::app::PlayerLockPath().empty()) {
+      hooks.lockFile = [&] { return lock.lock(); };
+      hooks.unlockFile = [&] { lock.unlock(); };
+    }
+    auto job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1}, file, false);
+    HANDLE start = tavix::platform::createEvent(false, true);
+    HANDLE stop = tavix::platform::createEvent(false, false);
+    HANDLE thread = tavix::platform::StartWorkerThread(
+        "DownloadFileThread", [&] { return tavix::app::DownloadFileThread(start, stop, job, shared, hooks); });
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(dialog->waitDone());
+    tavix::platform::endThread(thread, 60000);
+  }
+
+  // The player's log once it holds `times` lines starting with `last` (or the ceiling passed).
+  std::vector<std::string> playerLog(const std::string& last, int times = 1) {
+    const auto until = std::chrono::steady_clock::now() + kCeiling;
+    for (;;) {
+      std::vector<std::string> lines;
+      std::ifstream in(log);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (count(lines, last) >= times) return lines;
+      if (std::chrono::steady_clock::now() > until) return lines;
+      tavix::platform::sleepMs(10);
+    }
+  }
+
+  static std::uint64_t dataSum(const std::vector<std::string>& lines, bool& allLockedAndGrown) {
+    std::uint64_t sum = 0;
+    allLockedAndGrown = true;
+    for (const auto& l : lines) {
+      if (l.rfind("DATA ", 0) != 0) continue;
+      sum += std::stoull(l.substr(5));
+      if (l.find(" locked grown") == std::string::npos) allLockedAndGrown = false;
+    }
+    return sum;
+  }
+  static int count(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+  const std::filesystem::path player = std::filesystem::path(TAVIX_BIN_DIR) / "fake_player";
+  tavix::test::TempFolder folder;
+  std::filesystem::path log;
+  PlayerLink link;
+  DownloadShared shared;
+  std::shared_ptr<DialogWindow> dialog;
+  HWND dialogWindow = 0;
+};
+
+TEST_F(PlayerLinkTest, PlayerFollowsTheDownloadUnderItsLock) {
+  struct Case {
+    const char* script;
+    const char* ackLine;
+  };
+  const Case cases[] = {{"ack=0", "ack 0"}, {"ack=8", "ack 8"}, {"ack=0 hold-lock=300", "lock held by the player"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ackLine);
+    std::filesystem::remove(log);
+    std::unique_ptr<Devsim> devsim;
+    const auto file = startWithPlayer(devsim, c.script, "bytes:210000 end", std::string("CH01_") + c.script[4] + ".dvr");
+    ASSERT_FALSE(file.empty());
+    download(file, true);
+    auto lines = playerLog("END");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "argv [" + file + "] [DYNAMICLOAD=1]");
+    EXPECT_EQ(count(lines, "MUTEX NETWORKBK_"), 1);
+    EXPECT_NE(lines[1].find(" 32"), std::string::npos) << lines[1];
+    bool clean = false;
+    EXPECT_EQ(dataSum(lines, clean), 210000u);
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(lines.back(), "END 0");
+    EXPECT_EQ(std::filesystem::file_size(file), 210000u);
+    tavix::app::DropPlayerLink(link);
+  }
+}
+
+TEST_F(PlayerLinkTest, AckFromAnotherWindowIsIgnored) {
+  std::unique_ptr<Devsim> devsim;
+  const auto file = startWithPlayer(devsim, "ack-other", "bytes:210000 end", "CH01_0001.dvr");
+  ASSERT_FALSE(file.empty());
+  download(file, true);
+  EXPECT_FALSE(shared.playerAcked.load());
+  auto lines = playerLog("HELLO");
+  EXPECT_EQ(count(lines, "DATA"), 0);
+  EXPECT_EQ(count(lines, "END"), 0);
+}
+
+TEST_F(PlayerLinkTest, SecondBackupGoesToTheRunningPlayer) {
+  std::unique_ptr<Devsim> devsim;
+  const auto first = startWithPlayer(devsim, "ack=0", "bytes:5000 end", "CH01_0001.dvr");
+  ASSERT_FALSE(first.empty());
+  const auto lockName = std::string(link.szMutexName);
+  download(first, true);
+  tavix::app::CheckPlayerLink(link, true);
+  ASSERT_NE(link.hPlayerWnd, 0u);
+  const auto second = newFile("CH01_0002.dvr");
+  ASSERT_TRUE(tavix::app::SendPlayerPath(link, second));
+  download(second, true);
+  auto lines = playerLog("END", 2);
+  EXPECT_EQ(count(lines, "argv"), 1);
+  EXPECT_EQ(count(lines, "MUTEX " + lockName), 1);
+  EXPECT_EQ(count(lines, "PATH " + second + " 1024"), 1);
+  EXPECT_EQ(count(lines, "END 0"), 2);
+  bool clean = false;
+  EXPECT_EQ(dataSum(lines, clean), 10000u);
+  EXPECT_TRUE(clean);
+  EXPECT_EQ(std::string(link.szMutexName), lockName);
+}
+
+TEST_F(PlayerLinkTest, PlayerGoneBetweenBackupsGetsANewLaunch) {
+  std::unique_ptr<Devsim> devsim;
+  const auto first = startWithPlayer(devsim, "ack=0 exit-after-end", "bytes:5000 end", "CH01_0001.dvr");
+  ASSERT_FALSE(first.empty());
+  const auto firstLock = std::string(link.szMutexName);
+  const DWORD firstPid = link.dwPlayerProcessId;
+  download(first, true);
+  // The player's connection closes as it exits.
+  for (int i = 0; i < 12000 && tavix::app::FindPlayerWindow(firstPid) != 0; ++i) tavix::platform::sleepMs(10);
+  tavix::app::CheckPlayerLink(link, true);
+  EXPECT_EQ(link.hPlayerWnd, 0u);
+  EXPECT_EQ(link.dwPlayerProcessId, 0u);
+  EXPECT_EQ(link.bPlayerLaunched, 1u);
+  tavix::platform::sleepMs(2);
+  const auto second = newFile("CH01_0002.dvr");
+  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, second), 0);
+  EXPECT_NE(std::string(link.szMutexName), firstLock);
+  EXPECT_NE(link.dwPlayerProcessId, firstPid);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / firstLock));
+}
+
+TEST_F(PlayerLinkTest, DynamicDownloadOffDropsTheLink) {
+  ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
+  const auto file = newFile("CH01_0001.dvr");
+  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, file), 0);
+  const auto lockPath = tavix::app::PlayerLockPath();
+  tavix::app::CheckPlayerLink(link, false);
+  EXPECT_EQ(link.hPlayerWnd, 0u);
+  EXPECT_TRUE(tavix::app::PlayerLockPath().empty());
+  EXPECT_FALSE(std::filesystem::exists(lockPath));
+  auto lines = playerLog("closed");
+  EXPECT_EQ(count(lines, "closed"), 1);
+}
+
+TEST_F(PlayerLinkTest, LaunchFailuresLeaveNoPlayer) {
+  struct Case {
+    const char* script;
+    int outcome;
+  };
+  // Waits of 10 s and 5 s run at a hundredth of real time.
+  const Case cases[] = {{"no-connect", tavix::app::kPlayerNotStarted},
+                        {"no-ready", tavix::app::kPlayerNotStarted},
+                        {"no-reply", tavix::app::kPlayerNotStarted}};
+  tavix::platform::setTimeScale(0.01);
+  for (const auto& c : cases) {
+    ::setenv("FAKE_PLAYER_SCRIPT", c.script, 1);
+    const auto file = newFile(std::string("CH02_") + c.script + ".dvr");
+    EXPECT_EQ(tavix::app::LaunchPlayer(link, player, file), c.outcome) << c.script;
+    EXPECT_EQ(link.dwPlayerProcessId, 0u) << c.script;
+    tavix::app::DropPlayerLink(link);
+  }
+  EXPECT_EQ(tavix::app::LaunchPlayer(link, folder.path() / "no-such-player", newFile("CH03_0001.dvr")),
+            tavix::app::kPlayerNotStarted);
+}
+
+TEST_F(PlayerLinkTest, PathWithBlanksIsOneArgument) {
+  const auto file = newFile("my backups/CH01 0001.dvr");
+  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, file), 0);
+  auto lines = playerLog("MUTEX");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "argv [" + file + "] [DYNAMICLOAD=1]");
+}
+
+TEST_F(PlayerLinkTest, LockFileThatExistsIsALockFailure) {
+  const auto file = newFile("CH01_0001.dvr");
+  // Every name the launch could take in the next second is taken.
+  const auto now = static_cast<int>(tavix::platform::steadyMs());
+  for (int t = now; t < now + 1000; ++t) std::ofstream(folder.path() / ("NETWORKBK_" + std::to_string(t))).close();
+  EXPECT_EQ(tavix::app::LaunchPlayer(link, player, file), tavix::app::kPlayerLockFailed);
+  EXPECT_EQ(link.dwPlayerProcessId, 0u);
+}
+
+}  // namespace
