@@ -1,8 +1,8 @@
 // Recovery of a lost stream: the simulator cuts a healthy stream, and the time from the
 // last picture of the old session to the first picture of the new one is measured. The
-// session's fixed pauses on that path (the teardown's 100 ms, its 2 s wait for a reset
-// answer that a lost stream never gives, the re-login's 2 s before the start) run at a
-// hundredth and are then taken off, so what remains is the work itself. Scaling further
+// session's fixed pauses on that path (the teardown's 100 ms and the re-login's 2 s
+// before the start; the teardown's wait for a reset answer ends with the lost stream's
+// thread) run at a hundredth and are then taken off, so what remains is the work itself. Scaling further
 // would shorten the stream's own receive time-outs below a frame's time. Prints
 // `recover_ms=<x>` (the median of the runs) last.
 #include <signal.h>
@@ -53,7 +53,7 @@ using namespace tavix::platform;
 constexpr int kRuns = 5;
 constexpr int kCutFrame = 40;
 constexpr double kTimeScale = 0.01;
-constexpr double kFixedPausesMs = 100 + 2000 + 2000;
+constexpr double kFixedPausesMs = 100 + 2000;
 
 // The simulator, started beside this program with a control file and stopped by its
 // process id.
@@ -117,6 +117,7 @@ class TimingWindow final : public tavix::app::MainWindowPort {
   void LayoutPanelControls() override {}
   void Repaint(bool) override {}
   void SetAlarmChannelText(const std::string&) override {}
+  void ShowStreamLost() override {}
   void SetPtzControlKeyImage(int) override {}
   void SelectChannel(BYTE) override {}
   void SetCurrentChannel(BYTE) override {}

@@ -48,6 +48,7 @@
 #include "app/frame_header_actions.h"
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "app/stream_threads.h"
 #include "app/video_frame_drawing.h"
 #include "gui/frame_mailbox.h"
 #include "gui/mailbox_picture_writer.h"
@@ -59,7 +60,6 @@
 #include "stream/kernel_request.h"
 #include "stream/stream_buffers.h"
 #include "stream/stream_hooks.h"
-#include "app/stream_threads.h"
 
 using tavix::app::InstallFrameHeaderHooks;
 using tavix::app::VideoFrameDrawing;

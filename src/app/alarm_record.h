@@ -6,8 +6,8 @@
 #include "platform/types.h"
 #include "stream/frame_ring.h"
 #include "stream/record_file.h"
-#include "stream/recorder_signals.h"
 #include "stream/recorder_handoff.h"
+#include "stream/recorder_signals.h"
 
 // The alarm recorder: while an alarm lasts its thread writes an alarm file that starts
 // with the pre-alarm ring, and lists each finished recording in the alarm list.

@@ -5,10 +5,10 @@
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/main_window_port.h"
+#include "app/stream_threads.h"
 #include "stream/jpeg_decoder.h"
 #include "stream/stream_hooks.h"
 #include "stream/video_frame_rules.h"
-#include "app/stream_threads.h"
 
 using tavix::app::MainWindowPort;
 using tavix::stream::PictureFitsPainter;
@@ -54,13 +54,19 @@ DWORD Jpeg_Compose_Image_Data_Thread(void*) {
     BYTE* const picture = app.lp_ImageBuffer + std::size_t{app.w_ImageWriteIndex} * IMAGE_BUFFER_SIZE;
     bool decoded = false;
     if (!noPicture) {
-      app.f_NoPicture.exchange(0);
-      // The size is stored as soon as the picture's header is read, also when the
-      // picture itself then fails.
-      decoded = DecodeJpegToDib(app.lp_ComposeBuffer, length, picture, IMAGE_BUFFER_SIZE, &app.w_ImageWidth,
-                                &app.w_ImageHeight) == 1;
-      // A picture the painter could not double in its work buffer is not shown.
-      decoded = decoded && PictureFitsPainter(app.w_ImageWidth, app.w_ImageHeight, IsP20TModel());
+      // A picture that cannot be decoded or drawn changes nothing the user sees, not
+      // even the size its header claims; it is only counted.
+      WORD width = 0;
+      WORD height = 0;
+      decoded = DecodeJpegToDib(app.lp_ComposeBuffer, length, picture, IMAGE_BUFFER_SIZE, &width, &height) == 1 &&
+                PictureFitsPainter(width, height, IsP20TModel());
+      if (decoded) {
+        app.f_NoPicture.exchange(0);
+        app.w_ImageWidth = width;
+        app.w_ImageHeight = height;
+      } else {
+        app.dw_FramesUndecodable.fetch_add(1);
+      }
     } else {
       app.f_NoPicture.exchange(1);
       app.w_ImageWidth = sizeFlag ? kNoPictureNarrowWidth : kNoPictureWideWidth;
@@ -69,8 +75,11 @@ DWORD Jpeg_Compose_Image_Data_Thread(void*) {
       decoded = true;
     }
 
-    app.C_ViewMode.SetResolution(app.w_ImageWidth, app.w_ImageHeight);
-    if (MainWindowPort* window = app.lp_MainDialog) window->SetCurrentChannel(shownChannel);
+    if (decoded) {
+      app.C_ViewMode.SetResolution(app.w_ImageWidth, app.w_ImageHeight);
+      if (MainWindowPort* window = app.lp_MainDialog) window->SetCurrentChannel(shownChannel);
+      app.dw_PicturesMade.fetch_add(1);
+    }
 
     if (decoded) {
       if (hooks.dispatchFrameToRecorders) hooks.dispatchFrameToRecorders(app.lp_ComposeBuffer, length, timeStamp, noPicture);

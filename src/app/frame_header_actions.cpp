@@ -43,8 +43,8 @@ void ActOnFrameHeader(const tavix::stream::FrameHeaderEvents& events) {
 
   if (events.retrState) app.C_ControlD.SetPanelMode(*events.retrState);
 
-  if (events.deviceTime && !SameSecond(*events.deviceTime, app.st_DeviceTime)) {
-    app.st_DeviceTime = *events.deviceTime;
+  if (events.deviceTime && !SameSecond(*events.deviceTime, app.st_DeviceTime.get())) {
+    app.st_DeviceTime.set(*events.deviceTime);
     if (IsK47RModel() || IsP20TModel())
       tavix::platform::postMessage(app.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
   }

@@ -1,4 +1,5 @@
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -6,20 +7,25 @@
 #include "app/kernel_object.h"
 #include "app/kernel_request_bus.h"
 #include "app/session_globals.h"
+#include "app/stream_threads.h"
+#include "app/worker_threads.h"
 #include "net/blocking_socket.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
 #include "stream/frame_assembler.h"
 #include "stream/frame_deadline.h"
-#include "app/stream_threads.h"
+#include "stream/picture_deadline.h"
 #include "stream/video_request.h"
 
 using tavix::app::PostKernelRequest;
+using tavix::CopyHandleMember;
 using tavix::stream::BuildVideoRequest;
 using tavix::stream::FrameAssembler;
 using tavix::stream::FrameDeadline;
+using tavix::stream::PictureDeadline;
 using tavix::app::STREAM_ERR_NO_FRAME;
+using tavix::app::STREAM_ERR_NO_PICTURE;
 
 namespace {
 
@@ -44,6 +50,8 @@ constexpr StreamLoss kHeaderReadFailed{"if (RtpRecvLength == SOCKET_ERROR)", std
 constexpr StreamLoss kHeaderTooLong{"iReceiveLength <= 0", STREAM_ERR_SHORT_READ, false};
 constexpr StreamLoss kFrameReadFailed{"RtpRecvLength == SOCKET_ERROR", std::nullopt, false};
 constexpr StreamLoss kNoFrameDelivered{"no frame within the receive time-out", STREAM_ERR_NO_FRAME, true};
+constexpr StreamLoss kNoPictureMade{"no picture within the receive time-out: frames could not be decoded",
+                                    STREAM_ERR_NO_PICTURE, true};
 
 void CloseSocket(CBlockingSocket& socket) {
   try {
@@ -53,11 +61,40 @@ void CloseSocket(CBlockingSocket& socket) {
   socket.Cleanup();
 }
 
-DWORD EndStream(CBlockingSocket& socket, const StreamLoss& loss) {
+// The session's request to end the stream. The event resets when it is taken, so a
+// request seen in a socket wait is remembered for the loop that acts on it.
+class ResetRequest {
+ public:
+  explicit ResetRequest(Handle event) : event_(std::move(event)) {}
+  bool Seen() {
+    if (!seen_) seen_ = waitOne(event_, 0) == 0;
+    return seen_;
+  }
+  const Handle& Event() const { return event_; }
+
+ private:
+  Handle event_;
+  bool seen_ = false;
+};
+
+// The stream ends because the session asked for it: nothing is reported as lost.
+DWORD EndOnReset(KernelObject& app, CBlockingSocket& socket) {
+  app.f_SessionActive = 0;
+  app.f_StreamReceiving = 0;
   CloseSocket(socket);
-  // A stop request ends the session on purpose: nothing was lost.
-  if (stopRequested()) return 0;
+  setEvent(app.h_FeedBackForNotifyResetEvent);
+  return 0;
+}
+
+DWORD EndStream(CBlockingSocket& socket, const StreamLoss& loss) {
   KernelObject& app = *g_lpApp;
+  CloseSocket(socket);
+  // A stop request ends the session on purpose: nothing was lost, and nothing is
+  // received any more.
+  if (stopRequested()) {
+    app.f_StreamReceiving = 0;
+    return 0;
+  }
   WriteTraceLog(loss.traceLine);
   if (loss.error) g_dwStreamError = *loss.error;
   if (loss.clearsFlags) {
@@ -71,7 +108,7 @@ DWORD EndStream(CBlockingSocket& socket, const StreamLoss& loss) {
 void StartSession(KernelObject& app) {
   WriteTraceLog("Got start event");
   app.f_SessionActive = 1;
-  resetEvent(app.h_NotifyGetJPEGImageThreadResetEvent);
+  // A reset asked for since the session was built is kept: it ends this stream at once.
   resetEvent(app.h_Process_Reply_TerminateEvent);
   setEvent(app.h_StartToShowImageEvent);
   app.dw_StreamStartTick.exchange(static_cast<DWORD>(steadyMs()));
@@ -109,30 +146,41 @@ bool OpenStream(KernelObject& app, CBlockingSocket& socket, const StreamLoss** l
 
 DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
   KernelObject& app = *g_lpApp;
-  if (waitOne(app.h_StartToGetJpegImageEvent, kInfinite) != 0) return 0;
+  ResetRequest reset(CopyHandleMember(app.h_NotifyGetJPEGImageThreadResetEvent));
+  CBlockingSocket socket;
+  // A reset before the start (a disconnect in the re-login's pause) ends the thread
+  // before it connects; the session's flags are not this stream's yet.
+  const std::array<Handle, 2> resetOrStart = {reset.Event(), app.h_StartToGetJpegImageEvent};
+  const int started = waitAny(resetOrStart, kInfinite);
+  if (started == 0) {
+    setEvent(app.h_FeedBackForNotifyResetEvent);
+    return 0;
+  }
+  if (started != 1) return 0;
   StartSession(app);
 
-  CBlockingSocket socket;
+  // Every socket wait also ends on the reset, so a stalled or slow stream ends at once.
+  socket.SetCancel([&reset] { return reset.Seen(); });
   const StreamLoss* openLoss = nullptr;
-  if (!OpenStream(app, socket, &openLoss)) return EndStream(socket, *openLoss);
+  if (!OpenStream(app, socket, &openLoss)) {
+    return reset.Seen() ? EndOnReset(app, socket) : EndStream(socket, *openLoss);
+  }
 
   FrameAssembler assembler(app.C_RtpHeader);
   assembler.Reset();
   FrameDeadline frameDeadline(kReceiveTimeoutSeconds);
+  PictureDeadline pictureDeadline(kReceiveTimeoutSeconds);
   for (;;) {
-    if (waitOne(app.h_NotifyGetJPEGImageThreadResetEvent, 0) == 0) {
-      app.f_SessionActive = 0;
-      app.f_StreamReceiving = 0;
-      CloseSocket(socket);
-      setEvent(app.h_FeedBackForNotifyResetEvent);
-      return 0;
-    }
+    if (reset.Seen()) return EndOnReset(app, socket);
 
-    const std::array<Handle, 2> freeOrEnd = {app.h_SocketBufferFreeSemaphore, app.h_EndofGetJpegImageEvent};
+    // The reset comes first: a teardown sets it before the end event.
+    const std::array<Handle, 3> freeOrEnd = {reset.Event(), app.h_SocketBufferFreeSemaphore,
+                                             app.h_EndofGetJpegImageEvent};
     const int waited = waitAny(freeOrEnd, kFreeBufferWaitMs);
-    if (waited == 1) return EndStream(socket, kEndDuringWait);
+    if (waited == 0) return EndOnReset(app, socket);
+    if (waited == 2) return EndStream(socket, kEndDuringWait);
     if (waited == kWaitTimeout) return EndStream(socket, kNoFreeBuffer);
-    if (waited != 0) return EndStream(socket, kOtherWaitResult);
+    if (waited != 1) return EndStream(socket, kOtherWaitResult);
 
     const WORD w = app.w_SocketWriteIndex;
     if (!app.f_StreamReceiving) app.f_StreamReceiving = 1;
@@ -146,6 +194,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
       const int received = space.empty() ? -1
                                          : socket.Receive(space.data(), static_cast<int>(space.size()),
                                                           frameDeadline.ForReceive(kReceiveTimeoutSeconds));
+      if (received <= 0 && reset.Seen()) return EndOnReset(app, socket);
       if (received <= 0 && frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
       if (received <= 0) return EndStream(socket, assembler.Completing() ? kFrameReadFailed : kHeaderReadFailed);
       frameDeadline.Received();
@@ -155,6 +204,8 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
       if (result.outcome == FrameAssembler::Outcome::kFrameDone) break;
       if (frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
     }
+    if (pictureDeadline.Passed(app.dw_PicturesMade.load(), std::chrono::steady_clock::now()))
+      return EndStream(socket, kNoPictureMade);
     app.w_SocketWriteIndex = static_cast<WORD>((w + 1) % app.w_SocketBufferCount);
     releaseSemaphore(app.h_SocketBufferFilledSemaphore, 1);
   }

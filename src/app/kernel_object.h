@@ -6,23 +6,24 @@
 #include <memory>
 #include <string>
 
+#include "app/alarm_record.h"
 #include "app/device_info_block.h"
+#include "app/user_record.h"
 #include "app/view_mode.h"
 #include "net/ping.h"
 #include "platform/shared_text.h"
+#include "platform/shared_value.h"
 #include "platform/types.h"
 #include "ptz/ctrl_file.h"
 #include "ptz/ptz_slave_list.h"
 #include "settings/debug_trace.h"
 #include "settings/ini_settings.h"
-#include "app/alarm_record.h"
 #include "stream/alarm_sound.h"
 #include "stream/frame_ring.h"
 #include "stream/multimedia_timer.h"
 #include "stream/rtp_header.h"
 #include "stream/sch_record.h"
 #include "stream/socket_frame_info.h"
-#include "app/user_record.h"
 
 namespace tavix::app {
 class MainWindowPort;
@@ -175,7 +176,8 @@ struct KernelObject {
   std::atomic<DWORD> dw_StreamBytes{0};
   std::atomic<DWORD> dw_StreamStat{0};
   std::atomic<DWORD> dw_FramesShown{0};
-  WORD w_LayoutIndex = 0;
+  // Written by the compose thread, read by the kernel-request thread and the painter.
+  std::atomic<WORD> w_LayoutIndex{0};
   std::atomic<BOOL> f_ShowPending{0};
   std::atomic<BOOL> f_SnapshotRequest{0};
 
@@ -224,10 +226,15 @@ struct KernelObject {
   CSchRecord C_SchRecord;
   CRtpHeader C_RtpHeader;
   CDebugTrace C_DebugTrace;
-  SYSTEMTIME st_DeviceTime;
+  // Written by the stream's header parser, read by the painter.
+  tavix::platform::SharedValue<SYSTEMTIME> st_DeviceTime;
   BYTE b_InfoLineState = 0;
   std::atomic<DWORD> dw_Capability{0};
   std::atomic<BOOL> f_NoPicture{0};
+  // Pictures the compose thread made of the stream, and frames it could not decode;
+  // the stream thread ends a stream that brings frames but no picture.
+  std::atomic<DWORD> dw_PicturesMade{0};
+  std::atomic<DWORD> dw_FramesUndecodable{0};
 
   // Settings.
   CIniSettings CSettingINI;

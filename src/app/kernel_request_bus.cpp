@@ -31,6 +31,9 @@ bool takeBusLock(KernelObject& app) { return waitOne(app.h_KernelMessageLockSema
 enum class After { Continue, EndThread };
 
 After onStreamLost(KernelObject& app) {
+  // Nothing is received any more; the user is told at once, not after the teardown.
+  app.f_StreamReceiving = 0;
+  if (MainWindowPort* window = app.lp_MainDialog) window->ShowStreamLost();
   // A manual recording goes on: the re-login resumes it.
   app.C_AlarmRecord.ExitRecord();
   app.C_SchRecord.StopRecord();

@@ -6,6 +6,7 @@
 #include "app/session_globals.h"
 #include "app/session_replies.h"
 #include "app/session_requests.h"
+#include "app/tessel_send_command.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_exchange.h"
 #include "net/reply_items.h"
@@ -13,8 +14,10 @@
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 #include "res/string_table.h"
+#include "settings/trace_log.h"
 
 using tavix::app::BuildDeviceInfoQuery;
+using tavix::app::LastSendFailureText;
 using tavix::app::SendLoginRequest;
 using tavix::app::TakeDeviceInfoIdentity;
 using tavix::app::TakeLoginReply;
@@ -43,7 +46,8 @@ WORD portOf(const std::string& text) {
 
 void showMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
 
-DWORD fail(HWND dialog) {
+DWORD fail(HWND dialog, const std::string& reason) {
+  WriteTraceLog("login failure: " + reason);
   tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, -1);
   showMessage(kMsgLoginError);
   return 0;
@@ -82,7 +86,7 @@ DWORD LoginWorkerProc(Login& login) {
     showMessage(kMsgBadCredentials);
     return 0;
   }
-  if (!g_lpApp) return fail(dialog);
+  if (!g_lpApp) return fail(dialog, "no session state");
   KernelObject& app = *g_lpApp;
   app.CSettingINI.m_strServerName.set(params.m_strServer);
   app.CSettingINI.m_wWebPort = portOf(params.m_strPort);
@@ -90,14 +94,15 @@ DWORD LoginWorkerProc(Login& login) {
   g_szSessionID.set("");
   const std::string reply =
       SendLoginRequest(kCgiLogin, BuildLoginQuery(params.m_strUser, params.m_strPassword), CGI_TIMEOUT_SHORT);
-  if (LoginReplySessionId(reply).empty()) return fail(dialog);
+  if (reply.empty()) return fail(dialog, LastSendFailureText());
+  if (LoginReplySessionId(reply).empty()) return fail(dialog, "reply without a session");
   TakeLoginReply(reply, app);
 
   const std::string info = SendLoginRequest(
       kCgiGetdeviceinfo,
       BuildDeviceInfoQuery(app.CSettingINI.m_dwImageResolution.load(), app.CSettingINI.m_dwAlarmTriggerQuality.load()),
       CGI_TIMEOUT_SHORT);
-  if (info.empty()) return fail(dialog);
+  if (info.empty()) return fail(dialog, "device information, " + LastSendFailureText());
   TakeDeviceInfoIdentity(info, app);
   tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, 1);
   return 1;

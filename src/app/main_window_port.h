@@ -51,6 +51,10 @@ class MainWindowPort {
   // The alarm-channel text the window paints over the video.
   virtual void SetAlarmChannelText(const std::string& text) = 0;
 
+  // The stream was found lost: the status line says the client connects again, and the
+  // texts that came from the lost stream (camera title, alarm channel) are cleared.
+  virtual void ShowStreamLost() = 0;
+
   // Sets the image of the PTZ-control key (control 8312); does nothing when the window
   // has no such key.
   virtual void SetPtzControlKeyImage(int imageIndex) = 0;

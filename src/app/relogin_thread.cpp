@@ -32,6 +32,7 @@ using tavix::app::kReloginStatusStart;
 using tavix::app::kReloginStatusTooManyUsers;
 using tavix::app::kReloginStatusUnlinked;
 using tavix::app::kStartLoginText;
+using tavix::app::LastSendFailureText;
 using tavix::app::MainWindowPort;
 using tavix::app::RebuildAnswer;
 using tavix::app::ReLoginBackOffMs;
@@ -163,13 +164,17 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
   if (!send(kCgiLogin, login, reply, length, &status)) {
     app.w_LoginResult = status.status == kBusyStatus ? kLoginBusy : kLoginFailed;
     WriteTraceLog("login failed");
+    WriteTraceLog("login failure: " + LastSendFailureText());
     // The transport may have put the looked-up address in its place.
     if (hostName) settings.m_strServerName = server;
   } else {
     WriteTraceLog("login success");
     app.w_LoginResult = kLoginOk;
     app.w_UserLevel = kLoginOk;
-    if (!TakeLoginReply(std::string_view(reply.data(), length), app)) app.w_LoginResult = kLoginFailed;
+    if (!TakeLoginReply(std::string_view(reply.data(), length), app)) {
+      app.w_LoginResult = kLoginFailed;
+      WriteTraceLog("login failure: reply without a usable session");
+    }
     takeLastMac(app);
   }
   if (stopRequested()) return Attempt::Stopped;
@@ -182,6 +187,7 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
   WriteTraceLog("start to send get device info command");
   if (!send(kCgiGetdeviceinfo, info, reply, length, nullptr)) {
     WriteTraceLog("Command failed");
+    WriteTraceLog("login failure: device information, " + LastSendFailureText());
     return stopRequested() ? Attempt::Stopped : Attempt::Failed;
   }
   WriteTraceLog("Command success");

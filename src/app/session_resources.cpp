@@ -1,15 +1,18 @@
 #include "app/session_resources.h"
 
+#include <array>
+
 #include "app/kernel_object.h"
 #include "app/session_lifetime_thread.h"
+#include "app/stream_threads.h"
 #include "app/worker_threads.h"
 #include "platform/thread.h"
-#include "app/stream_threads.h"
 
 using tavix::CloseHandleMember;
 using tavix::CopyHandleMember;
 using tavix::CreateEventMember;
 using tavix::EndThreadMember;
+using tavix::platform::resetEvent;
 using tavix::platform::setEvent;
 using tavix::StartThreadMember;
 using tavix::TakeHandleMember;
@@ -27,6 +30,10 @@ std::recursive_mutex& SessionResourceMutex() {
 BOOL InitLoginResource() {
   std::lock_guard guard(SessionResourceMutex());
   KernelObject& app = *g_lpApp;
+  // The last teardown may have asked a stream that had already ended to stop, and a late
+  // answer may be left: neither may end or answer for this session's stream.
+  resetEvent(CopyHandleMember(app.h_NotifyGetJPEGImageThreadResetEvent));
+  resetEvent(CopyHandleMember(app.h_FeedBackForNotifyResetEvent));
   if (!CreateEventMember(app.h_StartToGetJpegImageEvent, false) ||
       !CreateEventMember(app.h_EndofGetJpegImageEvent, true) || !CreateEventMember(app.h_TimerEvent, false) ||
       !CreateEventMember(app.h_EndofTimerEvent, false)) {
@@ -69,8 +76,10 @@ BOOL ExitLoginResource() {
   EndThreadMember(app.h_PlayAudioWavThread, 10);
   EndThreadMember(app.h_ConnectionThread, 30);
 
-  if (CopyHandleMember(app.h_GetJpegImageThread)) {
-    tavix::platform::waitOne(CopyHandleMember(app.h_FeedBackForNotifyResetEvent), 2000);
+  if (const HANDLE getThread = CopyHandleMember(app.h_GetJpegImageThread)) {
+    // A stream already lost has ended its thread without an answer: its end is the answer.
+    const std::array<HANDLE, 2> answered = {CopyHandleMember(app.h_FeedBackForNotifyResetEvent), getThread};
+    tavix::platform::waitAny(answered, 2000);
     EndThreadMember(app.h_GetJpegImageThread, 500);
   }
   EndThreadMember(app.h_ComposeImageDataThread, 30);

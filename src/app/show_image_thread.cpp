@@ -2,9 +2,9 @@
 
 #include "app/kernel_object.h"
 #include "app/kernel_request_bus.h"
+#include "app/stream_threads.h"
 #include "platform/clock.h"
 #include "stream/jpeg_decoder.h"
-#include "app/stream_threads.h"
 
 using tavix::app::PostKernelRequest;
 

@@ -12,6 +12,8 @@ namespace tavix::app {
 
 // Bytes arrived but no frame within the receive time-out.
 constexpr DWORD STREAM_ERR_NO_FRAME = 0x1005;
+// Frames arrived but none of them gave a picture within the receive time-out.
+constexpr DWORD STREAM_ERR_NO_PICTURE = 0x1006;
 
 }  // namespace tavix::app
 

@@ -3,12 +3,16 @@
 #include <string_view>
 
 #include "app/kernel_object.h"
+#include "app/main_window_port.h"
 #include "app/session_globals.h"
 
 namespace {
 
 using tavix::net::CgiDevice;
 using tavix::net::CgiExchangeNews;
+
+// Each thread's last failure: requests run on many threads at once.
+thread_local CgiExchangeNews lastNews;
 
 void applyPendingAddress(CIniSettings& settings) {
   if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
@@ -20,6 +24,8 @@ void applyPendingAddress(CIniSettings& settings) {
 int TesselSendCommand(BYTE command, const char* target, int targetLength, const void* body, DWORD bodyLength,
                       CgiStatusRecord* status, int /*statusSize*/, void* reply, DWORD replyCapacity,
                       DWORD* replyLength, WORD sendTimeout, WORD receiveTimeout, WORD /*flag*/) {
+  lastNews = CgiExchangeNews{};
+  lastNews.failure = tavix::net::CgiFailure::kNoAddress;
   if (!target || targetLength < 0 || !g_lpApp) return 0;
   CIniSettings& settings = g_lpApp->CSettingINI;
   const CgiDevice device{settings.m_strServerName.get(), settings.m_wWebPort.load(), LocalIpAddress.get()};
@@ -32,5 +38,15 @@ int TesselSendCommand(BYTE command, const char* target, int targetLength, const 
     settings.m_strServerName.set(*news.lookedUpAddress);
   }
   if (news.answered) applyPendingAddress(settings);
+  if (news.failure == tavix::net::CgiFailure::kConnectTimeout) {
+    if (tavix::app::MainWindowPort* window = g_lpApp->lp_MainDialog) window->SetStatusText(tavix::app::kConnectTimeoutText);
+  }
+  lastNews = news;
   return result;
 }
+
+namespace tavix::app {
+
+std::string LastSendFailureText() { return tavix::net::CgiFailureText(lastNews.failure, lastNews.status); }
+
+}  // namespace tavix::app

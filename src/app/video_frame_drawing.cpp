@@ -123,11 +123,17 @@ void VideoFrameDrawing::TakeSnapshot(const BYTE* picture, int width, int height)
     tavix::platform::postMessage(app_.h_MainDialogHandle, WM_SHOW_MESSAGEBOX, kSnapshotFailedTextId, 0);
 }
 
+void VideoFrameDrawing::UpdateStatistics() {
+  if (app_.f_StreamReceiving) UpdateTexts();
+}
+
 void VideoFrameDrawing::UpdateTexts() {
   const DWORD now = tickCount_();
   window_.SetAlarmText(AlarmChannelText(app_.C_RtpHeader.m_wAlarmData.load()));
-  const DWORD periodStart = app_.dw_StreamStartTick.load();
+  DWORD periodStart = app_.dw_StreamStartTick.load();
   if (!StatisticsDue(now, periodStart)) return;
+  // The drawing and the window's clock may both find the period over: one closes it.
+  if (!app_.dw_StreamStartTick.compare_exchange_strong(periodStart, now)) return;
   const DWORD shown = app_.dw_FramesShown.load();
   app_.dw_FramesShownSample = shown;
   // Taken and reset in one step, so bytes the stream thread adds meanwhile count in the next period.
@@ -135,7 +141,6 @@ void VideoFrameDrawing::UpdateTexts() {
   const StreamSample sample = SampleStream(shown, app_.dw_FramesShownMark.load(), bytes, now - periodStart);
   app_.dw_FramesShownMark = shown;
   app_.dw_StreamStat.exchange(sample.kilobitRate);
-  app_.dw_StreamStartTick.exchange(now);
   if (IsDvrModel(app_.str_ProductID.get()))
     tavix::platform::postMessage(app_.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
   window_.SetInfoText(CameraInfoText(app_.C_RtpHeader.CurrentTitle()));

@@ -24,6 +24,12 @@ class VideoFrameDrawing {
   // not even the release, while f_StreamAlive is 0.
   int DrawVideoFrame();
 
+  // Closes a statistics period that no picture closed (a stalled stream, or frames that
+  // cannot be decoded), so the status line shows the rate measured, 0 fps included.
+  // The window calls it about once a second; it does nothing while no stream is
+  // received or before the period is over.
+  void UpdateStatistics();
+
   static DWORD SteadyTicks();
 
  private:

@@ -14,7 +14,11 @@ ReloginStatusView ReloginStatusViewOf(LONG code, std::uintptr_t seconds) {
     case 1: view.text = "Start login"; break;
     case 2: view.text = "Server is too busy!! Try later !!"; break;
     case 3: view.text = "Login process is failed,wait a moment !!"; break;
-    case 5: view.connectImage = 0; break;
+    case 5:
+      // Logged in again: the status says so, instead of staying on "Start login".
+      view.text = "Start to get image!!";
+      view.connectImage = 0;
+      break;
     case 6: view.connectImage = 1; break;
     case 7: view.text = "System relogin too many user.Wait for 40 sec!!\nApplication will try again."; break;
     case 8: view.waiting = true; break;

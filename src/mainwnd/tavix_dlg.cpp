@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "app/relogin_thread.h"
 #include "app/tavix_app.h"
 #include "app/worker_threads.h"
 #include "gui/gui_inbox.h"
@@ -72,6 +74,7 @@ constexpr const char* kStartText = "Start to get image!!";
 constexpr const char* kSlowPlayTip = "slow play";
 constexpr int kInfoLineWidth = 120;
 constexpr int kInfoLineHeight = 14;
+constexpr int kStatisticsCheckMs = 1000;
 
 QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
 
@@ -100,6 +103,10 @@ CTavixDlg::CTavixDlg(KernelObject& app)
   qApp->installEventFilter(this);
   app_.w_LayoutIndex = 0;
   app_.lp_SystemDialog = nullptr;
+  // A period that no picture closes (a stalled stream) still shows the rate it measured.
+  auto* statistics = new QTimer(this);
+  connect(statistics, &QTimer::timeout, this, [this] { drawing_->UpdateStatistics(); });
+  statistics->start(kStatisticsCheckMs);
 }
 
 CTavixDlg::~CTavixDlg() {
@@ -412,6 +419,16 @@ void CTavixDlg::SetAlarmChannelText(const std::string& alarm) {
     m_strAlarmText = alarm;
   }
   onGuiThread([this] { update(); });
+}
+
+void CTavixDlg::ShowStreamLost() {
+  {
+    std::lock_guard guard(textLock_);
+    m_strInfoText.clear();
+    m_strAlarmText.clear();
+  }
+  SetStatusText(tavix::app::kStartLoginText);
+  Repaint(false);
 }
 
 void CTavixDlg::SetPtzControlKeyImage(int imageIndex) {

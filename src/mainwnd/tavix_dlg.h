@@ -64,6 +64,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void LayoutPanelControls() override;
   void Repaint(bool erase) override;
   void SetAlarmChannelText(const std::string& text) override;
+  void ShowStreamLost() override;
   void SetPtzControlKeyImage(int imageIndex) override;
   void SetStateByFlag(DWORD mask, int imageIndex) override;
   void SelectChannel(BYTE channel) override;

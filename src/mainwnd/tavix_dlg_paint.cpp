@@ -1,4 +1,5 @@
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
 
@@ -7,10 +8,13 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "mainwnd/status_line_spans.h"
 #include "mainwnd/tavix_dlg.h"
 
 using tavix::mainwnd::LayoutGroupOf;
 using tavix::mainwnd::LayoutRowAt;
+using tavix::mainwnd::StatusLineSpans;
+using tavix::mainwnd::StatusLineSpansOf;
 using tavix::skin::LAYOUT_INFO_ORIGIN;
 using tavix::skin::LayoutTableRow;
 
@@ -85,8 +89,16 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
     info = m_strInfoText;
     alarm = m_strAlarmText;
   }
-  drawTextAt(painter, row[16] + 5, row[17] + 2, QString::fromStdString(status), kBlack);
-  if (!info.empty()) drawTextAt(painter, row[16] + 160, row[17] + 2, QString::fromStdString(info), kBlack);
+  // Each text stays in its span, elided, so a long status never runs under the camera
+  // text or the icons; a two-line status is shown on one line.
+  const StatusLineSpans spans = StatusLineSpansOf(row, !info.empty());
+  const QFontMetrics metrics = painter.fontMetrics();
+  const auto fit = [&metrics](const std::string& text, int left, int right) {
+    return metrics.elidedText(QString::fromStdString(text).replace('\n', ' '), Qt::ElideRight, right - left);
+  };
+  drawTextAt(painter, spans.statusLeft, row[17] + 2, fit(status, spans.statusLeft, spans.statusRight), kBlack);
+  if (!info.empty())
+    drawTextAt(painter, spans.infoLeft, row[17] + 2, fit(info, spans.infoLeft, spans.infoRight), kBlack);
   if (!alarm.empty()) {
     if (!m_hAlarmIcon.isNull()) {
       painter.drawImage(QRect(row[75] - 34, row[76], row[77] - row[75], row[78] - row[76]), m_hAlarmIcon);
@@ -119,7 +131,7 @@ void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutTableRow& row) {
     if (!address.isEmpty()) drawTextAt(painter, x, y, address, kCyan);
     return;
   }
-  const SYSTEMTIME& t = app_.st_DeviceTime;
+  const SYSTEMTIME t = app_.st_DeviceTime.get();
   char time[64];
   std::snprintf(time, sizeof time, "%.4d/%.2d/%.2d %.2d:%.2d:%.2d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                 t.wSecond);

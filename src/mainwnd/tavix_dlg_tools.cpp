@@ -144,8 +144,14 @@ void CTavixDlg::OnLogin() {
     panelButtons_.SetStateByFlag(1, 1);
     SetStatusText(kDisconnectText);
     EndReLoginThread(kReloginEndMs);
-    // The teardown waits for the stream threads; the window keeps painting meanwhile.
-    if (app_.f_StreamReceiving) tavix::mainwnd::RunDeviceRequest([] { DisconnectSession(); });
+    // The teardown waits for the stream threads; the window keeps painting meanwhile. It
+    // runs also while no frame is received yet, so a stream a re-login has just started
+    // cannot go on behind the disconnect.
+    tavix::mainwnd::RunDeviceRequest([] { DisconnectSession(); });
+    // What the ended re-login posted before it ended was shown during the wait; the
+    // disconnect's button and text stay last.
+    panelButtons_.SetStateByFlag(1, 1);
+    SetStatusText(kDisconnectText);
     app_.f_SessionActive = 0;
     std::lock_guard guard(textLock_);
     m_strInfoText.clear();

@@ -106,6 +106,10 @@ std::string CSocketAddress::DottedText() const {
          "." + std::to_string(a & 0xFF);
 }
 
+SocketReady CBlockingSocket::Wait(short events, tavix::net::SocketDeadline deadline) const {
+  return waitForSocket(m_hSocket, events, deadline, m_cancelled);
+}
+
 void CBlockingSocket::Create(int type) {
   const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
   if (fd < 0) throw CBlockingSocketException("Create");
@@ -123,7 +127,7 @@ void CBlockingSocket::Listen() {
 
 bool CBlockingSocket::Accept(CBlockingSocket& connected, CSocketAddress& peer) {
   while (true) {
-    const SocketReady r = waitForSocket(m_hSocket, POLLIN, Steady::now() + std::chrono::milliseconds(kSliceMs));
+    const SocketReady r = Wait(POLLIN, Steady::now() + std::chrono::milliseconds(kSliceMs));
     if (r == SocketReady::Stopped) return false;
     if (r == SocketReady::Error) throw CBlockingSocketException("Accept");
     if (r == SocketReady::Timeout) continue;
@@ -143,9 +147,9 @@ bool CBlockingSocket::Accept(CBlockingSocket& connected, CSocketAddress& peer) {
 void CBlockingSocket::Connect(const CSocketAddress& address, int timeoutSeconds) {
   if (connect(m_hSocket, address.Get(), CSocketAddress::Size()) != 0) {
     if (errno != EINPROGRESS && errno != EINTR) throw CBlockingSocketException("Connect");
-    if (waitForSocket(m_hSocket, POLLOUT, deadlineAfterSeconds(timeoutSeconds)) != SocketReady::Yes) {
-      throw CBlockingSocketException("Connect");
-    }
+    const SocketReady ready = Wait(POLLOUT, deadlineAfterSeconds(timeoutSeconds));
+    if (ready == SocketReady::Timeout) throw CBlockingSocketException("Connect timeout");
+    if (ready != SocketReady::Yes) throw CBlockingSocketException("Connect");
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
@@ -161,7 +165,7 @@ int CBlockingSocket::Send(const void* data, int length, int timeoutSeconds) {
 
 int CBlockingSocket::Send(const void* data, int length, tavix::net::SocketDeadline deadline) {
   while (true) {
-    const SocketReady r = waitForSocket(m_hSocket, POLLOUT, deadline);
+    const SocketReady r = Wait(POLLOUT, deadline);
     if (r == SocketReady::Timeout || r == SocketReady::Stopped) throw CBlockingSocketException("Send timeout");
     const ssize_t sent = send(m_hSocket, data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
     if (sent >= 0) return static_cast<int>(sent);
@@ -183,7 +187,7 @@ int CBlockingSocket::Receive(void* buffer, int size, int timeoutSeconds) {
 int CBlockingSocket::Receive(void* buffer, int size, tavix::net::SocketDeadline deadline) {
   if (m_hSocket < 0 || size <= 0) return -1;
   while (true) {
-    if (waitForSocket(m_hSocket, POLLIN, deadline) != SocketReady::Yes) return -1;
+    if (Wait(POLLIN, deadline) != SocketReady::Yes) return -1;
     const ssize_t got = recv(m_hSocket, buffer, static_cast<std::size_t>(size), 0);
     if (got > 0) return static_cast<int>(got);
     if (got == 0 || !wouldBlock(errno)) return -1;
@@ -193,7 +197,7 @@ int CBlockingSocket::Receive(void* buffer, int size, tavix::net::SocketDeadline 
 int CBlockingSocket::SendDatagram(const void* data, int length, const CSocketAddress& to, int timeoutSeconds) {
   const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
-    const SocketReady r = waitForSocket(m_hSocket, POLLOUT, deadline);
+    const SocketReady r = Wait(POLLOUT, deadline);
     if (r == SocketReady::Timeout || r == SocketReady::Stopped) throw CBlockingSocketException("Send timeout");
     const ssize_t sent =
         sendto(m_hSocket, data, static_cast<std::size_t>(length), MSG_NOSIGNAL, to.Get(), CSocketAddress::Size());
@@ -205,7 +209,7 @@ int CBlockingSocket::SendDatagram(const void* data, int length, const CSocketAdd
 int CBlockingSocket::ReceiveDatagram(void* buffer, int size, CSocketAddress& from, int timeoutSeconds) {
   const auto deadline = deadlineAfterSeconds(timeoutSeconds);
   while (true) {
-    if (waitForSocket(m_hSocket, POLLIN, deadline) != SocketReady::Yes) throw CBlockingSocketException("ReceiveDatagram");
+    if (Wait(POLLIN, deadline) != SocketReady::Yes) throw CBlockingSocketException("ReceiveDatagram");
     socklen_t length = CSocketAddress::Size();
     const ssize_t got = recvfrom(m_hSocket, buffer, static_cast<std::size_t>(size), 0, from.Get(), &length);
     if (got >= 0) return static_cast<int>(got);

@@ -49,7 +49,8 @@ class CSocketAddress {
 
 // A TCP or UDP socket whose waits are bounded by time-outs in whole seconds and whose
 // failures throw CBlockingSocketException; Receive returns -1 instead. Every wait also
-// ends when the calling worker thread is asked to stop, and counts as a failure then.
+// ends when the calling worker thread is asked to stop, or the owner's cancel check
+// turns true, and counts as a failure then.
 // One object belongs to one thread; the destructor closes a socket left open.
 class CBlockingSocket {
  public:
@@ -64,7 +65,8 @@ class CBlockingSocket {
   void Listen();
   // False when the wait was cut short by a stop request; throws "Accept" otherwise.
   bool Accept(CBlockingSocket& connected, CSocketAddress& peer);
-  // Waits at most `timeoutSeconds` (callers pass their send time-out); throws "Connect".
+  // Waits at most `timeoutSeconds` (callers pass their send time-out); throws "Connect
+  // timeout" when that time ran out, else "Connect".
   void Connect(const CSocketAddress& address, int timeoutSeconds);
   // Sends everything, each pass waiting up to the time-out; returns `length`.
   int Write(const void* data, int length, int timeoutSeconds);
@@ -84,6 +86,8 @@ class CBlockingSocket {
   void Close();
   void Cleanup();
   int GetHandle() const { return m_hSocket; }
+  // Checked with the stop request before and during every wait.
+  void SetCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
 
   static CSocketAddress GetHostByName(const std::string& name, WORD port);
   static std::string GetHostByAddr(const CSocketAddress& address);
@@ -93,8 +97,11 @@ class CBlockingSocket {
   CSocketAddress m_saTarget;
 
  private:
+  tavix::net::SocketReady Wait(short events, tavix::net::SocketDeadline deadline) const;
+
   int m_hSocket = -1;
   BOOL m_bConnected = 0;
+  std::function<bool()> m_cancelled;
 };
 
 namespace tavix::net {

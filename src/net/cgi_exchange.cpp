@@ -41,12 +41,16 @@ int exchange(const CgiDevice& device, BYTE command, std::string_view target, con
   CBlockingSocket socket;
   socket.Create(SOCK_STREAM);
   CSocketAddress address;
+  news.failure = CgiFailure::kNoAddress;
   if (!resolveDevice(device, command, address, news)) return 0;
 
   std::string request = BuildCgiRequestHead(target, body ? bodyLength : 0, device.host);
   if (body && bodyLength > 0) request.append(static_cast<const char*>(body), bodyLength);
+  news.failure = CgiFailure::kConnectFailed;
   socket.Connect(address, sendTimeout);
+  news.failure = CgiFailure::kSendFailed;
   writeWithin(socket, request.data(), static_cast<int>(request.size()), sendTimeout, deadline);
+  news.failure = CgiFailure::kNone;
   if (command == kCgiReboot) return 1;
 
   std::vector<char> staging(kStagingSize, 0);
@@ -55,18 +59,23 @@ int exchange(const CgiDevice& device, BYTE command, std::string_view target, con
   for (int pass = 0; pass < kHeaderReceives && headerEnd == 0; ++pass) {
     // One byte stays free so the staging text stays terminated.
     const std::size_t room = kStagingSize - 1 - held;
-    if (room == 0) return 0;
+    if (room == 0) break;
     const int got = socket.Receive(staging.data() + held, static_cast<int>(std::min<std::size_t>(room, kHeaderReceiveMax)),
                                    deadline.forWait(receiveTimeout));
-    if (got < 0) return 0;
+    if (got < 0) break;
     held += static_cast<std::size_t>(got);
     headerEnd = FindCgiHeaderEnd(std::string_view(staging.data(), held));
   }
-  if (headerEnd == 0) return 0;
+  if (headerEnd == 0) {
+    news.failure = CgiFailure::kNoAnswer;
+    return 0;
+  }
 
   const CgiReplyHeader header = ParseCgiReplyHeader(std::string_view(staging.data(), headerEnd));
   if (header.status != 200) {
     if (status) status->status = static_cast<DWORD>(header.status);
+    news.failure = CgiFailure::kStatus;
+    news.status = static_cast<DWORD>(header.status);
     return 0;
   }
   news.answered = true;
@@ -82,7 +91,10 @@ int exchange(const CgiDevice& device, BYTE command, std::string_view target, con
     const DWORD missing = wanted - stored;
     const int got = socket.Receive(reply + stored, static_cast<int>(std::min<DWORD>(missing, 0x7FFFFFFF)),
                                    deadline.forWait(receiveTimeout));
-    if (got < 0) return 0;
+    if (got < 0) {
+      news.failure = CgiFailure::kBodyCut;
+      return 0;
+    }
     stored += static_cast<DWORD>(got);
     if (replyLength) *replyLength = stored;
   }
@@ -109,9 +121,27 @@ int SendCgiRequest(const CgiDevice& device, BYTE command, std::string_view targe
   try {
     return exchange(device, command, target, body, bodyLength, status, static_cast<BYTE*>(reply), replyCapacity,
                     replyLength, sendTimeout, receiveTimeout, news);
-  } catch (const CBlockingSocketException&) {
+  } catch (const CBlockingSocketException& e) {
+    // The step that failed was noted before it began; a connect tells a time-out apart.
+    if (e.Operation() == "Connect timeout") news.failure = CgiFailure::kConnectTimeout;
+    if (e.Operation() == "GetHostByName") news.failure = CgiFailure::kNoAddress;
+    if (news.failure == CgiFailure::kNone) news.failure = CgiFailure::kConnectFailed;
     return 0;
   }
+}
+
+std::string CgiFailureText(CgiFailure failure, DWORD status) {
+  switch (failure) {
+    case CgiFailure::kNone: return "empty reply";
+    case CgiFailure::kNoAddress: return "no device address";
+    case CgiFailure::kConnectFailed: return "connection refused or failed";
+    case CgiFailure::kConnectTimeout: return "connection time-out";
+    case CgiFailure::kSendFailed: return "request not sent";
+    case CgiFailure::kNoAnswer: return "no answer";
+    case CgiFailure::kStatus: return "status " + std::to_string(status);
+    case CgiFailure::kBodyCut: return "reply cut short";
+  }
+  return "unknown";
 }
 
 }  // namespace tavix::net

@@ -33,12 +33,29 @@ struct CgiDevice {
   std::string host;
 };
 
+// Why a request failed.
+enum class CgiFailure {
+  kNone,
+  kNoAddress,       // no device address, or a name that does not resolve
+  kConnectFailed,   // refused or failed at once
+  kConnectTimeout,  // no connection within the send time-out
+  kSendFailed,
+  kNoAnswer,        // no complete reply header (time-out, closed, too long)
+  kStatus,          // a status other than 200
+  kBodyCut,         // the body ended before its Content-Length
+};
+
+// A short text for the diagnostic log; `status` is the refused request's HTTP status.
+std::string CgiFailureText(CgiFailure failure, DWORD status);
+
 // What one request learnt that the session keeps: the address a login looked the
-// device's host name up to, and whether the device answered 200 (which takes over a
-// pending address or port). Filled as far as the request got, also when it failed.
+// device's host name up to, whether the device answered 200 (which takes over a
+// pending address or port), and why it failed. Filled as far as the request got.
 struct CgiExchangeNews {
   std::optional<std::string> lookedUpAddress;
   bool answered = false;
+  CgiFailure failure = CgiFailure::kNone;
+  DWORD status = 0;
 };
 
 // Sends one device request on a new connection and reads the answer. Returns 1 when

@@ -22,9 +22,9 @@ SocketDeadline deadlineAfterSeconds(int seconds) {
          platform::realDuration(static_cast<std::uint32_t>(bounded) * 1000u);
 }
 
-SocketReady waitForSocket(int fd, short events, SocketDeadline deadline) {
+SocketReady waitForSocket(int fd, short events, SocketDeadline deadline, const std::function<bool()>& cancelled) {
   while (true) {
-    if (platform::stopRequested()) return SocketReady::Stopped;
+    if (platform::stopRequested() || (cancelled && cancelled())) return SocketReady::Stopped;
     // Rounded up, so a wait never reports its time-out before the deadline.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     const int slice = left <= 0 ? 0 : (left < kSliceMs ? static_cast<int>(left) : kSliceMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace tavix::net {
 
@@ -12,7 +13,9 @@ using SocketDeadline = std::chrono::steady_clock::time_point;
 SocketDeadline deadlineAfterSeconds(int seconds);
 
 // Waits for poll `events` on the socket until the deadline, in short slices so that a
-// stop request of the calling worker thread ends the wait.
-SocketReady waitForSocket(int fd, short events, SocketDeadline deadline);
+// stop request of the calling worker thread, or `cancelled` turning true, ends the wait
+// (Stopped).
+SocketReady waitForSocket(int fd, short events, SocketDeadline deadline,
+                          const std::function<bool()>& cancelled = {});
 
 }  // namespace tavix::net

@@ -7,9 +7,9 @@
 
 #include "app/frame_dispatch.h"
 #include "app/record_status.h"
+#include "app/recorder_fixture.h"
 #include "settings/system_config.h"
 #include "stream/lmr_reader.h"
-#include "app/recorder_fixture.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_test_support.h"
 

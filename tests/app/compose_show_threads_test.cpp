@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/stream_threads.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "stream/multimedia_timer.h"
-#include "app/stream_threads.h"
 #include "stream_session_fixture.h"
 
 namespace tavix::stream::test {
@@ -61,21 +61,31 @@ TEST_F(ComposeShowTest, DecodedPicturesReachThePainterTheRecordersAndTheViewMode
   for (DWORD code : session.requests()) EXPECT_EQ(code, 2u);
 }
 
-TEST_F(ComposeShowTest, FailedPictureIsNeitherShownNorRecordedAndTheStreamGoesOn) {
+TEST_F(ComposeShowTest, FailedPictureChangesNothingShownAndIsCounted) {
   const auto good = EncodeTestJpeg(352, 240);
   auto cut = good;
   cut.resize(good.size() * 3 / 4);
   const auto huge = EncodeTestJpeg(1024, 600);     // larger than its slot
   const auto undrawable = EncodeTestJpeg(1024, 512);  // fits its slot, not the doubled draw
+  ASSERT_TRUE(session.PutFrame(good, FrameInfo(good.size(), 400, 2)));
+  ASSERT_TRUE(WaitForDrawn(1));
+  const WORD layout = session.app().w_LayoutIndex.load();
   for (const std::vector<BYTE>* jpeg : std::initializer_list<const std::vector<BYTE>*>{&cut, &huge, &undrawable})
     ASSERT_TRUE(session.PutFrame(*jpeg, FrameInfo(jpeg->size(), 500, 1)));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.app().dw_FramesUndecodable.load() == 3; }));
+  // Neither their size nor their channel reached the window.
+  EXPECT_EQ(session.app().w_ImageWidth, 352);
+  EXPECT_EQ(session.app().w_LayoutIndex.load(), layout);
+  EXPECT_EQ(session.currentChannels(), (std::vector<int>{2}));
+  EXPECT_EQ(session.app().dw_PicturesMade.load(), 1u);
+
   ASSERT_TRUE(session.PutFrame(good, FrameInfo(good.size(), 600, 2)));
-  ASSERT_TRUE(WaitForDrawn(1));
-  ASSERT_TRUE(session.WaitUntil([&] { return session.currentChannels().size() >= 4; }));
-  EXPECT_EQ(session.drawn().size(), 1u);
-  EXPECT_EQ(session.drawn()[0].width, 352);
-  ASSERT_EQ(session.recorded().size(), 1u);
-  EXPECT_EQ(session.recorded()[0].timeStamp, 600u);
+  ASSERT_TRUE(WaitForDrawn(2));
+  EXPECT_EQ(session.drawn().size(), 2u);
+  EXPECT_EQ(session.drawn()[1].width, 352);
+  ASSERT_TRUE(session.WaitUntil([&] { return session.recorded().size() >= 2; }));
+  EXPECT_EQ(session.recorded().size(), 2u);
+  EXPECT_EQ(session.recorded()[1].timeStamp, 600u);
 }
 
 TEST_F(ComposeShowTest, IntervalIsZeroAfterAFrameWithoutTimeStamp) {
@@ -118,7 +128,8 @@ TEST_F(ComposeShowTest, UnreadableJpegKeepsTheLastPictureSize) {
   ASSERT_TRUE(WaitForDrawn(1));
   const std::vector<BYTE> garbage(300, 0x41);
   ASSERT_TRUE(session.PutFrame(garbage, FrameInfo(garbage.size(), 140, 2)));
-  ASSERT_TRUE(session.WaitUntil([&] { return session.currentChannels().size() >= 2; }));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.app().dw_FramesUndecodable.load() == 1; }));
+  EXPECT_EQ(session.currentChannels(), (std::vector<int>{1}));
   EXPECT_EQ(session.app().w_ImageWidth, 352);
   EXPECT_EQ(session.app().w_ImageHeight, 240);
   EXPECT_EQ(session.drawn().size(), 1u);

@@ -92,6 +92,7 @@ class FakeMainWindow final : public tavix::app::MainWindowPort {
   void LayoutPanelControls() override { calls.add("LayoutPanelControls"); }
   void Repaint(bool erase) override { calls.add(erase ? "Repaint erase" : "Repaint"); }
   void SetAlarmChannelText(const std::string& text) override { calls.add("SetAlarmChannelText " + text); }
+  void ShowStreamLost() override { calls.add("ShowStreamLost"); }
   void SetPtzControlKeyImage(int imageIndex) override {
     calls.add("SetPtzControlKeyImage " + std::to_string(imageIndex));
   }

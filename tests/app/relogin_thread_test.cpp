@@ -115,6 +115,7 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
   // The next session's stream may already have started behind these.
   EXPECT_EQ(TraceLog().rfind("case Get_Image_TimeOut_Message\r\n"
                              "login failed\r\n"
+                             "login failure: status 202\r\n"
                              "login success\r\n"
                              "start to send get device info command\r\n"
                              "Command success\r\n"
@@ -122,7 +123,8 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
                              0),
             0u);
   EXPECT_EQ(CallsBesideDrawing(),
-            (std::vector<std::string>{"SetStateByFlag 1 1", "SetAlarmChannelText ", "SetPtzControlKeyImage 0",
+            (std::vector<std::string>{"ShowStreamLost", "SetStateByFlag 1 1", "SetAlarmChannelText ",
+                                      "SetPtzControlKeyImage 0",
                                       "ChangeItemPositionForDeviceModified", "LayoutPanelControls",
                                       "Repaint erase"}));
 
@@ -178,7 +180,9 @@ TEST_F(ReLogin, ARefusedLoginRetriesWithPausesUntilTheThreadIsEnded) {
   EXPECT_GE(elapsed[0], 3u);
   EXPECT_GE(elapsed[1], 11u);
   EXPECT_EQ(g_lpApp->w_LoginResult, 100);
-  EXPECT_EQ(TraceLog().rfind("login failed\r\nlogin failed\r\n", 0), 0u);
+  // Each failure with its reason, and never the password.
+  EXPECT_EQ(TraceLog().rfind("login failed\r\nlogin failure: ", 0), 0u) << TraceLog();
+  EXPECT_EQ(TraceLog().find("wrong"), std::string::npos);
   EXPECT_FALSE(CopyHandleMember(g_lpApp->h_StartToGetJpegImageEvent) == nullptr);
 }
 
@@ -230,8 +234,11 @@ TEST_F(ReLogin, AnAttemptFailedAfterTheLoginStartsOverWithANewLogin) {
     const char* trace;
   } cases[] = {
       {"/Getdeviceinfo.cgi=status-500:1", 2,
-       "login success\r\nstart to send get device info command\r\nCommand failed\r\nlogin success\r\n"},
-      {"/Login.cgi=no-session:1", 1, "login success\r\nlogin success\r\nstart to send get device info command\r\n"},
+       "login success\r\nstart to send get device info command\r\nCommand failed\r\n"
+       "login failure: device information, status 500\r\nlogin success\r\n"},
+      {"/Login.cgi=no-session:1", 1,
+       "login success\r\nlogin failure: reply without a usable session\r\nlogin success\r\n"
+       "start to send get device info command\r\n"},
   };
   for (const auto& c : cases) {
     sink = std::make_shared<RecordingSink>();

@@ -103,6 +103,7 @@ TEST_F(SessionCycle, ACutStreamIsLoggedInAgainAfterABusyRefusalAndRunsAgain) {
             "RtpRecvLength == SOCKET_ERROR\r\n"
             "case Get_Image_TimeOut_Message\r\n"
             "login failed\r\n"
+            "login failure: status 202\r\n"
             "login success\r\n"
             "start to send get device info command\r\n"
             "Command success\r\n"

@@ -103,10 +103,12 @@ void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds) {
   const auto elapsed = steadyMs() - start;
   EXPECT_EQ(EndCode(), 0u);
   EXPECT_EQ(g_lpApp->dw_LifeTimeSeconds, seconds);
-  // The stream was told to end; with no stream to confirm, the wait of 5 s ran out.
-  EXPECT_EQ(waitOne(resetStream, 0), 0);
-  // 1 s before the count, the count, 5 s for the stream, 1 s before the request.
-  EXPECT_GE(elapsed, 1000 + (seconds - 1) * 1000 + 5000 + 1000);
+  // The stream was told to end: its thread, not started yet, took the request and
+  // answered, so the 5 s wait ended early.
+  EXPECT_EQ(waitOne(resetStream, 0), kWaitTimeout);
+  EXPECT_EQ(waitOne(CopyHandleMember(g_lpApp->h_GetJpegImageThread), 0), 0);
+  // 1 s before the count, the count, 1 s before the request.
+  EXPECT_GE(elapsed, 1000 + (seconds - 1) * 1000 + 1000);
   EXPECT_EQ(mainWindow.calls.entries(), std::vector<std::string>{"SetStatusText " + std::string(kLifeTimeUpText)});
   EXPECT_EQ(sink->messages.entries(), std::vector<std::string>{kCloseRequest});
 

@@ -3,16 +3,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/session_globals.h"
+#include "app/stream_threads.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
 #include "stream/stream_messages.h"
-#include "app/stream_threads.h"
 #include "stream_session_fixture.h"
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
@@ -24,19 +25,6 @@ using tavix::app::STREAM_ERR_NO_FRAME;
 using tavix::testsupport::Devsim;
 
 constexpr DWORD kUntouchedError = 0xABCD;
-
-// A port on 127.0.0.1 that nothing listens on.
-std::uint16_t ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 // Points a session's stream at a port as the login leaves it: the server address, the
 // port, the model and the header layout.
@@ -212,6 +200,28 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
   tavix::platform::setTimeScale(scale);
 }
 
+TEST_F(StreamEndToEndTest, FramesThatNeverGiveAPictureEndTheStreamAsLost) {
+  const double scale = tavix::platform::timeScale();
+  // Compressed only so far that a busy machine's pauses between frames stay far inside it.
+  tavix::platform::setTimeScale(0.1);
+  {
+    // Two pictures, then whole frames that cannot be decoded.
+    Devsim devsim({"--fps", "100", "--fault", "/Getvideo.cgi=undecodable@3"});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+    Start(session);
+    // The stream's 20 s receive time-out lasts 2 s here; the test allows 30 s.
+    ASSERT_TRUE(WaitForRequest(session, 1, 300000));
+    EXPECT_EQ(g_dwStreamError.load(), tavix::app::STREAM_ERR_NO_PICTURE) << TraceLog();
+    EXPECT_NE(TraceLog().find("no picture within the receive time-out"), std::string::npos) << TraceLog();
+    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+    EXPECT_EQ(session.drawn().size(), 2u);
+    EXPECT_GT(session.app().dw_FramesUndecodable.load(), 0u);
+  }
+  tavix::platform::setTimeScale(scale);
+}
+
 TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
   Devsim devsim({"--fps", "0", "--fault", "/Getvideo.cgi=cut-frame@3"});
   ASSERT_TRUE(devsim.started());
@@ -255,7 +265,7 @@ TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
 
 TEST_F(StreamEndToEndTest, RefusedConnectionIsAConnectFailure) {
   StreamSessionFixture session;
-  PointAt(session, ClosedPort(), "K41R", true);
+  PointAt(session, tavix::testsupport::closedLoopbackPort(), "K41R", true);
   Start(session);
   ASSERT_TRUE(WaitForRequest(session, 1));
   EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
@@ -308,6 +318,90 @@ TEST_F(StreamEndToEndTest, SessionEndDuringTheWaitIsReported) {
   ASSERT_TRUE(WaitForRequest(session, 1));
   EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_END);
   EXPECT_NE(TraceLog().find("dwResult == (WAIT_OBJECT_0 + 1) Get_Image_TimeOut_Message\r\n"), std::string::npos);
+}
+
+TEST_F(StreamEndToEndTest, AResetEndsTheStreamQuietlyWhereverTheGetThreadWaits) {
+  struct Case {
+    const char* state;
+    const char* fault;
+    bool holdDraws;
+    bool startFirst;  // false: the reset comes while the thread waits for its start
+    std::size_t drawnBefore;
+  };
+  const Case cases[] = {
+      {"stalled in the middle of a frame", "/Getvideo.cgi=stall-in-frame@3", false, true, 2},
+      {"stalled between frames", "/Getvideo.cgi=stall@3", false, true, 2},
+      {"waiting for a free buffer", nullptr, true, true, 1},
+      {"waiting for the start, as in a re-login's pause", nullptr, false, false, 0},
+  };
+  using namespace tavix::platform;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    g_dwStreamError = kUntouchedError;
+    std::vector<std::string> args = {"--fps", "0", "--stall-ms", "600000"};
+    if (c.fault) args.insert(args.end(), {"--fault", c.fault});
+    Devsim devsim(args);
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    if (c.holdDraws) session.HoldDraws();
+    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+    KernelObject& app = session.app();
+    session.StartCompose();
+    session.StartShow();
+    session.StartGet();
+    if (c.startFirst) setEvent(app.h_StartToGetJpegImageEvent);
+    ASSERT_TRUE(WaitForDrawn(session, c.drawnBefore));
+
+    // As the session's teardown: the reset first, then the end events.
+    setEvent(app.h_NotifyGetJPEGImageThreadResetEvent);
+    setEvent(app.h_EndofShowImageEvent);
+    setEvent(app.h_EndofGetJpegImageEvent);
+    // A re-login that got through its pause signals the start after the disconnect.
+    if (!c.startFirst) setEvent(app.h_StartToGetJpegImageEvent);
+
+    // The answer, or what the thread does instead: a loss reported or a picture drawn.
+    bool answered = false;
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+          answered = answered || waitOne(app.h_FeedBackForNotifyResetEvent, 0) == 0;
+          return answered || Count(session.requests(), 1) > 0 || session.drawn().size() > c.drawnBefore;
+        },
+        60000));
+    EXPECT_TRUE(answered) << TraceLog();
+    EXPECT_EQ(Count(session.requests(), 1), 0);
+    EXPECT_EQ(app.f_StreamReceiving.load(), 0);
+    EXPECT_EQ(g_dwStreamError.load(), kUntouchedError);
+    if (!c.startFirst) {
+      EXPECT_TRUE(devsim.requestsTo("/Getvideo.cgi").empty());
+    }
+  }
+}
+
+TEST_F(StreamEndToEndTest, LayoutAndDeviceTimeAreReadWhileTheStreamWritesThem) {
+  Devsim devsim({"--model", "K47R", "--fps", "0"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  KernelObject& app = session.app();
+  ASSERT_TRUE(Connect(session, devsim, "K47R", true, 0));
+  app.CSettingINI.m_dwImageResolution = 1;
+  app.C_ViewMode.ResetForFamily();
+  ASSERT_EQ(app.w_LayoutIndex.load(), 7);
+  Start(session);
+  // Read here while the compose thread moves the layout to the pictures' size and the
+  // header parser writes the device's time, as the painter reads them.
+  std::set<WORD> layouts;
+  SYSTEMTIME time{};
+  ASSERT_TRUE(session.WaitUntil([&] {
+    layouts.insert(app.w_LayoutIndex.load());
+    time = app.st_DeviceTime.get();
+    return session.drawn().size() >= 5 && time.wYear != 0 && app.w_LayoutIndex.load() == 6;
+  }));
+  for (const WORD layout : layouts) EXPECT_TRUE(layout == 6 || layout == 7) << layout;
+  EXPECT_GE(time.wMonth, 1);
+  EXPECT_LE(time.wMonth, 12);
+  EXPECT_GE(time.wDay, 1);
+  EXPECT_LE(time.wDay, 31);
+  EXPECT_LE(time.wSecond, 59);
 }
 
 }  // namespace

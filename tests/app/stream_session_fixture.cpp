@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/stream_threads.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "stream/stream_buffers.h"
-#include "app/stream_threads.h"
 
 namespace tavix::stream::test {
 

@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "app/record_status.h"
-#include "stream/lmr_reader.h"
 #include "app/recorder_fixture.h"
+#include "stream/lmr_reader.h"
 
 using tavix::stream::RECORD_KIND_MANUAL;
 

@@ -228,6 +228,32 @@ TEST_F(VideoFrameDrawingTest, ReportsVideoLossAndStillRestartsThePeriod) {
   EXPECT_EQ(app_->dw_StreamBytes.load(), 0u);
 }
 
+TEST_F(VideoFrameDrawingTest, APeriodWithoutPicturesShowsZeroFramesWhileTheStreamIsReceived) {
+  struct Case {
+    BOOL receiving;
+    DWORD now;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {1, 3000, {"FR:0.00 fps DR:8 kbps "}},  // bytes came, no picture
+      {1, 2999, {}},                           // the period is not over
+      {0, 3000, {}},                           // the stream is lost: the re-login speaks
+  };
+  for (const auto& c : cases) {
+    window_.statusTexts.clear();
+    app_->f_StreamReceiving = c.receiving;
+    app_->dw_StreamStartTick = 1000;
+    app_->dw_FramesShown = 40;
+    app_->dw_FramesShownMark = 40;
+    app_->dw_StreamBytes = 8 * 128 * 2;
+    now_ = c.now;
+    drawing_.UpdateStatistics();
+    // A drawing or a second check in the same period finds it closed.
+    drawing_.UpdateStatistics();
+    EXPECT_EQ(window_.statusTexts, c.texts) << c.receiving << " " << c.now;
+  }
+}
+
 TEST_F(VideoFrameDrawingTest, AsksTheIndicatorRepaintForDvrModelsOnly) {
   constexpr std::uint32_t kRefreshIndicator = kWmUser + 19;
   now_ = 2000;

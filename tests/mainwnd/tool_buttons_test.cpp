@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/kernel_request_bus.h"
 #include "mainwnd/session_window_fixture.h"
 #include "platform/window_messages.h"
 #include "stream/stream_messages.h"
@@ -78,9 +79,9 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
   press(1002);
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
-  // The stream's thread ends its connection when it sees the reset; on a busy machine that can
-  // come after the disconnect's bounded wait.
-  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.f_StreamReceiving.load() == 0; }));
+  // The stream's thread has ended its connection within the disconnect's wait.
+  EXPECT_FALSE(app.f_StreamReceiving);
+  EXPECT_FALSE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
   press(1002);
   EXPECT_EQ(window->statusText(), "CONNECT!!");
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive.load() != 0; }));
@@ -88,6 +89,27 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return devsim.requestsTo("/Getvideo.cgi").size() >= 2; }));
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }))
       << window->statusText();
+}
+
+TEST_F(ToolButtons, DisconnectDuringTheReLoginsPauseEndsTheSessionTheReLoginBuilt) {
+  Devsim devsim;
+  open(devsim, true);
+  KernelObject& app = *g_lpApp;
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive && app.f_StreamReceiving; }));
+  // The stream is lost; the re-login logs in again and builds the next session, then
+  // pauses before it starts the stream.
+  const std::size_t logins = devsim.requestsTo("/Login.cgi").size();
+  ASSERT_TRUE(tavix::app::PostKernelRequest(Get_Image_TimeOut_Message));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] {
+    return devsim.requestsTo("/Login.cgi").size() > logins && tavix::CopyHandleMember(app.h_GetJpegImageThread) &&
+           !app.f_StreamReceiving;
+  }));
+  press(1002);
+  EXPECT_EQ(window->statusText(), "DISCONNECT!!");
+  EXPECT_FALSE(app.f_SessionActive);
+  EXPECT_FALSE(app.f_StreamReceiving);
+  EXPECT_FALSE(tavix::CopyHandleMember(app.h_ReLoginThread));
+  EXPECT_FALSE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
 }
 
 }  // namespace

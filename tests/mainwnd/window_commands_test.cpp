@@ -92,7 +92,7 @@ TEST(ReloginStatus, TextsAndImages) {
       {1, 0, "Start login", -1},
       {2, 0, "Server is too busy!! Try later !!", -1},
       {3, 0, "Login process is failed,wait a moment !!", -1},
-      {5, 0, nullptr, 0},
+      {5, 0, "Start to get image!!", 0},
       {6, 0, nullptr, 1},
       {7, 0, "System relogin too many user.Wait for 40 sec!!\nApplication will try again.", -1},
       {4, 0, nullptr, -1},

@@ -26,6 +26,20 @@ struct Listener {
   CSocketAddress address;
 };
 
+// A client connected on loopback and the peer its listener accepted.
+struct ConnectedPair {
+  ConnectedPair() {
+    client.Create(SOCK_STREAM);
+    client.Connect(listener.address, 5);
+    CSocketAddress from;
+    accepted = listener.socket.Accept(peer, from);
+  }
+  Listener listener;
+  CBlockingSocket client;
+  CBlockingSocket peer;
+  bool accepted = false;
+};
+
 std::string operationOf(const std::function<void()>& call) {
   try {
     call();
@@ -62,13 +76,10 @@ TEST(CBlockingSocket, CloseTwiceAndCleanupAfterCloseDoNothing) {
 }
 
 TEST(CBlockingSocket, WritesEverythingAndReceivesUntilThePeerCloses) {
-  Listener l;
-  CBlockingSocket client;
-  client.Create(SOCK_STREAM);
-  client.Connect(l.address, 5);
-  CBlockingSocket peer;
-  CSocketAddress from;
-  ASSERT_TRUE(l.socket.Accept(peer, from));
+  ConnectedPair pair;
+  ASSERT_TRUE(pair.accepted);
+  CBlockingSocket& client = pair.client;
+  CBlockingSocket& peer = pair.peer;
 
   // Larger than the socket buffers, so send takes it in several chunks.
   const std::vector<char> data(4 << 20, 'x');
@@ -158,6 +169,22 @@ TEST(CBlockingSocket, WaitsEndWhenTheWorkerIsAskedToStop) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(received.load(), -1);
   EXPECT_FALSE(accepted.load());
+}
+
+TEST(CBlockingSocket, ACancelCheckThatTurnsTrueFailsEveryWait) {
+  // Bytes are waiting and the peer reads, so only the cancel check can make the calls fail.
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled);
+    ConnectedPair pair;
+    ASSERT_TRUE(pair.accepted);
+    CBlockingSocket& client = pair.client;
+    ASSERT_EQ(pair.peer.Write("abc", 3, 5), 3);
+
+    client.SetCancel([&] { return cancelled; });
+    char buffer[8];
+    EXPECT_EQ(client.Receive(buffer, sizeof buffer, 600), cancelled ? -1 : 3);
+    EXPECT_EQ(operationOf([&] { client.Write("x", 1, 600); }), cancelled ? "Send timeout" : "");
+  }
 }
 
 TEST(CBlockingSocket, DatagramsTravelOnLoopback) {

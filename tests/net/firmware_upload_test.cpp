@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/session_globals.h"
 #include "app/login_worker.h"
+#include "app/session_globals.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"

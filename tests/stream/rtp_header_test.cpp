@@ -165,7 +165,7 @@ TEST_F(RtpHeaderTest, TimeStampCountsFiveMillisecondUnits) {
 
 TEST_F(RtpHeaderTest, NewLayoutRejectsAMarkerOtherThanOne) {
   UseNewLayout(true);
-  fixture.app().st_DeviceTime = SYSTEMTIME{};
+  fixture.app().st_DeviceTime.set(SYSTEMTIME{});
   for (unsigned marker : {0u, 2u, 0x0100u, 0xFFFFu}) {
     const auto bytes = Bytes().u16(marker).u16(10).u8(0).u8(0).u16(0x0004 | 0x0040).u16(1).u32(0x12345678).data;
     const Parsed p = ParseWith(parser, bytes);
@@ -175,7 +175,7 @@ TEST_F(RtpHeaderTest, NewLayoutRejectsAMarkerOtherThanOne) {
     EXPECT_EQ(parser.m_wAlarmData, 0);
     EXPECT_EQ(parser.m_RTPH_Struct.dwFrameLength, 0u);
   }
-  EXPECT_EQ(fixture.app().st_DeviceTime.wYear, 0);
+  EXPECT_EQ(fixture.app().st_DeviceTime.get().wYear, 0);
 }
 
 TEST_F(RtpHeaderTest, ParseAlwaysReturnsOne) {
@@ -516,11 +516,11 @@ TEST_F(RtpHeaderTest, DeviceClockFollowsTheHeaderAndRefreshesK47RAndP20TOnChange
   for (const auto& c : cases) {
     Model(c.model);
     fixture.mainWindow().clear();
-    fixture.app().st_DeviceTime = SYSTEMTIME{};
+    fixture.app().st_DeviceTime.set(SYSTEMTIME{});
     const auto header = Bytes().u32(0x2000).u32(PackDeviceTime(2026, 12, 12, 15, 0, 7)).data;
     ParseWith(parser, header);
-    EXPECT_EQ(fixture.app().st_DeviceTime.wYear, 2026) << c.model;
-    EXPECT_EQ(fixture.app().st_DeviceTime.wSecond, 7) << c.model;
+    EXPECT_EQ(fixture.app().st_DeviceTime.get().wYear, 2026) << c.model;
+    EXPECT_EQ(fixture.app().st_DeviceTime.get().wSecond, 7) << c.model;
     EXPECT_EQ(RefreshPosts(), c.refreshes) << c.model;
     ParseWith(parser, header);  // the same time again
     EXPECT_EQ(RefreshPosts(), c.refreshes) << c.model;

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/message_box.h"
 #include "app/recorder_fixture.h"
+#include "platform/message_box.h"
 
 using tavix::stream::SCH_KIND_CHANGE;
 using tavix::stream::SCH_KIND_START;

@@ -71,6 +71,7 @@ class RecordingMainWindowPort final : public tavix::app::MainWindowPort {
   void LayoutPanelControls() override {}
   void Repaint(bool) override {}
   void SetAlarmChannelText(const std::string&) override {}
+  void ShowStreamLost() override {}
   void SetPtzControlKeyImage(int) override {}
   void SetStateByFlag(DWORD, int) override {}
   void SelectChannel(BYTE channel) override;

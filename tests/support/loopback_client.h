@@ -42,4 +42,7 @@ HttpReply exchange(std::uint16_t port, const std::string& target, const std::str
 // The value of "key=" up to the next ";" in a device text reply; empty when absent.
 std::string replyItem(const std::string& reply, const std::string& key);
 
+// A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
+std::uint16_t closedLoopbackPort();
+
 }  // namespace tavix::testsupport

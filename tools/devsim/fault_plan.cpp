@@ -25,6 +25,7 @@ constexpr ModeName kModeNames[] = {
     {"cut-frame", FaultMode::CutFrame},  {"garbage", FaultMode::Garbage},
     {"hostile-length", FaultMode::HostileLength}, {"flood", FaultMode::Flood},
     {"hostile-trickle", FaultMode::HostileTrickle},
+    {"stall-in-frame", FaultMode::StallInFrame}, {"undecodable", FaultMode::Undecodable},
 };
 
 constexpr std::string_view kStatusPrefix = "status-";

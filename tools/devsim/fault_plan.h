@@ -25,6 +25,8 @@ enum class FaultMode {
   HostileLength,  // stream: frame N claims a length far beyond its bytes
   Flood,          // stream: from frame N on, only garbage without an end-of-picture marker
   HostileTrickle, // stream: frame N claims a hostile length, then garbage trickles
+  StallInFrame,   // stream: frame N's header and half its picture, then hold the connection
+  Undecodable,    // stream: from frame N on, whole frames whose pictures cannot be decoded
 };
 
 struct Fault {

@@ -129,6 +129,14 @@ class HeaderCuts {
   bool seeded_;
 };
 
+// The picture marked as a lossless JPEG, a process the client's decoder does not
+// support: it starts and ends as the device's pictures do, but cannot be decoded.
+std::string undecodable(std::string jpeg) {
+  const auto frame = jpeg.find("\xFF\xC0");
+  if (frame != std::string::npos) jpeg[frame + 1] = '\xC3';
+  return jpeg;
+}
+
 bool sendSplitFrame(int fd, const std::string& header, const std::string& jpeg, HeaderCuts& cuts) {
   if (!cuts.send(fd, header)) return false;
   auto half = jpeg.size() / 2;
@@ -174,6 +182,7 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     bool noPicture = events.noPictureEvery > 0 && number % events.noPictureEvery == 0;
     std::string jpeg = noPicture ? pictures.blank(size, limit)
                                  : pictures.picture(size, sent, current->channel, clock.text, limit);
+    if (fault.mode == FaultMode::Undecodable && number >= fault.argument) jpeg = undecodable(std::move(jpeg));
 
     FrameFields fields;
     fields.jpegLength = static_cast<std::uint32_t>(jpeg.size());
@@ -202,6 +211,10 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     }
     if (faultHere(FaultMode::HostileTrickle)) {
       if (sendAll(fd, header)) floodGarbage(fd, options_.stallMs);
+      return;
+    }
+    if (faultHere(FaultMode::StallInFrame)) {
+      if (sendAll(fd, header + jpeg.substr(0, jpeg.size() / 2))) holdUntilPeerCloses(fd, options_.stallMs);
       return;
     }
     if (faultHere(FaultMode::CutFrame)) {

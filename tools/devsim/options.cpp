@@ -292,8 +292,9 @@ std::string helpText() {
     out << ' ' << spec.help << '\n';
   }
   out << "\nFault modes: split, stall, cut, status-NNN, busy, no-length, reboot, no-session;\n"
-      << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N, flood@N, hostile-trickle@N\n"
-      << "(N: frame number, default 1; flood and hostile-trickle go on until the client leaves).\n"
+      << "stream only: cut-frame@N, garbage@N, hostile-length@N, stall@N, flood@N, hostile-trickle@N,\n"
+      << "  stall-in-frame@N, undecodable@N\n"
+      << "(N: frame number, default 1; flood, hostile-trickle and undecodable go on until the client leaves).\n"
       << "Control file lines: fault rules as for --fault, and \"set KEY=VALUE\" with KEY alarm, motion,\n"
       << "video-loss, retr-state, camera-state (a number, or \"none\"), no-picture-every, backup-notice (0|1).\n";
   return out.str();
