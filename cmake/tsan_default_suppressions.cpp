@@ -8,10 +8,12 @@
 // Qt's own threads (the pool its painting splits image work over, the file dialog's
 // gatherer) meet the GUI thread through Qt's futex-based locks, which ThreadSanitizer cannot
 // see in the uninstrumented libraries. The memory calls Qt Core and Qt Gui make themselves
-// (allocation, copies) are therefore left unchecked; every access our code makes, inline Qt
-// code included, is still checked, and our hand-offs go through locks it sees.
+// (allocation, copies), and those of the GLib event loop under them, are therefore left
+// unchecked; every access our code makes, inline Qt code included, is still checked, and our
+// hand-offs go through locks it sees.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:libburn.so\n"
          "called_from_lib:libQt6Core.so\n"
-         "called_from_lib:libQt6Gui.so\n";
+         "called_from_lib:libQt6Gui.so\n"
+         "called_from_lib:libglib-2.0.so\n";
 }

@@ -67,7 +67,10 @@ bool ProgramCopy::CopyNext() {
   const ProgramCopyItem& item = items_[next_++];
   const fs::path from = source_ / item.name;
   std::error_code error;
-  if (!item.required && !fs::exists(from, error)) return true;
+  if ((!item.required || item.companion) && !fs::exists(from, error)) {
+    if (item.companion) missing_.push_back(item.name);
+    return true;
+  }
   fs::copy_file(from, destination_ / item.name, fs::copy_options::overwrite_existing, error);
   if (error) failures_.push_back(item.name);
   return true;

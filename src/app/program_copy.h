@@ -11,6 +11,10 @@ namespace tavix::app {
 struct ProgramCopyItem {
   std::string name;
   bool required = true;  // data files that may not exist yet are copied when present
+  // A companion program the copy's player or disc writing needs, which this program
+  // folder may not hold: copied when present, named in Missing() when not, and the copy
+  // still counts as made.
+  bool companion = false;
 };
 
 // Copies the program's files into another folder one file per step, so a window can
@@ -40,6 +44,8 @@ class ProgramCopy {
 
   // Names (or folders) that could not be copied or made.
   const std::vector<std::string>& Failures() const { return failures_; }
+  // Companions that the program folder does not hold.
+  const std::vector<std::string>& Missing() const { return missing_; }
 
   // Writes into the copy's Setting.ini (section "Lumora", other keys kept) its record and
   // snapshot folders and its alarm sound, all in the destination. Only after a copy
@@ -52,6 +58,7 @@ class ProgramCopy {
   std::vector<ProgramCopyItem> items_;
   std::size_t next_ = 0;
   std::vector<std::string> failures_;
+  std::vector<std::string> missing_;
 };
 
 }  // namespace tavix::app

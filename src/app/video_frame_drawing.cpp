@@ -144,8 +144,8 @@ void VideoFrameDrawing::UpdateTexts() {
   if (IsDvrModel(app_.str_ProductID.get()))
     tavix::platform::postMessage(app_.h_MainDialogHandle, WM_REFRESH_INDICATOR, 0, 0);
   window_.SetInfoText(CameraInfoText(app_.C_RtpHeader.CurrentTitle()));
-  window_.SetStatusText(app_.f_NoPicture ? std::string("Video Loss!")
-                                         : FrameRateText(sample.frameRate) + DataRateText(sample.kilobitRate));
+  window_.SetStatisticsText(app_.f_NoPicture ? std::string("Video Loss!")
+                                             : FrameRateText(sample.frameRate) + DataRateText(sample.kilobitRate));
 }
 
 }  // namespace tavix::app

@@ -60,6 +60,9 @@ class VideoWindowPort {
 
   // The status line, as SetStatusText.
   virtual BOOL SetStatusText(const std::string& text) = 0;
+  // The statistics' status line of each period; a window may keep a failure text it
+  // shows for a while instead.
+  virtual BOOL SetStatisticsText(const std::string& text) { return SetStatusText(text); }
 };
 
 }  // namespace tavix::app

@@ -8,6 +8,7 @@
 
 #include "app/kernel_object.h"
 #include "gui/gui_call_queue.h"
+#include "gui/input_free_wait.h"
 #include "login/body_drag.h"
 
 using tavix::login::BuzzerRequests;
@@ -62,7 +63,7 @@ void CBuzzerDialog::sendWithoutInput(void (BuzzerRequests::*press)()) {
     (requests_.*press)();
     calls.post([&wait] { wait.quit(); });
   });
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  tavix::gui::execWithoutUserInput(wait);
   worker.join();
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr unsigned kInsideProgramFolder = 4125;
 constexpr unsigned kCopyFailed = 4126;
+constexpr unsigned kCompanionsMissing = 4127;
 
 }  // namespace
 
@@ -90,10 +91,15 @@ void CCopyProgramDlg::copyStep() {
 void CCopyProgramDlg::finish() {
   copying_ = false;
   showProgress();
-  if (!copy_.WriteSettings()) {
-    QString names;
+  const bool written = copy_.WriteSettings();
+  QString names;
+  if (!written) {
     for (const auto& name : copy_.Failures()) names += "\n" + QString::fromStdString(name);
-    tavix::gui::showMessageBox(this, QString::fromUtf8(tavix::res::LoadStringText(kCopyFailed)) + names);
+  }
+  for (const auto& name : copy_.Missing()) names += "\n" + QString::fromStdString(name);
+  if (!written || !names.isEmpty()) {
+    const unsigned textId = written ? kCompanionsMissing : kCopyFailed;
+    tavix::gui::showMessageBox(this, QString::fromUtf8(tavix::res::LoadStringText(textId)) + names);
   }
   m_ok->setEnabled(true);
 }

@@ -3,14 +3,30 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/kernel_request_bus.h"
+#include "burn/nero_api.h"
+
+using tavix::app::kPlayerProgramName;
 using tavix::app::ProgramCopyItem;
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Where the build places the disc-engine plugin, inside the program folder.
+constexpr std::string_view kEngineFolderName = "burn_engine";
+
+}  // namespace
+
 std::vector<ProgramCopyItem> CopyFileList(const fs::path& programFolder, const std::string& executableName) {
   std::vector<ProgramCopyItem> items = {
-      {"AlarmData.dat", false}, {"alarm.wav", true},    {"CtrlFile.ini", true},
-      {executableName, true},   {"Setting.ini", false},
+      {"AlarmData.dat", false},
+      {"alarm.wav", true},
+      {"CtrlFile.ini", true},
+      {executableName, true},
+      {std::string(kPlayerProgramName), true, true},
+      {"Setting.ini", false},
+      {std::string(kEngineFolderName) + "/" + tavix::burn::kEngineLibraryName, true, true},
   };
   std::vector<std::string> pictures;
   std::error_code error;

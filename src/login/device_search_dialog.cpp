@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
@@ -36,6 +37,7 @@ using tavix::net::DiscoverySearchEnd;
 using tavix::net::DiscoverySettings;
 using tavix::net::DiscoveryTarget;
 using tavix::net::DiscoveryTypeAllowsChange;
+using tavix::net::IsDiscoveryAddressText;
 using tavix::net::PreUsedText;
 using tavix::net::RunDiscoveryChange;
 using tavix::net::RunDiscoverySearch;
@@ -52,6 +54,7 @@ constexpr int kDeviceColumn = 3;
 constexpr const char* kLongestDeviceName = "4CH NETWORK MPEG2 DVR";
 
 constexpr unsigned kSearchWords = 3028;
+constexpr unsigned kNotAnAddress = 4128;
 // How long SEARCH AGAIN and closing wait for a search worker to notice its stop.
 constexpr std::uint32_t kWorkerEndMs = 30;
 
@@ -281,6 +284,7 @@ void CDeviceSearchDialog::changeDevice(BYTE command) {
     tavix::gui::showMessageBoxId(this, 4036);
     return;
   }
+  if (apply && !addressesValid()) return;
   CConfirmAuthorityDialog prompt(this);
   if (tavix::gui::runModal(prompt) != QDialog::Accepted) return;
   m_strAuthUser = prompt.userName();
@@ -300,8 +304,6 @@ void CDeviceSearchDialog::changeDevice(BYTE command) {
     tavix::gui::showMessageBoxId(this, 4067);
     return;
   }
-  m_bHandOver = true;
-
   DiscoveryTarget target;
   target.mac = m_strMacAddress.toStdString();
   target.address = m_strIPAddress.toStdString();
@@ -320,11 +322,28 @@ void CDeviceSearchDialog::changeDevice(BYTE command) {
 
   const DiscoveryChangeReport report = ReportDiscoveryChange(command, outcome);
   if (report.handOver) {
+    // Set only with the values, so a close after a refused change hands nothing over.
+    m_bHandOver = true;
     m_strHandOverIP = m_strIPAddress;
     m_strHandOverMAC = m_strMacAddress;
     m_nHandOverPort = m_nWebPort;
   }
   if (report.messageId != 0) tavix::gui::showMessageBoxId(this, report.messageId);
+}
+
+bool CDeviceSearchDialog::addressesValid() {
+  // The packet carries each address as four bytes: a part above 255 would reach the
+  // device as another address.
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {m_editIP, "Server IP"}, {m_editMask, "Net Mask"}, {m_editGateway, "Gateway"}, {m_editDns, "DNS Server"}};
+  for (const auto& [edit, name] : fields) {
+    if (IsDiscoveryAddressText(edit->text().toStdString())) continue;
+    tavix::gui::showMessageBox(this, QString::fromUtf8(tavix::res::LoadStringText(kNotAnAddress)) + "\n" + name);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+  }
+  return true;
 }
 
 void CDeviceSearchDialog::accept() {

@@ -71,6 +71,7 @@ class CDeviceSearchDialog : public QDialog {
   void readEdits();
   void writeEdits();
   void changeDevice(BYTE command);
+  bool addressesValid();
 
   QTreeWidget* m_DeviceList;
   QLineEdit* m_editIP;

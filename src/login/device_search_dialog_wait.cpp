@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "gui/gui_call_queue.h"
+#include "gui/input_free_wait.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
 
@@ -22,7 +23,7 @@ void runWhileWindowsWait(std::string name, std::function<void()> call) {
     call();
     return;
   }
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  tavix::gui::execWithoutUserInput(loop);
   platform::endThread(worker, 1000);
 }
 

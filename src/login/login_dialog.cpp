@@ -301,7 +301,8 @@ void LoginDialog::OnAddressButton() {
 void LoginDialog::OnSearchButton() {
   CDeviceSearchDialog search(this);
   tavix::gui::runModal(search);
-  if (!search.handOver()) return;
+  // Only a device the dialog chose replaces what the login window holds.
+  if (!search.handOver() || search.handOverIP().isEmpty()) return;
   const WORD webPort = static_cast<WORD>(search.webPort());
   m_strLoginPort = std::to_string(webPort);
   m_strLoginIP = search.handOverIP().toStdString();

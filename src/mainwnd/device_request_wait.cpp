@@ -8,6 +8,7 @@
 #include "app/tessel_send_command.h"
 #include "gui/gui_call_queue.h"
 #include "gui/gui_inbox.h"
+#include "gui/input_free_wait.h"
 #include "net/cgi_query.h"
 
 using tavix::net::CGI_TIMEOUT_SHORT;
@@ -26,7 +27,7 @@ void RunDeviceRequest(const std::function<void()>& request) {
     request();
     calls.post([&loop] { loop.quit(); });
   });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  tavix::gui::execWithoutUserInput(loop);
   worker.join();
 }
 

@@ -12,7 +12,8 @@ namespace tavix::mainwnd {
 
 // Runs a device request that may take seconds. Called on the GUI thread it runs the
 // request on a worker while the GUI thread waits in a local event loop that takes no
-// user input, so the windows keep painting and the user cannot act meanwhile; on any
+// user input, so the windows keep painting and the user cannot act meanwhile (a window
+// close that comes meanwhile is carried out once the request has returned); on any
 // other thread it runs the request in place.
 void RunDeviceRequest(const std::function<void()>& request);
 

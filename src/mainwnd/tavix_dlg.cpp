@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/relogin_thread.h"
@@ -21,6 +23,7 @@
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/system_dialog_maker.h"
+#include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/window_message_ids.h"
 #include "ptz/user_level_table.h"
@@ -72,7 +75,6 @@ namespace {
 constexpr const char* kTitlePrefix = "Lumora : ";
 constexpr const char* kStartText = "Start to get image!!";
 constexpr const char* kSlowPlayTip = "slow play";
-constexpr int kInfoLineWidth = 120;
 constexpr int kInfoLineHeight = 14;
 constexpr int kStatisticsCheckMs = 1000;
 
@@ -80,13 +82,14 @@ QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(
 
 }  // namespace
 
-const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> CTavixDlg::kMessageMap = {{
+const std::array<tavix::gui::MessageRoute<CTavixDlg>, 7> CTavixDlg::kMessageMap = {{
     {WM_POSTALARMAUDIO, &CTavixDlg::OnAlarmAudio},
     {WM_CLOSE_REQUEST, &CTavixDlg::OnCloseRequest},
     {WM_RELOGIN_STATUS, &CTavixDlg::OnShowStatus},
     {WM_VIDEO_CLICK_PTZ, &CTavixDlg::OnVideoClickPtz},
     {WM_SHOW_MESSAGEBOX, &CTavixDlg::OnShowMessageBox},
     {WM_REFRESH_INDICATOR, &CTavixDlg::OnRefreshIndicator},
+    {WM_RECORD_FAILED, &CTavixDlg::OnRecordFailed},
 }};
 
 CTavixDlg::CTavixDlg(KernelObject& app)
@@ -205,7 +208,7 @@ BOOL CTavixDlg::OnInitDialog() {
     if (auto* slow = findChild<CVtxButton*>(QString::number(IDC_SLOW_FORWARD))) slow->setToolTip(kSlowPlayTip);
   }
 
-  if (IsP20TModel(model)) createCmosToolBar(row);
+  if (IsP20TModel(model)) createCmosToolBar();
   tavix::platform::setEvent(CopyHandleMember(app_.h_StartToGetJpegImageEvent));
   tavix::platform::setEvent(CopyHandleMember(app_.h_TimerEvent));
   // In arrival order, after the set-up's own steps.
@@ -214,19 +217,30 @@ BOOL CTavixDlg::OnInitDialog() {
   return 1;
 }
 
-void CTavixDlg::createCmosToolBar(const LayoutTableRow& row) {
+void CTavixDlg::createCmosToolBar() {
   cmosToolBar_ = new CCmosToolBarDialog(this);
-  const int width = row[2] - row[0];
-  const int height = row[3] - row[1];
-  // Beside the centred main window, overlapping its left edge by two pixels.
-  cmosToolBar_->move(m_rcWorkArea.left() + (m_rcWorkArea.width() - width) / 2 - 43,
-                     m_rcWorkArea.top() + (m_rcWorkArea.height() - height) / 2);
+  // The window makes room on the work area for the toolbar glued to its left side.
+  move(leftWithToolBarRoom(x(), width()), y());
+  cmosToolBar_->move(x() - cmosToolBar_->width() + kToolBarOverlap, y());
   cmosToolBar_->show();
   cmosToolBar_->raise();
 }
 
+int CTavixDlg::leftWithToolBarRoom(int wanted, int windowWidth) const {
+  if (!cmosToolBar_) return wanted;
+  const int leftmost = m_rcWorkArea.left() + cmosToolBar_->width() - kToolBarOverlap;
+  const int rightmost = m_rcWorkArea.left() + m_rcWorkArea.width() - windowWidth;
+  return std::max(leftmost, std::min(std::max(wanted, leftmost), rightmost));
+}
+
+void CTavixDlg::moveCentred(QSize size) {
+  // Centred on the work area, wherever the work area lies on the desktop.
+  move(leftWithToolBarRoom(m_rcWorkArea.left() + (m_rcWorkArea.width() - size.width()) / 2, size.width()),
+       m_rcWorkArea.top() + (m_rcWorkArea.height() - size.height()) / 2);
+}
+
 void CTavixDlg::moveEvent(QMoveEvent* event) {
-  if (cmosToolBar_) cmosToolBar_->move(x() - cmosToolBar_->width() + 2, y());
+  if (cmosToolBar_) cmosToolBar_->move(x() - cmosToolBar_->width() + kToolBarOverlap, y());
   QWidget::moveEvent(event);
 }
 
@@ -339,6 +353,7 @@ void CTavixDlg::closeEvent(QCloseEvent* event) {
 bool CTavixDlg::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) releaseStatusText();
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     // A click anywhere in the window silences the alarm sound, and still acts as a click.
     if (app_.f_AlarmAudioPlaying.exchange(0)) tavix::platform::setEvent(CopyHandleMember(app_.h_StopAlarmAudioEvent));
@@ -394,6 +409,20 @@ BOOL CTavixDlg::SetStatusText(const std::string& status) {
     update(r.left, r.top, r.width(), r.height());
   });
   return 1;
+}
+
+BOOL CTavixDlg::SetStatisticsText(const std::string& text) {
+  {
+    std::lock_guard guard(textLock_);
+    if (statusHeldUntilMs_ != 0 && tavix::platform::steadyMs() < statusHeldUntilMs_) return 1;
+    statusHeldUntilMs_ = 0;
+  }
+  return SetStatusText(text);
+}
+
+void CTavixDlg::releaseStatusText() {
+  std::lock_guard guard(textLock_);
+  statusHeldUntilMs_ = 0;
 }
 
 std::string CTavixDlg::statusText() const {

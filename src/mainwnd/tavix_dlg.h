@@ -81,6 +81,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void PresentPicture(const tavix::app::VideoPicture& picture) override;
   void SetInfoText(const std::string& text) override;
   void SetAlarmText(const std::string& text) override;
+  BOOL SetStatisticsText(const std::string& text) override;
 
   // The title bar's full-screen command and the Esc key's way back.
   void OnTitleFullScreen();
@@ -131,7 +132,11 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void createTitleButtons(const tavix::skin::LayoutTableRow& row);
   void createPanelKeys();
   void createPanelButtons(const tavix::skin::LayoutTableRow& row);
-  void createCmosToolBar(const tavix::skin::LayoutTableRow& row);
+  void createCmosToolBar();
+  // The left edge a window this wide takes for `wanted`: moved right only as far as the
+  // camera toolbar glued to its left side needs to stay on the work area.
+  int leftWithToolBarRoom(int wanted, int windowWidth) const;
+  void moveCentred(QSize size);
 
   // Skin loading and layout (GUI thread).
   BOOL LoadBackgroundImages();
@@ -149,6 +154,8 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   // Panel keys and switches.
   void connectPanelKeys();
   void OnPanelKey(std::size_t index);
+  // Key 8319: the recorder's disks, then "Playback Search" modally.
+  void OnSearchDvrVideo();
   void OnTurboButton();
   void OnActionPresetButton();
   void OnRetrButton();
@@ -172,8 +179,11 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void OnVideoClickPtz(std::uintptr_t, std::intptr_t);
   void OnShowMessageBox(std::uintptr_t wParam, std::intptr_t);
   void OnRefreshIndicator(std::uintptr_t, std::intptr_t);
+  void OnRecordFailed(std::uintptr_t textId, std::intptr_t kind);
+  // A press or key in the window lets the statistics replace a failure text again.
+  void releaseStatusText();
   void OnAlarmAudio(std::uintptr_t, std::intptr_t lParam);
-  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 6> kMessageMap;
+  static const std::array<tavix::gui::MessageRoute<CTavixDlg>, 7> kMessageMap;
 
   // Painting.
   void paintStatusLine(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
@@ -198,8 +208,14 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   std::atomic<BOOL> m_bFullScreen{0};
   std::atomic<BOOL> m_bScreenModeChanged{0};
   BOOL m_bPanelExpanded = 0;
+  // The info line (title, address or device time) is this wide from its origin.
+  static constexpr int kInfoLineWidth = 120;
+  // The camera toolbar overlaps the window's left edge by this much.
+  static constexpr int kToolBarOverlap = 2;
   mutable std::mutex textLock_;
   std::string m_strStatus;
+  // While the steady clock is before this, the statistics leave the status line alone.
+  std::uint64_t statusHeldUntilMs_ = 0;
   std::string m_strInfoText;
   std::string m_strAlarmText;
   QRect m_rcWorkArea;

@@ -3,11 +3,13 @@
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/peripheral_commands.h"
+#include "app/recorder_requests.h"
 #include "app/session_globals.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/panel_key_table.h"
+#include "mainwnd/playback_search_dlg.h"
 #include "mainwnd/ptz_commands.h"
 #include "mainwnd/ptz_slave_refresh.h"
 #include "mainwnd/select_ptz_dialog.h"
@@ -28,7 +30,6 @@ using tavix::mainwnd::kCgiSetRetr;
 using tavix::mainwnd::kInvalidPtzText;
 using tavix::mainwnd::kMenuKey;
 using tavix::mainwnd::kNoConnectionText;
-using tavix::mainwnd::kNoDialogText;
 using tavix::mainwnd::kNoProtocolText;
 using tavix::mainwnd::kPanelKeys;
 using tavix::mainwnd::kSendFailedText;
@@ -58,6 +59,7 @@ using tavix::skin::LayoutTableRow;
 namespace {
 
 constexpr WORD kMarkFramesAfterFailure = 2;
+constexpr DWORD kSearchReplyCapacity = 1024;
 
 }  // namespace
 
@@ -66,6 +68,24 @@ void CTavixDlg::connectPanelKeys() {
     connect(m_btnPanel[d], &QAbstractButton::clicked, this, [this, d] { OnPanelKey(d); });
   }
   connect(m_btnPower, &QAbstractButton::clicked, this, [this] { OnPowerButton(); });
+}
+
+void CTavixDlg::OnSearchDvrVideo() {
+  std::optional<tavix::net::DvrHddReply> reply;
+  tavix::mainwnd::RunDeviceRequest([&reply] { reply = tavix::app::RequestDvrHddList(); });
+  std::optional<std::vector<tavix::mainwnd::DiskChoice>> disks;
+  if (reply) {
+    disks.emplace();
+    for (const tavix::net::HddEntry& entry : tavix::net::HddList(*reply)) disks->push_back({entry.name, entry.disk});
+  }
+  tavix::mainwnd::CPlaybackSearchDlg dialog(app_.str_ProductID.get(), disks, [](const tavix::mainwnd::PlaybackSearch& search) {
+    // The reply's content is not used; it is read so the device's answer is taken whole.
+    std::string ignored;
+    return tavix::mainwnd::SendWindowRequest(tavix::net::kCgiSearchPlayBack,
+                                             tavix::mainwnd::BuildPlaybackSearchQuery(search, g_szSessionID.get()), {},
+                                             &ignored, kSearchReplyCapacity);
+  }, this);
+  tavix::gui::runModal(dialog);
 }
 
 void CTavixDlg::OnPanelKey(std::size_t index) {
@@ -78,8 +98,7 @@ void CTavixDlg::OnPanelKey(std::size_t index) {
       break;
     }
     case PanelKeyAction::Search:
-      // The playback search dialog is not part of this program yet.
-      tavix::gui::showMessageBox(this, QString::fromLatin1(kNoDialogText));
+      OnSearchDvrVideo();
       break;
     case PanelKeyAction::Turbo:
       OnTurboButton();

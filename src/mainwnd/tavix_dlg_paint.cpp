@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <utility>
 
+#include <algorithm>
+
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "gui/device_text.h"
+#include "gui/vtx_button.h"
 #include "mainwnd/status_line_spans.h"
 #include "mainwnd/tavix_dlg.h"
 
+using tavix::gui::ElidedDeviceText;
 using tavix::mainwnd::LayoutGroupOf;
 using tavix::mainwnd::LayoutRowAt;
 using tavix::mainwnd::StatusLineSpans;
@@ -30,6 +35,8 @@ const QColor kYellow(0xFF, 0xFF, 0);
 const QColor kCyan(0, 0xFF, 0xFF);
 
 constexpr int kStatusFontPixels = 12;
+// Room kept between the title and the caption buttons to its right.
+constexpr int kTextGap = 4;
 
 QFont statusFont() {
   QFont font("Arial");
@@ -94,7 +101,7 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
   const StatusLineSpans spans = StatusLineSpansOf(row, !info.empty());
   const QFontMetrics metrics = painter.fontMetrics();
   const auto fit = [&metrics](const std::string& text, int left, int right) {
-    return metrics.elidedText(QString::fromStdString(text).replace('\n', ' '), Qt::ElideRight, right - left);
+    return metrics.elidedText(tavix::gui::DeviceText(text).replace('\n', ' '), Qt::ElideRight, right - left);
   };
   drawTextAt(painter, spans.statusLeft, row[17] + 2, fit(status, spans.statusLeft, spans.statusRight), kBlack);
   if (!info.empty())
@@ -121,7 +128,10 @@ void CTavixDlg::paintInfoLine(QPainter& painter, const LayoutTableRow& row) {
   const std::string title = app_.str_DeviceTitle.get();
   if (IsDvrModel()) {
     if (!title.empty() && app_.b_InfoLineState != 0) {
-      drawTextAt(painter, x, y, QString::fromStdString(title), kYellow);
+      // The title ends inside the info line, before the caption buttons.
+      const int captionLeft = m_btnTitle[0] ? m_btnTitle[0]->x() : x + kInfoLineWidth;
+      const int width = std::min(kInfoLineWidth, captionLeft - x - kTextGap);
+      drawTextAt(painter, x, y, ElidedDeviceText(title, painter.fontMetrics(), width), kYellow);
     } else if (!address.isEmpty()) {
       drawTextAt(painter, x, y, address, kCyan);
     }

@@ -99,9 +99,7 @@ void CTavixDlg::changeItemPositionNow() {
       const LayoutRect collapsed = LayoutRectAt(row, LAYOUT_COLLAPSED_RECT);
       setFixedSize(collapsed.width(), collapsed.height());
       setMask(RoundedRegion(collapsed.width(), collapsed.height(), kLayoutCorner));
-      // Centred on the work area, wherever the work area lies on the desktop.
-      move(m_rcWorkArea.left() + (m_rcWorkArea.width() - collapsed.width()) / 2,
-           m_rcWorkArea.top() + (m_rcWorkArea.height() - collapsed.height()) / 2);
+      moveCentred(QSize(collapsed.width(), collapsed.height()));
       raise();
       for (CVtxButton* key : m_btnPanel) key->hide();
       m_btnPanelExpand->hide();

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "app/device_identity.h"
@@ -20,8 +21,11 @@
 #include "app/session_globals.h"
 #include "gui/modal_runner.h"
 #include "net/cgi_query.h"
+#include "platform/clock.h"
 #include "platform/sync.h"
+#include "res/string_table.h"
 #include "app/alarm_sound_thread.h"
+#include "stream/record_file.h"
 #include "stream/stream_messages.h"
 
 using tavix::app::DisconnectSession;
@@ -55,6 +59,8 @@ namespace {
 constexpr DWORD kColorReplyCapacity = 256;
 constexpr WORD IDC_COLOR = 999;
 constexpr WORD kRecordTipId = 1005;
+// How long a failure text stays on the status line before the statistics may replace it.
+constexpr std::uint64_t kFailureTextHoldMs = 5000;
 constexpr WORD IDC_SNAPSHOT = 1004;
 constexpr WORD IDC_RECORD = 1005;
 constexpr WORD IDC_SYSTEM_CONFIG = 1006;
@@ -192,6 +198,18 @@ void CTavixDlg::OnRecordButton() {
     recorder.m_fRecording = 0;
     tavix::gui::showMessageBoxId(this, kRecordFileFailedText);
   }
+}
+
+void CTavixDlg::OnRecordFailed(std::uintptr_t textId, std::intptr_t kind) {
+  if (kind == tavix::stream::RECORD_KIND_MANUAL) {
+    CVtxButton* record = panelButtons_.buttonOf(IDC_RECORD);
+    record->setToolTip(SplitStringPart(kRecordTipId, false));
+    record->SetImageIndex(0);
+  }
+  SetStatusText(std::string(tavix::res::LoadStringText(static_cast<unsigned>(textId))));
+  // The user gets time to read why the recording stopped before the statistics return.
+  std::lock_guard guard(textLock_);
+  statusHeldUntilMs_ = tavix::platform::steadyMs() + kFailureTextHoldMs;
 }
 
 void CTavixDlg::OnSetupButton() {

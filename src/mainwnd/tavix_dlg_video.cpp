@@ -107,9 +107,7 @@ void CTavixDlg::OnTitleFullScreen() {
 void CTavixDlg::sizeToLayout(std::size_t firstColumn) {
   const LayoutRect r = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), firstColumn);
   placeWindow(r, kLayoutCorner);
-  // Centred on the work area, wherever the work area lies on the desktop.
-  move(m_rcWorkArea.left() + (m_rcWorkArea.width() - r.width()) / 2,
-       m_rcWorkArea.top() + (m_rcWorkArea.height() - r.height()) / 2);
+  moveCentred(QSize(r.width(), r.height()));
   raise();
 }
 

@@ -137,6 +137,23 @@ DiscoveryPacket BuildDiscoveryChange(BYTE command, const DiscoveryTarget& target
   return packet;
 }
 
+bool IsDiscoveryAddressText(std::string_view text) {
+  int parts = 0;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t digits = 0;
+    int value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
+      value = value * 10 + (text[at++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || value > 255) return false;
+    if (++parts == 4) return at == text.size();
+    if (at >= text.size() || text[at] != '.') return false;
+    ++at;
+  }
+}
+
 std::string DiscoveryMacText(const std::array<BYTE, 6>& mac) {
   char text[20];
   std::snprintf(text, sizeof text, "%.2x:%.2x:%.2x:%.2x:%.2x:%.2x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);

@@ -74,6 +74,9 @@ std::string DiscoveryAddressText(const std::array<BYTE, 4>& address);
 // at "." with each part in decimal.
 std::array<BYTE, 6> DiscoveryMacBytes(std::string_view text);
 std::array<BYTE, 4> DiscoveryAddressBytes(std::string_view text);
+// True when the bytes would carry the text as typed: four decimal numbers 0-255 of one
+// to three digits, joined by ".".
+bool IsDiscoveryAddressText(std::string_view text);
 
 // The code a search reply's type code is kept as: 50 for a code outside the table.
 BYTE SearchDeviceTypeCode(BYTE code);

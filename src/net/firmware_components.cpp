@@ -1,8 +1,8 @@
 #include "net/firmware_components.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "platform/file_io.h"
 
 using tavix::net::FirmwareComponents;
 using tavix::net::FirmwareItem;
@@ -43,11 +43,8 @@ FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder, c
   FirmwareComponents components;
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (table[row].empty()) continue;
-    std::ifstream in(folder / table[row], std::ios::binary);
-    if (!in) continue;
     FirmwareItem item;
-    item.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
+    if (tavix::platform::readWholeFile(folder / table[row], item.data) != tavix::platform::FileRead::kRead) continue;
     item.chunkType = std::to_string(row);
     item.streamType = static_cast<int>(row);
     components.totalBytes += item.data.size();

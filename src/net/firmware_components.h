@@ -30,7 +30,7 @@ struct FirmwareComponents {
 
 }  // namespace tavix::net
 
-// Reads every file of the table that the folder holds; a file that cannot be read is
-// passed over.
+// Reads every file of the table that the folder holds; a file that cannot be read (a
+// folder of that name, an unreadable file, a read error) is passed over.
 tavix::net::FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder,
                                                       const FirmwareComponentTable& table);

@@ -16,8 +16,8 @@ std::optional<ReplyItem> FindReplyItem(std::string_view reply, std::string_view 
   if (key.empty() || from >= reply.size()) return std::nullopt;
   const std::size_t at = reply.find(key, from);
   if (at == std::string_view::npos) return std::nullopt;
-  const std::size_t close = reply.find(';', at);
-  if (close == std::string_view::npos) return std::nullopt;
+  std::size_t close = reply.find(';', at);
+  if (close == std::string_view::npos) close = reply.size();
   const std::size_t start = at + key.size() + (key.back() == '=' ? 0 : 1);
   if (start > close) return ReplyItem{std::string_view{}, close};
   return ReplyItem{reply.substr(start, close - start), close};

@@ -3,9 +3,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace tavix::platform {
 
@@ -27,5 +29,13 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> b
 inline bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   return replaceFile(path, std::as_bytes(std::span(bytes)));
 }
+
+enum class FileRead { kRead, kCannotOpen, kReadFailed };
+
+// Reads the whole regular file at `path` into `bytes`. A missing path, a folder or any
+// other file that is not a regular one, or a file the process may not open gives
+// kCannotOpen; a read that fails part way gives kReadFailed. Never throws for what it
+// finds on disk, so a user who picks the wrong thing gets a message, not an abort.
+FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace tavix::platform

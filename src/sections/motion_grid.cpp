@@ -30,4 +30,36 @@ bool WriteMotionCell(std::span<BYTE> live, const SectionDevice& device, int chan
   return WriteNumber(live, FieldId::LiveMotionRow, device, selected ? *word & ~bit : *word | bit, element);
 }
 
+MotionGridBit MotionGridBitOf(int row, int column) {
+  return {2 * row + (column < 8 ? 1 : 0), column % 8};
+}
+
+bool MotionGridCellSelected(const MotionGrid& grid, int row, int column) {
+  const MotionGridBit at = MotionGridBitOf(row, column);
+  return (grid[at.byte] >> at.bit & 1) == 0;
+}
+
+void ToggleMotionGridCell(MotionGrid& grid, int row, int column) {
+  const MotionGridBit at = MotionGridBitOf(row, column);
+  grid[at.byte] = static_cast<BYTE>(grid[at.byte] ^ (1 << at.bit));
+}
+
+std::optional<MotionGrid> ReadMotionGrid(std::span<const BYTE> live, const SectionDevice& device, int channel) {
+  MotionGrid grid{};
+  for (int row = 0; row < kMotionRows; ++row) {
+    const auto word = ReadNumber(live, FieldId::LiveMotionRow, device, RowElement(channel, row));
+    if (!word) return {};
+    grid[2 * row] = static_cast<BYTE>(*word >> 8);
+    grid[2 * row + 1] = static_cast<BYTE>(*word & 0xFF);
+  }
+  return grid;
+}
+
+bool WriteMotionGrid(std::span<BYTE> live, const SectionDevice& device, int channel, const MotionGrid& grid) {
+  if (!ReadMotionGrid(live, device, channel)) return false;
+  for (int row = 0; row < kMotionRows; ++row)
+    WriteNumber(live, FieldId::LiveMotionRow, device, grid[2 * row] << 8 | grid[2 * row + 1], RowElement(channel, row));
+  return true;
+}
+
 }  // namespace tavix::sections

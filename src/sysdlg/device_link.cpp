@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "app/device_identity.h"
+#include "app/kernel_object.h"
+#include "app/peripheral_commands.h"
 #include "app/session_globals.h"
 #include "app/system_config_requests.h"
 #include "gui/message_box_service.h"
 #include "mainwnd/device_request_wait.h"
+#include "mainwnd/tavix_dlg.h"
 #include "platform/thread.h"
 #include "sections/section_id.h"
 #include "sysdlg/section_set.h"
@@ -52,6 +56,16 @@ void DeviceLink::ShowText(const QString& text) { tavix::gui::showMessageBox(pare
 
 void DeviceLink::Pause(std::uint32_t ms) {
   tavix::mainwnd::RunDeviceRequest([ms] { tavix::platform::sleepMs(ms); });
+}
+
+void DeviceLink::ShowChannel(int channel) {
+  KernelObject& app = *g_lpApp;
+  if (!app.C_ControlD.IsCurrentSlave() || !IsDvrModel()) return;
+  auto* mainWindow = dynamic_cast<CTavixDlg*>(app.lp_MainDialog.load());
+  if (!app.b_MultiChannel || !mainWindow || mainWindow->channelBar().current() == 0)
+    tavix::mainwnd::RunDeviceRequest([channel] { SendPanelKey(0, static_cast<WORD>(channel)); });
+  else
+    mainWindow->channelBar().SelectChannel(static_cast<BYTE>(channel + 1));
 }
 
 }  // namespace tavix::sysdlg

@@ -25,6 +25,7 @@ class DeviceLink : public SheetDevice {
   void ShowMessage(unsigned stringId) override;
   void ShowText(const QString& text) override;
   void Pause(std::uint32_t ms) override;
+  void ShowChannel(int channel) override;
 
  private:
   SectionSet& sections_;

@@ -1,8 +1,9 @@
 #include "sysdlg/device_text.h"
 
 #include <QLineEdit>
-#include <QStringDecoder>
 #include <QValidator>
+
+#include "gui/device_text.h"
 
 namespace tavix::sysdlg {
 namespace {
@@ -20,12 +21,7 @@ class ByteLimit : public QValidator {
 
 }  // namespace
 
-QString ShowDeviceText(std::string_view bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString ShowDeviceText(std::string_view bytes) { return tavix::gui::DeviceText(bytes); }
 
 std::string DeviceTextBytes(const QString& shown, std::string_view original) {
   if (shown == ShowDeviceText(original)) return std::string(original);

@@ -92,6 +92,10 @@ class SheetDevice {
   virtual void ShowText(const QString& text) = 0;
   // Waits without taking the user's input (the device settling after a network change).
   virtual void Pause(std::uint32_t ms) = 0;
+  // Brings a recorder's channel (0-15) onto the live stream when a slave is current: its
+  // front-panel key, or on a multi-channel recorder whose channel bar shows a channel, that channel
+  // chosen on the bar.
+  virtual void ShowChannel(int) {}
 };
 
 // What the sheet offers the pages besides the device.

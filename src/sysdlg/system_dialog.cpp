@@ -55,6 +55,9 @@ class CountedDevice : public SheetDevice {
   void Pause(std::uint32_t ms) override {
     Counted([&] { return (inner_.Pause(ms), 0); });
   }
+  void ShowChannel(int channel) override {
+    Counted([&] { return (inner_.ShowChannel(channel), 0); });
+  }
 
  private:
   template <typename Call>

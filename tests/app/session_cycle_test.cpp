@@ -12,6 +12,7 @@
 #include "app/session_requests.h"
 #include "net/cgi_command_table.h"
 #include "stream/stream_hooks.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::InstallRecorderStreamHooks;
@@ -78,8 +79,11 @@ TEST_F(SessionCycle, ACutStreamIsLoggedInAgainAfterABusyRefusalAndRunsAgain) {
   ASSERT_EQ(InitLoginResource(), 1);
 
   // The login dialog's login, then the main window's set-up starts the session.
-  ASSERT_TRUE(TakeLoginReply(SendLoginRequest(kCgiLogin, BuildLoginQuery(Devsim::kUser, Devsim::kPassword), 15),
-                             *g_lpApp));
+  {
+    const tavix::testsupport::CompressedTime realTime(1.0);
+    ASSERT_TRUE(TakeLoginReply(SendLoginRequest(kCgiLogin, BuildLoginQuery(Devsim::kUser, Devsim::kPassword), 15),
+                               *g_lpApp));
+  }
   g_lpApp->w_LoginResult = 30;
   devsim.setControl("/Getvideo.cgi=cut-frame@5:1\n/Login.cgi=busy:1\n");
   SignalSessionStart();

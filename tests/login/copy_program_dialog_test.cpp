@@ -20,7 +20,9 @@ class CopyProgramDialog : public tavix::test::DialogServices {
   void SetUp() override {
     DialogServices::SetUp();
     fs::create_directories(program / "BMP/LOGIN");
-    for (const char* name : {"tavix", "CtrlFile.ini", "alarm.wav", "BMP/ch1.bmp", "BMP/LOGIN/login.bmp"}) {
+    fs::create_directories(program / "burn_engine");
+    for (const char* name : {"tavix", "CtrlFile.ini", "alarm.wav", "VideoPlayer", "burn_engine/NeroAPI.so",
+                             "BMP/ch1.bmp", "BMP/LOGIN/login.bmp"}) {
       writeFile(program / name, std::string("bytes of ") + name);
     }
     writeFile(program / "Setting.ini", "[Lumora]\nLANGUAGE=2\nRecord Path=/old/\n");
@@ -42,8 +44,32 @@ TEST_F(CopyProgramDialog, ListsTheProgramItsFilesAndEveryPicture) {
   const auto items = CopyFileList(program, "tavix");
   std::vector<std::string> names;
   for (const auto& item : items) names.push_back(item.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"AlarmData.dat", "alarm.wav", "CtrlFile.ini", "tavix", "Setting.ini",
-                                             "BMP/LOGIN/login.bmp", "BMP/ch1.bmp"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AlarmData.dat", "alarm.wav", "CtrlFile.ini", "tavix", "VideoPlayer",
+                                             "Setting.ini", "burn_engine/NeroAPI.so", "BMP/LOGIN/login.bmp",
+                                             "BMP/ch1.bmp"}));
+}
+
+TEST_F(CopyProgramDialog, CopiesTheCompanionPlayerAndDiscEngineOrNamesTheMissingOne) {
+  struct Case {
+    std::string_view present;  // the companion the program folder holds
+    std::string_view missing;
+  };
+  constexpr Case kCases[] = {{"VideoPlayer", "burn_engine/NeroAPI.so"}, {"burn_engine/NeroAPI.so", "VideoPlayer"}};
+  for (const auto& c : kCases) {
+    boxes->clear();
+    fs::remove_all(copy);
+    fs::remove_all(program / "burn_engine");
+    fs::remove(program / "VideoPlayer");
+    fs::create_directories(program / "burn_engine");
+    writeFile(program / c.present, "bytes of companion");
+    CCopyProgramDlg dialog(nullptr, folder(program), folder(copy), CopyFileList(program, "tavix"));
+    ASSERT_TRUE(copied(dialog));
+    EXPECT_EQ(readFile(copy / c.present), "bytes of companion") << c.present;
+    EXPECT_FALSE(fs::exists(copy / c.missing)) << c.missing;
+    // The copy is made and its settings point at it; the user learns what it lacks.
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4127) + "\n" + std::string(c.missing)}) << c.present;
+    EXPECT_EQ(tavix::settings::IniFile::load(copy / "Setting.ini").find("Lumora", "Record Path"), copy.string() + "/");
+  }
 }
 
 TEST_F(CopyProgramDialog, CopiesWithProgressAndPointsTheSettingsAtTheCopy) {

@@ -179,9 +179,40 @@ TEST_F(DeviceSearch, TellsTheDeviceAnswerAndHandsTheEditedDeviceOver) {
     ASSERT_EQ(sent.size(), 1u);
     // RESET DEFAULT sends the values read when the row was chosen.
     EXPECT_EQ(static_cast<unsigned char>(sent[0].body[59]), apply ? 30 : 20);
-    EXPECT_EQ(dialog.handOver(), true);
+    // A refused RESET DEFAULT hands nothing over, so a close keeps the login window's address.
+    EXPECT_EQ(dialog.handOver(), c.handsOver);
     EXPECT_EQ(dialog.handOverIP(), c.handsOver ? (apply ? "192.168.1.30" : "192.168.1.20") : "");
   }
+}
+
+TEST_F(DeviceSearch, ApplyRefusesAnAddressItCannotSendAndNamesTheField) {
+  struct Case {
+    int edit;
+    std::string_view field;
+  };
+  constexpr Case kCases[] = {{CDeviceSearchDialog::IDC_IP, "Server IP"},
+                             {CDeviceSearchDialog::IDC_NET_MASK, "Net Mask"},
+                             {CDeviceSearchDialog::IDC_GATEWAY, "Gateway"},
+                             {CDeviceSearchDialog::IDC_DNS, "DNS Server"}};
+  auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", "0"});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog));
+  selectRow(dialog, 0);
+  for (const auto& c : kCases) {
+    boxes->clear();
+    QLineEdit* field = control<QLineEdit>(dialog, c.edit);
+    const QString kept = field->text();
+    for (const char* typed : {"192.168.1.300", "192.168.1", ""}) {
+      field->setText(typed);
+      click(dialog, CDeviceSearchDialog::IDC_APPLY);
+      EXPECT_EQ(boxTexts().back(), text(4128) + "\n" + std::string(c.field)) << typed;
+      EXPECT_EQ(field->text(), typed) << "the text stays for correction";
+    }
+    field->setText(kept);
+  }
+  EXPECT_TRUE(runner->dialogs().empty()) << "no account prompt";
+  EXPECT_TRUE(sim->requestsTo("udp:QN_SET_IP").empty());
+  EXPECT_FALSE(dialog.handOver());
 }
 
 TEST_F(DeviceSearch, OkHandsTheSelectedDeviceToTheLoginWindow) {

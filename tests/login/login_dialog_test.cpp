@@ -19,6 +19,7 @@
 #include "gui/vtx_button.h"
 #include "login/ip_record_file.h"
 #include "gui/dlg_get_path.h"
+#include "login/confirm_authority_dialog.h"
 #include "login/connect_progress_dialog.h"
 #include "login/device_search_dialog.h"
 #include "login/upgrade_dialog.h"
@@ -26,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/local_address.h"
 #include "platform/process.h"
+#include "res/string_table.h"
 #include "support/discovery_loopback.h"
 
 using tavix::login::IDC_LOGIN_ADDRESS;
@@ -74,6 +76,15 @@ QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y
 void pressKey(QWidget* target, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &press);
+}
+
+// Waits for the search to end and selects the first device it found; false when none.
+bool selectFirstFoundDevice(CDeviceSearchDialog* search) {
+  if (!search || !pumpUntil([&] { return !search->searching(); })) return false;
+  auto* list = search->findChild<QTreeWidget*>(QString::number(CDeviceSearchDialog::IDC_DEVICE_LIST));
+  if (!list || list->topLevelItemCount() == 0) return false;
+  list->setCurrentItem(list->topLevelItem(0));
+  return true;
 }
 
 class LoginDialogTest : public tavix::test::LoginWindowFixture {
@@ -326,10 +337,7 @@ TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {
   ASSERT_TRUE(sim.started());
   dialogs->setHandler([](QDialog& d) {
     auto* search = dynamic_cast<CDeviceSearchDialog*>(&d);
-    if (!search || !pumpUntil([&] { return !search->searching(); })) return 0;
-    auto* list = search->findChild<QTreeWidget*>(QString::number(CDeviceSearchDialog::IDC_DEVICE_LIST));
-    if (!list || list->topLevelItemCount() == 0) return 0;
-    list->setCurrentItem(list->topLevelItem(0));
+    if (!selectFirstFoundDevice(search)) return 0;
     search->findChild<QPushButton*>(QString::number(CDeviceSearchDialog::IDOK))->click();
     return search->result();
   });
@@ -340,6 +348,39 @@ TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {
   EXPECT_EQ(edit(dialog, IDC_LOGIN_PORT)->text(), "8080");
   EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
   EXPECT_EQ(app.settings().m_strServerName.get(), "192.168.1.20");
+}
+
+TEST_F(LoginDialogTest, ASearchClosedAfterARefusedResetKeepsTheAddress) {
+  tavix::platform::setLocalIpv4("127.0.0.1");
+  // The search ends on 5 s of silence, here 250 ms; the device's answer ends the reset.
+  tavix::platform::setTimeScale(0.05);
+  const tavix::testsupport::DiscoveryLoopback loop;
+  const DiscoverySettings previous = CurrentDiscoverySettings();
+  SetDiscoverySettings(loop.settings());
+  Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,8080", "--discovery-status", "1"}));
+  ASSERT_TRUE(sim.started());
+  dialogs->setHandler([](QDialog& d) {
+    if (auto* prompt = dynamic_cast<CConfirmAuthorityDialog*>(&d)) {
+      prompt->findChild<QLineEdit*>(QString::number(CConfirmAuthorityDialog::IDC_USER))->setText("admin");
+      prompt->findChild<QLineEdit*>(QString::number(CConfirmAuthorityDialog::IDC_PASSWORD))->setText("admin");
+      prompt->accept();
+      return static_cast<int>(QDialog::Accepted);
+    }
+    auto* search = dynamic_cast<CDeviceSearchDialog*>(&d);
+    if (!selectFirstFoundDevice(search)) return 0;
+    search->findChild<QPushButton*>(QString::number(CDeviceSearchDialog::IDC_RESET_DEFAULT))->click();
+    search->reject();  // the window system's close
+    return search->result();
+  });
+  LoginDialog dialog;
+  edit(dialog, IDC_LOGIN_IP)->setText("10.0.0.7");
+  edit(dialog, IDC_LOGIN_PORT)->setText("8000");
+  button(dialog, IDC_LOGIN_SEARCH)->click();
+  SetDiscoverySettings(previous);
+  EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromUtf8(tavix::res::LoadStringText(4062))});
+  EXPECT_EQ(sim.requestsTo("udp:QN_RESET").size(), 1u);
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_IP)->text(), "10.0.0.7");
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_PORT)->text(), "8000");
 }
 
 TEST_F(LoginDialogTest, UpgradeRunsOnlyForASupervisorOfASupportedDevice) {

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/local_address.h"
 #include "settings/temp_folder.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,7 @@ class UpgradeDialog : public tavix::test::DialogServices {
     DialogServices::SetUp();
     tavix::platform::setLocalIpv4("127.0.0.1");
     LocalIpAddress.set("127.0.0.1");
+    // The upload's pauses of seconds between requests last a tenth.
     tavix::platform::setTimeScale(0.1);
     app.settings().m_strProgramPath = temp.folder();
   }
@@ -61,6 +63,8 @@ class UpgradeDialog : public tavix::test::DialogServices {
     args.insert(args.end(), more.begin(), more.end());
     auto sim = std::make_unique<Devsim>(args);
     EXPECT_TRUE(sim->started());
+    // The login keeps real time; the upload's pauses after it are compressed.
+    const tavix::testsupport::CompressedTime realTime(1.0);
     CConnectProgressDialog progress(nullptr, {"127.0.0.1", "admin", "admin", std::to_string(sim->port())});
     progress.show();
     EXPECT_TRUE(processUntil([&] { return !progress.isVisible(); }));
@@ -110,10 +114,11 @@ TEST_F(UpgradeDialog, CancelSendsTheCancelOfTheDeviceEvenWhenIdle) {
     const char* path;
     bool upgradeCancel;
   };
-  constexpr Case kCases[] = {{"K47R", "1013", "/CancelUPFW.cgi", false},
-                             {"K47R", "1012", "/UpgradeFW.cgi", true},
-                             {"K41R", "1070", "/CancelUPFW.cgi", false},
-                             {"K41R", "1069", "/UpgradeFW.cgi", true}};
+  // Only a K47R from "1013" on streams an image, so only it is cancelled by its own request.
+  constexpr Case kCases[] = {{"K47R", "1013", "/CancelUPFW.cgi", false}, {"K47R", "1012", "/UpgradeFW.cgi", true},
+                             {"H61N", "1013", "/UpgradeFW.cgi", true},   {"H61N", "1012", "/UpgradeFW.cgi", true},
+                             {"P20T", "1013", "/UpgradeFW.cgi", true},   {"P20T", "1012", "/UpgradeFW.cgi", true},
+                             {"K41R", "1070", "/CancelUPFW.cgi", false}, {"K41R", "1069", "/UpgradeFW.cgi", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.model) + " " + c.firmware);
     auto sim = loggedIn(c.model, c.firmware);
@@ -152,13 +157,21 @@ TEST_F(UpgradeDialog, UploadsAnImageAndClosesWhenTheDeviceHasIt) {
   const std::string kernel = patterned(3000, 1);
   const std::string html = patterned(200, 2);
   tavix::test::writeFile(temp.path() / "KERNEL.BIN", imageFile({{1, kernel}, {4, html}}));
-  for (const char* firmware : {"1013", "1012"}) {
-    SCOPED_TRACE(firmware);
-    auto sim = loggedIn("K47R", firmware);
+  struct Case {
+    const char* model;
+    const char* firmware;
+    const char* via;
+  };
+  // Only a K47R from "1013" on takes the streaming upload.
+  constexpr Case kCases[] = {{"K47R", "1013", "stream"},  {"K47R", "1012", "chunked"}, {"H61N", "1013", "chunked"},
+                             {"H61N", "1012", "chunked"}, {"P20T", "1013", "chunked"}, {"P20T", "1012", "chunked"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.firmware);
+    auto sim = loggedIn(c.model, c.firmware);
     app.settings().m_strUpgradeFWPath.set(temp.folder());
     const auto got = upgradeUntilClosed(*sim);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].param("via"), std::string(firmware) == "1013" ? "stream" : "chunked");
+    EXPECT_EQ(got[0].param("via"), c.via);
     EXPECT_TRUE(got[0].body == kernel);
     EXPECT_TRUE(got[1].body == html);
     // The folder of the image is kept in Setting.ini.

@@ -130,6 +130,7 @@ TEST_F(SessionSetupTest, SetsTheK47RAlarmDefaultFrom1010) {
 }
 
 TEST_F(SessionSetupTest, HidesTheSearchKeyBelowFirmware1078InItsOwnTable) {
+  const PanelTypeTable shipped = DeviceTypeTable;
   for (const char* firmware : {"1077", "1078"}) {
     table = DeviceTypeTable;
     Devsim devsim({"--firmware", firmware});
@@ -142,9 +143,8 @@ TEST_F(SessionSetupTest, HidesTheSearchKeyBelowFirmware1078InItsOwnTable) {
     // The multi-channel K41R loses the PTZ-control key of the PTZ types.
     for (BYTE type : {11, 17, 18, 25}) EXPECT_EQ(table[type].buttons[60].w_Flags, 0);
   }
-  // The shipped table stays as it was for the next login.
-  PanelTypeTable pristine = DeviceTypeTable;
-  EXPECT_EQ(std::memcmp(&pristine, &DeviceTypeTable, sizeof pristine), 0);
+  // The shipped table stays as it was before the set-ups, for the next login.
+  EXPECT_EQ(std::memcmp(&shipped, &DeviceTypeTable, sizeof shipped), 0);
 }
 
 TEST_F(SessionSetupTest, ClampsChannelsByModel) {

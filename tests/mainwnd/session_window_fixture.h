@@ -13,6 +13,7 @@
 #include "support_qt/process_events_until.h"
 #include "mainwnd/tavix_dlg.h"
 #include "net/cgi_command_table.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 namespace tavix::test {
@@ -57,7 +58,11 @@ class SessionWindowFixture : public lifecycle_test::LifecycleFixture {
     app.b_TurboRepeatStep = 5;
     // The "Channel DVR" button: the recorder's own keys.
     app.CSettingINI.m_bSelectedChannel = 0;
-    ASSERT_TRUE(tavix::app::TakeLoginReply(tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), app));
+    // The login and the window's set-up keep real time: only the waits a test means to
+    // run out are compressed, after it.
+    const testsupport::CompressedTime realTime(1.0);
+    ASSERT_TRUE(tavix::app::TakeLoginReply(
+        tavix::app::SendLoginRequest(tavix::net::kCgiLogin, tavix::net::BuildLoginQuery(user, password), 15), app));
     if (startThreads) {
       ASSERT_EQ(InitProcessResource(), 1);
       ASSERT_EQ(InitLoginResource(), 1);

@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -58,6 +60,16 @@ class MainWindowTest : public ::testing::Test, protected tavix::test::MainWindow
   }
 
   QRect geometryOf(int id) const { return control(id)->geometry(); }
+
+  void addCameraToolbarSkin() {
+    std::filesystem::create_directories(skin.path() / "BMP" / "CMOS");
+    skin.add("CMOS/ToolBarBG.bmp", Qt::darkGray, 45, 300);
+    for (const char* name : {"FullFrame", "QFrame_LT", "QFrame_RT", "QFrame_LB", "QFrame_RB", "QFrame_CN", "CMOS_HR",
+                             "CMOS_VR"}) {
+      skin.add(std::string("CMOS/") + name + "_UP.bmp", Qt::gray, 30, 30);
+      skin.add(std::string("CMOS/") + name + "_DOWN.bmp", Qt::white, 30, 30);
+    }
+  }
 };
 
 TEST_F(MainWindowTest, BuildsTheRecorderWindowFromItsLayoutRow) {
@@ -452,6 +464,43 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   EXPECT_TRUE(window->mask().contains(QPoint(361, 304)));
 }
 
+TEST_F(MainWindowTest, TheP20TCameraToolbarStartsAndStaysOnTheWorkArea) {
+  addCameraToolbarSkin();
+  Devsim devsim({"--model", "P20T"});
+  ASSERT_EQ(open(devsim), 1);
+  CCmosToolBarDialog* toolbar = window->cmosToolBar();
+  ASSERT_NE(toolbar, nullptr);
+  const QRect work = window->workArea();
+  // Shown, so the window's moves reach the toolbar as they do on a desktop.
+  window->show();
+  const auto glued = [&] {
+    EXPECT_TRUE(work.contains(toolbar->geometry())) << toolbar->x() << "," << toolbar->y();
+    EXPECT_TRUE(work.contains(window->geometry())) << window->x() << "," << window->y() << " in " << work.width()
+                                                   << "x" << work.height();
+    EXPECT_EQ(toolbar->x() + toolbar->width() - 2, window->x());
+    EXPECT_EQ(toolbar->y(), window->y());
+  };
+  glued();
+
+  control(8201)->click();
+  std::thread drawing([this] { window->EnterFullScreen(); });
+  drawing.join();
+  ASSERT_TRUE(processUntil([this] { return window->size() == window->workArea().size(); }));
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &esc);
+  ASSERT_FALSE(window->IsFullScreen());
+  glued();
+  if (qEnvironmentVariableIsSet("TAVIX_SAVE_PICTURES")) {
+    // The pair as it stands on the work area.
+    QImage desk(work.size(), QImage::Format_RGB32);
+    desk.fill(Qt::black);
+    QPainter painter(&desk);
+    painter.drawImage(window->pos() - work.topLeft(), window->grab().toImage());
+    painter.drawImage(toolbar->pos() - work.topLeft(), toolbar->grab().toImage());
+    desk.save("/tmp/p20t_window_and_toolbar.png");
+  }
+}
+
 // The switch to full screen paints the last picture zoomed before the first screen-sized
 // one arrives, and the way back paints the last full-screen picture at the window's size.
 TEST_F(MainWindowTest, EachSwitchOfTheScreenModePaintsTheLastPictureAtOnce) {
@@ -539,13 +588,7 @@ TEST_F(MainWindowTest, TheHeadersChannelStandsBesideTheOnlineIconWhileFramesAreC
 }
 
 TEST_F(MainWindowTest, TheP20TCameraToolbarFollowsTheReportedState) {
-  std::filesystem::create_directories(skin.path() / "BMP" / "CMOS");
-  skin.add("CMOS/ToolBarBG.bmp", Qt::darkGray, 45, 300);
-  for (const char* name : {"FullFrame", "QFrame_LT", "QFrame_RT", "QFrame_LB", "QFrame_RB", "QFrame_CN", "CMOS_HR",
-                           "CMOS_VR"}) {
-    skin.add(std::string("CMOS/") + name + "_UP.bmp", Qt::gray, 30, 30);
-    skin.add(std::string("CMOS/") + name + "_DOWN.bmp", Qt::white, 30, 30);
-  }
+  addCameraToolbarSkin();
   Devsim devsim({"--model", "P20T"});
   ASSERT_EQ(open(devsim), 1);
   CCmosToolBarDialog* toolbar = window->cmosToolBar();
@@ -598,6 +641,48 @@ TEST_F(MainWindowTest, TheInfoLineShowsTheAddressUnderThePointer) {
     QCoreApplication::processEvents();
     EXPECT_EQ(app->b_InfoLineState, c.state) << c.mouse.x() << "," << c.mouse.y();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A title of 40 bytes that is not UTF-8 (an older device's Latin-1 letters).
+const std::string kLongLatin1Title = std::string(20, '\xC4') + std::string(20, '\xE9');
+
+bool anyPixel(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (test(shot.pixelColor(x, y))) return true;
+  return false;
+}
+
+TEST_F(MainWindowTest, ALongDeviceTitleEndsBeforeTheCaptionButtons) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  app->str_DeviceTitle.set(kLongLatin1Title);
+  app->b_InfoLineState = 1;
+  const QImage shot = window->grab().toImage();
+  if (qEnvironmentVariableIsSet("TAVIX_SAVE_PICTURES")) shot.save("/tmp/main_window_long_title.png");
+  const auto yellowish = [](QColor c) { return c.red() > 150 && c.green() > 150 && c.blue() < 100; };
+  // The title is painted in the info line (542..662) and nowhere right of it.
+  EXPECT_TRUE(anyPixel(shot, QRect(542, 7, 120, 15), yellowish));
+  EXPECT_FALSE(anyPixel(shot, QRect(663, 0, 59, 30), yellowish));
+}
+
+TEST_F(MainWindowTest, ALongCameraTextEndsBeforeTheStatusIcons) {
+  Devsim devsim;
+  ASSERT_EQ(open(devsim), 1);
+  const LayoutTableRow& row = LayoutRowAt(app->w_LayoutIndex);
+  window->SetStatusText("FR:10 fps");
+  window->SetInfoText(kLongLatin1Title + kLongLatin1Title);
+  QCoreApplication::processEvents();
+  const QImage shot = window->grab().toImage();
+  if (qEnvironmentVariableIsSet("TAVIX_SAVE_PICTURES")) shot.save("/tmp/main_window_long_camera_text.png");
+  const auto dark = [](QColor c) { return c.lightness() < 100; };
+  EXPECT_TRUE(anyPixel(shot, QRect(row[16] + 160, row[17] + 2, 40, 12), dark));
+  // Nothing of the text between its end and the online icon.
+  EXPECT_FALSE(anyPixel(shot, QRect(row[75] - 3, row[17] + 2, 3, 12), dark));
 }
 
 }  // namespace

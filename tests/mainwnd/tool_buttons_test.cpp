@@ -1,10 +1,26 @@
+#include <QCloseEvent>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 
 #include "app/kernel_request_bus.h"
 #include "mainwnd/session_window_fixture.h"
+#include "app/frame_dispatch.h"
+#include "app/worker_threads.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
 #include "platform/window_messages.h"
+#include "res/string_table.h"
+#include "app/recorder_fixture.h"
+#include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
 
+using tavix::CopyHandleMember;
 using tavix::stream::kAlarmAudioStart;
 using tavix::stream::kAlarmAudioStop;
 using tavix::testsupport::Devsim;
@@ -13,7 +29,13 @@ namespace {
 
 class ToolButtons : public tavix::test::SessionWindowFixture {
  protected:
+  void TearDown() override {
+    SessionWindowFixture::TearDown();
+    tavix::stream::streamHooks() = tavix::stream::StreamHooks{};
+  }
   std::vector<QString> boxes() const { return windowBoxes->texts(); }
+  // The stream hands its frames to the recorders, as in the program.
+  static void hookRecorders() { tavix::app::InstallRecorderStreamHooks(tavix::stream::streamHooks()); }
 };
 
 TEST_F(ToolButtons, NeedAStreamToRecordSnapOrConfigure) {
@@ -41,6 +63,72 @@ TEST_F(ToolButtons, RecordStartsAndStopsTheManualRecording) {
   // The stop waits a short while for the recorder; on a busy machine the thread finishes the file after it.
   EXPECT_TRUE(tavix::test::processEventsUntil([] { return g_lpApp->C_UserRecord.m_fRecording.load() == 0; }));
   EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ToolButtons, AFailedRecordingShowsRecordAgainAndKeepsItsReasonOnTheStatusLine) {
+  hookRecorders();
+  Devsim devsim;
+  open(devsim, true);
+  KernelObject& app = *g_lpApp;
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
+  g_lpApp->f_StreamAlive = 1;
+  const std::string failure(tavix::res::LoadStringText(4120));
+  // The last time the button still said so, before the window heard of the failure.
+  std::uint64_t before = 0;
+  {
+    // Room for the file's header, not for a frame: the disk is full.
+    const FileSizeLimit full(1024);
+    press(1005);
+    ASSERT_EQ(control(1005)->toolTip(), "RECORDING");
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] {
+      if (control(1005)->toolTip() == "RECORD") return true;
+      before = tavix::platform::steadyMs();
+      return false;
+    }));
+  }
+  EXPECT_EQ(control(1005)->imageIndex(), 0);
+  EXPECT_EQ(app.C_UserRecord.m_fRecording.load(), 0);
+  EXPECT_EQ(window->statusText(), failure);
+  // Two statistics periods later the first has surely written its text, and within five
+  // seconds of the failure it has left the reason in place.
+  for (int period = 0; period < 2; ++period) {
+    const DWORD start = app.dw_StreamStartTick.load();
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.dw_StreamStartTick.load() != start; }));
+  }
+  if (tavix::platform::steadyMs() - before < 5000) EXPECT_EQ(window->statusText(), failure);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
+  EXPECT_GE(tavix::platform::steadyMs() - before, 5000u);
+  // The next press means what the button shows: a new recording.
+  press(1005);
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_fRecording.load() != 0; }));
+  EXPECT_EQ(control(1005)->toolTip(), "RECORDING");
+  press(1005);
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_fRecording.load() == 0; }));
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ToolButtons, AWindowCloseDuringADeviceRequestIsCarriedOutWhenItReturns) {
+  hookRecorders();
+  Devsim devsim({"--fault", "/GetColor.cgi=stall", "--stall-ms", "60000"});
+  open(devsim, true);
+  KernelObject& app = *g_lpApp;
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
+  g_lpApp->f_StreamAlive = 1;
+  press(1005);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_wFrameCount > 0; }));
+  std::uint64_t destroyedAt = 0;
+  QObject::connect(window.get(), &CTavixDlg::windowDestroyed, [&] { destroyedAt = tavix::platform::steadyMs(); });
+  // The session manager closes the window a second into the colour request.
+  const auto second = std::chrono::duration_cast<std::chrono::milliseconds>(tavix::platform::realDuration(1000));
+  QTimer::singleShot(second, window.get(), [this] { QCoreApplication::postEvent(window.get(), new QCloseEvent); });
+  const std::uint64_t pressed = tavix::platform::steadyMs();
+  press(999);
+  // Nothing more from the user: the close is carried out once the request has returned.
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->destroyed(); }));
+  EXPECT_GE(destroyedAt - pressed, 15000u) << "not in the middle of the request";
+  EXPECT_EQ(boxes(), std::vector<QString>{"Send command timeout"});
+  EXPECT_EQ(app.C_UserRecord.m_fRecording.load(), 0);
+  EXPECT_FALSE(app.C_UserRecord.m_File.IsOpen()) << "the recording file is finished";
 }
 
 TEST_F(ToolButtons, SnapshotAsksTheDrawingForThePicture) {
@@ -115,6 +203,67 @@ TEST_F(ToolButtons, DisconnectDuringTheReLoginsPauseEndsTheSessionTheReLoginBuil
 }  // namespace
 
 namespace {
+
+TEST_F(ToolButtons, TheAlarmSoundStartsOnceAndAStopEndsItsPlayer) {
+  // A sound device that plays into nothing, so the player runs on any machine.
+  const auto config = folder / "asound.conf";
+  std::ofstream(config) << "pcm.!default { type null }\n";
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  Devsim devsim;
+  open(devsim, false);
+  KernelObject& app = *g_lpApp;
+  app.CSettingINI.m_strTriggerWavPath.set(std::string(TAVIX_BIN_DIR) + "/alarm.wav");
+  const auto post = [&](std::intptr_t what) {
+    tavix::platform::postMessage(app.h_MainDialogHandle, WM_POSTALARMAUDIO, 0, what);
+    QCoreApplication::processEvents();
+  };
+  const auto exitCode = [](HANDLE thread) {
+    DWORD code = 0xDEAD;
+    tavix::platform::threadExitCode(thread, &code);
+    return code;
+  };
+
+  post(kAlarmAudioStart);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_AlarmAudioStarted.load() != 0; }));
+  const HANDLE first = CopyHandleMember(app.h_PlayAudioWavThread);
+  ASSERT_TRUE(first);
+  const HANDLE firstStop = CopyHandleMember(app.h_StopAlarmAudioEvent);
+  if (tavix::platform::waitOne(CopyHandleMember(app.h_WaveBufferDoneEvent), 5000) != 0) {
+    ASSERT_EQ(tavix::platform::waitOne(first, 5000), 0);
+    ASSERT_EQ(exitCode(first), 0xFFFFFFFFu);
+    ::unsetenv("ALSA_CONFIG_PATH");
+    GTEST_SKIP() << "this ALSA has no null plugin";
+  }
+  EXPECT_EQ(app.f_AlarmAudioPlaying.load(), 1);
+
+  // A second start while it plays changes nothing.
+  post(kAlarmAudioStart);
+  EXPECT_EQ(CopyHandleMember(app.h_PlayAudioWavThread), first);
+  EXPECT_EQ(CopyHandleMember(app.h_StopAlarmAudioEvent), firstStop);
+  EXPECT_NE(tavix::platform::waitOne(first, 0), 0) << "still playing";
+
+  // The stop ends the player on its own stop event before the handler returns.
+  post(kAlarmAudioStop);
+  EXPECT_EQ(app.f_AlarmAudioStarted.load(), 0);
+  EXPECT_EQ(app.f_AlarmAudioPlaying.load(), 0);
+  EXPECT_EQ(CopyHandleMember(app.h_PlayAudioWavThread), nullptr);
+  ASSERT_EQ(tavix::platform::waitOne(first, 0), 0);
+  EXPECT_EQ(exitCode(first), 0u);
+
+  // The next start has a new player on new events; the old one is gone before them.
+  post(kAlarmAudioStart);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_AlarmAudioStarted.load() != 0; }));
+  const HANDLE second = CopyHandleMember(app.h_PlayAudioWavThread);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_NE(CopyHandleMember(app.h_StopAlarmAudioEvent), firstStop);
+  EXPECT_NE(tavix::platform::waitOne(second, 0), 0);
+  post(kAlarmAudioStop);
+  ASSERT_EQ(tavix::platform::waitOne(second, 0), 0);
+  EXPECT_EQ(exitCode(second), 0u);
+  ::unsetenv("ALSA_CONFIG_PATH");
+  EXPECT_TRUE(boxes().empty());
+}
 
 TEST_F(ToolButtons, AnAlarmSoundThatCannotLoadIsReported) {
   Devsim devsim;

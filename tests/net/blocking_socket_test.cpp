@@ -11,6 +11,9 @@
 #include "net/scoped_name_resolver.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "support/compressed_time.h"
+
+using tavix::testsupport::CompressedTime;
 
 namespace {
 
@@ -49,12 +52,6 @@ std::string operationOf(const std::function<void()>& call) {
   return {};
 }
 
-// Compresses the socket waits of a test and restores real time after it.
-class CBlockingSocketTimeout : public ::testing::Test {
- protected:
-  void SetUp() override { tavix::platform::setTimeScale(0.01); }
-  void TearDown() override { tavix::platform::setTimeScale(1.0); }
-};
 
 }  // namespace
 
@@ -98,21 +95,24 @@ TEST(CBlockingSocket, WritesEverythingAndReceivesUntilThePeerCloses) {
   EXPECT_EQ(received.load(), data.size());
 }
 
-TEST_F(CBlockingSocketTimeout, ReceiveTimesOutWithMinusOne) {
+TEST(CBlockingSocketTimeout, ReceiveTimesOutWithMinusOne) {
   Listener l;
   CBlockingSocket client;
   client.Create(SOCK_STREAM);
   client.Connect(l.address, 5);
+  // Only the receive that must time out runs on the short clock, not the connect.
+  const CompressedTime compressed(0.01);
   char buffer[8];
   EXPECT_EQ(client.Receive(buffer, sizeof buffer, 10), -1);
 }
 
-TEST_F(CBlockingSocketTimeout, SendToAPeerThatNeverReadsTimesOut) {
+TEST(CBlockingSocketTimeout, SendToAPeerThatNeverReadsTimesOut) {
   Listener l;
   CBlockingSocket client;
   client.Create(SOCK_STREAM);
   client.Connect(l.address, 5);
   const std::vector<char> data(64 << 20, 'y');
+  const CompressedTime compressed(0.01);
   EXPECT_EQ(operationOf([&] { client.Write(data.data(), static_cast<int>(data.size()), 10); }), "Send timeout");
 }
 

@@ -16,6 +16,7 @@
 #include "net/cgi_command_table.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::BuildDeviceInfoQuery;
@@ -32,6 +33,7 @@ using tavix::net::kCgiReboot;
 using tavix::net::SYSCFG_ALL;
 using tavix::net::SYSCFG_DNS;
 using tavix::net::SYSCFG_INF;
+using tavix::testsupport::CompressedTime;
 using tavix::testsupport::Devsim;
 
 namespace {
@@ -152,9 +154,6 @@ TEST_F(DeviceSessionTest, TransportFollowsTheSimulatorsFaultModes) {
       {"stall", 0, false},
   };
   for (const auto& c : cases) {
-    // Only the stall waits out its 15 s time-out, compressed; the others keep real time so
-    // a busy machine cannot turn a slow answer into a time-out.
-    tavix::platform::setTimeScale(std::string_view(c.fault) == "stall" ? 0.01 : 1.0);
     Devsim devsim({"--fault", std::string("/GetSysCfg.cgi=") + c.fault, "--stall-ms", "60000"});
     ASSERT_TRUE(devsim.started()) << c.fault;
     ASSERT_TRUE(logIn(devsim)) << c.fault;
@@ -162,6 +161,10 @@ TEST_F(DeviceSessionTest, TransportFollowsTheSimulatorsFaultModes) {
     DWORD length = 0;
     CgiStatusRecord status;
     const std::string target = "/GetSysCfg.cgi?Option=INF&Size=44&Cookie=" + g_szSessionID.get();
+    // Only the stalled request waits out its 15 s time-out, compressed; the login before
+    // it and the other requests keep real time so a busy machine cannot turn a slow
+    // answer into a time-out.
+    const CompressedTime compressed(std::string_view(c.fault) == "stall" ? 0.01 : 1.0);
     EXPECT_EQ(TesselSendCommand(kCgiGetSysCfg, target.data(), static_cast<int>(target.size()), nullptr, 0, &status,
                                 8, reply.data(), 4096, &length, 15, 15, 0),
               c.ok)

@@ -13,6 +13,7 @@ using tavix::net::DiscoveryBytes;
 using tavix::net::DiscoveryMacText;
 using tavix::net::DiscoveryTarget;
 using tavix::net::DiscoveryTypeAllowsChange;
+using tavix::net::IsDiscoveryAddressText;
 using tavix::net::EncodeDiscoveryPacket;
 using tavix::net::SearchDeviceTypeCode;
 
@@ -126,4 +127,18 @@ TEST(DiscoveryPacket, TypeCodesNameTheDeviceAndUnknownCodesReadAsVideoServer) {
     EXPECT_EQ(SearchDeviceTypeCode(c.code), c.kept) << int(c.code);
     EXPECT_EQ(DiscoveryTypeAllowsChange(SearchDeviceTypeCode(c.code)), c.changeable) << int(c.code);
   }
+}
+
+TEST(DiscoveryPacket, OnlyFourNumbersUpTo255AreAnAddressToSend) {
+  struct Case {
+    std::string_view text;
+    bool address;
+  };
+  constexpr Case kCases[] = {
+      {"192.168.1.30", true},   {"0.0.0.0", true},        {"255.255.255.255", true}, {"010.001.1.1", true},
+      {"192.168.1.300", false}, {"192.168.1", false},     {"192.168.1.2.3", false},  {"192.168..3", false},
+      {"192.168.1.", false},    {".192.168.1.2", false},  {"", false},               {"1.2.3.0004", false},
+      {"a.b.c.d", false},       {"192.168.1.2 ", false},  {"-1.2.3.4", false},       {"1.2.3.256", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsDiscoveryAddressText(c.text), c.address) << c.text;
 }

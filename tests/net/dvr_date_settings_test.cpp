@@ -27,7 +27,8 @@ TEST(DvrDateReply, ReadsEachKeyAtItsFirstOccurrence) {
       {"short keys first", kShortKeysFirst, kDateDay, 23},
       {"DAYLIGHTSAVING before DAY", "DAYLIGHTSAVING=1;DAY=23;", kDateDay, 0},
       {"STARTHOUR before HOUR reads its value", "STARTHOUR=2;HOUR=14;", kDateHour, 2},
-      {"no closing ;", "YEAR=2026", kDateYear, 77},
+      {"a last item without its ; runs to the end", "YEAR=2026", kDateYear, 2026},
+      {"an absent key keeps the value", "MONTH=11;", kDateYear, 77},
       {"8-bit field keeps the low byte", "FORMAT=258;", kDateFormat, 2},
       {"16-bit field keeps 16 bits", "YEAR=2026;", kDateYear, 2026},
   };

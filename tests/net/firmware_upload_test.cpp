@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::CurrentFirmwareDevice;
@@ -100,6 +101,8 @@ class FirmwareUpload : public ::testing::Test {
     auto sim = std::make_unique<Devsim>(args);
     EXPECT_TRUE(sim->started());
     LocalIpAddress.set("127.0.0.1");
+    // The login keeps real time; the upload's pauses after it are compressed.
+    const tavix::testsupport::CompressedTime realTime(1.0);
     Login login;
     login.m_Params = {"127.0.0.1", "admin", "admin", std::to_string(sim->port())};
     EXPECT_EQ(LoginWorkerProc(login), 1u);
@@ -193,14 +196,49 @@ TEST_F(FirmwareUpload, AChunkWithoutSuccessFailsTheUploadAndClosesTheDialog) {
   }
 }
 
+TEST_F(FirmwareUpload, EachFailureClosesTheDialogOrNotAsItsThreadDoes) {
+  struct Case {
+    const char* name;
+    FirmwareUploadJob job;
+    const char* fault;  // the simulator's answer to the first upload request
+    bool endsDialog;
+  };
+  // Two items, so a failure of the first leaves something unsent.
+  const auto kernel = patterned(2000, 0, 1);
+  const auto html = patterned(100, 1, 1);
+  const Case kCases[] = {
+      {"files chunked", UploadFirmwareFilesThread(components({kernel, html})), "0=busy", true},
+      {"image chunked", UploadFirmwareImageThread(image({{kernel, "KERNEL"}, {html, "HTML"}})), "0=busy", true},
+      {"files streamed", StreamFirmwareFilesThread(components({kernel, html})), "0=close", true},
+      {"image streamed", StreamFirmwareImageThread(image({{kernel, "KERNEL"}, {html, "HTML"}})), "0=close", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto sim = loggedIn({"--upgrade-fault", c.fault});
+    RecordingReport seen;
+    RunFirmwareUpload(c.job, CurrentFirmwareDevice(), seen);
+    ASSERT_TRUE(seen.finished);
+    EXPECT_EQ(*seen.finished, std::make_pair(kFirmwareUploadFailed, c.endsDialog));
+    // Nothing after the failed item reaches the device.
+    EXPECT_TRUE(received(*sim).empty());
+  }
+}
+
 TEST_F(FirmwareUpload, AKeeperThatCannotConnectFailsWithoutClosingTheDialog) {
   auto sim = loggedIn({});
   FirmwareDevice nowhere = CurrentFirmwareDevice();
   nowhere.port = 1;  // nothing listens there
-  RunFirmwareUpload(StreamFirmwareImageThread(image({{patterned(10, 0, 1), "KERNEL"}})), nowhere, report);
-  ASSERT_TRUE(report.finished);
-  EXPECT_EQ(*report.finished, std::make_pair(kFirmwareUploadFailed, false));
-  EXPECT_EQ(report.disables, 0);
+  const auto bytes = patterned(10, 0, 1);
+  const FirmwareUploadJob jobs[] = {
+      UploadFirmwareFilesThread(components({bytes})), StreamFirmwareFilesThread(components({bytes})),
+      UploadFirmwareImageThread(image({{bytes, "KERNEL"}})), StreamFirmwareImageThread(image({{bytes, "KERNEL"}}))};
+  for (const auto& job : jobs) {
+    RecordingReport seen;
+    RunFirmwareUpload(job, nowhere, seen);
+    ASSERT_TRUE(seen.finished);
+    EXPECT_EQ(*seen.finished, std::make_pair(kFirmwareUploadFailed, false));
+    EXPECT_EQ(seen.disables, 0);
+  }
 }
 
 TEST_F(FirmwareUpload, AStopEndsTheUploadQuietly) {

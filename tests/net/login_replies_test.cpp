@@ -75,7 +75,8 @@ TEST_F(LoginRepliesTest, TakesOnlyAUsableSessionIdentifier) {
       {"session-id=lower;", ""},
       {"Session-ID=a&Cookie=b;", ""},
       {"Session-ID=two words;", ""},
-      {"Session-ID=unterminated", ""},
+      // The last item runs to the end of the reply.
+      {"Session-ID=unterminated", "unterminated"},
   };
   for (const auto& c : cases) {
     g_szSessionID.set("");

@@ -22,7 +22,10 @@ TEST(ReplyItems, FindsTheFirstOccurrenceWithItsLetterCase) {
       {"session-id=abc;", "Session-ID=", false, ""},
       {"LIFETIME=30;", "LIFETIME", true, "30"},
       {"X=;", "X=", true, ""},
-      {"Session-ID=abc", "Session-ID=", false, ""},
+      // A last item without its ";" runs to the end of the reply.
+      {"Session-ID=abc", "Session-ID=", true, "abc"},
+      {"Product-ID=K41R;Firmware-Version=1040", "Firmware-Version=", true, "1040"},
+      {"A=1;B", "B", true, ""},
       {"", "A=", false, ""},
       {"Host-Name=my dvr;", "Host-Name=", true, "my dvr"},
       // The value runs to the first ";" at or after the key, so a key ending the text

@@ -237,7 +237,7 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string&) { o.discovery.noise = true; return true; }},
       {"--upgrade-version", "TEXT", "answer of /GetVersion.cgi (default the firmware text)",
        [](Options& o, const std::string& v) { o.upgrade.version = v; return true; }},
-      {"--upgrade-fault", "N=busy|close|stall", "what firmware chunk request N (from 0) gets (repeatable)",
+      {"--upgrade-fault", "N=busy|close|stall", "what firmware upload request N (chunk or streamed item, from 0) gets (repeatable)",
        [](Options& o, const std::string& v) { return addUpgradeFault(o.upgrade, v); }},
       {"--firmware-sample", "DIR", "write sample firmware for the model (component files and an image) into DIR",
        [](Options& o, const std::string& v) { o.upgrade.sampleFolder = v; return !v.empty(); }},

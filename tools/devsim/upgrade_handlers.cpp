@@ -67,6 +67,7 @@ void UpgradeHandlers::serve(int fd, const HttpRequest& request, LogRecord record
     reply = chunk(fd, request, record, answered);
     if (answered) return;
   } else {
+    if (streamFault(fd, record)) return;
     reply = stream(fd, request);
   }
   record.status = reply.status;
@@ -78,7 +79,7 @@ void UpgradeHandlers::serve(int fd, const HttpRequest& request, LogRecord record
 
 Reply UpgradeHandlers::chunk(int fd, const HttpRequest& request, LogRecord& record, bool& answered) {
   std::unique_lock guard(lock_);
-  const long number = chunkCount_++;
+  const long number = requestCount_++;
   if (auto fault = options_.upgrade.faults.find(number); fault != options_.upgrade.faults.end()) {
     switch (fault->second) {
       case UpgradeFault::Busy:
@@ -116,6 +117,31 @@ Reply UpgradeHandlers::chunk(int fd, const HttpRequest& request, LogRecord& reco
     assembly_ = Assembly{};
   }
   return status(200);
+}
+
+bool UpgradeHandlers::streamFault(int fd, LogRecord& record) {
+  std::unique_lock guard(lock_);
+  const auto fault = options_.upgrade.faults.find(requestCount_++);
+  guard.unlock();
+  if (fault == options_.upgrade.faults.end()) return false;
+  switch (fault->second) {
+    case UpgradeFault::Busy:
+      return false;  // a streamed item's answer is not read: nothing to play
+    case UpgradeFault::Close: {
+      record.fault = "close";
+      log_.write(record);
+      // Reset, so the client's next write of the item fails at once.
+      const linger reset{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      return true;
+    }
+    case UpgradeFault::Stall:
+      record.fault = "stall";
+      log_.write(record);
+      holdUntilPeerCloses(fd, options_.stallMs);
+      return true;
+  }
+  return false;
 }
 
 Reply UpgradeHandlers::stream(int fd, const HttpRequest& request) {

@@ -38,6 +38,9 @@ class UpgradeHandlers {
 
   Reply chunk(int fd, const HttpRequest& request, LogRecord& record, bool& answered);
   Reply stream(int fd, const HttpRequest& request);
+  // Plays the fault set for the next streamed item, if any; true when the request is
+  // done with (the connection reset or stalled).
+  bool streamFault(int fd, LogRecord& record);
   void logItem(const std::string& via, const std::string& type, const std::string& bytes, bool reboot);
 
   const Options& options_;
@@ -45,7 +48,7 @@ class UpgradeHandlers {
   RequestLog& log_;
   std::mutex lock_;
   Assembly assembly_;
-  long chunkCount_ = 0;
+  long requestCount_ = 0;  // chunk requests and streamed items, for the faults
 };
 
 // FNV-1a, 64 bits.

@@ -11,7 +11,7 @@ enum class UpgradeFault { Busy, Close, Stall };
 
 struct UpgradeOptions {
   std::optional<std::string> version;   // "/GetVersion.cgi" answer; none: the firmware text
-  std::map<long, UpgradeFault> faults;  // by the number of the chunk request, from 0
+  std::map<long, UpgradeFault> faults;  // by the number of the upload request (chunk or streamed item), from 0
   std::string sampleFolder;             // where to write sample firmware at start; empty: none
 };
 

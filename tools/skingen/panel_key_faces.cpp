@@ -15,6 +15,10 @@ struct FaceRow {
   Glyph glyph;
   const char* caption;
   bool red;
+  // What a key too small for the caption at the channel keys' text size shows instead: a
+  // short caption, or (when empty) the glyph.
+  const char* shortCaption = "";
+  Glyph smallGlyph = Glyph::None;
 };
 
 // Channel keys (0-15) show their number; the rest by descriptor index from 16.
@@ -33,7 +37,7 @@ constexpr FaceRow kFaces[kPanelButtonCount - kFirstNamedKey] = {
     {Glyph::None, "VCR", false},       // 26 VCR
     {Glyph::None, "LIVE", false},      // 27 LIVE
     {Glyph::Grid2, "", false},         // 28 QUAD
-    {Glyph::None, "FREEZE", false},    // 29 FREEZE
+    {Glyph::None, "FREEZE", false, "FRZ"},    // 29 FREEZE
     {Glyph::ZoomIn, "", false},        // 30 ZOOM Tele
     {Glyph::ZoomOut, "", false},       // 31 ZOOM Wide
     {Glyph::FocusNear, "", false},     // 32 FOCUS Near
@@ -46,10 +50,10 @@ constexpr FaceRow kFaces[kPanelButtonCount - kFirstNamedKey] = {
     {Glyph::Enter, "", false},         // 39 Enter
     {Glyph::Stop, "", true},           // 40 Stop record
     {Glyph::Record, "", true},         // 41 Record
-    {Glyph::None, "ZOOM", false},      // 42 ZOOM
-    {Glyph::None, "SELECT", false},    // 43 SELECT
+    {Glyph::None, "ZOOM", false, "", Glyph::ZoomIn},  // 42 ZOOM
+    {Glyph::None, "SELECT", false, "SEL"},    // 43 SELECT
     {Glyph::Lock, "", false},          // 44 LOCK
-    {Glyph::None, "SEARCH", false},    // 45 SEARCH
+    {Glyph::None, "SEARCH", false, "", Glyph::Search},  // 45 SEARCH
     {Glyph::Enter, "", false},         // 46 ENTER
     {Glyph::Stop, "", false},          // 47 STOP
     {Glyph::Record, "", true},         // 48 RECORD
@@ -68,21 +72,25 @@ constexpr FaceRow kFaces[kPanelButtonCount - kFirstNamedKey] = {
     {Glyph::Bell, "", false},          // 61 R.E.T.R.
     {Glyph::ZoomInTwice, "", false},   // 62 Continously zoom in
     {Glyph::ZoomOutTwice, "", false},  // 63 Continously Zoom out
-    {Glyph::None, "D-ZOOM", false},    // 64 Digital Zoom
+    {Glyph::None, "D-ZOOM", false, "DZM"},    // 64 Digital Zoom
     {Glyph::None, "SET", false},       // 65 Set
     {Glyph::None, "SEQ", false},       // 66 Sequence
-    {Glyph::None, "ACTION", false},    // 67 ACTION / PRESET
+    {Glyph::None, "ACTION", false, "ACT"},    // 67 ACTION / PRESET
 };
 
 }  // namespace
 
-Face PanelKeyFace(std::size_t key, std::string_view pictureName) {
+Face PanelKeyFace(std::size_t key, std::string_view pictureName, QSize size) {
   if (key < kFirstNamedKey) return {Glyph::None, QString::number(key + 1), {}};
   if (key == kPanelKeyCut16 && pictureName.find("cut8") != std::string_view::npos) return {Glyph::Grid2x4, {}, {}};
-  if (key == kPanelKeyActionPreset && pictureName.find("preset") != std::string_view::npos)
-    return {Glyph::None, QStringLiteral("PRESET"), {}};
   const FaceRow& row = kFaces[key - kFirstNamedKey];
-  return {row.glyph, QString::fromLatin1(row.caption), row.red ? palette::kRecord : QColor()};
+  const bool preset = key == kPanelKeyActionPreset && pictureName.find("preset") != std::string_view::npos;
+  const QString caption = QString::fromLatin1(preset ? "PRESET" : row.caption);
+  const QColor tint = row.red ? palette::kRecord : QColor();
+  if (row.glyph != Glyph::None || KeyCaptionSize(size, caption) >= LegibleCaptionSize(size))
+    return {row.glyph, caption, tint};
+  if (row.smallGlyph != Glyph::None) return {row.smallGlyph, {}, tint};
+  return {Glyph::None, QString::fromLatin1(preset ? "PRST" : row.shortCaption), tint};
 }
 
 }  // namespace tavix::skingen

@@ -36,7 +36,7 @@ void RenderPanelKeys(SkinSet& set) {
         if (name.empty() || drawn.contains(name)) continue;
         const std::size_t group = slot / kPanelPicturesPerGroup;
         const Look look = numbered ? kNumberedLooks[slot % 6] : kThreePictureLooks[slot % kPanelPicturesPerGroup];
-        Face face = PanelKeyFace(key.dw_Index, name);
+        Face face = PanelKeyFace(key.dw_Index, name, SizeOf(key.rc_Layout[group]));
         if (numbered && key.dw_Index == kPanelKeyTurbo && (look == Look::On || look == Look::OnHover))
           face.tint = palette::kTurbo;
         set.add(name, DrawKey(SizeOf(key.rc_Layout[group]), look, face));

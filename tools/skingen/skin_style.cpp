@@ -77,23 +77,26 @@ QColor LabelColour(Look look) {
   return palette::kLabel;
 }
 
-void DrawFittedCaption(QPainter& painter, const QRectF& box, const QString& caption, QColor colour,
-                       int largestPixelSize) {
+int FittedCaptionSize(const QRectF& box, const QString& caption, int largestPixelSize, bool* narrow) {
   const auto fits = [&](const QFont& font) {
     const QFontMetricsF metrics(font);
     return metrics.horizontalAdvance(caption) <= box.width() && metrics.capHeight() <= box.height();
   };
-  QFont font = SkinFont(6, true, true);
-  for (int size = largestPixelSize; size >= 6; --size) {
-    if (fits(SkinFont(size, true, false))) {
-      font = SkinFont(size, true, false);
-      break;
-    }
-    if (fits(SkinFont(size, true, true))) {
-      font = SkinFont(size, true, true);
-      break;
+  for (int size = largestPixelSize; size >= kSmallestCaptionPixels; --size) {
+    for (const bool condensed : {false, true}) {
+      if (!fits(SkinFont(size, true, condensed))) continue;
+      if (narrow) *narrow = condensed;
+      return size;
     }
   }
+  if (narrow) *narrow = true;
+  return kSmallestCaptionPixels;
+}
+
+void DrawFittedCaption(QPainter& painter, const QRectF& box, const QString& caption, QColor colour,
+                       int largestPixelSize) {
+  bool narrow = false;
+  const QFont font = SkinFont(FittedCaptionSize(box, caption, largestPixelSize, &narrow), true, narrow);
   painter.setFont(font);
   painter.setPen(colour);
   const QFontMetricsF metrics(font);
@@ -102,6 +105,16 @@ void DrawFittedCaption(QPainter& painter, const QRectF& box, const QString& capt
   const qreal x = box.center().x() - metrics.horizontalAdvance(caption) / 2;
   painter.drawText(QPointF(x, baseline), caption);
 }
+
+QRectF KeyCaptionBox(QSize size) { return QRectF(3, 2, size.width() - 6, size.height() - 4); }
+
+int KeyCaptionLargest(QSize size) { return std::clamp(size.height() * 11 / 20, 7, 13); }
+
+int KeyCaptionSize(QSize size, const QString& caption) {
+  return FittedCaptionSize(KeyCaptionBox(size), caption, KeyCaptionLargest(size));
+}
+
+int LegibleCaptionSize(QSize size) { return KeyCaptionSize(size, QStringLiteral("16")); }
 
 QImage DrawKey(QSize size, Look look, const Face& face, QColor surround, int radius) {
   QImage image(size, QImage::Format_RGB32);
@@ -138,8 +151,7 @@ QImage DrawKey(QSize size, Look look, const Face& face, QColor surround, int rad
     const qreal side = room < 14 ? room + 1 : room * 0.78;
     DrawGlyph(painter, face.glyph, QRectF(inner.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), colour);
   } else {
-    DrawFittedCaption(painter, inner.adjusted(1, 0, -1, 0), face.caption, colour,
-                      std::clamp(size.height() * 11 / 20, 7, 13));
+    DrawFittedCaption(painter, KeyCaptionBox(size).translated(shift), face.caption, colour, KeyCaptionLargest(size));
   }
   return image;
 }

@@ -67,4 +67,19 @@ QColor LabelColour(Look look);
 void DrawFittedCaption(QPainter& painter, const QRectF& box, const QString& caption, QColor colour,
                        int largestPixelSize = 12);
 
+// The pixel size DrawFittedCaption takes for the caption in the box (never below 6), and
+// whether it takes the narrow face.
+inline constexpr int kSmallestCaptionPixels = 6;
+int FittedCaptionSize(const QRectF& box, const QString& caption, int largestPixelSize, bool* narrow = nullptr);
+
+// Where a key of this size writes its caption, the largest size it tries, and the size
+// the caption comes out at.
+QRectF KeyCaptionBox(QSize size);
+int KeyCaptionLargest(QSize size);
+int KeyCaptionSize(QSize size, const QString& caption);
+
+// The smallest text a key of this size may show: what a two-digit channel number gets
+// on it, so every label reads as well as the channel keys beside it.
+int LegibleCaptionSize(QSize size);
+
 }  // namespace tavix::skingen
