@@ -207,10 +207,12 @@ TEST_F(GeneralPage, CancelOnAHeldPageEndsTheWorkerAndALateMessageOpensNothing) {
   // The done message of the cancelled download, and of an earlier one, while a new one runs.
   logButton()->click();
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return states(devsim).size() == 4; }));
-  QCoreApplication::sendEvent(page(), new tavix::gui::WindowMessageEvent(WM_SERVERLOG_DONE, 1, 1));
+  tavix::gui::WindowMessageEvent done1(WM_SERVERLOG_DONE, 1, 1);
+  QCoreApplication::sendEvent(page(), &done1);
   EXPECT_TRUE(page()->downloading());
   logButton()->click();
-  QCoreApplication::sendEvent(page(), new tavix::gui::WindowMessageEvent(WM_SERVERLOG_DONE, 1, 2));
+  tavix::gui::WindowMessageEvent done2(WM_SERVERLOG_DONE, 1, 2);
+  QCoreApplication::sendEvent(page(), &done2);
   QCoreApplication::processEvents();
   EXPECT_TRUE(runner_->dialogs().empty());
   EXPECT_FALSE(tavix::sysdlg::CurrentProgressStatus() && tavix::sysdlg::CurrentProgressStatus()->shown());
