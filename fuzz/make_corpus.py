@@ -114,6 +114,11 @@ def main():
     write("jpeg_decode_fuzz", "cut", baseline[: len(baseline) // 2])
 
     # Output size, separator, text.
+    record = (b"\x10\x00\x00\x00" + bytes([26, 12, 1, 23, 59, 58, 3]) + b"admin".ljust(16, b"\0") + b"\x01" + b"\0" * 4)
+    write("server_log_fuzz", "count", b"COUNT=500;")
+    write("server_log_fuzz", "count_unclosed", b"COUNT=12")
+    write("server_log_fuzz", "page", record * 2 + b"\xff" * 16)
+    write("server_log_fuzz", "long_name", record[:11] + b"n" * 16 + record[27:])
     write("byte_helpers_fuzz", "mac_dashes", b"\x06-00-E0-A1-B2-C3-D4")
     write("byte_helpers_fuzz", "mac_plain", b"\x06:00e0a1b2c3d4")
     write("byte_helpers_fuzz", "address", b"\x04.192.168.1.10")

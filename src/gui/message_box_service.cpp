@@ -30,6 +30,28 @@ void QtMessageBoxService::show(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QString::fromLatin1(kCaption), text);
 }
 
+bool QtMessageBoxService::ask(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kCaption), text, QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool RecordingMessageBoxService::ask(QWidget*, const QString& text) {
+  std::lock_guard guard(lock_);
+  questions_.push_back(text);
+  return answer_;
+}
+
+std::vector<QString> RecordingMessageBoxService::questions() const {
+  std::lock_guard guard(lock_);
+  return questions_;
+}
+
+void RecordingMessageBoxService::setAnswer(bool yes) {
+  std::lock_guard guard(lock_);
+  answer_ = yes;
+}
+
 void RecordingMessageBoxService::show(QWidget*, const QString& text) {
   std::lock_guard guard(lock_);
   texts_.push_back(text);
@@ -43,6 +65,7 @@ std::vector<QString> RecordingMessageBoxService::texts() const {
 void RecordingMessageBoxService::clear() {
   std::lock_guard guard(lock_);
   texts_.clear();
+  questions_.clear();
 }
 
 std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageBoxService> service) {
@@ -68,6 +91,8 @@ void showMessageBox(QWidget* parent, const QString& text) {
     messageBoxService()->show(parent, text);
   });
 }
+
+bool askYesNo(QWidget* parent, const QString& text) { return messageBoxService()->ask(parent, text); }
 
 void showMessageBoxId(QWidget* parent, unsigned stringId) {
   const auto text = res::LoadStringText(stringId);

@@ -17,24 +17,33 @@ class MessageBoxService {
   virtual ~MessageBoxService() = default;
   // Runs on the GUI thread and returns when the user has closed the box.
   virtual void show(QWidget* parent, const QString& text) = 0;
+  // A Yes/No question with the stop icon; true for Yes. GUI thread only.
+  virtual bool ask(QWidget* parent, const QString& text) = 0;
 };
 
 // The Qt message box with the program's caption.
 class QtMessageBoxService : public MessageBoxService {
  public:
   void show(QWidget* parent, const QString& text) override;
+  bool ask(QWidget* parent, const QString& text) override;
 };
 
-// Remembers every text instead of showing it.
+// Remembers every text instead of showing it; questions are recorded too and answered with the
+// set answer (No until set).
 class RecordingMessageBoxService : public MessageBoxService {
  public:
   void show(QWidget* parent, const QString& text) override;
+  bool ask(QWidget* parent, const QString& text) override;
   std::vector<QString> texts() const;
+  std::vector<QString> questions() const;
+  void setAnswer(bool yes);
   void clear();
 
  private:
   mutable std::mutex lock_;
   std::vector<QString> texts_;
+  std::vector<QString> questions_;
+  bool answer_ = false;
 };
 
 // The installed service (the recording one until the program installs another). The
@@ -45,6 +54,8 @@ std::shared_ptr<MessageBoxService> messageBoxService();
 // Shows a box on the GUI thread. From the GUI thread it returns after the box has
 // closed; from any other thread it queues the box and returns at once.
 void showMessageBox(QWidget* parent, const QString& text);
+// Asks a Yes/No question through the service; true for Yes. GUI thread only.
+bool askYesNo(QWidget* parent, const QString& text);
 // The same with the string-table text of `stringId`.
 void showMessageBoxId(QWidget* parent, unsigned stringId);
 

@@ -12,6 +12,7 @@ inline constexpr std::uint32_t WM_VIDEO_CLICK_PTZ = tavix::platform::kWmUser + 1
 inline constexpr std::uint32_t WM_CLOSE_REQUEST = tavix::platform::kWmUser + 12;      // the session's life ended
 inline constexpr std::uint32_t WM_LOGIN_FAILED = tavix::platform::kWmUser + 15;       // wParam: failure code
 inline constexpr std::uint32_t WM_LOGIN_ANIMATE = tavix::platform::kWmUser + 16;      // one animation step
+inline constexpr std::uint32_t WM_SERVERLOG_DONE = tavix::platform::kWmUser + 17;     // wParam: result, lParam: generation
 inline constexpr std::uint32_t WM_BACKUP_STATUS = tavix::platform::kWmUser + 18;      // wParam: backup status, lParam: percent
 inline constexpr std::uint32_t WM_REFRESH_INDICATOR = tavix::platform::kWmUser + 19;  // repaint the alarm mark
 inline constexpr std::uint32_t WM_BACKUP_PLAY = tavix::platform::kWmUser + 20;        // open the backup in the player

@@ -27,14 +27,23 @@ const SizeCodes* Find(const SizeCodes (&table)[N], int pixels) {
 }  // namespace
 
 bool WriteImageSize(std::span<BYTE> block, const SectionDevice& device, int width, int height) {
+  if (Find(kWidths, width) == nullptr || Find(kHeights, height) == nullptr) return false;
+  return WriteImageWidth(block, device, width) && WriteImageHeight(block, device, height);
+}
+
+bool WriteImageWidth(std::span<BYTE> block, const SectionDevice& device, int width) {
   const SizeCodes* w = Find(kWidths, width);
-  const SizeCodes* h = Find(kHeights, height);
-  if (w == nullptr || h == nullptr || block.size() != kImageSizeBlockBytes) return false;
+  if (w == nullptr || block.size() != kImageSizeBlockBytes) return false;
   return WriteNumber(block, FieldId::ImageWidthClass, device, w->sizeClass) &&
-         WriteNumber(block, FieldId::ImageHeightClass, device, h->sizeClass) &&
          WriteNumber(block, FieldId::ImageWidthCode, device, w->code) &&
-         WriteNumber(block, FieldId::ImageHeightCode, device, h->code) &&
          WriteNumber(block, FieldId::ImageWidth176, device, width == 176 ? 1 : 0);
+}
+
+bool WriteImageHeight(std::span<BYTE> block, const SectionDevice& device, int height) {
+  const SizeCodes* h = Find(kHeights, height);
+  if (h == nullptr || block.size() != kImageSizeBlockBytes) return false;
+  return WriteNumber(block, FieldId::ImageHeightClass, device, h->sizeClass) &&
+         WriteNumber(block, FieldId::ImageHeightCode, device, h->code);
 }
 
 }  // namespace tavix::sections

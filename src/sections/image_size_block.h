@@ -12,5 +12,8 @@ namespace tavix::sections {
 // block can describe (widths 720, 704, 640, 352, 320, 176; heights 576, 480, 288, 240, 144, 112).
 // False, changing nothing, for any other size.
 bool WriteImageSize(std::span<BYTE> block, const SectionDevice& device, int width, int height);
+// The width half (class, code, 176-width mark) or the height half (class, code) alone.
+bool WriteImageWidth(std::span<BYTE> block, const SectionDevice& device, int width);
+bool WriteImageHeight(std::span<BYTE> block, const SectionDevice& device, int height);
 
 }  // namespace tavix::sections

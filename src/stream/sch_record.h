@@ -63,6 +63,10 @@ class CSchRecord {
   std::atomic<BOOL> m_fRecording{0};
   // Set before the thread starts; the thread only reads it.
   std::array<tavix::stream::ScheduleWindow, 10> m_Schedule;
+  // Used entries of m_Schedule (always its first ones), and whether the period dialog
+  // opens at times preset by an edit rather than at now + 5 minutes.
+  DWORD m_nScheduleCount = 0;
+  DWORD m_bScheduleTimesPreset = 0;
 
  private:
   DWORD Sch_Record_Thread(const CFrameRing& ring, HANDLE pollEvent, HANDLE endEvent);

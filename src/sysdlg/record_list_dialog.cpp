@@ -73,7 +73,9 @@ CRecordListDlg::CRecordListDlg(QWidget* parent, const std::vector<tavix::net::Se
       {manual_, &tavix::net::RecordFilters::manual},
       {motion_, &tavix::net::RecordFilters::motion},
       {system_, &tavix::net::RecordFilters::system}};
-  for (const auto& [box, member] : boxes) {
+  for (const auto& [box, bound] : boxes) {
+    // Clang 14 cannot capture a structured binding in a lambda.
+    const auto member = bound;
     box->setChecked(filters_.*member);
     box->setEnabled(!(start.disabled.*member));
     connect(box, &QCheckBox::clicked, this, [this, member] { OnFilter(member); });

@@ -122,11 +122,14 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
                              "Send start event\r\n",
                              0),
             0u);
-  EXPECT_EQ(CallsBesideDrawing(),
-            (std::vector<std::string>{"ShowStreamLost", "SetStateByFlag 1 1", "SetAlarmChannelText ",
-                                      "SetPtzControlKeyImage 0",
-                                      "ChangeItemPositionForDeviceModified", "LayoutPanelControls",
-                                      "Repaint erase"}));
+  // The next session's first frames may already have laid the window out behind these calls.
+  const std::vector<std::string> want = {"ShowStreamLost", "SetStateByFlag 1 1", "SetAlarmChannelText ",
+                                         "SetPtzControlKeyImage 0", "ChangeItemPositionForDeviceModified",
+                                         "LayoutPanelControls", "Repaint erase"};
+  std::vector<std::string> calls = CallsBesideDrawing();
+  ASSERT_GE(calls.size(), want.size());
+  calls.resize(want.size());
+  EXPECT_EQ(calls, want);
 
   // The device was asked in the session's way, and the next session is built and started.
   EXPECT_EQ(devsim->requestsTo("/Login.cgi").size(), 2u);

@@ -246,6 +246,9 @@ TEST_F(EnginePlugin, FailedWriteReportsItsCause) {
   limited.rlim_cur = 128 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   BurnWatch watch;
+  // A sanitizer's runtime starts its own thread with the process's first new thread: let it
+  // start here, so the count below sees only the burn's threads.
+  std::thread([] {}).join();
   const std::size_t threadsBefore = ThreadCount();
   const int result = Burn("backup.dvr", source, false, watch);
   // libburn's writer has ended: ending the engine now takes nothing from under it.

@@ -26,6 +26,8 @@ constexpr Route kRoutes[] = {
     {"/Setresolution.cgi", &CgiHandlers::setResolution},
     {"/Setquality.cgi", &CgiHandlers::setQuality},
     {"/SyncTime.cgi", &CgiHandlers::syncTime},
+    {"/Getlog.cgi", &CgiHandlers::getLog},
+    {"/ClearLog.cgi", &CgiHandlers::clearLog},
 };
 
 Reply status(int code) {
@@ -60,7 +62,7 @@ std::vector<Account> accountsOf(const std::string& secure) {
 }  // namespace
 
 CgiHandlers::CgiHandlers(const Options& options, SessionTable& sessions, SectionStore& sections)
-    : options_(options), sessions_(sessions), sections_(sections) {}
+    : options_(options), sessions_(sessions), sections_(sections), log_(options.log) {}
 
 std::optional<Session> CgiHandlers::sessionOf(const HttpRequest& request) const {
   auto cookie = request.param("Cookie");

@@ -5,6 +5,7 @@
 
 #include "http_request.h"
 #include "options.h"
+#include "server_log.h"
 #include "section_store.h"
 #include "session_table.h"
 
@@ -15,6 +16,7 @@ struct Reply {
   std::string body;
   bool binary = false;
   bool closeWithoutReply = false;  // the reboot answers nothing
+  bool hold = false;               // read, never answered, held open
 };
 
 // The CGI programs of the device, one per path; the live stream is served elsewhere.
@@ -43,6 +45,8 @@ class CgiHandlers {
   Reply setResolution(const HttpRequest& request, const Session& session);
   Reply setQuality(const HttpRequest& request, const Session& session);
   Reply syncTime(const HttpRequest& request, const Session& session);
+  Reply getLog(const HttpRequest& request, const Session& session);
+  Reply clearLog(const HttpRequest& request, const Session& session);
 
  private:
   // The camera state the P20T reports now, before the next change.
@@ -51,6 +55,7 @@ class CgiHandlers {
   const Options& options_;
   SessionTable& sessions_;
   SectionStore& sections_;
+  ServerLog log_;
 };
 
 }  // namespace tavix::devsim

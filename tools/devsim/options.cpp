@@ -225,6 +225,27 @@ const std::vector<OptionSpec>& optionTable() {
        }},
       {"--stall-ms", "N", "how long the stall fault holds a connection (default 30000)",
        [](Options& o, const std::string& v) { return setInt(o.stallMs, v, 0, 3600000); }},
+      {"--log-count", "N", "records in the server log (default 0)",
+       [](Options& o, const std::string& v) { return setInt(o.log.count, v, 0, 100000); }},
+      {"--log-page", "N", "records per server-log page (default 30)",
+       [](Options& o, const std::string& v) { return setInt(o.log.pageSize, v, 0, 10000); }},
+      {"--log-partial", "", "each server-log page ends with half a record more",
+       [](Options& o, const std::string&) { o.log.partialRecord = true; return true; }},
+      {"--log-long-names", "", "server-log user names fill all 16 bytes, unterminated",
+       [](Options& o, const std::string&) { o.log.longNames = true; return true; }},
+      {"--log-hold-page", "N", "server-log page requests from N on (0 = the first LAST) are held, never answered",
+       [](Options& o, const std::string& v) { return setInt(o.log.holdPage, v, 0, 100000); }},
+      {"--log-events", "ID,ID,...", "event ids the server-log records cycle through",
+       [](Options& o, const std::string& v) {
+         o.log.events.clear();
+         std::stringstream list(v);
+         for (std::string item; std::getline(list, item, ',');) {
+           auto id = parseNumber(item);
+           if (!id || *id < 0 || *id > 0xFFFFFFFFL) return false;
+           o.log.events.push_back(static_cast<std::uint32_t>(*id));
+         }
+         return !o.log.events.empty();
+       }},
       {"--discovery", "ADDR:PORT", "answer the UDP device search on this loopback address",
        [](Options& o, const std::string& v) { return setDiscoveryListen(o.discovery, v); }},
       {"--discovery-reply-port", "N", "port the search answers go to, on the same address (default 3332)",

@@ -8,6 +8,7 @@
 
 #include "discovery_options.h"
 #include "model_table.h"
+#include "server_log.h"
 #include "recorder_options.h"
 #include "upgrade_options.h"
 
@@ -96,6 +97,7 @@ struct Options {
   int stallMs = 30000;
   DiscoveryOptions discovery;
   UpgradeOptions upgrade;
+  LogOptions log;
   RecorderOptions recorder;
 };
 

@@ -203,9 +203,13 @@ void Server::serve(int fd, long connection, const std::string& endpoint) {
     if (fault.mode == FaultMode::WrongStatus) reply.status = fault.argument;
     if (fault.mode == FaultMode::NoSession) reply.body = withoutItem(reply.body, "Session-ID=");
   }
-  record.status = reply.closeWithoutReply ? 0 : reply.status;
+  record.status = reply.closeWithoutReply || reply.hold ? 0 : reply.status;
   log_.write(record);
   if (reply.closeWithoutReply) return;
+  if (reply.hold) {
+    holdUntilPeerCloses(fd, options_.stallMs);
+    return;
+  }
   sendReply(fd, reply, fault, split);
   ::shutdown(fd, SHUT_WR);
   if (fault.mode != FaultMode::Cut) holdUntilPeerCloses(fd, kLingerAfterReplyMs);

@@ -1,0 +1,33 @@
+#include "gui/beep.h"
+
+#include <QApplication>
+
+#include <mutex>
+#include <utility>
+
+namespace tavix::gui {
+namespace {
+
+std::mutex g_lock;
+std::function<void()> g_sink;
+
+}  // namespace
+
+void beep() {
+  std::function<void()> sink;
+  {
+    std::lock_guard guard(g_lock);
+    sink = g_sink;
+  }
+  if (sink)
+    sink();
+  else
+    QApplication::beep();
+}
+
+void setBeepSink(std::function<void()> sink) {
+  std::lock_guard guard(g_lock);
+  g_sink = std::move(sink);
+}
+
+}  // namespace tavix::gui
