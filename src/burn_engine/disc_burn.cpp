@@ -19,6 +19,8 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr int kGeneratorPolls = 500;
 // Polls of libburn's writer after the drive went idle: 30 s.
 constexpr int kWriterPolls = 1500;
+// The burning thread's name while libburn starts its writer (at most 15 characters).
+constexpr char kSpawningName[] = "burn-spawning";
 
 // True when the disc's file of that name was imported and the track left it out, which the
 // merge of a newer copy does.
@@ -105,11 +107,13 @@ void WaitForImageGenerator(burn_drive* drive, IsoImage* image) {
   }
 }
 
-// The threads started since `before`: libburn's writer among them.
-std::set<pid_t> NewThreads(const std::set<pid_t>& before) {
+// The threads started since `before` that carry `name`: libburn's writer, started by the burning
+// thread under that name. Other code of the program may start threads meanwhile (a GUI's thread pool
+// keeps an idle thread for half a minute); the burn must not wait for those.
+std::set<pid_t> ThreadsStartedAs(const std::set<pid_t>& before, const std::string& name) {
   std::set<pid_t> started;
   for (const pid_t thread : ProcessThreads())
-    if (before.count(thread) == 0) started.insert(thread);
+    if (before.count(thread) == 0 && ThreadName(thread) == name) started.insert(thread);
   return started;
 }
 
@@ -151,13 +155,16 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, const NeroCdStamp* st
   burn_write_opts_set_multi(writeOptions, closeDisc ? 0 : 1);
   burn_write_opts_set_underrun_proof(writeOptions, 1);
   const std::set<pid_t> before = ProcessThreads();
-  isoburn_disc_write(writeOptions, disc);
+  {
+    const ThreadNameScope spawning(kSpawningName);
+    isoburn_disc_write(writeOptions, disc);
+  }
 
   bool aborted = false;
   std::uint32_t reported = 0;
   Report(progress, 0);
   while (burn_drive_get_status(drive, nullptr) == BURN_DRIVE_SPAWNING) std::this_thread::sleep_for(kPollInterval);
-  const std::set<pid_t> writers = NewThreads(before);
+  const std::set<pid_t> writers = ThreadsStartedAs(before, kSpawningName);
   burn_progress state{};
   while (burn_drive_get_status(drive, &state) != BURN_DRIVE_IDLE) {
     if (state.sectors > 0) {

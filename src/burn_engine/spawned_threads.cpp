@@ -1,8 +1,11 @@
 #include "burn_engine/spawned_threads.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -24,6 +27,22 @@ std::set<pid_t> ProcessThreads() {
     if (end != name.c_str() && *end == '\0') threads.insert(static_cast<pid_t>(id));
   }
   return threads;
+}
+
+std::string ThreadName(pid_t thread) {
+  std::ifstream comm("/proc/self/task/" + std::to_string(thread) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+ThreadNameScope::ThreadNameScope(const char* name) {
+  renamed_ = pthread_getname_np(pthread_self(), previous_, sizeof previous_) == 0 &&
+             pthread_setname_np(pthread_self(), name) == 0;
+}
+
+ThreadNameScope::~ThreadNameScope() {
+  if (renamed_) pthread_setname_np(pthread_self(), previous_);
 }
 
 bool WaitForThreadsToEnd(const std::set<pid_t>& threads, int polls) {

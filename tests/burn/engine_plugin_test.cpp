@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -26,10 +28,13 @@ constexpr char kSameName[] = "FileName is tha same as other existed file,please 
 struct BurnWatch {
   std::vector<std::uint32_t> percents;
   bool abort = false;
+  std::function<void()> atFirstReport;
 };
 
 int OnProgress(void* context, std::uint32_t percent) {
-  static_cast<BurnWatch*>(context)->percents.push_back(percent);
+  auto* watch = static_cast<BurnWatch*>(context);
+  if (watch->percents.empty() && watch->atFirstReport) watch->atFirstReport();
+  watch->percents.push_back(percent);
   return 1;
 }
 int OnAborted(void* context) { return static_cast<BurnWatch*>(context)->abort ? 1 : 0; }
@@ -316,6 +321,26 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
     if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
     EXPECT_EQ(WEXITSTATUS(status), t.writable ? 0 : 1) << t.image;
   }
+}
+
+// The first report comes while libburn starts its writer; a thread the program starts then, which
+// lives on until the burn has ended, is not taken for the writer and waited for.
+TEST_F(EnginePlugin, ABurnDoesNotWaitForThreadsOthersStartMeanwhile) {
+  const auto source = WriteSource("backup.dvr", 50000, 6);
+  std::atomic<bool> burnEnded{false};
+  std::thread bystander;
+  BurnWatch watch;
+  watch.atFirstReport = [&] {
+    bystander = std::thread([&] {
+      for (int i = 0; i < 120000 && !burnEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  };
+  EXPECT_EQ(Burn("backup.dvr", source, false, watch), kBurnOk);
+  burnEnded = true;
+  ASSERT_TRUE(bystander.joinable());
+  bystander.join();
+  const std::string log = ErrorLog();
+  EXPECT_EQ(log.find("has not ended"), std::string::npos) << log;
 }
 
 TEST_F(EnginePlugin, AbortGivesSixAndWritesNothing) {
