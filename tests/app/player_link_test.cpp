@@ -179,9 +179,12 @@ TEST_F(PlayerLinkTest, PlayerFollowsTheDownloadUnderItsLock) {
     const char* ackLine;
   };
   const Case cases[] = {{"ack=0", "ack 0"}, {"ack=8", "ack 8"}, {"ack=0 hold-lock=300", "lock held by the player"}};
+  int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ackLine);
-    std::filesystem::remove(log);
+    // The previous case's player may still note its close: each case reads a log of its own.
+    log = folder.path() / ("player-" + std::to_string(++index) + ".log");
+    ::setenv("FAKE_PLAYER_LOG", log.c_str(), 1);
     std::unique_ptr<Devsim> devsim;
     const auto file = startWithPlayer(devsim, c.script, "bytes:210000 end", std::string("CH01_") + c.script[4] + ".dvr");
     ASSERT_FALSE(file.empty());

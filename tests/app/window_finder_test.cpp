@@ -143,7 +143,8 @@ TEST_F(WindowFinderTest, AccessorsReadRecordsAndTitlesOnDemand) {
 TEST_F(WindowFinderTest, AnEmptyListIsListedAgainAfterEachPause) {
   ScriptedWindows windows({{}, {}, {{31, 500, "Player", true, false}}});
   CWindowFinder finder(windows);
-  EXPECT_EQ(finder.FindProcessWindow(500, 10000), 31u);
+  // A day: the bound must not shorten a pause however slowly the machine runs.
+  EXPECT_EQ(finder.FindProcessWindow(500, 86400000), 31u);
   const std::vector<std::uint64_t> times = windows.times();
   ASSERT_EQ(times.size(), 3u);
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], CWindowFinder::kEmptyListPauseMs);
