@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QAbstractItemView>
 #include <QPalette>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +31,24 @@ Widget* Named(Widget* widget, int id) {
   return widget;
 }
 
+// Shows a drive name too long for the box shortened in the middle, so that both its start (the
+// kind of drive) and its end (an image file's name) stay readable.
+class DriveComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
 }  // namespace
 
 CWriteCdDlg::CWriteCdDlg(CCDWriter& writer, CIniSettings& settings, QWidget* parent)
@@ -37,7 +57,7 @@ CWriteCdDlg::CWriteCdDlg(CCDWriter& writer, CIniSettings& settings, QWidget* par
       settings_(settings),
       m_editSource(Named(new QLineEdit(this), IDC_SOURCE_FILE)),
       m_editName(Named(new QLineEdit(this), IDC_FILE_NAME)),
-      m_cbDevice(Named(new QComboBox(this), IDC_DEVICE)),
+      m_cbDevice(Named(new DriveComboBox(this), IDC_DEVICE)),
       m_checkCloseDisc(Named(new QCheckBox("Close Disc", this), IDC_CLOSE_DISC)),
       m_checkAppendPlayer(Named(new QCheckBox("Append Player ", this), IDC_APPEND_PLAYER)),
       m_checkImportLastSession(Named(new QCheckBox("Import Last Session", this), IDC_IMPORT_LAST_SESSION)),
