@@ -11,8 +11,13 @@
 // (allocation, copies), and those of the GLib event loop under them, are therefore left
 // unchecked; every access our code makes, inline Qt code included, is still checked, and our
 // hand-offs go through locks it sees.
+//
+// The C library sets up the local time zone under a lock of its own, which ThreadSanitizer
+// cannot see: the disc-writing libraries on the burning thread and Qt on the GUI thread both ask
+// for local time.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:libburn.so\n"
+         "race:tzset_internal\n"
          "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
          "called_from_lib:libglib-2.0.so\n";

@@ -7,12 +7,13 @@
 
 namespace tavix::test {
 
-// Runs the GUI thread's queued work until `done` holds; false after a generous bound.
-inline bool processEventsUntil(const std::function<bool()>& done) {
+// Runs the GUI thread's queued work until `done` holds; false after a generous bound, which a
+// long piece of work (a download and a burn) may raise.
+inline bool processEventsUntil(const std::function<bool()>& done, qint64 boundMs = 20000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
-    if (timer.elapsed() > 20000) return false;
+    if (timer.elapsed() > boundMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   return true;

@@ -36,6 +36,9 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
+// A 5 MB download and its burn, under sanitizers on a busy machine.
+constexpr qint64 kBackupBoundMs = 120000;
+
 enum class Engine { Plugin, EmptyFolder, NoWriter };
 
 // Stands in for the sheet's progress bar during a burn: the first percentage holds the burn until
@@ -124,7 +127,7 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
       EXPECT_TRUE(tavix::test::processEventsUntil([&] {
         if (statuses_.empty() || statuses_.back() != backup.status()) statuses_.push_back(backup.status());
         return backup.status() == "Download process is finished";
-      }));
+      }, kBackupBoundMs));
       backup.reject();
       return 0;
     });
@@ -219,7 +222,7 @@ TEST_F(BackupToDisc, CancelDuringTheBurnAbortsItAndKeepsTheDownload) {
     g_pfnCDWriteProgress = HeldBurn::Progress;
     auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
     backup.show();
-    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return HeldBurn::burning.load(); }));
+    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return HeldBurn::burning.load(); }, kBackupBoundMs));
     EXPECT_EQ(backup.findChild<QPushButton*>("2")->text(), "Cancel");
     backup.findChild<QPushButton*>("2")->click();
     // The click returns once the download thread, and with it the burn, has ended.
