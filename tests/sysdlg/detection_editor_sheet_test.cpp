@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -20,6 +21,28 @@ namespace {
 
 constexpr int kSystemConfig = 1006;
 constexpr int kConnect = 1002;
+constexpr int kApply = 8001;
+
+void Mouse(QWidget* view, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &event);
+}
+
+// The middle of a cell of the NTSC view.
+QPoint Middle(int row, int column) { return {20 * column + 10, 19 * row + 9}; }
+
+// Pixels near the simulator's yellow bar; its pictures went through JPEG.
+int YellowPixels(const QImage& shot) {
+  int count = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      count += c.red() > 190 && c.green() > 190 && c.blue() < 70;
+    }
+  return count;
+}
 
 // The Detection page's editor opened from the sheet of a real main window.
 class DetectionEditorInSheet : public tavix::test::SessionWindowFixture {
@@ -40,9 +63,11 @@ class DetectionEditorInSheet : public tavix::test::SessionWindowFixture {
     SetUp();
   }
 
-  // The main window on a live stream, SYSTEM CONFIG pressed and the Detection page shown.
-  bool openDetection(const Devsim& devsim) {
-    open(devsim, false);
+  // The main window on a live stream (the simulator's, when `threads`), SYSTEM CONFIG pressed and
+  // the Detection page shown.
+  bool openDetection(const Devsim& devsim, bool threads = false) {
+    open(devsim, threads);
+    if (threads && !tavix::test::processEventsUntil([] { return g_lpApp->f_StreamAlive.load() != 0; })) return false;
     g_lpApp->f_StreamAlive = 1;
     press(kSystemConfig);
     auto* sheet = dynamic_cast<MySystemDialog*>(g_lpApp->lp_SystemDialog);
@@ -123,6 +148,39 @@ TEST_F(DetectionEditorInSheet, DroppingTheSheetClosesAnOpenAreaEditorAndEndsItsP
     EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr) << press;
     EXPECT_FALSE(g_lpApp->f_SystemDialogOpen) << press;
   }
+}
+
+TEST_F(DetectionEditorInSheet, AnAreaDrawnOverTheLivePictureReachesTheDevice) {
+  Devsim devsim({"--model", "K41R"});
+  ASSERT_TRUE(openDetection(devsim, true));
+  constexpr int kChannel = 2;
+  constexpr std::size_t kArea = 388 + 24 * kChannel;
+  std::string want(reinterpret_cast<const char*>(g_lpApp->cfg_DVRLIVE), 772);
+  int yellow = 0;
+  edit(kChannel, [&](QDialog& dialog) {
+    dialog.findChild<QPushButton*>("1068")->click();
+    auto* view = dynamic_cast<tavix::sysdlg::CDetectionEditDlg&>(dialog).areaView();
+    EXPECT_TRUE(tavix::test::processEventsUntil([view] { return view->pictureShown(); }));
+    yellow = YellowPixels(view->grab().toImage());
+    Mouse(view, QEvent::MouseButtonPress, Middle(2, 3));
+    Mouse(view, QEvent::MouseMove, Middle(2, 3));
+    Mouse(view, QEvent::MouseMove, Middle(4, 5));
+    Mouse(view, QEvent::MouseButtonRelease, Middle(4, 5));
+    dialog.findChild<QPushButton*>("1")->click();
+    return dialog.result();
+  });
+  // The simulator's colour bars, a yellow one among them, fill the view.
+  EXPECT_GT(yellow, 1000);
+  // Rows 2-4 are bytes 4-9; columns 3-5 are bits 3-5 of each row's low byte.
+  for (std::size_t row = 2; row <= 4; ++row) want[kArea + 2 * row + 1] = static_cast<char>(want[kArea + 2 * row + 1] ^ 0x38);
+  auto* sheet = dynamic_cast<MySystemDialog*>(g_lpApp->lp_SystemDialog);
+  ASSERT_NE(sheet, nullptr);
+  sheet->window()->findChild<QPushButton*>(QString::number(kApply))->click();
+  std::vector<std::string> bodies;
+  for (const auto& request : devsim.requestsTo("/SetSysCfg.cgi"))
+    if (request.param("Option") == "DVRLIVE") bodies.push_back(request.body);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0], want);
 }
 
 }  // namespace
