@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include "net/scoped_kernel_object.h"
 #include "platform/sync.h"
 #include "stream/stream_buffers.h"
+#include "area_view_mouse.h"
 #include "support_qt/process_events_until.h"
 #include "sysdlg/area_view.h"
 #include "sysdlg/detection_edit_dlg.h"
@@ -24,6 +24,9 @@ using tavix::sysdlg::DetectionRow;
 using tavix::sysdlg::TintChannel;
 
 namespace {
+
+using tavix::test::AreaMouseEvent;
+using tavix::test::NtscCellMiddle;
 
 // The main window's side of the drawing: nothing is shown, only the hand-off matters here.
 class SilentWindow : public tavix::app::VideoWindowPort {
@@ -37,16 +40,6 @@ class SilentWindow : public tavix::app::VideoWindowPort {
   void SetAlarmText(const std::string&) override {}
   BOOL SetStatusText(const std::string&) override { return 1; }
 };
-
-void Mouse(QWidget* view, QEvent::Type type, QPoint at) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(view, &event);
-}
-
-// The middle of a cell of the NTSC view.
-QPoint Middle(int row, int column) { return {20 * column + 10, 19 * row + 9}; }
 
 class AreaEditor : public ::testing::Test {
  protected:
@@ -130,13 +123,13 @@ TEST_F(AreaEditor, ADragOverThePictureHighlightsThenTogglesItsCells) {
   editor.findChild<QPushButton*>("1068")->click();
   tavix::sysdlg::AreaView* view = editor.areaView();
   ASSERT_TRUE(tavix::test::processEventsUntil([view] { return view->pictureShown(); }));
-  Mouse(view, QEvent::MouseButtonPress, Middle(2, 3));
-  Mouse(view, QEvent::MouseMove, Middle(2, 3));
-  Mouse(view, QEvent::MouseMove, Middle(4, 5));
+  AreaMouseEvent(view, QEvent::MouseButtonPress, NtscCellMiddle(2, 3));
+  AreaMouseEvent(view, QEvent::MouseMove, NtscCellMiddle(2, 3));
+  AreaMouseEvent(view, QEvent::MouseMove, NtscCellMiddle(4, 5));
   // The highlighted cells are outlined in blue, and the area is not changed before the release.
   EXPECT_EQ(view->grab().toImage().pixelColor(20 * 4, 19 * 3 + 9).rgb(), qRgb(0, 0, 255));
   EXPECT_EQ(editor.choice().area, row.area);
-  Mouse(view, QEvent::MouseButtonRelease, {400, 300});
+  AreaMouseEvent(view, QEvent::MouseButtonRelease, {400, 300});
   int set = 0;
   for (int r = 0; r < tavix::sections::kMotionRows; ++r)
     for (int c = 0; c < tavix::sections::kMotionColumns; ++c) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "area_view_mouse.h"
 #include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
 #include "mainwnd/system_dialog_maker.h"
@@ -19,19 +19,12 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
+using tavix::test::AreaMouseEvent;
+using tavix::test::NtscCellMiddle;
+
 constexpr int kSystemConfig = 1006;
 constexpr int kConnect = 1002;
 constexpr int kApply = 8001;
-
-void Mouse(QWidget* view, QEvent::Type type, QPoint at) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(view, &event);
-}
-
-// The middle of a cell of the NTSC view.
-QPoint Middle(int row, int column) { return {20 * column + 10, 19 * row + 9}; }
 
 // Pixels near the simulator's yellow bar; its pictures went through JPEG.
 int YellowPixels(const QImage& shot) {
@@ -162,10 +155,10 @@ TEST_F(DetectionEditorInSheet, AnAreaDrawnOverTheLivePictureReachesTheDevice) {
     auto* view = dynamic_cast<tavix::sysdlg::CDetectionEditDlg&>(dialog).areaView();
     EXPECT_TRUE(tavix::test::processEventsUntil([view] { return view->pictureShown(); }));
     yellow = YellowPixels(view->grab().toImage());
-    Mouse(view, QEvent::MouseButtonPress, Middle(2, 3));
-    Mouse(view, QEvent::MouseMove, Middle(2, 3));
-    Mouse(view, QEvent::MouseMove, Middle(4, 5));
-    Mouse(view, QEvent::MouseButtonRelease, Middle(4, 5));
+    AreaMouseEvent(view, QEvent::MouseButtonPress, NtscCellMiddle(2, 3));
+    AreaMouseEvent(view, QEvent::MouseMove, NtscCellMiddle(2, 3));
+    AreaMouseEvent(view, QEvent::MouseMove, NtscCellMiddle(4, 5));
+    AreaMouseEvent(view, QEvent::MouseButtonRelease, NtscCellMiddle(4, 5));
     dialog.findChild<QPushButton*>("1")->click();
     return dialog.result();
   });
