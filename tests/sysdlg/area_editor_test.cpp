@@ -101,6 +101,11 @@ TEST_F(AreaEditor, TheLivePictureHandedOverByTheDrawingIsShownUnderTheArea) {
   EXPECT_TRUE(clearAll->isVisibleTo(&editor));
   ASSERT_TRUE(tavix::test::processEventsUntil([view] { return view->pictureShown(); }));
   EXPECT_EQ(view->size(), QSize(320, 228));
+  // Beside the picture, an eighth and five eighths down it, 65 x 60, once the dialog is laid out.
+  editor.show();
+  auto* selectAll = editor.findChild<QPushButton*>("1423");
+  EXPECT_EQ(selectAll->geometry(), QRect(view->x() + 325, view->y() + 28, 65, 60));
+  EXPECT_EQ(clearAll->geometry(), QRect(view->x() + 325, view->y() + 142, 65, 60));
   QImage shown = view->grab().toImage();
   // Away from cell edges: no area, no outline; the picture's top row on top.
   EXPECT_EQ(shown.pixelColor(25, 30).rgb(), qRgb(200, 0, 0));
