@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/kernel_object.h"
+#include "gui/gui_inbox.h"
 #include "sysdlg/area_view.h"
 #include "sysdlg/channel_list.h"
 #include "sysdlg/page_widgets.h"
@@ -67,10 +68,12 @@ CDetectionEditDlg::CDetectionEditDlg(KernelObject& app, int row, const Detection
       app_(app),
       initial_(values),
       area_(values.area),
-      preview_(app, [this] {
-        // One repaint queued at a time, however fast pictures come.
+      preview_(app, [this, alive = std::weak_ptr<bool>(alive_)] {
+        // One repaint queued at a time, however fast pictures come; a dialog gone by then gets none.
         if (!repaintQueued_.exchange(true))
-          QMetaObject::invokeMethod(this, [this] { OnPictureArrived(); }, Qt::QueuedConnection);
+          tavix::gui::postToGuiThread([this, alive] {
+            if (alive.lock()) OnPictureArrived();
+          });
       }) {
   setObjectName("324");
   setWindowTitle("Edit");

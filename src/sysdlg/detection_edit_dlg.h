@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include "sysdlg/detection_preview.h"
 #include "sysdlg/detection_rules.h"
@@ -48,6 +49,7 @@ class CDetectionEditDlg : public QDialog {
   AreaView* view_ = nullptr;
   DetectionRow initial_;
   tavix::sections::MotionGrid area_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::atomic<bool> repaintQueued_{false};
   // Declared last, so it goes first: the thread ends before anything it reports to.
   DetectionPreview preview_;
