@@ -176,4 +176,23 @@ TEST_F(AreaEditor, APictureLeftFromAnEarlierSetupIsDroppedAndTheSemaphoreKept) {
   EXPECT_FALSE(editor.areaView()->pictureShown());
 }
 
+TEST_F(AreaEditor, ACountThatComesWhileTheRequestIsStillUpIsNotTakenForAPicture) {
+  CDetectionEditDlg editor(*app_, 0, DetectionRow{}, false, nullptr);
+  editor.findChild<QPushButton*>("1068")->click();
+  ASSERT_TRUE(tavix::test::processEventsUntil([this] { return app_->f_PreviewRequest.load() != 0; }));
+  // Counts the drawing leaves for an earlier editor's request, one after another: the semaphore
+  // holds one at most, so each release succeeds only once the thread has taken the one before.
+  app_->w_PreviewWidth = 320;
+  app_->w_PreviewHeight = 228;
+  const tp::Handle semaphore = app_->h_PreviewReadySemaphore;
+  for (int count = 0; count < 3; ++count)
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return tp::releaseSemaphore(semaphore, 1); })) << count;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(editor.areaView()->pictureShown());
+  // The request is still up, and the next frame the drawing hands over is shown.
+  EXPECT_NE(app_->f_PreviewRequest.load(), 0);
+  startDrawing();
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return editor.areaView()->pictureShown(); }));
+}
+
 }  // namespace
