@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (app->C_ControlD.Count() > CPtzSlaveList::kMaxEntries) __builtin_trap();
 
   if (auto item = FindReplyItem(reply, "Session-ID=")) {
-    if (item->end >= reply.size() || reply[item->end] != ';') __builtin_trap();
+    // The item ends at its ";", or at the reply's end when none follows.
+    if (item->end > reply.size() || (item->end < reply.size() && reply[item->end] != ';')) __builtin_trap();
+    if (!item->value.empty() && item->value.data() + item->value.size() != reply.data() + item->end) __builtin_trap();
     if (ReplyItemText(*item).size() > 255) __builtin_trap();
   }
   return 0;

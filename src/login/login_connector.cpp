@@ -3,13 +3,16 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "app/session_requests.h"
+#include "app/tessel_send_command.h"
 #include "login/login_messages.h"
 #include "login/login_reply.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_exchange.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
+#include "settings/trace_log.h"
 
+using tavix::app::LastSendFailureText;
 using tavix::app::SendLoginRequest;
 using tavix::net::BuildLoginQuery;
 using tavix::net::CGI_TIMEOUT_SHORT;
@@ -32,6 +35,18 @@ WORD leadingPort(const std::string& text) {
     value = std::min(value * 10 + static_cast<unsigned>(c - '0'), 0xFFFFu);
   }
   return static_cast<WORD>(value);
+}
+
+// What a refused reply means, for the diagnostic log.
+const char* refusalText(tavix::login::LoginReplyResult result) {
+  switch (result) {
+    case tavix::login::LoginReplyResult::kTooManyUsers:
+      return "too many users";
+    case tavix::login::LoginReplyResult::kUnsupported:
+      return "model not supported";
+    default:
+      return "reply without a usable session";
+  }
 }
 
 }  // namespace
@@ -72,7 +87,9 @@ void LoginConnector::endThreads() {
   tp::endThread(m_hAnimateThread, kEndWaitMs);
 }
 
-void LoginConnector::fail(WORD code) {
+void LoginConnector::fail(LoginReplyResult result, const std::string& reason) {
+  WriteTraceLog("login failure: " + reason);
+  const auto code = static_cast<WORD>(result);
   std::lock_guard guard(postLock_);
   failed_ = true;
   m_bAnimating = false;
@@ -82,7 +99,7 @@ void LoginConnector::fail(WORD code) {
 
 DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
   if (!g_lpApp) {
-    fail(static_cast<WORD>(LoginReplyResult::kProcedureFailed));
+    fail(LoginReplyResult::kProcedureFailed, "no session state");
     return 0;
   }
   KernelObject& app = *g_lpApp;
@@ -99,12 +116,12 @@ DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
       SendLoginRequest(kCgiLogin, BuildLoginQuery(credentials.user, credentials.password), CGI_TIMEOUT_SHORT, &status);
   if (tp::stopRequested()) return 0;
   if (reply.empty()) {
-    fail(static_cast<WORD>(status == kBusyStatus ? LoginReplyResult::kTooManyUsers
-                                                 : LoginReplyResult::kProcedureFailed));
+    fail(status == kBusyStatus ? LoginReplyResult::kTooManyUsers : LoginReplyResult::kProcedureFailed,
+         LastSendFailureText());
     return 0;
   }
   if (const LoginReplyResult result = TakeLoginDialogReply(reply, app); result != LoginReplyResult::kOk) {
-    fail(static_cast<WORD>(result));
+    fail(result, refusalText(result));
     return 0;
   }
   app.w_LoginResult = kLoginOkResult;

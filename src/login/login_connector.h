@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "login/login_reply.h"
 #include "platform/sync.h"
 #include "platform/types.h"
 #include "platform/window_messages.h"
@@ -48,7 +49,8 @@ class LoginConnector {
   void endThreads();
   DWORD loginThreadProc(const LoginCredentials& credentials);
   DWORD animateThreadProc(tavix::platform::Handle stop);
-  void fail(WORD code);
+  // Writes the reason to trace.log (never the credentials) and tells the window.
+  void fail(LoginReplyResult result, const std::string& reason);
 
   tavix::platform::WindowHandle window_;
   tavix::platform::Handle m_hAnimateStopEvent;

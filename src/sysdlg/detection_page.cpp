@@ -61,7 +61,7 @@ void DetectionPage::load() {
 void DetectionPage::EditRow(int row) {
   if (row < 0 || row >= kDetectionChannels) return;
   context_.device.ShowChannel(row);
-  CDetectionEditDlg editor(row, record_.rows[row], normallyOpen_, this);
+  CDetectionEditDlg editor(context_.app, row, record_.rows[row], normallyOpen_, this);
   if (context_.sheet.RunModal(editor) != QDialog::Accepted) return;
   const DetectionChange change = ApplyDetectionChoice(record_.rows[row], editor.choice());
   record_.liveModified |= change.live;

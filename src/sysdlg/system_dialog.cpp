@@ -13,6 +13,7 @@
 #include "net/cgi_command_table.h"
 #include "sysdlg/apply_local_steps.h"
 #include "sysdlg/ddns_record.h"
+#include "sysdlg/detection_edit_dlg.h"
 #include "sysdlg/device_link.h"
 #include "sysdlg/family_pages.h"
 #include "sysdlg/network_record.h"
@@ -311,6 +312,9 @@ void MySystemDialog::EndSheet(bool disposeWindow) {
   endedWindow_ = window_;
   window_ = nullptr;
   endedWindow_->detach();
+  // An open area editor ends with the sheet, and its preview thread with it.
+  for (QDialog* nested : endedWindow_->findChildren<QDialog*>())
+    if (auto* editor = dynamic_cast<CDetectionEditDlg*>(nested)) editor->reject();
   endedWindow_->hide();
   if (disposeWindow) endedWindow_->deleteLater();
   app_.f_SystemDialogOpen.exchange(0);

@@ -14,6 +14,8 @@
 #include "login/login_window_probe.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
+#include "settings/temp_folder.h"
+#include "settings/trace_log.h"
 #include "support/devsim_fixture.h"
 
 using tavix::login::LoginConnector;
@@ -29,8 +31,10 @@ class LoginConnectorTest : public ::testing::Test {
     LocalIpAddress.set("127.0.0.1");
     g_szSessionID.set("");
     app->w_LoginResult = 0;
+    InitTraceLog(300, traceFolder.folder());
   }
   void TearDown() override {
+    CloseTraceLog();
     tavix::platform::setTimeScale(1.0);
     g_szSessionID.set("");
   }
@@ -52,6 +56,9 @@ class LoginConnectorTest : public ::testing::Test {
     return -2;
   }
 
+  std::string traceLog() const { return tavix::test::readFile(traceFolder.path() / "trace.log"); }
+
+  tavix::test::TempFolder traceFolder;
   tavix::test::ScopedKernelObject app;
   tavix::test::RegisteredProbe window;
 };
@@ -85,13 +92,14 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
     std::vector<std::string> args;
     std::string password;
     int code;
+    std::string trace;
   };
   const Case cases[] = {
-      {"too many users", {"--fault", "/Login.cgi=busy"}, "admin", 2},
-      {"wrong password", {}, "wrong", 1},
-      {"refused model", {"--product-id", "H67N"}, "admin", 3},
-      {"stalled reply", {"--fault", "/Login.cgi=stall", "--stall-ms", "60000"}, "admin", 1},
-      {"server error", {"--fault", "/Login.cgi=status-500"}, "admin", 1},
+      {"too many users", {"--fault", "/Login.cgi=busy"}, "admin", 2, "login failure: status 202\r\n"},
+      {"wrong password", {}, "wrong", 1, "login failure: status 401\r\n"},
+      {"refused model", {"--product-id", "H67N"}, "admin", 3, "login failure: model not supported\r\n"},
+      {"stalled reply", {"--fault", "/Login.cgi=stall", "--stall-ms", "60000"}, "admin", 1, "login failure: no answer\r\n"},
+      {"server error", {"--fault", "/Login.cgi=status-500"}, "admin", 1, "login failure: status 500\r\n"},
   };
   for (const auto& c : cases) {
     // Only the stalled reply waits out its time-out, compressed; the others keep real time
@@ -113,6 +121,12 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
     EXPECT_EQ(app->w_LoginResult.load(), 100) << c.name;
     EXPECT_TRUE(g_szSessionID.get().empty()) << c.name;
     EXPECT_FALSE(connector.m_bAnimating) << c.name;
+    // Each failure leaves its reason in trace.log, never the credentials.
+    connector.Stop();
+    const std::string trace = traceLog();
+    EXPECT_NE(trace.find(c.trace), std::string::npos) << c.name << ": " << trace;
+    EXPECT_EQ(trace.find(c.password), std::string::npos) << c.name;
+    std::filesystem::remove(traceFolder.path() / "trace.log");
   }
 }
 

@@ -95,7 +95,9 @@ TEST_F(ToolButtons, AFailedRecordingShowsRecordAgainAndKeepsItsReasonOnTheStatus
     const DWORD start = app.dw_StreamStartTick.load();
     ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.dw_StreamStartTick.load() != start; }));
   }
-  if (tavix::platform::steadyMs() - before < 5000) EXPECT_EQ(window->statusText(), failure);
+  if (tavix::platform::steadyMs() - before < 5000) {
+    EXPECT_EQ(window->statusText(), failure);
+  }
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
   EXPECT_GE(tavix::platform::steadyMs() - before, 5000u);
   // The next press means what the button shows: a new recording.

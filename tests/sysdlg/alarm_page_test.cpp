@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/kernel_object.h"
@@ -160,6 +161,17 @@ TEST_F(AlarmPage, LocalOptionsGoToTheSettingsOnApply) {
   EXPECT_TRUE(on<QCheckBox>(PageNumber::Alarm, 1461)->isChecked());
   apply();
   EXPECT_EQ(app->CSettingINI.m_bAlarmAutoSwitchVideo.load(), 1);
+  EXPECT_TRUE(Bodies(devsim, "ALARM").empty());
+}
+
+TEST_F(AlarmPage, AlarmRefreshClearsTheAlarmStateAndSendsNothing) {
+  Devsim devsim;
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Alarm"));
+  app->C_RtpHeader.m_wAlarmData = 0x0105;
+  on<QPushButton>(PageNumber::Alarm, 1068)->click();
+  EXPECT_EQ(app->C_RtpHeader.m_wAlarmData.load(), 0);
+  apply();
   EXPECT_TRUE(Bodies(devsim, "ALARM").empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ctrl_file_devices.h"
 #include "app/kernel_object.h"
+#include "net/scoped_kernel_object.h"
 #include "recorder_pages_fixture.h"
 #include "sysdlg/detection_edit_dlg.h"
 #include "sysdlg/detection_rules.h"
@@ -15,7 +16,8 @@ using tavix::testsupport::Devsim;
 namespace {
 
 TEST(DetectionEdit, ValuesStayWithinTheirRangesAsTyped) {
-  tavix::sysdlg::CDetectionEditDlg editor(0, DetectionRow{}, false, nullptr);
+  tavix::test::ScopedKernelObject app;
+  tavix::sysdlg::CDetectionEditDlg editor(*app, 0, DetectionRow{}, false, nullptr);
   struct Case {
     int id;
     QString typed, shown;
