@@ -8,7 +8,7 @@
 namespace tavix::test {
 
 // Runs the GUI thread's queued work until `done` holds; false after a generous bound, which a
-// long piece of work (a download and a burn) may raise.
+// long stretch of work (a download and a burn) may raise.
 inline bool processEventsUntil(const std::function<bool()>& done, qint64 boundMs = 20000) {
   QElapsedTimer timer;
   timer.start();
