@@ -54,6 +54,18 @@ class Download {
   bool receiveAll(BYTE* buffer, std::size_t size);
   bool append(const BYTE* bytes, std::size_t size);
   DWORD ended(DWORD code);
+  // Ends a download that did not bring the whole file; a following player is told so.
+  DWORD endIncomplete() {
+    endPlayer(1);
+    return ended(0);
+  }
+  // A failed receive or write: a stop request that caused it is no failure.
+  DWORD failed(int code, std::intptr_t why) {
+    if (stopped()) return endIncomplete();
+    status(code);
+    abortPlayer(why);
+    return ended(0);
+  }
 
   const HANDLE& stop_;
   const DownloadJob& job_;
@@ -120,24 +132,12 @@ DWORD Download::run() {
   progress(2, 100);
   std::vector<BYTE> data(kDataBuffer);
   for (;;) {
-    if (stopped()) {
-      endPlayer(1);
-      return ended(0);
-    }
+    if (stopped()) return endIncomplete();
     BYTE header[8] = {};
-    if (!receiveAll(header, sizeof header)) {
-      if (stopped()) {
-        endPlayer(1);
-        return ended(0);
-      }
-      status(kBackupReceiveFailed);
-      abortPlayer(kPlayerAbortNetwork);
-      return ended(0);
-    }
+    if (!receiveAll(header, sizeof header)) return failed(kBackupReceiveFailed, kPlayerAbortNetwork);
     if (stopped()) {
       touchLock();
-      endPlayer(1);
-      return ended(0);
+      return endIncomplete();
     }
     const auto block = tavix::net::DecodeNetworkBackupBlock(header);
     if (block.type == tavix::net::kBackupBlockEnd) {
@@ -146,8 +146,7 @@ DWORD Download::run() {
       shared_.finished = true;
       if (total_ == 0) {
         status(kBackupNoData);
-        endPlayer(1);
-        return ended(0);
+        return endIncomplete();
       }
       if (following()) {
         if (total_ > notified_) toPlayer(WM_PLAYER_DATA, 0, static_cast<std::intptr_t>(total_ - notified_));
@@ -164,32 +163,15 @@ DWORD Download::run() {
     if (block.type == tavix::net::kBackupBlockBusy) {
       touchLock();
       status(kBackupBusy);
-      endPlayer(1);
-      return ended(0);
+      return endIncomplete();
     }
     if (block.type != tavix::net::kBackupBlockData) continue;
     // A block longer than the buffer is taken in pieces and kept whole.
     std::uint32_t left = block.length;
     while (left > 0) {
       const std::size_t piece = left < kDataBuffer ? left : kDataBuffer;
-      if (!receiveAll(data.data(), piece)) {
-        if (stopped()) {
-          endPlayer(1);
-          return ended(0);
-        }
-        status(kBackupReceiveFailed);
-        abortPlayer(kPlayerAbortNetwork);
-        return ended(0);
-      }
-      if (!append(data.data(), piece)) {
-        if (stopped()) {
-          endPlayer(1);
-          return ended(0);
-        }
-        status(kBackupFileFailed);
-        abortPlayer(kPlayerAbortFile);
-        return ended(0);
-      }
+      if (!receiveAll(data.data(), piece)) return failed(kBackupReceiveFailed, kPlayerAbortNetwork);
+      if (!append(data.data(), piece)) return failed(kBackupFileFailed, kPlayerAbortFile);
       left -= static_cast<std::uint32_t>(piece);
       total_ += piece;
     }
