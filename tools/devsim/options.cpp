@@ -280,6 +280,8 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { return setInt(o.recorder.supportMode, v, 0, 255); }},
       {"--support-ips-share", "N", "SUPPORTIPSSHARE of the record settings (default 3)",
        [](Options& o, const std::string& v) { return setInt(o.recorder.supportIpsShare, v, 0, 255); }},
+      {"--recorder-value", "KEY=N", "a value of the date or record-settings reply, any number (repeatable)",
+       [](Options& o, const std::string& v) { return setRecorderValue(o.recorder, v); }},
       {"--help", "", "show this text", [](Options&, const std::string&) { return true; }},
   };
   return table;

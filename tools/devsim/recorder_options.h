@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,11 @@ struct RecorderOptions {
   bool longKeysFirst = false; // date and record replies put the longer keys first
   int supportMode = 7;        // picture sizes offered: bit 0 frame, 1 field, 2 CIF
   int supportIpsShare = 3;    // 3 opens the FIX/GROUP choice
+  std::map<std::string, long> values;  // date and record reply values that replace the defaults
 };
+
+// "KEY=N": a date or record reply value; false for an unknown key or a value that is not a number.
+bool setRecorderValue(RecorderOptions& options, const std::string& text);
 
 // "0,2,4": the disk numbers present; false when one is not 0-255.
 bool setDiskList(RecorderOptions& options, const std::string& text);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -101,6 +102,13 @@ bool Server::prepare(std::string& error) {
   stream_ = std::make_unique<LiveStream>(options_, sessions_, faults_);
   upgrade_ = std::make_unique<UpgradeHandlers>(options_, *handlers_, log_);
   recorderState_ = std::make_unique<RecorderState>(options_.recorder.supportMode, options_.recorder.supportIpsShare);
+  for (const auto& [key, value] : options_.recorder.values) {
+    const bool dateKey = std::find(kDateKeys.begin(), kDateKeys.end(), key) != kDateKeys.end();
+    if (dateKey)
+      recorderState_->setDate({{key, value}});
+    else
+      recorderState_->setRecord({{key, value}});
+  }
   recorder_ = std::make_unique<RecorderHandlers>(options_, *handlers_, *recorderState_);
   backup_ = std::make_unique<BackupStream>(options_, *handlers_, *recorderState_, faults_, log_);
   if (!options_.upgrade.sampleFolder.empty() &&
