@@ -88,7 +88,7 @@ void CDNSPage::load() {
   user_->setText(ShowDeviceText(record_.ddnsUser));
   password_->setText(ShowDeviceText(record_.ddnsPassword));
   domain_->setText(ShowDeviceText(record_.ddnsDomain));
-  OnEnable(record_.ddnsEnable != 0);
+  ShowEnable(record_.ddnsEnable != 0);
   provider_->setCurrentIndex(record_.providerIndex);
 
   const FixedDdnsProvider fixed = FixedProviderOf(context_.app.dw_Capability);
@@ -111,6 +111,11 @@ void CDNSPage::activate() { showAuto(); }
 
 void CDNSPage::OnEnable(bool enable) {
   record_.ddnsEnable = enable ? 1 : 0;
+  ShowEnable(enable);
+}
+
+// Only a click writes the switch: a stored byte other than 0 and 1 shows as Enable and stays.
+void CDNSPage::ShowEnable(bool enable) {
   enable_->setChecked(enable);
   disable_->setChecked(!enable);
   for (QWidget* widget : std::initializer_list<QWidget*>{user_, password_, domain_, provider_})

@@ -25,6 +25,7 @@ class CDNSPage : public ConfigPage {
 
  private:
   void OnEnable(bool enable);
+  void ShowEnable(bool enable);
   void OnAutoDns();
   void showAuto();
 

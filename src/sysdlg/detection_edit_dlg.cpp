@@ -133,10 +133,7 @@ DetectionChoice CDetectionEditDlg::choice() const {
   BYTE* targets[] = {&choice.ls, &choice.ss, &choice.ts, &choice.re};
   const BYTE initial[] = {initial_.ls, initial_.ss, initial_.ts, initial_.re};
   const unsigned highest[] = {kHighestDetectionValue, kHighestDetectionValue, kHighestDetectionValue, kHighestReValue};
-  // An emptied field keeps the value it opened with.
-  for (int i = 0; i < 4; ++i)
-    *targets[i] = values_[i]->text().isEmpty() ? initial[i]
-                                               : static_cast<BYTE>(std::min(values_[i]->text().toUInt(), highest[i]));
+  for (int i = 0; i < 4; ++i) *targets[i] = static_cast<BYTE>(FieldValue(*values_[i], initial[i], highest[i]));
   choice.polarity = polarity_->currentIndex();
   choice.area = area_;
   return choice;

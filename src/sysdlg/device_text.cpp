@@ -28,8 +28,9 @@ std::string DeviceTextBytes(const QString& shown, std::string_view original) {
   return shown.toUtf8().toStdString();
 }
 
+// Only the validator limits: it judges what is typed, while a maximum length would also cut the
+// text the device sent when the page shows it.
 void LimitDeviceText(QLineEdit& edit, int maxBytes) {
-  edit.setMaxLength(maxBytes);
   edit.setValidator(new ByteLimit(maxBytes, &edit));
 }
 

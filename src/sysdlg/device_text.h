@@ -16,7 +16,8 @@ QString ShowDeviceText(std::string_view bytes);
 // else the text in UTF-8.
 std::string DeviceTextBytes(const QString& shown, std::string_view original);
 
-// Lets the edit take only texts whose stored form fits `maxBytes`.
+// Lets the user type only texts whose stored form fits `maxBytes`; a longer text the page shows
+// from the device stays whole until the user edits it.
 void LimitDeviceText(QLineEdit& edit, int maxBytes);
 
 }  // namespace tavix::sysdlg

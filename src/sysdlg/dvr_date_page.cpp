@@ -98,14 +98,20 @@ DVRDatePage::DVRDatePage(DvrDateRecord& record, const PageContext& context, QWid
                endWeek_, end_,    adjust_, startDay_, startMonth_, endDay_,  endMonth_};
 
   connect(format_, &QComboBox::activated, this, [this](int index) { SetDateFormat(index); });
-  connect(on_, &QRadioButton::clicked, this, [this] { on_->setChecked(true); off_->setChecked(false); });
-  connect(off_, &QRadioButton::clicked, this, [this] { off_->setChecked(true); on_->setChecked(false); });
+  connect(on_, &QRadioButton::clicked, this, [this] { SetDaylight(true); });
+  connect(off_, &QRadioButton::clicked, this, [this] { SetDaylight(false); });
   connect(date_, &QDateEdit::dateChanged, this, [this] { dateShown_ = true; });
   connect(time_, &QTimeEdit::timeChanged, this, [this] { dateShown_ = true; });
   for (int i = 0; i < 3; ++i) {
     QTimeEdit* picker = i == 0 ? start_ : i == 1 ? end_ : adjust_;
     connect(picker, &QTimeEdit::timeChanged, this, [this, i] { timeShown_[static_cast<std::size_t>(i)] = true; });
   }
+}
+
+void DVRDatePage::SetDaylight(bool on) {
+  on_->setChecked(on);
+  off_->setChecked(!on);
+  daylightChosen_ = true;
 }
 
 void DVRDatePage::SetDateFormat(int format) { date_->setDisplayFormat(QString::fromLatin1(DvrDateFormatText(format).data())); }
@@ -128,10 +134,12 @@ void DVRDatePage::Show() {
   SetDateFormat(v[kDateFormat]);
   on_->setChecked(v[kDateDaylightSaving] != 0);
   off_->setChecked(v[kDateDaylightSaving] == 0);
-  // Values a picker cannot show leave it as it is; the flags then stay clear until an edit.
+  daylightChosen_ = false;
+  // Values a picker cannot show (a date outside its range too: it would move it to the range's
+  // end) leave it as it is; the flags then stay clear until an edit.
   const QDate date(v[kDateYear], v[kDateMonth], v[kDateDay]);
   const QTime time(v[kDateHour], v[kDateMinute], v[kDateSecond]);
-  const bool dateValid = date.isValid() && time.isValid();
+  const bool dateValid = date.isValid() && time.isValid() && date >= date_->minimumDate() && date <= date_->maximumDate();
   if (dateValid) {
     date_->setDate(date);
     time_->setTime(time);
@@ -166,7 +174,8 @@ void DVRDatePage::save() {
     c.dateTime = std::array<int, 6>{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
   }
   c.format = format_->currentIndex();
-  c.daylightSaving = on_->isChecked() ? 1 : 0;
+  // A stored value other than 0 and 1 shows as ON and goes back as it was until the user picks one.
+  c.daylightSaving = daylightChosen_ ? (on_->isChecked() ? 1 : 0) : record_.values[kDateDaylightSaving];
   c.startWeek = startWeek_->currentIndex();
   c.startDay = startDay_->currentIndex();
   c.startMonth = startMonth_->currentIndex();

@@ -32,6 +32,7 @@ class DVRDatePage : public ConfigPage {
  private:
   void Show();
   void SetDateFormat(int format);
+  void SetDaylight(bool on);
 
   DvrDateRecord& record_;
   const PageContext& context_;
@@ -53,6 +54,7 @@ class DVRDatePage : public ConfigPage {
   // was read.
   bool dateShown_ = false;
   std::array<bool, 3> timeShown_{};
+  bool daylightChosen_ = false;
   std::vector<QWidget*> controls_;
 };
 

@@ -17,6 +17,11 @@ namespace {
 
 QString Shown(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
+// A path whose edit still shows it keeps its bytes, even those UTF-8 cannot show.
+void Keep(std::string& path, const QLineEdit& edit) {
+  if (edit.text() != Shown(path)) path = edit.text().toStdString();
+}
+
 }  // namespace
 
 FilePathRecord::FilePathRecord(const KernelObject& app)
@@ -58,8 +63,9 @@ RecordPage::RecordPage(FilePathRecord& record, const PageContext& context, QWidg
   recordFolder_ = control<QLineEdit>(1040);
   sound_ = control<QLineEdit>(1042);
   sound_->setReadOnly(true);
-  // The folders are local settings with no APPLY slot: a typed folder reaches the record at once.
-  for (QLineEdit* edit : {snapshot_, recordFolder_}) connect(edit, &QLineEdit::textChanged, this, &RecordPage::save);
+  // The folders are local settings with no APPLY slot: a typed folder reaches the record at once. Only
+  // typing counts: load() fills the edits one by one, and a save between would empty the others.
+  for (QLineEdit* edit : {snapshot_, recordFolder_}) connect(edit, &QLineEdit::textEdited, this, &RecordPage::save);
   connect(control<QPushButton>(1315), &QPushButton::clicked, this, [this] { OnModifyFolder(*snapshot_); });
   connect(control<QPushButton>(1314), &QPushButton::clicked, this, [this] { OnModifyFolder(*recordFolder_); });
   connect(control<QPushButton>(1316), &QPushButton::clicked, this, &RecordPage::OnModifyAlarmWav);
@@ -74,9 +80,9 @@ void RecordPage::load() {
 }
 
 void RecordPage::save() {
-  record_.snapshotFolder = snapshot_->text().toStdString();
-  record_.recordFolder = recordFolder_->text().toStdString();
-  record_.alarmSoundFile = sound_->text().toStdString();
+  Keep(record_.snapshotFolder, *snapshot_);
+  Keep(record_.recordFolder, *recordFolder_);
+  Keep(record_.alarmSoundFile, *sound_);
 }
 
 void RecordPage::OnModifyFolder(QLineEdit& edit) {

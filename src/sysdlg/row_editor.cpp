@@ -36,6 +36,12 @@ QLineEdit* ValueField(int id, unsigned value, unsigned max) {
   return field;
 }
 
+unsigned FieldValue(const QLineEdit& field, unsigned initial, unsigned max) {
+  const QString text = field.text();
+  if (text.isEmpty() || text == QString::number(initial)) return initial;
+  return std::min(text.toUInt(), max);
+}
+
 QPushButton* OkButton() {
   auto* ok = Named(new QPushButton("OK"), 1);
   ok->setDefault(true);

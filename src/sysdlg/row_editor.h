@@ -21,6 +21,10 @@ QComboBox* ChoiceList(int id, std::initializer_list<const char*> texts, int curr
 // A centred digits-only field showing the value; typing keeps it within 0-max.
 QLineEdit* ValueField(int id, unsigned value, unsigned max);
 
+// The value a ValueField gives at OK: the one it opened with while it still shows that or was
+// emptied (so a stored value above max goes back as it was), else the typed value within 0-max.
+unsigned FieldValue(const QLineEdit& field, unsigned initial, unsigned max);
+
 // The editor's "OK" (id 1), the dialog's default.
 QPushButton* OkButton();
 

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "app/search_list_download.h"
 #include "app/session_globals.h"
 #include "net/cgi_command_table.h"
@@ -72,7 +74,9 @@ void CEventPage::load() {
     }
     hdd_->setCurrentIndex(saved >= 0 ? saved : 0);
   }
-  max_->setText(QString::number(record_.maxNumber));
+  // The download stops at the highest number, so a larger saved one shows as that; the setting
+  // itself changes only when the user types.
+  max_->setText(QString::number(std::min(record_.maxNumber, kMaxListNumber)));
   type_->setCurrentIndex(record_.listType >= 0 && record_.listType < type_->count() ? record_.listType : -1);
 }
 

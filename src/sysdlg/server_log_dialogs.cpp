@@ -11,6 +11,7 @@
 #include "gui/message_box_service.h"
 #include "net/cgi_command_table.h"
 #include "sysdlg/device_link.h"
+#include "sysdlg/device_text.h"
 #include "sysdlg/page_contract.h"
 #include "sysdlg/page_widgets.h"
 
@@ -23,7 +24,8 @@ constexpr BYTE kClearLogCommand = 32;
 const LogDialogKind kDvrKind{"CDvrServerLogDlg", kDvrLogFilters, kDvrLogMask, &DvrLogRows, true, 5};
 const LogDialogKind kServerKind{"CServerLogDlg", kServerLogFilters, kServerLogMask, &ServerLogRows, false, 5};
 
-QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+// The cells carry device bytes (a user name inside the event text): shown by the device-text rule.
+QString Text(const std::string& text) { return ShowDeviceText(text); }
 
 }  // namespace
 
