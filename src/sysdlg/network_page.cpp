@@ -141,7 +141,9 @@ void NetworkConfigPage::save() {
   if (ok) record_.webPort = port;
   record_.pppoeUser = DeviceTextBytes(pppoeUser_->text(), record_.pppoeUser);
   record_.pppoePassword = DeviceTextBytes(pppoePassword_->text(), record_.pppoePassword);
-  if (bitRateShown_) record_.bitRateIndex = bitRate_->currentIndex();
+  // A stored code beyond the list shows as its last entry and stays until the user picks another.
+  if (bitRateShown_ && bitRate_->currentIndex() != std::clamp(record_.bitRateIndex, 0, 4))
+    record_.bitRateIndex = bitRate_->currentIndex();
 }
 
 unsigned NetworkConfigPage::leaveCheck() {
