@@ -115,9 +115,9 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
   connect(channelEdit_, &QLineEdit::textEdited, this, &DownloadFilePage::OnChangeChannel);
   connect(pathButton, &QPushButton::clicked, this, &DownloadFilePage::OnFilePath);
   connect(dynamic_, &QCheckBox::clicked, this, [this] {
-    record_.dynamicDownload = !record_.dynamicDownload;
-    context_.app.CSettingINI.m_dwDynamicDownloadOption = record_.dynamicDownload ? 1 : 0;
-    dynamic_->setChecked(record_.dynamicDownload);
+    record_.dynamicDownload = record_.dynamicDownload ? 0 : 1;
+    context_.app.CSettingINI.m_dwDynamicDownloadOption = record_.dynamicDownload;
+    dynamic_->setChecked(record_.dynamicDownload != 0);
   });
   connect(copyToCd_, &QCheckBox::clicked, this, [this] {
     record_.copyToCd = !record_.copyToCd;
@@ -137,7 +137,7 @@ void DownloadFilePage::load() {
   }
   size_->setText(QString::number(sizeMB_));
   channelEdit_->setText(QString::number(channel_));
-  dynamic_->setChecked(record_.dynamicDownload);
+  dynamic_->setChecked(record_.dynamicDownload != 0);
   copyToCd_->setChecked(record_.copyToCd);
   disks_ = RequestHddList(context_.device);
   if (!disks_) return;
@@ -200,7 +200,7 @@ void DownloadFilePage::OnFilePath() {
 
 bool DownloadFilePage::PreparePlayer(const std::string& file) {
   auto& link = context_.app.st_PlayerLink;
-  tavix::app::CheckPlayerLink(link, record_.dynamicDownload);
+  tavix::app::CheckPlayerLink(link, record_.dynamicDownload != 0);
   if (!record_.dynamicDownload) return true;
   if (link.bPlayerLaunched && link.dwPlayerProcessId && link.hPlayerWnd) {
     tavix::mainwnd::RunDeviceRequest([&] { tavix::app::SendPlayerPath(link, file); });

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/kernel_object.h"
 #include "full_byte_sections.h"
 #include "recorder_pages_fixture.h"
 #include "sysdlg/page_rows.h"
@@ -60,6 +61,58 @@ std::string Differences(const std::string& sent, const std::string& fetched) {
           << "; ";
   return out.str();
 }
+
+// This program's own settings the pages show, set to values their controls cannot show as they are.
+struct LocalSettings {
+  std::string recordFolder = "/rec/\xE9t\xE9", snapshotFolder = "/snap/\xFF", sound = "/s\xC3/bell.wav",
+              backupFolder = "/bk/\xE9";
+  DWORD dynamicDownload = 7, writeCd = 7;
+  BYTE alarmRecord = 9, autoSwitch = 9, turboStep = 200;
+  WORD searchListMax = 5000;
+
+  void put(KernelObject& app) const {
+    app.CSettingINI.m_strRecordPath.set(recordFolder);
+    app.CSettingINI.m_strSnapshotPath.set(snapshotFolder);
+    app.CSettingINI.m_strTriggerWavPath.set(sound);
+    app.CSettingINI.m_strNetworkFileDirectory.set(backupFolder);
+    app.CSettingINI.m_dwDynamicDownloadOption = dynamicDownload;
+    app.CSettingINI.m_dwWriteCDOption = writeCd;
+    app.CSettingINI.m_bAlarmTriggerRecord = alarmRecord;
+    app.CSettingINI.m_bAlarmAutoSwitchVideo = autoSwitch;
+    app.CSettingINI.m_wSearchListMaxNumber = searchListMax;
+    app.b_TurboRepeatStep = turboStep;
+  }
+  static LocalSettings Of(const KernelObject& app) {
+    return {app.CSettingINI.m_strRecordPath.get(),
+            app.CSettingINI.m_strSnapshotPath.get(),
+            app.CSettingINI.m_strTriggerWavPath.get(),
+            app.CSettingINI.m_strNetworkFileDirectory.get(),
+            app.CSettingINI.m_dwDynamicDownloadOption.load(),
+            app.CSettingINI.m_dwWriteCDOption.load(),
+            app.CSettingINI.m_bAlarmTriggerRecord.load(),
+            app.CSettingINI.m_bAlarmAutoSwitchVideo.load(),
+            app.b_TurboRepeatStep,
+            app.CSettingINI.m_wSearchListMaxNumber.load()};
+  }
+  // The names of the settings that differ from `other`.
+  std::string changedFrom(const LocalSettings& other) const {
+    std::string changed;
+    auto note = [&changed](bool same, const char* name) {
+      if (!same) changed += std::string(name) + " ";
+    };
+    note(recordFolder == other.recordFolder, "record folder");
+    note(snapshotFolder == other.snapshotFolder, "snapshot folder");
+    note(sound == other.sound, "alarm sound");
+    note(backupFolder == other.backupFolder, "backup folder");
+    note(dynamicDownload == other.dynamicDownload, "dynamic download");
+    note(writeCd == other.writeCd, "copy to CD");
+    note(alarmRecord == other.alarmRecord, "alarm record");
+    note(autoSwitch == other.autoSwitch, "auto switch");
+    note(turboStep == other.turboStep, "turbo step");
+    note(searchListMax == other.searchListMax, "search list maximum");
+    return changed;
+  }
+};
 
 class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPagesFixture {
  protected:
@@ -134,6 +187,8 @@ class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPa
       args.push_back("--log-secrets");
       Devsim devsim(args);
       clearBoxes();
+      const LocalSettings local;
+      local.put(*app);
       ASSERT_TRUE(openFull(devsim));
       if (visit) {
         visitEveryPage();
@@ -141,6 +196,7 @@ class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPa
         EXPECT_EQ(confirmEveryRowEditor() > 0, IsRecorder(device));
       }
       applyAndExpectNothingChanged(devsim, device, fill);
+      EXPECT_EQ(LocalSettings::Of(*app).changedFrom(local), "");
     }
   }
 
