@@ -3,20 +3,51 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 #include "gui/device_text.h"
 
 namespace tavix::sysdlg {
 namespace {
 
+// Takes what fits of a typed or pasted text: the inserted part is cut at the last whole character
+// whose bytes still fit; a change that leaves nothing of it, or no room, is refused.
 class ByteLimit : public QValidator {
  public:
-  ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
-  State validate(QString& input, int&) const override {
-    return input.toUtf8().size() <= maxBytes_ ? Acceptable : Invalid;
+  ByteLimit(int maxBytes, QLineEdit& edit) : QValidator(&edit), edit_(edit), maxBytes_(maxBytes) {
+    QObject::connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+  }
+  State validate(QString& input, int& pos) const override {
+    // setText() clears the edit's undo history before it validates: a text the program set (what the
+    // device sent) stays whole; only the user's edits leave something to undo.
+    if (input.toUtf8().size() <= maxBytes_ || !edit_.isUndoAvailable()) return Acceptable;
+    // The part that differs from the text before the change is what was typed or pasted.
+    const qsizetype shorter = std::min(input.size(), before_.size());
+    qsizetype head = 0;
+    while (head < shorter && input[head] == before_[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && input[input.size() - 1 - tail] == before_[before_.size() - 1 - tail]) ++tail;
+    const QString kept = input.left(head) + input.right(tail);
+    qsizetype room = maxBytes_ - kept.toUtf8().size();
+    QString inserted = input.mid(head, input.size() - head - tail);
+    qsizetype fits = 0;
+    while (fits < inserted.size()) {
+      const qsizetype step = inserted[fits].isHighSurrogate() && fits + 1 < inserted.size() ? 2 : 1;
+      const qsizetype bytes = inserted.mid(fits, step).toUtf8().size();
+      if (bytes > room) break;
+      room -= bytes;
+      fits += step;
+    }
+    if (room < 0 || fits == 0) return Invalid;
+    input = input.left(head) + inserted.left(fits) + input.right(tail);
+    pos = static_cast<int>(head + fits);
+    return Acceptable;
   }
 
  private:
+  const QLineEdit& edit_;
   int maxBytes_;
+  QString before_;
 };
 
 }  // namespace
@@ -31,7 +62,7 @@ std::string DeviceTextBytes(const QString& shown, std::string_view original) {
 // Only the validator limits: it judges what is typed, while a maximum length would also cut the
 // text the device sent when the page shows it.
 void LimitDeviceText(QLineEdit& edit, int maxBytes) {
-  edit.setValidator(new ByteLimit(maxBytes, &edit));
+  edit.setValidator(new ByteLimit(maxBytes, edit));
 }
 
 }  // namespace tavix::sysdlg

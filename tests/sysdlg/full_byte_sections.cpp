@@ -25,6 +25,23 @@ bool IsRecorder(const std::string& model) { return model == "K41R" || model == "
 constexpr unsigned char kHigh[] = {0xE9, 0xFF, 0x80, 0xC3, 0xFE, 0xA0, 0xBF, 0xF5};
 constexpr std::string_view kLetters = "Zy9Xw8Vu7Ts6Rq5Po4Nm3Lk2Ji1Hg0Fe~Dc}Ba{";
 
+// The recorders' date and record-settings values: just outside what each control shows, or at the
+// top of what the reply keeps.
+struct ReplyValue {
+  const char* key;
+  int justOutside;
+  int top;
+};
+constexpr ReplyValue kReplyValues[] = {
+    {"YEAR", 1700, 65535},       {"MONTH", 13, 65535},          {"DAY", 32, 65535},          {"HOUR", 24, 65535},
+    {"MINUTE", 60, 65535},       {"SECOND", 60, 65535},         {"FORMAT", 3, 255},          {"DAYLIGHTSAVING", 2, 255},
+    {"STARTWEEKINDEX", 5, 255},  {"STARTDAYOFWEEK", 7, 255},    {"STARTMONTH", 12, 255},     {"STARTHOUR", 24, 255},
+    {"STARTMINUTE", 60, 255},    {"ENDWEEKINDEX", 5, 255},      {"ENDDAYOFWEEK", 7, 255},    {"ENDMONTH", 12, 255},
+    {"ENDHOUR", 24, 255},        {"ENDMINUTE", 60, 255},        {"ADJUSTHOUR", 24, 255},     {"ADJUSTMINUTE", 60, 255},
+    {"MANUAL", 2, 255},          {"EVENT", 2, 255},             {"TIMER", 2, 255},           {"VIDEOTYPE", 2, 255},
+    {"RECMODE", 3, 255},         {"MANUALRATETYPE", 9, 255},    {"MOTIONRATETYPE", 9, 255},  {"TIMERRATETYPE", 9, 255},
+    {"OVERWRITE", 2, 255},       {"QUALITY", 99, 255},          {"RECORDFIX", 2, 255}};
+
 }  // namespace
 
 std::vector<unsigned char> FullByteSection(std::size_t size, ByteFill fill) {
@@ -73,6 +90,10 @@ std::vector<std::string> FullByteArgs(const FullByteDevice& device, ByteFill fil
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     args.insert(args.end(), {"--section", std::string(s.name) + "=" + path.string()});
   }
+  if (recorder)
+    for (const ReplyValue& v : kReplyValues)
+      args.insert(args.end(), {"--recorder-value", std::string(v.key) + "=" +
+                                                       std::to_string(fill == ByteFill::High ? v.top : v.justOutside)});
   return args;
 }
 

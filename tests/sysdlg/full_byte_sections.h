@@ -28,7 +28,8 @@ struct FullByteDevice {
 const std::vector<FullByteDevice>& FullByteDevices();
 
 // The simulator arguments for the device with every section its family keeps written full into
-// `folder` (INF aside: it names the device the sheet is for).
+// `folder` (INF aside: it names the device the sheet is for); a recorder's date and record settings
+// are all outside what the pages' controls show.
 std::vector<std::string> FullByteArgs(const FullByteDevice& device, ByteFill fill, const std::filesystem::path& folder);
 
 // The image FullByteArgs served for this section.

@@ -133,6 +133,16 @@ TEST_F(UntouchedValues, ALimitedTextRefusesTypingBeyondItsBytes) {
   user->setFocus();
   for (int i = 0; i < 40; ++i) user->insert("\u00e9");
   EXPECT_EQ(user->text(), QString(15, QChar(0xE9)));
+  // A paste keeps what fits, cut at a whole character, wherever it goes in.
+  user->setText("ab");
+  user->setCursorPosition(1);
+  user->insert(QString(40, QChar(0xE9)) + "\U0001F600");
+  EXPECT_EQ(user->text(), "a" + QString(14, QChar(0xE9)) + "b");
+  EXPECT_EQ(user->cursorPosition(), 15);
+  user->setText(QString(30, 'a'));
+  user->setCursorPosition(30);
+  user->insert("\U0001F600");
+  EXPECT_EQ(user->text(), QString(30, 'a'));
 }
 
 TEST_F(UntouchedValues, SearchListShowsASavedMaximumAboveTheDownloadLimitAsTheLimitAndKeepsIt) {
