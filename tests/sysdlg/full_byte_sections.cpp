@@ -19,8 +19,6 @@ constexpr Section kSections[] = {
     {"DVRLIVE", 772, true, false}, {"DVROSD", 20, true, false}, {"DVRREC", 132, true, false}, {"PERI", 16, false, true},
 };
 
-bool IsRecorder(const std::string& model) { return model == "K41R" || model == "K43R" || model == "K45R"; }
-
 // 0xE9 0x80 0xC3 0xFE ... : a lead byte never followed by the continuations it needs.
 constexpr unsigned char kHigh[] = {0xE9, 0xFF, 0x80, 0xC3, 0xFE, 0xA0, 0xBF, 0xF5};
 constexpr std::string_view kLetters = "Zy9Xw8Vu7Ts6Rq5Po4Nm3Lk2Ji1Hg0Fe~Dc}Ba{";
@@ -60,6 +58,10 @@ std::string FullByteImage(std::string_view section, ByteFill fill) {
   return {};
 }
 
+bool IsFullByteRecorder(const FullByteDevice& device) {
+  return device.model == "K41R" || device.model == "K43R" || device.model == "K45R";
+}
+
 const std::vector<FullByteDevice>& FullByteDevices() {
   // Recorder gates: "1027" (mail-from extension in SNTP), "1052" (PPPoE layout), "1058" (recorder
   // pages), "3000" (IP bit rate). The others: "1003" (mail-from extension in SYSTEM), "1007" (PPPoE
@@ -81,7 +83,7 @@ const std::vector<FullByteDevice>& FullByteDevices() {
 std::vector<std::string> FullByteArgs(const FullByteDevice& device, ByteFill fill, const std::filesystem::path& folder) {
   std::vector<std::string> args{"--model", device.model, "--firmware", device.firmware};
   args.insert(args.end(), device.extra.begin(), device.extra.end());
-  const bool recorder = IsRecorder(device.model);
+  const bool recorder = IsFullByteRecorder(device);
   for (const Section& s : kSections) {
     if (!(recorder ? s.recorder : s.others)) continue;
     const std::filesystem::path path = folder / std::string(s.name);

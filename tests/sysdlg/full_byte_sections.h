@@ -23,6 +23,9 @@ struct FullByteDevice {
   std::vector<std::string> extra;
 };
 
+// Whether the device is a recorder (its sections and pages differ from the other families').
+bool IsFullByteRecorder(const FullByteDevice& device);
+
 // A multi-channel and a single-channel recorder, K47R, P20T and an H6N model, each on both sides of
 // every firmware gate their pages use.
 const std::vector<FullByteDevice>& FullByteDevices();

@@ -6,14 +6,15 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
 #include "app/kernel_object.h"
 #include "full_byte_sections.h"
+#include "net/device_model.h"
 #include "recorder_pages_fixture.h"
 #include "sysdlg/page_rows.h"
-#include "net/device_model.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::test::ByteFill;
@@ -49,8 +50,6 @@ const std::set<std::string> kReads = {"/Login.cgi",      "/Getdeviceinfo.cgi",  
 
 constexpr const char* kRecordChangeFlags[] = {"CHMANUALREC", "CHEVENTREC",   "CHTIMERREC",   "CHOV",        "CHQT",
                                               "CHRECMODE",   "CHMOTIONRATE", "CHMANUALRATE", "CHTIMERRATE"};
-
-bool IsRecorder(const FullByteDevice& device) { return device.model[0] == 'K' && device.model != "K47R"; }
 
 std::string Differences(const std::string& sent, const std::string& fetched) {
   std::ostringstream out;
@@ -157,7 +156,7 @@ class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPa
     button(8001)->click();
     EXPECT_EQ(sheet->window(), nullptr);
     EXPECT_TRUE(boxTexts().empty()) << (boxTexts().empty() ? "" : boxTexts().front().toStdString());
-    const bool ipSent = IsRecorder(device) && CompareVersion("3000", device.firmware) != 2;
+    const bool ipSent = tavix::test::IsFullByteRecorder(device) && CompareVersion("3000", device.firmware) != 2;
     const auto requests = devsim.requests();
     for (std::size_t i = opened_; i < requests.size(); ++i) {
       const DevsimRequest& r = requests[i];
@@ -193,7 +192,7 @@ class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPa
       if (visit) {
         visitEveryPage();
         // A recorder's Device, Detection and Camera pages have a row per channel.
-        EXPECT_EQ(confirmEveryRowEditor() > 0, IsRecorder(device));
+        EXPECT_EQ(confirmEveryRowEditor() > 0, tavix::test::IsFullByteRecorder(device));
       }
       applyAndExpectNothingChanged(devsim, device, fill);
       EXPECT_EQ(LocalSettings::Of(*app).changedFrom(local), "");
