@@ -143,6 +143,13 @@ TEST_F(UntouchedValues, ALimitedTextRefusesTypingBeyondItsBytes) {
   user->setCursorPosition(30);
   user->insert("\U0001F600");
   EXPECT_EQ(user->text(), QString(30, 'a'));
+  // The same for a password field, whose edits keep less history.
+  QLineEdit* password = on<QLineEdit>(PageNumber::Network, 1044);
+  ASSERT_EQ(password->echoMode(), QLineEdit::Password);
+  password->setText(QString(29, 'p'));
+  password->setCursorPosition(29);
+  password->insert(QString(3, QChar(0xE9)));
+  EXPECT_EQ(password->text(), QString(29, 'p') + QChar(0xE9));
 }
 
 TEST_F(UntouchedValues, SearchListShowsASavedMaximumAboveTheDownloadLimitAsTheLimitAndKeepsIt) {
