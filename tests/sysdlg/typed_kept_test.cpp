@@ -198,13 +198,16 @@ struct NumberField {
   PageNumber page;
   int id;
   ts::FieldId field;
+  int index;
   std::uint32_t low, high;
   bool address;
 };
 const NumberField kNumberFields[] = {
-    {"Account", PageNumber::Account, 1040, SecureMaxUsers, 1, 5, false},
-    {"FTP", PageNumber::Ftp, 1042, FtpPort, 1, 65535, false},
-    {"DDNS", PageNumber::Ddns, 1251, DnsServer, 0, 0xFFFFFFFF, true},
+    {"Account", PageNumber::Account, 1040, SecureMaxUsers, 0, 1, 5, false},
+    {"FTP", PageNumber::Ftp, 1042, FtpPort, 0, 1, 65535, false},
+    {"DDNS", PageNumber::Ddns, 1251, DnsServer, 0, 0, 0xFFFFFFFF, true},
+    {"Peripheral", PageNumber::Peripheral, 1040, PeriBusId, 0, 0, 255, false},
+    {"Peripheral", PageNumber::Peripheral, 1041, PeriBusId, 1, 0, 255, false},
 };
 
 TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
@@ -214,8 +217,9 @@ TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
       Devsim devsim(family.args);
       ASSERT_TRUE(open(devsim));
       std::vector<const NumberField*> typed;
+      const tavix::sysdlg::SectionSet before(*app);
       for (const NumberField& f : kNumberFields) {
-        if (!select(f.caption)) continue;
+        if (!ts::FindField(f.field, before.device()) || !select(f.caption)) continue;
         const std::uint32_t value = high ? f.high : f.low;
         if (f.address) {
           auto* address = on<tavix::sysdlg::Ipv4Edit>(f.page, f.id);
@@ -243,7 +247,8 @@ TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
       ASSERT_TRUE(reopen());
       const tavix::sysdlg::SectionSet after(*app);
       for (const NumberField* f : typed)
-        EXPECT_EQ(after.number(f->field), static_cast<std::int64_t>(high ? f->high : f->low)) << f->caption;
+        EXPECT_EQ(after.number(f->field, f->index), static_cast<std::int64_t>(high ? f->high : f->low))
+            << f->caption << " " << f->id;
       if (after.device().family == ts::kFamilyDvr) {
         for (ts::FieldId id : {LiveBrightness, LiveContrast, LiveSaturation, LiveHue})
           EXPECT_EQ(after.number(id, 0), high ? 255 : 0);
