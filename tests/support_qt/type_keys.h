@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,14 @@ inline void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifie
   QCoreApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
   QCoreApplication::sendEvent(widget, &release);
+}
+
+// Replaces the edit's whole text by typing: select all, Delete, then the text key by key.
+inline void RetypeKeys(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  PressKey(edit, Qt::Key_Delete);
+  TypeKeys(edit, text);
 }
 
 }  // namespace tavix::test

@@ -19,7 +19,7 @@
 namespace ts = tavix::sections;
 using enum tavix::sections::FieldId;
 using tavix::sysdlg::PageNumber;
-using tavix::test::PressKey;
+using tavix::test::RetypeKeys;
 using tavix::test::TypeKeys;
 using tavix::testsupport::Devsim;
 
@@ -100,12 +100,6 @@ std::string FittingStart(const QString& typed, std::size_t limit) {
 
 class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFixture {
  protected:
-  static void retype(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    PressKey(edit, Qt::Key_Delete);
-    TypeKeys(edit, text);
-  }
   bool shown(PageNumber page, QWidget* control) const { return control && control->isVisibleTo(sheet->page(page)); }
 
   // Types `typed` into every text field the family's pages show, checks that each field kept the
@@ -130,7 +124,7 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
       const ts::FieldDescriptor* field = ts::FindField(f.field, device);
       ASSERT_TRUE(mailFrom || field) << f.caption << " " << f.id;
       const std::size_t limit = mailFrom ? ts::MailFromLimit(device) : static_cast<std::size_t>(field->max);
-      retype(edit, typed);
+      RetypeKeys(edit, typed);
       const std::string bytes = edit->text().toUtf8().toStdString();
       EXPECT_EQ(bytes, FittingStart(typed, limit)) << f.caption << " " << f.id;
       kept.push_back({std::string(f.caption) + " " + std::to_string(f.id), mailFrom ? std::nullopt : std::optional(f.field),
@@ -142,7 +136,7 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
       on<QPushButton>(PageNumber::Account, 1285)->click();
       for (const auto& [id, field] : {std::pair{1041, SecureUserName}, std::pair{1042, SecurePassword}}) {
         auto* edit = on<QLineEdit>(PageNumber::Account, id);
-        retype(edit, typed);
+        RetypeKeys(edit, typed);
         kept.push_back({"Account " + std::to_string(id), field, 1, edit->text().toUtf8().toStdString()});
         EXPECT_EQ(kept.back().bytes, FittingStart(typed, 15)) << id;
       }
@@ -154,7 +148,7 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
       pick(on<QTreeWidget>(PageNumber::Camera, 1425), 0);
       answer([&](QDialog& dialog) {
         auto* title = dialog.findChild<QLineEdit*>("1439");
-        retype(title, typed);
+        RetypeKeys(title, typed);
         EXPECT_EQ(title->text().toStdString(), cameraTitle);
       });
       on<QPushButton>(PageNumber::Camera, 1068)->click();
@@ -224,11 +218,11 @@ TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
         if (f.address) {
           auto* address = on<tavix::sysdlg::Ipv4Edit>(f.page, f.id);
           if (!shown(f.page, address) || !address->isEnabled()) continue;
-          for (int box = 0; box < 4; ++box) retype(address->octet(box), QString::number(value >> (8 * (3 - box)) & 0xFF));
+          for (int box = 0; box < 4; ++box) RetypeKeys(address->octet(box), QString::number(value >> (8 * (3 - box)) & 0xFF));
         } else {
           auto* edit = on<QLineEdit>(f.page, f.id);
           if (!shown(f.page, edit)) continue;
-          retype(edit, QString::number(value));
+          RetypeKeys(edit, QString::number(value));
           EXPECT_EQ(edit->text(), QString::number(value)) << f.caption;
         }
         typed.push_back(&f);
@@ -237,7 +231,7 @@ TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
         pick(on<QTreeWidget>(PageNumber::Camera, 1425), 0);
         answer([&](QDialog& dialog) {
           for (const char* id : {"1434", "1435", "1436", "1438"})
-            retype(dialog.findChild<QLineEdit*>(id), high ? "255" : "0");
+            RetypeKeys(dialog.findChild<QLineEdit*>(id), high ? "255" : "0");
         });
         on<QPushButton>(PageNumber::Camera, 1068)->click();
       }

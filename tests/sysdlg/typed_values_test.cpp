@@ -27,13 +27,9 @@ namespace {
 class TypedValues : public ::testing::Test, protected tavix::test::RecorderPagesFixture {
  protected:
   QLineEdit* edit(PageNumber page, int id) const { return on<QLineEdit>(page, id); }
-  // Replaces the edit's text by typing over all of it.
   static void retype(QLineEdit* edit, const QString& text) {
     ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    PressKey(edit, Qt::Key_Delete);
-    TypeKeys(edit, text);
+    tavix::test::RetypeKeys(edit, text);
   }
   static std::string Bytes(const BYTE* at, std::size_t size) { return std::string(reinterpret_cast<const char*>(at), size); }
   QTreeWidget* accounts() const { return on<QTreeWidget>(PageNumber::Account, 1284); }
@@ -174,10 +170,11 @@ TEST_F(TypedValues, AnEmptiedOrTooLargeAddressNumberIsRefusedNamingItsField) {
                             QString::fromLatin1(c.name);
     EXPECT_EQ(boxTexts(), (std::vector<QString>{refusal, refusal})) << c.name;
     EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty()) << c.name;
-    retype(address->octet(3), "7");
-    button(8001)->click();
-    EXPECT_EQ(sheet->window(), nullptr) << c.name;
   }
+  // Once the number is mended, APPLY goes through (and waits for the device to settle, so only once).
+  retype(on<tavix::sysdlg::Ipv4Edit>(PageNumber::Network, std::end(kCases)[-1].field)->octet(3), "7");
+  button(8001)->click();
+  EXPECT_EQ(sheet->window(), nullptr);
 }
 
 TEST_F(TypedValues, AnAddressOnTheDnsFieldIsRefusedTheSameWay) {
@@ -219,10 +216,7 @@ TEST(DeviceTextLimit, APasteLongerThanTheFieldIsCutAtTheLastWholeCharacter) {
 TEST_F(TypedValues, TheCameraTitleFieldTakesNoSeventhCharacter) {
   tavix::sysdlg::CCameraEditDlg editor(0, tavix::sysdlg::CameraRow{"CAM1", 1, 2, 3, 4, 0, 0}, nullptr);
   auto* title = editor.findChild<QLineEdit*>("1439");
-  title->setFocus();
-  title->selectAll();
-  PressKey(title, Qt::Key_Delete);
-  TypeKeys(title, "abcdefg");
+  retype(title, "abcdefg");
   EXPECT_EQ(title->text(), "ABCDEF");
   title->setCursorPosition(2);
   TypeKeys(title, "z");
