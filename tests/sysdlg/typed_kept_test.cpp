@@ -235,6 +235,11 @@ TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
         });
         on<QPushButton>(PageNumber::Camera, 1068)->click();
       }
+      if (select("Device")) {
+        pick(on<QTreeWidget>(PageNumber::Device, 1404), 0);
+        answer([&](QDialog& dialog) { RetypeKeys(dialog.findChild<QLineEdit*>("1040"), high ? "255" : "0"); });
+        on<QPushButton>(PageNumber::Device, 1119)->click();
+      }
       button(8001)->click();
       EXPECT_EQ(sheet->window(), nullptr);
       EXPECT_TRUE(boxTexts().empty());
@@ -246,6 +251,7 @@ TEST_F(TypedKept, EveryNumberFieldKeepsItsBoundsAsTyped) {
       if (after.device().family == ts::kFamilyDvr) {
         for (ts::FieldId id : {LiveBrightness, LiveContrast, LiveSaturation, LiveHue})
           EXPECT_EQ(after.number(id, 0), high ? 255 : 0);
+        EXPECT_EQ(after.number(Rs485BusId, 0), high ? 255 : 0);
       }
     }
   }
