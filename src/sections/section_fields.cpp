@@ -1,5 +1,7 @@
 #include "sections/section_fields.h"
 
+#include <algorithm>
+
 #include "sections/field_table.h"
 #include "sections/section_bytes.h"
 
@@ -80,6 +82,16 @@ bool WriteText(std::span<BYTE> section, FieldId id, const SectionDevice& device,
   if (!bytes || f->encoding != Encoding::Text || f->readOnly) return false;
   if (static_cast<std::int64_t>(text.size()) > f->max || text.find('\0') != std::string_view::npos) return false;
   StoreText(*bytes, text);
+  return true;
+}
+
+bool CopyTextElement(std::span<BYTE> section, std::span<const BYTE> source, FieldId id, const SectionDevice& device,
+                     int from, int to) {
+  const FieldDescriptor* f = FindField(id, device);
+  const auto target = Locate(section, f, to);
+  const auto bytes = Locate(source, f, from);
+  if (!target || !bytes || f->encoding != Encoding::Text || f->readOnly) return false;
+  std::copy(bytes->begin(), bytes->end(), target->begin());
   return true;
 }
 

@@ -34,5 +34,10 @@ std::optional<std::string> ReadText(std::span<const BYTE> section, FieldId id, c
                                     int index = 0);
 bool WriteText(std::span<BYTE> section, FieldId id, const SectionDevice& device, std::string_view text,
                int index = 0);
+// Every byte of element `from` of a text field in `source` (a copy of the same section) into element
+// `to` of `section`, whatever the bytes hold: a text the user left alone goes back as it came, even
+// to another element.
+bool CopyTextElement(std::span<BYTE> section, std::span<const BYTE> source, FieldId id, const SectionDevice& device,
+                     int from, int to);
 
 }  // namespace tavix::sections

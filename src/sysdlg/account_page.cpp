@@ -34,7 +34,7 @@ constexpr unsigned kOwnAccountText = 4069;
 constexpr unsigned kSelectToDeleteText = 4086;
 constexpr unsigned kSelectToEditText = 4087;
 constexpr unsigned kNameTakenText = 4118;
-constexpr int kNameLimit = 15;
+constexpr std::size_t kNameLimit = 15;
 
 constexpr const char* kLifeTimeChoices[] = {"1    Min", "5    Min", "10  Min", "1    Hour", "1    Day", "INFINITY"};
 constexpr const char* kLevelChoices[] = {"SUPERVISOR", "HIGH         USER", "NORMAL   USER", "GUEST"};
@@ -70,9 +70,11 @@ AccountPropertyPage::AccountPropertyPage(AccountRecord& record, const PageContex
   maxRow->addWidget(maxUsers_);
   maxRow->addStretch(1);
   column->addLayout(maxRow);
+  // ADD and OK compare with the maximum as it is typed.
   FilterTypedDigits(*maxUsers_, [this](std::uint32_t typed) {
     const MaxUsersTyped clamped = ClampTypedMaxUsers(typed);
     if (clamped.outOfRange) context_.device.ShowMessage(kMaxRangeText);
+    record_.maxUsers = clamped.value;
     return clamped.value;
   });
 
@@ -83,7 +85,7 @@ AccountPropertyPage::AccountPropertyPage(AccountRecord& record, const PageContex
   password_ = Named(new QLineEdit, 1042);
   password_->setEchoMode(QLineEdit::Password);
   for (QLineEdit* edit : {name_, password_}) {
-    LimitDeviceText(*edit, kNameLimit);
+    LimitDeviceText(*edit, static_cast<int>(kNameLimit));
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& typed) { OnChangeBlankFree(*edit, typed); });
   }
   lifeTime_ = Named(new QComboBox, 1291);
@@ -119,6 +121,7 @@ void AccountPropertyPage::load() {
   const SectionSet& sections = context_.sections;
   record_.maxUsers = static_cast<std::uint32_t>(sections.number(SecureMaxUsers).value_or(5));
   record_.rows = {};
+  record_.origins = {};
   record_.count = 0;
   const std::string login = context_.app.CSettingINI.m_strUserName.get();
   for (int slot = 0; slot < 5; ++slot) {
@@ -130,6 +133,7 @@ void AccountPropertyPage::load() {
     row.level = static_cast<WORD>(sections.number(SecureUserLevel, slot).value_or(0));
     row.lifeTime = static_cast<DWORD>(sections.number(SecureLifeTime, slot).value_or(0));
     if (record_.ownRow < 0 && name == login) record_.ownRow = record_.count;
+    record_.origins[static_cast<std::size_t>(record_.count)] = {slot, name, row.password};
     row.name = std::move(name);
     ++record_.count;
   }
@@ -213,7 +217,22 @@ void AccountPropertyPage::OnEdit() {
   context_.sheet.DisableSheetButtons();
 }
 
+bool AccountPropertyPage::storable() const {
+  const int row = mode_ == EditMode::Editing ? selectedRow() : -1;
+  const AccountOrigin loaded = row >= 0 ? record_.origins[static_cast<std::size_t>(row)] : AccountOrigin{};
+  const auto fits = [](const QLineEdit& edit, const std::string& asLoaded) {
+    const std::string bytes = DeviceTextBytes(edit.text(), asLoaded);
+    return bytes.size() <= kNameLimit || (!asLoaded.empty() && bytes == asLoaded);
+  };
+  return fits(*name_, loaded.name) && fits(*password_, loaded.password);
+}
+
 void AccountPropertyPage::OnOk() {
+  // A name or password the device cannot hold is refused with the edit area still open, as typed.
+  if (mode_ != EditMode::None && !storable()) {
+    context_.device.ShowMessage(mode_ == EditMode::Editing ? kEditFailedText : kAddFailedText);
+    return;
+  }
   openEditArea(false);
   const EditMode mode = std::exchange(mode_, EditMode::None);
   const std::string name = name_->text().toUtf8().toStdString();
@@ -262,6 +281,7 @@ void AccountPropertyPage::OnOk() {
   }
   tavix::app::UserAccountRow& account = record_.rows[static_cast<std::size_t>(record_.count)];
   account = {1, LevelCode(level_->currentIndex()), LifeTimeCode(lifeTime_->currentIndex()), name, password};
+  record_.origins[static_cast<std::size_t>(record_.count)] = {};
   list_->addTopLevelItem(new QTreeWidgetItem);
   showRow(record_.count);
   ++record_.count;
@@ -281,9 +301,12 @@ void AccountPropertyPage::OnDelete() {
   }
   delete list_->takeTopLevelItem(row);
   // The rows after it move up, and the last row in use becomes free.
-  for (int i = row; i + 1 < record_.count; ++i)
+  for (int i = row; i + 1 < record_.count; ++i) {
     record_.rows[static_cast<std::size_t>(i)] = record_.rows[static_cast<std::size_t>(i + 1)];
+    record_.origins[static_cast<std::size_t>(i)] = record_.origins[static_cast<std::size_t>(i + 1)];
+  }
   record_.rows[static_cast<std::size_t>(record_.count - 1)] = {};
+  record_.origins[static_cast<std::size_t>(record_.count - 1)] = {};
   --record_.count;
   if (record_.ownRow > row) --record_.ownRow;
   record_.accountsChanged = true;

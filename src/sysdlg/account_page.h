@@ -33,6 +33,7 @@ class AccountPropertyPage : public ConfigPage {
   void openEditArea(bool open);
   void showRow(int row);
   bool nameTaken(const std::string& name, int except) const;
+  bool storable() const;
   int selectedRow() const;
 
   AccountRecord& record_;

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "sections/field_descriptor.h"
 #include "sysdlg/account_record.h"
 #include "sysdlg/section_set.h"
@@ -11,13 +13,20 @@ int StoreAccount(AccountRecord& record, StoreContext& context) {
   SectionSet& sections = context.sections;
   bool written = false;
   if (record.accountsChanged) {
+    const std::span<BYTE> secure = sections.bytes(ts::SectionId::Secure);
+    const std::vector<BYTE> loaded(secure.begin(), secure.end());
     for (int i = 0; i < static_cast<int>(record.rows.size()); ++i) {
       const tavix::app::UserAccountRow& row = record.rows[static_cast<std::size_t>(i)];
+      const AccountOrigin& origin = record.origins[static_cast<std::size_t>(i)];
+      const auto put = [&](ts::FieldId id, const std::string& text, const std::string& asLoaded) {
+        if (origin.slot >= 0 && text == asLoaded) sections.copyText(id, loaded, origin.slot, i);
+        else sections.setText(id, text, i);
+      };
       if (row.used) {
         sections.setNumber(SecureUserLevel, row.level, i);
         sections.setNumber(SecureLifeTime, row.lifeTime, i);
-        sections.setText(SecureUserName, row.name, i);
-        sections.setText(SecurePassword, row.password, i);
+        put(SecureUserName, row.name, origin.name);
+        put(SecurePassword, row.password, origin.password);
       } else {
         sections.setText(SecureUserName, "", i);
         sections.setText(SecurePassword, "", i);

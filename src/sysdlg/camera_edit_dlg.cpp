@@ -31,6 +31,8 @@ CCameraEditDlg::CCameraEditDlg(int row, const CameraRow& values, QWidget* parent
   number->setAlignment(Qt::AlignCenter);
   grid->addWidget(number, 1, 0);
   title_ = Named(new QLineEdit(ShowDeviceText(values.title)), 1439);
+  // The field takes no 7th character; 4112 is for a longer text that reaches it another way.
+  title_->setMaxLength(kCameraTitleLength);
   title_->setMinimumWidth(title_->fontMetrics().horizontalAdvance("WWWWWW") + 12);
   grid->addWidget(title_, 1, 1);
   const std::pair<int, BYTE> fields[] = {

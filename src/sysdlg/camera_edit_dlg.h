@@ -12,7 +12,8 @@ class QLineEdit;
 namespace tavix::sysdlg {
 
 // "Edit": one channel of the DVR page. Values are kept within 0-255 as typed; the title keeps the
-// characters the device shows, at most 6 (a longer text is cut with message 4112).
+// characters the device shows, at most 6: the field takes no more, and a longer text that reaches it
+// another way is cut with message 4112.
 class CCameraEditDlg : public QDialog {
  public:
   CCameraEditDlg(int row, const CameraRow& values, QWidget* parent);

@@ -100,7 +100,7 @@ void CDNSPage::load() {
 }
 
 void CDNSPage::save() {
-  if (dnsServer_->edited()) record_.dnsServer = dnsServer_->address();
+  if (dnsServer_->edited() && dnsServer_->valid()) record_.dnsServer = dnsServer_->address();
   record_.ddnsUser = DeviceTextBytes(user_->text(), record_.ddnsUser);
   record_.ddnsPassword = DeviceTextBytes(password_->text(), record_.ddnsPassword);
   record_.ddnsDomain = DeviceTextBytes(domain_->text(), record_.ddnsDomain);
@@ -108,6 +108,8 @@ void CDNSPage::save() {
 }
 
 void CDNSPage::activate() { showAuto(); }
+
+unsigned CDNSPage::leaveCheck() { return RefuseInvalidAddress({{dnsServer_, "DNS"}}, context_.device); }
 
 void CDNSPage::OnEnable(bool enable) {
   record_.ddnsEnable = enable ? 1 : 0;

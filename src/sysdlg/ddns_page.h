@@ -22,6 +22,7 @@ class CDNSPage : public ConfigPage {
   void load() override;
   void save() override;
   void activate() override;
+  unsigned leaveCheck() override;
 
  private:
   void OnEnable(bool enable);

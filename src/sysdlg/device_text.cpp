@@ -11,7 +11,7 @@ namespace tavix::sysdlg {
 namespace {
 
 // Takes what fits of a typed or pasted text: the inserted part is cut at the last whole character
-// whose bytes still fit; a change that leaves nothing of it, or no room, is refused.
+// whose bytes still fit; a change that keeps nothing of it, or finds no room, is refused.
 class ByteLimit : public QValidator {
  public:
   ByteLimit(int maxBytes, QLineEdit& edit) : QValidator(&edit), edit_(edit), maxBytes_(maxBytes) {
@@ -29,7 +29,7 @@ class ByteLimit : public QValidator {
     while (tail < shorter - head && input[input.size() - 1 - tail] == before_[before_.size() - 1 - tail]) ++tail;
     const QString kept = input.left(head) + input.right(tail);
     qsizetype room = maxBytes_ - kept.toUtf8().size();
-    QString inserted = input.mid(head, input.size() - head - tail);
+    const QString inserted = input.mid(head, input.size() - head - tail);
     qsizetype fits = 0;
     while (fits < inserted.size()) {
       const qsizetype step = inserted[fits].isHighSurrogate() && fits + 1 < inserted.size() ? 2 : 1;
@@ -38,8 +38,12 @@ class ByteLimit : public QValidator {
       room -= bytes;
       fits += step;
     }
-    if (room < 0 || fits == 0) return Invalid;
-    input = input.left(head) + inserted.left(fits) + input.right(tail);
+    const QString result = input.left(head) + inserted.left(fits) + input.right(tail);
+    // A change that still does not fit passes only when it shortens a text that was already too
+    // long, so a device text over the limit can be cut down key by key.
+    const bool fitsNow = room >= 0 && (fits > 0 || inserted.isEmpty());
+    if (!fitsNow && result.toUtf8().size() >= before_.toUtf8().size()) return Invalid;
+    input = result;
     pos = static_cast<int>(head + fits);
     return Acceptable;
   }

@@ -73,12 +73,9 @@ ToolBoxPropertyPage::ToolBoxPropertyPage(GeneralRecord& record, const PageContex
   title_ = Named(new QLineEdit, 1474);
   channel1_ = Named(new QLineEdit, 1475);
   channel2_ = Named(new QLineEdit, 1476);
-  LimitDeviceText(*title_, 16);
-  title_->setMaxLength(kTitleChars);
-  for (QLineEdit* name : {channel1_, channel2_}) {
-    LimitDeviceText(*name, 8);
-    name->setMaxLength(kNameChars);
-  }
+  // The fields hold 8 and 3 bytes: what the user types is limited in bytes.
+  LimitDeviceText(*title_, kTitleChars);
+  for (QLineEdit* name : {channel1_, channel2_}) LimitDeviceText(*name, kNameChars);
   struct Row {
     int labelId;
     const char* label;
@@ -111,8 +108,8 @@ ToolBoxPropertyPage::ToolBoxPropertyPage(GeneralRecord& record, const PageContex
   FilterTypedDigits(*maxLogList_, [](std::uint32_t typed) { return std::min<std::uint32_t>(typed, kMaxLogList); });
   connect(serverLog_, &QPushButton::clicked, this, &ToolBoxPropertyPage::OnServerLog);
   connect(title_, &QLineEdit::textEdited, this, [this] { record_.titleEdited = true; });
-  for (QLineEdit* name : {channel1_, channel2_})
-    connect(name, &QLineEdit::textEdited, this, [this] { record_.namesEdited = true; });
+  connect(channel1_, &QLineEdit::textEdited, this, [this] { record_.channel1Edited = true; });
+  connect(channel2_, &QLineEdit::textEdited, this, [this] { record_.channel2Edited = true; });
 }
 
 ToolBoxPropertyPage::~ToolBoxPropertyPage() {
@@ -157,10 +154,8 @@ void ToolBoxPropertyPage::save() {
   const int limit = maxLogList_->text().toInt(&ok);
   if (ok) record_.maxLogList = std::clamp(limit, 0, kMaxLogList);
   if (record_.titleEdited) record_.title = DeviceTextBytes(title_->text(), record_.loadedTitle);
-  if (record_.namesEdited) {
-    record_.channel1Name = DeviceTextBytes(channel1_->text(), record_.loadedChannel1Name);
-    record_.channel2Name = DeviceTextBytes(channel2_->text(), record_.loadedChannel2Name);
-  }
+  if (record_.channel1Edited) record_.channel1Name = DeviceTextBytes(channel1_->text(), record_.loadedChannel1Name);
+  if (record_.channel2Edited) record_.channel2Name = DeviceTextBytes(channel2_->text(), record_.loadedChannel2Name);
 }
 
 bool ToolBoxPropertyPage::event(QEvent* event) {

@@ -20,12 +20,13 @@ struct GeneralRecord : PageRecord {
   std::string title, loadedTitle;
   std::string channel1Name, channel2Name, loadedChannel1Name, loadedChannel2Name;
   bool titleEdited = false;
-  bool namesEdited = false;
+  bool channel1Edited = false;
+  bool channel2Edited = false;
 };
 
 // The General page's sender: an edited title that differs from the loaded one into "SYSTEM" and the
-// main window's title; edited channel names that differ into "RS485" (both fields cleared, each
-// name under 4 characters written). Results are not checked. 0.
+// main window's title; each edited channel name that differs into its "RS485" field (a name the user
+// left alone stays as the device has it). Results are not checked. 0.
 int StoreGeneral(GeneralRecord& record, StoreContext& context);
 
 }  // namespace tavix::sysdlg

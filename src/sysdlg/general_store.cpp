@@ -1,3 +1,6 @@
+#include <string>
+#include <tuple>
+
 #include "app/kernel_object.h"
 #include "sections/field_descriptor.h"
 #include "sections/section_id.h"
@@ -21,14 +24,11 @@ int StoreGeneral(GeneralRecord& record, StoreContext& context) {
     if (system) context.app.str_DeviceTitle = record.title;
   }
   bool rs485 = false;
-  const bool namesChanged =
-      record.channel1Name != record.loadedChannel1Name || record.channel2Name != record.loadedChannel2Name;
-  if (record.namesEdited && namesChanged) {
-    rs485 = sections.setText(Rs485Channel1Name, "");
-    rs485 |= sections.setText(Rs485Channel2Name, "");
-    if (record.channel1Name.size() < 4) sections.setText(Rs485Channel1Name, record.channel1Name);
-    if (record.channel2Name.size() < 4) sections.setText(Rs485Channel2Name, record.channel2Name);
-  }
+  const std::tuple<bool, const std::string&, const std::string&, ts::FieldId> names[] = {
+      {record.channel1Edited, record.channel1Name, record.loadedChannel1Name, Rs485Channel1Name},
+      {record.channel2Edited, record.channel2Name, record.loadedChannel2Name, Rs485Channel2Name}};
+  for (const auto& [edited, name, loaded, field] : names)
+    if (edited && name != loaded) rs485 |= sections.setText(field, name);
   if (system) context.device.SendSection(ts::SectionId::System);
   if (rs485) context.device.SendSection(ts::SectionId::Rs485);
   return 0;

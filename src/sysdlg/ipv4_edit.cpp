@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "sysdlg/input_rules.h"
+#include "sysdlg/page_contract.h"
+#include "sysdlg/page_widgets.h"
+
 
 namespace tavix::sysdlg {
 namespace {
+
+constexpr unsigned kNotAnAddressText = 4128;
 
 // A box that hands the caret to the next box on "." and at its third digit.
 class OctetBox : public QLineEdit {
@@ -47,22 +51,26 @@ Ipv4Edit::Ipv4Edit(QWidget* parent) : QWidget(parent) {
     row->addWidget(box);
     connect(box, &QLineEdit::textEdited, this, [this, box](const QString& typed) {
       edited_ = true;
-      const std::optional<std::uint32_t> number = TypedNumber(typed.toStdString());
-      const QString shown = number ? QString::number(std::min<std::uint32_t>(*number, 255)) : QString();
-      if (shown != typed) box->setText(shown);
+      QString digits = typed;
+      digits.removeIf([](QChar c) { return c < '0' || c > '9'; });
+      if (digits != typed) box->setText(digits);
       if (box->text().size() == 3 && box->next) {
         box->next->setFocus();
         box->next->selectAll();
       }
     });
-    // A box left empty is 0, so the address is always four numbers.
-    connect(box, &QLineEdit::editingFinished, this, [box] {
-      if (box->text().isEmpty()) box->setText("0");
-    });
     octets_[i] = box;
     previous = box;
   }
   row->addStretch(1);
+}
+
+bool Ipv4Edit::valid() const {
+  for (QLineEdit* box : octets_) {
+    bool ok = false;
+    if (box->text().toUInt(&ok) > 255 || !ok) return false;
+  }
+  return true;
 }
 
 std::uint32_t Ipv4Edit::address() const {
@@ -75,6 +83,16 @@ void Ipv4Edit::setAddress(std::uint32_t address) {
   for (std::size_t i = 0; i < octets_.size(); ++i)
     octets_[i]->setText(QString::number(address >> (8 * (3 - i)) & 0xFF));
   edited_ = false;
+}
+
+unsigned RefuseInvalidAddress(std::initializer_list<std::pair<const Ipv4Edit*, const char*>> fields,
+                              SheetDevice& device) {
+  for (const auto& [edit, name] : fields) {
+    if (edit->valid()) continue;
+    device.ShowText(StringText(kNotAnAddressText) + "\n" + QString::fromUtf8(name));
+    return ConfigPage::kRefusalShown;
+  }
+  return 0;
 }
 
 }  // namespace tavix::sysdlg

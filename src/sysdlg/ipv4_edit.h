@@ -4,17 +4,25 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class QLineEdit;
 
 namespace tavix::sysdlg {
 
+class SheetDevice;
+
 // An IPv4 address in four boxes of 0-255; the packed value keeps the first number in the top byte.
-// Each box takes digits only, and a number past 255 is shown as 255.
+// Each box takes up to three digits; an emptied box or a number past 255 stays as typed, and the page
+// refuses it (valid()) before anything is sent.
 class Ipv4Edit : public QWidget {
  public:
   explicit Ipv4Edit(QWidget* parent = nullptr);
 
+  // Whether every box holds a number 0-255.
+  bool valid() const;
+  // The address; meaningful only when valid().
   std::uint32_t address() const;
   void setAddress(std::uint32_t address);
   // Whether the address differs from the one last set (typing, not setAddress, changes it).
@@ -25,5 +33,10 @@ class Ipv4Edit : public QWidget {
   std::array<QLineEdit*, 4> octets_{};
   bool edited_ = false;
 };
+
+// A leave check over address fields (the edit and the field's name as its label shows it): the first
+// that is not valid is refused with a message naming it (ConfigPage::kRefusalShown), else 0.
+unsigned RefuseInvalidAddress(std::initializer_list<std::pair<const Ipv4Edit*, const char*>> fields,
+                              SheetDevice& device);
 
 }  // namespace tavix::sysdlg

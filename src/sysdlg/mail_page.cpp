@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "sections/alarm_address.h"
 #include "sections/mail_from.h"
 #include "sysdlg/config_snapshot.h"
@@ -110,10 +112,14 @@ void MailPropertyPage::load() {
   record_.user = snapshot.mailUser;
   record_.verify = snapshot.verify;
   record_.addresses.clear();
+  record_.addressSlots.clear();
   const auto smtp = context_.sections.bytes(ts::SectionId::Smtp);
   for (int i = 0; i < ts::kAlarmAddressCount; ++i) {
     std::string address = ts::ReadAlarmAddress(smtp, device, i);
-    if (!address.empty()) record_.addresses.push_back(std::move(address));
+    loadedAddresses_[static_cast<std::size_t>(i)] = address;
+    if (address.empty()) continue;
+    record_.addresses.push_back(std::move(address));
+    record_.addressSlots.push_back(i);
   }
 
   server_->setText(ShowDeviceText(record_.server));
@@ -123,8 +129,11 @@ void MailPropertyPage::load() {
   // A verify byte other than 0 or 2 leaves the radios unchecked and the edits as they are.
   if (record_.verify == 0 || record_.verify == 2) OnVerify(record_.verify);
   addresses_->clear();
-  for (const std::string& address : record_.addresses)
-    addresses_->addTopLevelItem(new QTreeWidgetItem(QStringList{ShowDeviceText(address)}));
+  for (std::size_t row = 0; row < record_.addresses.size(); ++row) {
+    auto* item = new QTreeWidgetItem(QStringList{ShowDeviceText(record_.addresses[row])});
+    item->setData(0, Qt::UserRole, record_.addressSlots[row]);
+    addresses_->addTopLevelItem(item);
+  }
 }
 
 void MailPropertyPage::save() {
@@ -137,9 +146,18 @@ void MailPropertyPage::save() {
 
 void MailPropertyPage::takeAddresses() {
   std::vector<std::string> addresses;
-  for (int row = 0; row < addresses_->topLevelItemCount(); ++row)
-    addresses.push_back(addresses_->topLevelItem(row)->text(0).toUtf8().toStdString());
+  std::vector<int> loadedFrom;
+  for (int row = 0; row < addresses_->topLevelItemCount(); ++row) {
+    const QTreeWidgetItem* item = addresses_->topLevelItem(row);
+    const QVariant origin = item->data(0, Qt::UserRole);
+    const int slot = origin.isValid() ? origin.toInt() : -1;
+    const std::string& loaded = loadedAddresses_[static_cast<std::size_t>(std::clamp(slot, 0, 3))];
+    const bool asLoaded = slot >= 0 && item->text(0) == ShowDeviceText(loaded);
+    addresses.push_back(asLoaded ? loaded : item->text(0).toUtf8().toStdString());
+    loadedFrom.push_back(asLoaded ? slot : -1);
+  }
   record_.addresses = std::move(addresses);
+  record_.addressSlots = std::move(loadedFrom);
 }
 
 void MailPropertyPage::OnVerify(BYTE verify) {

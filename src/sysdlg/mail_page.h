@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "sysdlg/mail_record.h"
 #include "sysdlg/page_contract.h"
 
@@ -35,6 +38,8 @@ class MailPropertyPage : public ConfigPage {
   QLineEdit* user_;
   QLineEdit* password_;
   QTreeWidget* addresses_;
+  // The bare address of each field as loaded.
+  std::array<std::string, 4> loadedAddresses_;
 };
 
 }  // namespace tavix::sysdlg

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "sections/alarm_address.h"
 #include "sections/field_descriptor.h"
@@ -33,10 +35,15 @@ int StoreMail(MailRecord& record, StoreContext& context) {
   if (record.user != snapshot.mailUser) smtpChanged |= sections.setText(SmtpMailUser, record.user);
   if (record.verify != snapshot.verify) smtpChanged |= sections.setNumber(SmtpVerify, record.verify);
   if (record.addressListChanged) {
-    for (int i = 0; i < ts::kAlarmAddressCount; ++i) {
-      const std::size_t row = static_cast<std::size_t>(i);
+    const std::vector<BYTE> loaded(smtp.begin(), smtp.end());
+    for (int i = 0; i < ts::kAlarmAddressCount; ++i) sections.setText(SmtpAlarmAddress, "", i);
+    const std::size_t rows = std::min<std::size_t>(record.addresses.size(), ts::kAlarmAddressCount);
+    for (std::size_t row = 0; row < rows; ++row) {
+      const int i = static_cast<int>(row);
+      const int slot = row < record.addressSlots.size() ? record.addressSlots[row] : -1;
       // The edit dialog refuses addresses whose stored form does not fit, so every row goes in.
-      ts::WriteAlarmAddress(smtp, device, i, row < record.addresses.size() ? record.addresses[row] : "");
+      if (slot >= 0) sections.copyText(SmtpAlarmAddress, loaded, slot, i);
+      else ts::WriteAlarmAddress(smtp, device, i, record.addresses[row]);
     }
     smtpChanged = true;
   }

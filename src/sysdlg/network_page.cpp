@@ -133,9 +133,10 @@ void NetworkConfigPage::load() {
 }
 
 void NetworkConfigPage::save() {
-  record_.serverIp = serverIp_->address();
-  record_.gateway = gateway_->address();
-  record_.netMask = netMask_->address();
+  // An address the leave check would refuse keeps the value it had.
+  for (const auto& [edit, value] : {std::pair{serverIp_, &record_.serverIp}, std::pair{gateway_, &record_.gateway},
+                                    std::pair{netMask_, &record_.netMask}})
+    if (edit->valid()) *value = edit->address();
   bool ok = false;
   const unsigned port = webPort_->text().toUInt(&ok);
   if (ok) record_.webPort = port;
@@ -148,7 +149,9 @@ void NetworkConfigPage::save() {
 
 unsigned NetworkConfigPage::leaveCheck() {
   // A device left on port 0 cannot be reached either: it is refused like an empty port.
-  return webPort_->text().isEmpty() || webPort_->text() == "0" ? kTypePortText : 0;
+  if (webPort_->text().isEmpty() || webPort_->text() == "0") return kTypePortText;
+  return RefuseInvalidAddress({{serverIp_, "Server IP"}, {gateway_, "Gateway"}, {netMask_, "Net Mask"}},
+                              context_.device);
 }
 
 void NetworkConfigPage::OnIpType(BYTE type) {

@@ -147,6 +147,8 @@ class ConfigPage : public QWidget {
   // Before the page is left (another item, APPLY): 0 lets it go, else the string id of the message
   // that explains the refusal; the sheet shows it and the page stays.
   virtual unsigned leaveCheck() { return 0; }
+  // A leave check's refusal whose message the page showed itself (one naming the field at fault).
+  static constexpr unsigned kRefusalShown = ~0u;
   // Each time the page becomes the shown one.
   virtual void activate() {}
 

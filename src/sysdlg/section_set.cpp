@@ -40,4 +40,8 @@ bool SectionSet::setText(ts::FieldId id, std::string_view value, int index) {
   return ts::WriteText(sectionOf(id), id, device_, value, index);
 }
 
+bool SectionSet::copyText(ts::FieldId id, std::span<const BYTE> source, int from, int to) {
+  return ts::CopyTextElement(sectionOf(id), source, id, device_, from, to);
+}
+
 }  // namespace tavix::sysdlg

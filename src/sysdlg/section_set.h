@@ -30,6 +30,9 @@ class SectionSet {
   bool setNumber(tavix::sections::FieldId id, std::int64_t value, int index = 0);
   std::optional<std::string> text(tavix::sections::FieldId id, int index = 0) const;
   bool setText(tavix::sections::FieldId id, std::string_view value, int index = 0);
+  // Element `from` of a text field, every byte as `source` (a copy of its section) holds it, into
+  // element `to`.
+  bool copyText(tavix::sections::FieldId id, std::span<const BYTE> source, int from, int to);
 
  private:
   std::span<BYTE> sectionOf(tavix::sections::FieldId id) const;

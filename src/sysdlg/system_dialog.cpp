@@ -214,7 +214,7 @@ bool MySystemDialog::DeactivateCurrentPage() {
   ConfigPage* shown = widgets_[Slot(pages_[static_cast<std::size_t>(active_)])];
   if (!shown || !shown->isVisible()) return true;
   if (const unsigned refusal = shown->leaveCheck()) {
-    device_->ShowMessage(refusal);
+    if (refusal != ConfigPage::kRefusalShown) device_->ShowMessage(refusal);
     return false;
   }
   shown->hide();
@@ -346,7 +346,7 @@ void MySystemDialog::OnClickApply() {
       if (ConfigPage* shown = widgets_[Slot(pages_[static_cast<std::size_t>(active_)])];
           shown && shown->isVisible()) {
         if (const unsigned refusal = shown->leaveCheck()) {
-          device_->ShowMessage(refusal);
+          if (refusal != ConfigPage::kRefusalShown) device_->ShowMessage(refusal);
           return;
         }
       }
