@@ -49,7 +49,9 @@ void CTavixDlg::enterFullScreenNow() {
   setFixedSize(m_rcWorkArea.size());
   move(m_rcWorkArea.topLeft());
   raise();
-  update();
+  // Painted now, before whatever the event loop holds: until the first paint at the new size the
+  // X server shows the resized window's old contents on black.
+  repaint();
 }
 
 void CTavixDlg::PresentPicture(const VideoPicture& picture) {
@@ -141,5 +143,6 @@ void CTavixDlg::leaveFullScreen() {
     m_btnPanelExpand->setVisible(userLevelEnables(kUserLevelExpandEntry) && !collapsible);
     m_btnPanelCollapse->hide();
   }
-  update();
+  // As entering: painted now, not after whatever the event loop holds.
+  repaint();
 }
