@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QWindow>
@@ -19,12 +20,14 @@ class SwitchWatch : public QObject {
   bool resized = false;
   bool marked = false;
   bool paintedBeforeMark = false;
+  QSize storeAtResize;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Resize && window->size() == size && !resized) {
       resized = true;
+      storeAtResize = window->backingStore()->size();
       QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     } else if (event->type() == QEvent::Paint && resized && !marked &&
                static_cast<QPaintEvent*>(event)->rect() == window->rect()) {
@@ -58,6 +61,8 @@ TEST_F(FullScreenPaint, EachSwitchPaintsTheWholeWindowAtOnce) {
   std::thread([this] { window->EnterFullScreen(); }).join();
   ASSERT_TRUE(processUntil([&] { return entering.marked; }));
   EXPECT_TRUE(entering.paintedBeforeMark);
+  // The screen-sized store was made before the window grew, so that first paint was a quick one.
+  EXPECT_EQ(entering.storeAtResize, entering.size);
   window->removeEventFilter(&entering);
 
   SwitchWatch leaving;
