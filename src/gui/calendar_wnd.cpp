@@ -1,5 +1,6 @@
 #include "gui/calendar_wnd.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,12 +150,20 @@ void CCalendarWnd::NotifyOwner() {
   m_pOwner->SetValueFromCalendar(m_Shown);
 }
 
-void CCalendarWnd::CloseDropDown() {
-  close();
+void CCalendarWnd::CloseDropDown() { close(); }
+
+void CCalendarWnd::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // However the pop-up ends (a day, a click outside, Esc, the window system), the owner hears of it.
   if (m_pOwner != nullptr) {
     m_pOwner->CloseCalendar();
     m_pOwner->ClearDropDownOpen();
   }
+}
+
+void CCalendarWnd::keyPressEvent(QKeyEvent* event) {
+  // Esc ends the pop-up as a click outside it does; no other key does anything.
+  if (event->matches(QKeySequence::Cancel)) CloseDropDown();
 }
 
 void CCalendarWnd::OnButton(int id) {

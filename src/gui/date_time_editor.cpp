@@ -214,12 +214,22 @@ bool CDateTimeEditor::event(QEvent* event) {
 
 void CDateTimeEditor::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  const QString typed = event->text();
   QChar text;
   if (key >= Qt::Key_0 && key <= Qt::Key_9)
     text = QChar(u'0' + (key - Qt::Key_0));
-  else if (key >= Qt::Key_A && key <= Qt::Key_Z)
-    text = QChar(u'A' + (key - Qt::Key_A));
-  Apply(PressKey(m_State, m_Locale, KeyOf(key), text));
+  else if (typed.size() == 1 && typed[0].isLetter())
+    text = typed[0];
+  const EditorKey named = KeyOf(key);
+  const bool served = !text.isNull() || (named != EditorKey::Other && named != EditorKey::Space) ||
+                      (named == EditorKey::Space && m_State.kind(m_Locale) == kFieldAmPm);
+  if (!served) {
+    // Any other key starts the field's digits over and goes on to the dialog (Esc, Enter, shortcuts).
+    m_State.digitBuffer = -1;
+    event->ignore();
+    return;
+  }
+  Apply(PressKey(m_State, m_Locale, named, text));
   event->accept();
 }
 

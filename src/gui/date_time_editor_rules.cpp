@@ -106,6 +106,8 @@ KeyOutcome TypeDigit(EditorState& state, const EditorLocale& locale, int digit) 
       break;
     case kFieldYear:
       value.year = value.year / 100 * 100 + v;
+      // As a step of the year: 29 February of a year without it becomes the 28th.
+      value.day = std::min(value.day, MonthLength(value));
       break;
     case kFieldHour:
       if (locale.hour24) {

@@ -243,8 +243,9 @@ int CFlatButton::PutChecked(bool checked, bool repaint) {
 
 int CFlatButton::RestoreSystemColours(bool repaint) {
   const QPalette& system = QApplication::palette();
-  for (int i = 0; i < 6; ++i)
-    colours_[static_cast<std::size_t>(i)] = system.color(i % 2 == 0 ? QPalette::Button : QPalette::ButtonText);
+  systemFace_ = system.color(QPalette::Button);
+  systemText_ = system.color(QPalette::ButtonText);
+  for (int i = 0; i < 6; ++i) colours_[static_cast<std::size_t>(i)] = i % 2 == 0 ? systemFace_ : systemText_;
   update(repaint);
   return kFlatOk;
 }
@@ -533,10 +534,17 @@ void CFlatButton::changeEvent(QEvent* event) {
     case QEvent::ActivationChange:
       if (!isActiveWindow()) endHover();
       break;
-    case QEvent::PaletteChange:
+    case QEvent::PaletteChange: {
       savedBackground_ = QPixmap();
-      RestoreSystemColours(true);
+      // Every palette change of a parent reaches the button too; only a change of the system's
+      // colours replaces the ones set with PutColour.
+      const QPalette& system = QApplication::palette();
+      if (system.color(QPalette::Button) != systemFace_ || system.color(QPalette::ButtonText) != systemText_)
+        RestoreSystemColours(true);
+      else
+        QAbstractButton::update();
       break;
+    }
     default:
       break;
   }

@@ -161,6 +161,9 @@ class CFlatButton : public QAbstractButton {
   bool flatBorder_ = true;
   bool flatFocus_ = false;
   std::array<QColor, 6> colours_;
+  // The system's face and text colours the last RestoreSystemColours took.
+  QColor systemFace_;
+  QColor systemText_;
   tavix::platform::WindowHandle menuOwner_ = 0;
   bool menuShown_ = false;
   unsigned menuId_ = 0;

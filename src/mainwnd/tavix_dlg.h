@@ -191,6 +191,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   void paintVideoFrame(class QPainter& painter, const tavix::skin::LayoutTableRow& row);
   void paintPicture(class QPainter& painter);
   void enterFullScreenNow();
+  void prepareScreenSizedStore();
   void sizeToLayout(std::size_t firstColumn);
 
   KernelObject& app_;

@@ -1,3 +1,4 @@
+#include <QBackingStore>
 #include <QPainter>
 
 #include "app/device_identity.h"
@@ -46,10 +47,26 @@ void CTavixDlg::enterFullScreenNow() {
   m_btnPanelCollapse->hide();
   for (CVtxButton* key : m_btnPanel) key->hide();
   clearMask();
+  prepareScreenSizedStore();
   setFixedSize(m_rcWorkArea.size());
   move(m_rcWorkArea.topLeft());
   raise();
-  update();
+  // Painted now, before whatever the event loop holds: until the first paint at the new size the
+  // X server shows the resized window's old contents on black.
+  repaint();
+}
+
+void CTavixDlg::prepareScreenSizedStore() {
+  // The first paint into a fresh screen-sized store takes long (its memory is new), and once the X
+  // server has resized the window it shows the old contents on black until that paint arrives: so
+  // the store is made and its memory written while the window still shows its old self.
+  QBackingStore* store = backingStore();
+  if (store == nullptr) return;
+  const QRect screen(QPoint(0, 0), m_rcWorkArea.size());
+  store->resize(screen.size());
+  store->beginPaint(screen);
+  QPainter(store->paintDevice()).fillRect(screen, Qt::black);
+  store->endPaint();
 }
 
 void CTavixDlg::PresentPicture(const VideoPicture& picture) {
@@ -141,5 +158,6 @@ void CTavixDlg::leaveFullScreen() {
     m_btnPanelExpand->setVisible(userLevelEnables(kUserLevelExpandEntry) && !collapsible);
     m_btnPanelCollapse->hide();
   }
-  update();
+  // As entering: painted now, not after whatever the event loop holds.
+  repaint();
 }

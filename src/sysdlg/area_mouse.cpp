@@ -14,8 +14,7 @@ void SetBit(ts::MotionGrid& grid, int row, int column) {
 }  // namespace
 
 bool AreaMouse::inside(Point point) const {
-  return shown_ && point.x >= 0 && point.x < ts::kMotionColumns * kCellWidth && point.y >= 0 &&
-         point.y < ts::kMotionRows * rowHeight_;
+  return shown_ && grid_.contains(point.x, point.y);
 }
 
 bool AreaMouse::press(Point point) {
@@ -43,8 +42,8 @@ bool AreaMouse::move(Point point) {
       // Closed rectangles: a corner on a cell's edge touches the cells on both sides of it.
       for (int row = 0; row < ts::kMotionRows; ++row)
         for (int column = 0; column < ts::kMotionColumns; ++column)
-          if (kCellWidth * column <= right && kCellWidth * (column + 1) >= left && rowHeight_ * row <= bottom &&
-              rowHeight_ * (row + 1) >= top)
+          if (grid_.cellLeft(column) <= right && grid_.cellLeft(column + 1) >= left && grid_.cellTop(row) <= bottom &&
+              grid_.cellTop(row + 1) >= top)
             SetBit(pending_, row, column);
       return true;
     }
@@ -65,12 +64,12 @@ bool AreaMouse::release(Point point, ts::MotionGrid& area) {
   // A release outside the picture still ends the press, so no later move drags without a button.
   state_ = State::Idle;
   if (!inside(point)) return false;
-  ts::ToggleMotionGridCell(area, point.y / rowHeight_, point.x / kCellWidth);
+  ts::ToggleMotionGridCell(area, grid_.rowAt(point.y), grid_.columnAt(point.x));
   return true;
 }
 
 bool AreaMouse::highlight(Point point) {
-  const int row = point.y / rowHeight_, column = point.x / kCellWidth;
+  const int row = grid_.rowAt(point.y), column = grid_.columnAt(point.x);
   if (GridBitSet(pending_, row, column)) return false;
   pending_.fill(0);
   SetBit(pending_, row, column);

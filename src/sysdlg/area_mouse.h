@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sections/motion_grid.h"
+#include "sysdlg/area_grid.h"
 
 namespace tavix::sysdlg {
 
@@ -15,12 +16,10 @@ class AreaMouse {
     int y = 0;
     bool operator==(const Point&) const = default;
   };
-  static constexpr int kCellWidth = 20;
-
   // Rows are 19 pixels high on NTSC and 23 on PAL.
-  explicit AreaMouse(int rowHeight) : rowHeight_(rowHeight) {}
+  explicit AreaMouse(int rowHeight) : grid_{rowHeight} {}
 
-  int rowHeight() const { return rowHeight_; }
+  const AreaGrid& grid() const { return grid_; }
   // Nothing is inside the picture before it has been shown.
   void setShown(bool shown) { shown_ = shown; }
   // Each returns true when the picture must be repainted; releases change `area`.
@@ -36,7 +35,7 @@ class AreaMouse {
   bool highlight(Point point);
   bool clearPending();
 
-  int rowHeight_;
+  AreaGrid grid_;
   bool shown_ = false;
   State state_ = State::Idle;
   tavix::sections::MotionGrid pending_{};

@@ -7,6 +7,7 @@ namespace ts = tavix::sections;
 namespace tavix::sysdlg {
 namespace {
 
+// Pictures wider than the view are halved.
 constexpr int kViewWidth = 320;
 
 }  // namespace
@@ -28,29 +29,30 @@ PreviewPicture ReducePreview(std::span<const BYTE> bytes, int width, int height)
   return picture;
 }
 
-QImage ComposeAreaPicture(const PreviewPicture& picture, const ts::MotionGrid& area, const ts::MotionGrid& pending) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB888);
-  if (image.isNull()) return image;
-  const int cellWidth = picture.width / ts::kMotionColumns;
-  const int cellHeight = picture.height / ts::kMotionRows;
-  for (int y = 0; y < picture.height; ++y) {
+QImage ComposeAreaPicture(const PreviewPicture& picture, const AreaGrid& grid, const ts::MotionGrid& area,
+                          const ts::MotionGrid& pending) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.bgr.size() < static_cast<std::size_t>(picture.width) * picture.height * 3)
+    return {};
+  QImage image(grid.width(), grid.height(), QImage::Format_RGB888);
+  for (int y = 0; y < image.height(); ++y) {
     // Stored bottom-up: the top row of the picture is the last one.
-    const BYTE* source = picture.bgr.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width * 3;
+    const int sourceRow = picture.height - 1 - y * picture.height / image.height();
+    const BYTE* source = picture.bgr.data() + static_cast<std::size_t>(sourceRow) * picture.width * 3;
     BYTE* target = image.scanLine(y);
-    const int row = cellHeight > 0 ? y / cellHeight : ts::kMotionRows;
-    for (int x = 0; x < picture.width; ++x) {
-      BYTE b = source[3 * x], g = source[3 * x + 1], r = source[3 * x + 2];
-      const int column = cellWidth > 0 ? x / cellWidth : ts::kMotionColumns;
-      if (row < ts::kMotionRows && column < ts::kMotionColumns) {
-        const bool tinted = GridBitSet(area, row, column);
-        if (tinted) b = TintChannel(b, false), g = TintChannel(g, false), r = TintChannel(r, true);
-        const bool edge = x % cellWidth == 0 || x % cellWidth == cellWidth - 1 || y % cellHeight == 0 ||
-                          y % cellHeight == cellHeight - 1;
-        if (edge && GridBitSet(pending, row, column))
-          b = 255, g = 0, r = 0;
-        else if (edge && tinted)
-          b = 0, g = 255, r = 255;
-      }
+    const int row = grid.rowAt(y);
+    const bool rowEdge = y == grid.cellTop(row) || y == grid.cellTop(row + 1) - 1;
+    for (int x = 0; x < image.width(); ++x) {
+      const BYTE* pixel = source + static_cast<std::size_t>(x * picture.width / image.width()) * 3;
+      BYTE b = pixel[0], g = pixel[1], r = pixel[2];
+      const int column = grid.columnAt(x);
+      const bool tinted = GridBitSet(area, row, column);
+      if (tinted) b = TintChannel(b, false), g = TintChannel(g, false), r = TintChannel(r, true);
+      const bool edge = rowEdge || x == grid.cellLeft(column) || x == grid.cellLeft(column + 1) - 1;
+      if (edge && GridBitSet(pending, row, column))
+        b = 255, g = 0, r = 0;
+      else if (edge && tinted)
+        b = 0, g = 255, r = 255;
       target[3 * x] = r;
       target[3 * x + 1] = g;
       target[3 * x + 2] = b;

@@ -8,9 +8,6 @@ namespace ts = tavix::sections;
 namespace tavix::sysdlg {
 namespace {
 
-// A cell's outline may land a few pixels off its display cell once the picture is stretched.
-constexpr int kRepaintMargin = 5;
-
 AreaMouse::Point PointOf(const QMouseEvent& event) {
   const QPoint at = event.position().toPoint();
   return {at.x(), at.y()};
@@ -21,7 +18,7 @@ AreaMouse::Point PointOf(const QMouseEvent& event) {
 AreaView::AreaView(ts::MotionGrid& area, int viewHeight, int rowHeight, PictureSource source, QWidget* parent)
     : QWidget(parent), area_(area), mouse_(rowHeight), source_(std::move(source)) {
   setObjectName("areaView");
-  setFixedSize(AreaMouse::kCellWidth * ts::kMotionColumns, viewHeight);
+  setFixedSize(mouse_.grid().width(), viewHeight);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -35,12 +32,14 @@ void AreaView::pictureArrived() {
 void AreaView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const std::optional<PreviewPicture> picture = shown_ ? source_() : std::nullopt;
-  const QImage image = picture ? ComposeAreaPicture(*picture, area_, mouse_.pending()) : QImage();
+  const QImage image = picture ? ComposeAreaPicture(*picture, mouse_.grid(), area_, mouse_.pending()) : QImage();
   if (image.isNull()) {
     painter.fillRect(rect(), Qt::black);
     return;
   }
-  painter.drawImage(rect(), image);
+  // Drawn at its own size: the grid's cells are the view's cells.
+  painter.drawImage(QPoint(0, 0), image);
+  if (image.height() < height()) painter.fillRect(0, image.height(), width(), height() - image.height(), Qt::black);
 }
 
 void AreaView::Follow(const std::function<bool()>& step) {
@@ -51,10 +50,9 @@ void AreaView::Follow(const std::function<bool()>& step) {
     for (int column = 0; column < ts::kMotionColumns; ++column)
       if (GridBitSet(area, row, column) != GridBitSet(area_, row, column) ||
           GridBitSet(pending, row, column) != GridBitSet(mouse_.pending(), row, column))
-        changed |= QRect(column * AreaMouse::kCellWidth, row * mouse_.rowHeight(), AreaMouse::kCellWidth,
-                         mouse_.rowHeight());
-  if (!changed.isEmpty())
-    update(changed.adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin));
+        changed |= QRect(mouse_.grid().cellLeft(column), mouse_.grid().cellTop(row), AreaGrid::kCellWidth,
+                         mouse_.grid().rowHeight);
+  if (!changed.isEmpty()) update(changed);
 }
 
 void AreaView::mousePressEvent(QMouseEvent* event) {

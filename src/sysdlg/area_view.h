@@ -10,8 +10,8 @@
 
 namespace tavix::sysdlg {
 
-// The area editor's picture: the channel's live picture under the 16 x 12 grid, composed from the
-// clean picture at each paint and stretched to the view, with the mouse toggling cells of `area`.
+// The area editor's picture: the channel's live picture stretched under the 16 x 12 grid, composed
+// from the clean picture at each paint, with the mouse toggling cells of `area`.
 // Nothing is drawn, and the mouse does nothing, before the first picture has arrived.
 class AreaView : public QWidget {
  public:

@@ -50,7 +50,14 @@ std::optional<PreviewPicture> DetectionPreview::picture() const {
 
 DWORD DetectionPreview::Run(const HANDLE& ready) {
   for (;;) {
+    // A stop that came while the last picture was reduced is not followed by a new request; one
+    // that comes while the request goes up takes it down again, as Stop() may have lowered it already.
+    if (tp::stopRequested()) return 0;
     app_.f_PreviewRequest = 1;
+    if (tp::stopRequested()) {
+      app_.f_PreviewRequest = 0;
+      return 0;
+    }
     // The drawing copies the picture, then takes the request down, then releases the semaphore. A
     // count that comes while the request is still up was left for an earlier one: the buffer may be
     // written again right now, so it is not read.

@@ -1,6 +1,7 @@
 #include "gui/calendar_wnd.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -121,6 +122,25 @@ TEST_F(CalendarTest, AClickOnADayTellsTheOwnerAndCloses) {
   EXPECT_EQ(owner.closes, 1);
   EXPECT_FALSE(owner.open);
   EXPECT_FALSE(calendar.isVisible());
+}
+
+TEST_F(CalendarTest, EscAndAClickOutsideCloseThroughTheCalendarsOwnClosePath) {
+  for (const bool escape : {true, false}) {
+    RecordingOwner told;
+    CCalendarWnd calendar;
+    calendar.CreateDropDown(0, 0, &told);
+    told.values.clear();
+    if (escape) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&calendar, &key);
+    } else {
+      click(calendar, QPoint(-5, -5));
+    }
+    EXPECT_FALSE(calendar.isVisible()) << escape;
+    EXPECT_EQ(told.closes, 1) << escape;
+    EXPECT_FALSE(told.open) << escape;
+    EXPECT_TRUE(told.values.empty()) << escape;
+  }
 }
 
 TEST_F(CalendarTest, AMondayFirstLocaleKeepsHeaderAndGridAligned) {

@@ -1,6 +1,7 @@
 #include "gui/date_time_editor.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gui/beep.h"
@@ -36,8 +38,11 @@ class EditorTest : public ::testing::Test {
     QLocale::setDefault(QLocale::c());
   }
 
+  // As a keyboard sends it: letters and digits carry their text, a letter in lower case.
   static void key(QWidget& editor, int code) {
-    QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+    const QChar typed = code < 0x80 ? QChar(code) : QChar();
+    const QString text = typed.isLetterOrNumber() ? QString(typed.toLower()) : QString();
+    QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
     QApplication::sendEvent(&editor, &event);
   }
 
@@ -139,6 +144,69 @@ TEST_F(EditorTest, ATwentyFourHourLocaleHasNoDayHalf) {
   key(editor, Qt::Key_2);
   key(editor, Qt::Key_9);
   EXPECT_EQ(editor.state().value.hour, 23);
+}
+
+// Counts the key presses that reach the object it watches.
+class KeyCounter : public QObject {
+ public:
+  int presses = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+};
+
+TEST_F(EditorTest, KeysTheEditorDoesNotServeReachItsDialog) {
+  QDialog dialog;
+  auto* editor = new CDateTimeEditor(&dialog);
+  editor->Create();
+  int rejected = 0;
+  QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+  // The hour field of 3 PM, with one digit typed: Esc drops the digit and closes the dialog.
+  editor->setCurrentField(3);
+  key(*editor, Qt::Key_1);
+  key(*editor, Qt::Key_Escape);
+  EXPECT_EQ(rejected, 1);
+  key(*editor, Qt::Key_2);
+  EXPECT_EQ(editor->state().value.hour, 14);
+  // The keys it serves stay with it: the arrows, digits, letters, and Space on the day half only.
+  KeyCounter reached;
+  dialog.installEventFilter(&reached);
+  struct Case {
+    int field;
+    int code;
+    bool served;
+  };
+  constexpr Case kCases[] = {{3, Qt::Key_Up, true},     {3, Qt::Key_Home, true},  {0, Qt::Key_Q, true},
+                             {1, Qt::Key_7, true},      {6, Qt::Key_Space, true}, {1, Qt::Key_Space, false},
+                             {1, Qt::Key_Return, false}, {1, Qt::Key_F5, false}};
+  for (const Case& c : kCases) {
+    editor->setCurrentField(c.field);
+    const int before = reached.presses;
+    if (c.code == Qt::Key_Space) {
+      QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+      QApplication::sendEvent(editor, &space);
+    } else {
+      key(*editor, c.code);
+    }
+    EXPECT_EQ(reached.presses - before, c.served ? 0 : 1) << c.field << " " << c.code;
+  }
+}
+
+TEST_F(EditorTest, AMonthLetterOfAnyScriptReachesTheMonthRule) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  CDateTimeEditor editor;
+  editor.Create();
+  const auto& kinds = editor.localeFormat().kinds;
+  editor.setCurrentField(static_cast<int>(std::find(kinds.begin(), kinds.end(), kFieldMonth) - kinds.begin()));
+  // The Cyrillic "ef", as a Russian keyboard sends it, picks February.
+  QKeyEvent event(QEvent::KeyPress, 0x0424, Qt::NoModifier, QString(QChar(0x0444)));
+  QApplication::sendEvent(&editor, &event);
+  EXPECT_EQ(editor.state().value.month, 2);
+  EXPECT_EQ(editor.state().value.day, 28);
+  EXPECT_EQ(beeps, 0);
 }
 
 }  // namespace

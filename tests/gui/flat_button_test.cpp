@@ -256,4 +256,29 @@ TEST_F(FlatButtonTest, TransparentModePaintsTheParentsBackground) {
   EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2) & RGB_MASK, qRgb(30, 200, 90) & RGB_MASK);
 }
 
+TEST_F(FlatButtonTest, SetColoursOutliveAParentsPaletteAndYieldToASystemColourChange) {
+  QPalette parentPalette = parent.palette();
+  parentPalette.setColor(QPalette::Button, QColor(1, 2, 3));
+  parent.setPalette(parentPalette);
+  QColor colour;
+  for (int i = 0; i < 6; i += 2) {
+    ASSERT_EQ(button->QueryColour(i, &colour), kFlatOk);
+    EXPECT_EQ(colour, kFace) << i;
+  }
+  // The system's colours change: the application palette takes them and the change reaches every
+  // widget as a palette change.
+  const QPalette system = QApplication::palette();
+  QPalette changed = system;
+  changed.setColor(QPalette::Button, QColor(200, 20, 20));
+  changed.setColor(QPalette::ButtonText, QColor(20, 200, 20));
+  QApplication::setPalette(changed);
+  QEvent paletteChange(QEvent::PaletteChange);
+  QApplication::sendEvent(button, &paletteChange);
+  for (int i = 0; i < 6; ++i) {
+    button->QueryColour(i, &colour);
+    EXPECT_EQ(colour, i % 2 == 0 ? QColor(200, 20, 20) : QColor(20, 200, 20)) << i;
+  }
+  QApplication::setPalette(system);
+}
+
 }  // namespace

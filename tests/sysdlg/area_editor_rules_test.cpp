@@ -159,27 +159,30 @@ TEST(AreaPicture, PicturesWiderThanTheViewAreHalvedFromEvenRowsAndColumns) {
 }
 
 TEST(AreaPicture, AreaCellsAreTintedAndOutlinedAndRowsComeTopFirst) {
-  // 32 x 24: cells of 2 x 2 pixels; the stored (bottom-up) first row is the picture's last.
+  // 32 x 24 stretched under the NTSC grid of 320 x 228; the stored (bottom-up) first row is the
+  // picture's last.
   tavix::sysdlg::PreviewPicture picture{std::vector<BYTE>(32 * 24 * 3, 200), 32, 24};
   for (int x = 0; x < 32; ++x) picture.bgr[static_cast<std::size_t>(x) * 3] = 10;  // bottom row: blue 10
   ts::MotionGrid area{};
   ts::ToggleMotionGridCell(area, 0, 0);
   ts::MotionGrid pending{};
   ts::ToggleMotionGridCell(pending, 11, 15);
-  const QImage image = tavix::sysdlg::ComposeAreaPicture(picture, area, pending);
-  ASSERT_EQ(image.size(), QSize(32, 24));
+  const QImage image = tavix::sysdlg::ComposeAreaPicture(picture, tavix::sysdlg::AreaGrid{kNtscRow}, area, pending);
+  ASSERT_EQ(image.size(), QSize(320, 228));
   struct Case {
     int x, y;
     QRgb want;
   };
   const QRgb yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255);
+  const BYTE red = tavix::sysdlg::TintChannel(200, true), other = tavix::sysdlg::TintChannel(200, false);
   const Case kCases[] = {
-      {0, 0, yellow}, {1, 1, yellow},                  // a 2 x 2 cell is all outline
-      {2, 0, qRgb(200, 200, 200)},                     // outside the area
-      {30, 23, blue}, {31, 22, blue},                  // highlighted cell, bottom right
-      {4, 23, qRgb(200, 200, 10)},                     // the bottom row as stored first
+      {0, 0, yellow}, {19, 18, yellow}, {5, 5, qRgb(red, other, other)},  // the area cell: outline and tint
+      {20, 0, qRgb(200, 200, 200)},                                       // outside the area
+      {300, 209, blue}, {319, 227, blue},                                 // highlighted cell, bottom right
+      {45, 225, qRgb(200, 200, 10)},                                      // the bottom row as stored first
   };
   for (const Case& c : kCases) EXPECT_EQ(image.pixel(c.x, c.y), c.want) << c.x << "," << c.y;
+  EXPECT_TRUE(tavix::sysdlg::ComposeAreaPicture({}, tavix::sysdlg::AreaGrid{kNtscRow}, area, pending).isNull());
   struct Tint {
     BYTE in, out;
     bool red;
