@@ -38,11 +38,6 @@ constexpr RowEditor kRowEditors[] = {{PageNumber::Device, 1404, 1119, 0},
                                      {PageNumber::Mail, 1267, 1119, 0},
                                      {PageNumber::Account, 1284, 1287, 1288}};
 
-// Editors whose untouched OK still rewrites the row they edit (a Mail alarm address whose stored
-// form passes what a row may hold, an Account row beside a name that fills its field): left out
-// until those rows go back as their bytes.
-constexpr PageNumber kEditorsStillRewriting[] = {PageNumber::Mail, PageNumber::Account};
-
 // What a sheet may read while it is open.
 const std::set<std::string> kReads = {"/Login.cgi",      "/Getdeviceinfo.cgi",    "/GetSysCfg.cgi",
                                       "/GetDvrDate.cgi", "/GetRecordSetting.cgi", "/GetDvrHDD.cgi",
@@ -133,9 +128,6 @@ class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPa
   int confirmEveryRowEditor() {
     int confirmed = 0;
     for (const RowEditor& editor : kRowEditors) {
-      if (std::find(std::begin(kEditorsStillRewriting), std::end(kEditorsStillRewriting), editor.page) !=
-          std::end(kEditorsStillRewriting))
-        continue;
       auto* list = on<QTreeWidget>(editor.page, editor.list);
       if (!list) continue;
       for (int row = 0; row < list->topLevelItemCount(); ++row) {
