@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,11 +12,14 @@
 
 #include <algorithm>
 
+#include "platform/wall_clock.h"
+
 namespace tavix::mainwnd {
 namespace {
 
 constexpr const char* kTimeSearch = "TIME SEARCH";
 constexpr const char* kAllDisks = "ALL";
+const QDate kFirstDate(2000, 1, 1);
 
 QComboBox* List(int id) {
   auto* list = new QComboBox;
@@ -78,11 +82,11 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   }
   auto* when = new QGroupBox("Date && Time");
   auto* whenRow = new QHBoxLayout(when);
-  date_ = new QDateEdit(QDate(2000, 1, 1));
+  date_ = new QDateEdit(QDateTime::fromSecsSinceEpoch(tavix::platform::wallNow()).date());
   date_->setObjectName("1521");
   date_->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
   date_->setCalendarPopup(true);
-  date_->setMinimumDate(QDate(2000, 1, 1));
+  date_->setMinimumDate(kFirstDate);
   time_ = new QTimeEdit(QTime(0, 0, 0));
   time_->setObjectName("1525");
   time_->setDisplayFormat("HH:mm:ss");
@@ -107,6 +111,14 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   connect(ok, &QPushButton::clicked, this, &CPlaybackSearchDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+std::optional<QDate> DeviceDate(const SYSTEMTIME& deviceTime) {
+  const QDate date(deviceTime.wYear, deviceTime.wMonth, deviceTime.wDay);
+  if (!date.isValid() || date < kFirstDate) return std::nullopt;
+  return date;
+}
+
+void CPlaybackSearchDlg::StartAt(QDate date) { date_->setDate(date); }
 
 PlaybackSearch CPlaybackSearchDlg::search() const {
   PlaybackSearch search;
