@@ -52,7 +52,7 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
   auto* right = new QVBoxLayout;
   for (QVBoxLayout* column : {left, right}) {
     column->setSpacing(4);
-    columns->addLayout(column);
+    columns->addLayout(column, 1);
   }
   auto group = [](const char* title) {
     auto* box = new QGroupBox(QString::fromLatin1(title));
