@@ -23,9 +23,10 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr unsigned kFetchFailedText = 4029;
-// A cell's text margins, and a header section's with its frame.
-constexpr int kCellPadding = 10;
-constexpr int kHeaderPadding = 14;
+// A cell's text margins, and a header section's: the style's own margins and a pixel to spare, so
+// the name keeps as much of the list's width as it can.
+constexpr int kCellPadding = 8;
+constexpr int kHeaderPadding = 10;
 
 OnlineListKind KindOf(const PageContext& context) {
   OnlineListKind kind;

@@ -93,7 +93,8 @@ TEST_F(TextsWhole, OnlineUsersFitTheListWithALongNameAsATip) {
     EXPECT_GT(list->columnWidth(column), list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(column)))
         << column;
   }
-  EXPECT_GT(list->columnWidth(0), list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(0)));
+  // The name takes what the other columns leave: an ordinary eight-letter name shows whole.
+  EXPECT_GT(list->columnWidth(0), list->fontMetrics().horizontalAdvance("operator") + 6);
 }
 
 TEST(ServerLogTexts, ALogInOrOutWithASixteenLetterNameShowsWhole) {
