@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +43,15 @@ int ChannelCount(std::string_view productId) {
   if (productId == "K43R") return 8;
   if (productId == "K45R") return 4;
   return 0;
+}
+
+int WidestDateText(const QDateEdit& edit) {
+  int widest = 0;
+  for (int month = 1; month <= 12; ++month)
+    for (int day = 22; day <= 28; ++day)  // every weekday of the month
+      widest = std::max(widest, edit.fontMetrics().horizontalAdvance(
+                                    edit.locale().toString(QDate(2000, month, day), edit.displayFormat())));
+  return widest;
 }
 
 }  // namespace
@@ -87,6 +97,11 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   date_->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
   date_->setCalendarPopup(true);
   date_->setMinimumDate(kFirstDate);
+  // The box measures only its first and last dates; a long month or weekday name needs more.
+  const QFontMetrics metrics = date_->fontMetrics();
+  const auto shown = [&](QDate date) { return metrics.horizontalAdvance(date_->locale().toString(date, date_->displayFormat())); };
+  date_->setMinimumWidth(date_->sizeHint().width() - std::max(shown(date_->minimumDate()), shown(date_->maximumDate())) +
+                         WidestDateText(*date_));
   time_ = new QTimeEdit(QTime(0, 0, 0));
   time_->setObjectName("1525");
   time_->setDisplayFormat("HH:mm:ss");

@@ -38,6 +38,18 @@ TEST(PlaybackSearchDialog, ListsAreSortedWithTheTopmostEntriesChosenFromTodayOn)
   EXPECT_EQ(dialog.findChild<QTimeEdit*>("1525")->time(), QTime(0, 0));
 }
 
+TEST(PlaybackSearchDialog, EveryDateShowsWhole) {
+  CPlaybackSearchDlg dialog("K41R", kDisks, [](const PlaybackSearch&) { return 1; }, nullptr);
+  dialog.show();
+  auto* date = dialog.findChild<QDateEdit*>("1521");
+  for (int month = 1; month <= 12; ++month)
+    for (int day = 22; day <= 28; ++day) {
+      const QString text = date->locale().toString(QDate(2030, month, day), date->displayFormat());
+      // Room for the text and the drop-down button beside it, about as wide as the box is high.
+      EXPECT_GE(date->width() - date->fontMetrics().horizontalAdvance(text), date->height()) << text.toStdString();
+    }
+}
+
 struct DeviceDateCase {
   SYSTEMTIME time;
   std::optional<QDate> want;

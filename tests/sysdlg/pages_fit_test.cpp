@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "burn/cd_writer.h"
+#include "gui/dlg_get_path.h"
 #include "mainwnd/playback_search_dlg.h"
 #include "settings/ini_settings.h"
 #include "sysdlg/camera_edit_dlg.h"
@@ -140,6 +141,11 @@ std::vector<DialogCase> Dialogs(tavix::test::RecordingDevice& device, CCDWriter&
       {"record list", [](KernelObject&) {
          return std::unique_ptr<QDialog>(std::make_unique<CRecordListDlg>(nullptr, std::vector<tavix::net::SearchListRecord>{},
                                                                           "Full Record List", 0, 0, std::function<void()>{}));
+       }},
+      {"folder picker", [](KernelObject&) {
+         auto dialog = std::make_unique<CDlgGetPath>();
+         dialog->SetPath(QDir::tempPath());
+         return std::unique_ptr<QDialog>(std::move(dialog));
        }},
       {"write cd", [&writer, &settings](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CWriteCdDlg>(writer, settings)); }},
       {"playback search", [disks](KernelObject&) {
