@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,11 +13,14 @@
 
 #include <algorithm>
 
+#include "platform/wall_clock.h"
+
 namespace tavix::mainwnd {
 namespace {
 
 constexpr const char* kTimeSearch = "TIME SEARCH";
 constexpr const char* kAllDisks = "ALL";
+const QDate kFirstDate(2000, 1, 1);
 
 QComboBox* List(int id) {
   auto* list = new QComboBox;
@@ -38,6 +43,15 @@ int ChannelCount(std::string_view productId) {
   if (productId == "K43R") return 8;
   if (productId == "K45R") return 4;
   return 0;
+}
+
+int WidestDateText(const QDateEdit& edit) {
+  int widest = 0;
+  for (int month = 1; month <= 12; ++month)
+    for (int day = 22; day <= 28; ++day)  // every weekday of the month
+      widest = std::max(widest, edit.fontMetrics().horizontalAdvance(
+                                    edit.locale().toString(QDate(2000, month, day), edit.displayFormat())));
+  return widest;
 }
 
 }  // namespace
@@ -78,11 +92,16 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   }
   auto* when = new QGroupBox("Date && Time");
   auto* whenRow = new QHBoxLayout(when);
-  date_ = new QDateEdit(QDate(2000, 1, 1));
+  date_ = new QDateEdit(QDateTime::fromSecsSinceEpoch(tavix::platform::wallNow()).date());
   date_->setObjectName("1521");
   date_->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
   date_->setCalendarPopup(true);
-  date_->setMinimumDate(QDate(2000, 1, 1));
+  date_->setMinimumDate(kFirstDate);
+  // The box measures only its first and last dates; a long month or weekday name needs more.
+  const QFontMetrics metrics = date_->fontMetrics();
+  const auto shown = [&](QDate date) { return metrics.horizontalAdvance(date_->locale().toString(date, date_->displayFormat())); };
+  date_->setMinimumWidth(date_->sizeHint().width() - std::max(shown(date_->minimumDate()), shown(date_->maximumDate())) +
+                         WidestDateText(*date_));
   time_ = new QTimeEdit(QTime(0, 0, 0));
   time_->setObjectName("1525");
   time_->setDisplayFormat("HH:mm:ss");
@@ -107,6 +126,14 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   connect(ok, &QPushButton::clicked, this, &CPlaybackSearchDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+std::optional<QDate> DeviceDate(const SYSTEMTIME& deviceTime) {
+  const QDate date(deviceTime.wYear, deviceTime.wMonth, deviceTime.wDay);
+  if (!date.isValid() || date < kFirstDate) return std::nullopt;
+  return date;
+}
+
+void CPlaybackSearchDlg::StartAt(QDate date) { date_->setDate(date); }
 
 PlaybackSearch CPlaybackSearchDlg::search() const {
   PlaybackSearch search;

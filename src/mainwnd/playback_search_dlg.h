@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "mainwnd/playback_search.h"
+#include "platform/types.h"
 
 class QComboBox;
 class QDateEdit;
@@ -22,9 +24,14 @@ struct DiskChoice {
   int disk = 0;
 };
 
+// The date a device time names, when it names one the search can start at (none before the first
+// picture brought the device's time).
+std::optional<QDate> DeviceDate(const SYSTEMTIME& deviceTime);
+
 // "Playback Search": asks a recorder to play back from a time, or from the next event of a channel,
 // on one disk or all. A successful event search closes it; a time search or a failed request leaves
-// it open for another search. Without the disk list (the query failed) OK stays disabled.
+// it open for another search. Without the disk list (the query failed) OK stays disabled. It starts
+// at today's date, midnight.
 class CPlaybackSearchDlg : public QDialog {
  public:
   // Sends the search; 1 when the device answered 200.
@@ -35,6 +42,8 @@ class CPlaybackSearchDlg : public QDialog {
 
   // The search the controls describe.
   PlaybackSearch search() const;
+  // Starts the search at this date rather than today.
+  void StartAt(QDate date);
 
  private:
   void OnSelchangeSearchType();

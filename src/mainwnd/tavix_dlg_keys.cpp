@@ -85,6 +85,7 @@ void CTavixDlg::OnSearchDvrVideo() {
                                              tavix::mainwnd::BuildPlaybackSearchQuery(search, g_szSessionID.get()), {},
                                              &ignored, kSearchReplyCapacity);
   }, this);
+  if (const auto date = tavix::mainwnd::DeviceDate(app_.st_DeviceTime.get())) dialog.StartAt(*date);
   tavix::gui::runModal(dialog);
 }
 

@@ -2,17 +2,20 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <utility>
 
 #include "app/session_globals.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_query.h"
 #include "net/recorder_page_rules.h"
 #include "sysdlg/page_rows.h"
+#include "sysdlg/page_widgets.h"
 #include "sysdlg/recorder_gate.h"
 #include "sysdlg/recorder_requests.h"
 
@@ -42,48 +45,56 @@ QComboBox* IpsList(int id) {
 DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context, QWidget* parent)
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::RecordSetting).templateId));
-  auto* grid = new QGridLayout(this);
+  // Two columns of one-row groups: the recording switches on the left, the picture on the right.
+  auto* columns = new QHBoxLayout(this);
+  Compact(columns, 0);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  for (QVBoxLayout* column : {left, right}) {
+    column->setSpacing(4);
+    columns->addLayout(column, 1);
+  }
+  auto group = [](const char* title) {
+    auto* box = new QGroupBox(QString::fromLatin1(title));
+    auto* row = new QHBoxLayout(box);
+    Compact(row);
+    return std::pair{box, row};
+  };
   manualRate_ = IpsList(1195);
   eventRate_ = IpsList(1198);
   timerRate_ = IpsList(1197);
-  struct Group {
+  struct Switch {
     const char* title;
     int yes;
     QComboBox* rate;
   };
-  const Group groups[] = {{"MANUAL RECORD", 1483, manualRate_},
-                          {"EVENT RECORD", 1485, eventRate_},
-                          {"TIMER RECORD", 1487, timerRate_},
-                          {"OVERWRITE", 1489, nullptr}};
+  const Switch switches[] = {{"MANUAL RECORD", 1483, manualRate_},
+                             {"EVENT RECORD", 1485, eventRate_},
+                             {"TIMER RECORD", 1487, timerRate_},
+                             {"OVERWRITE", 1489, nullptr}};
   for (int g = 0; g < 4; ++g) {
-    auto* box = new QGroupBox(QString::fromLatin1(groups[g].title));
-    auto* row = new QHBoxLayout(box);
-    row->setSpacing(6);
-    QRadioButton* yes = Radio("YES", groups[g].yes);
-    QRadioButton* no = Radio("NO", groups[g].yes + 1);
+    auto [box, row] = group(switches[g].title);
+    QRadioButton* yes = Radio("YES", switches[g].yes);
+    QRadioButton* no = Radio("NO", switches[g].yes + 1);
     yesNo_[static_cast<std::size_t>(2 * g)] = yes;
     yesNo_[static_cast<std::size_t>(2 * g + 1)] = no;
     row->addWidget(yes);
     row->addWidget(no);
-    if (groups[g].rate) {
+    if (switches[g].rate) {
       row->addWidget(new QLabel("IPS :"));
-      row->addWidget(groups[g].rate);
+      row->addWidget(switches[g].rate);
     }
     row->addStretch(1);
-    // The three recording groups take a row each, so their rate lists show in full.
-    if (g < 3) {
-      grid->addWidget(box, g, 0, 1, 2);
-    } else {
-      grid->addWidget(box, 3, 0);
-    }
+    left->addWidget(box);
     connect(yes, &QRadioButton::clicked, this, [yes, no] { yes->setChecked(true); no->setChecked(false); });
     connect(no, &QRadioButton::clicked, this, [yes, no] { no->setChecked(true); yes->setChecked(false); });
     controls_.push_back(yes);
     controls_.push_back(no);
-    if (groups[g].rate) controls_.push_back(groups[g].rate);
+    if (switches[g].rate) controls_.push_back(switches[g].rate);
   }
-  auto* sizeBox = new QGroupBox("RECORD IMG SIZE");
-  auto* sizeRow = new QHBoxLayout(sizeBox);
+  left->addStretch(1);
+
+  auto [sizeBox, sizeRow] = group("RECORD IMG SIZE");
   const char* sizes[] = {"FRAME", "FIELD", "CIF"};
   for (int m = 0; m < 3; ++m) {
     size_[static_cast<std::size_t>(m)] = Radio(sizes[m], 1491 + m);
@@ -92,23 +103,22 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
     controls_.push_back(size_[static_cast<std::size_t>(m)]);
   }
   sizeRow->addStretch(1);
-  grid->addWidget(sizeBox, 4, 0);
-  auto* qualityBox = new QGroupBox("RECORD QUALITY");
-  auto* qualityRow = new QHBoxLayout(qualityBox);
+  right->addWidget(sizeBox);
+  auto [qualityBox, qualityRow] = group("RECORD QUALITY");
   quality_ = new QComboBox;
   quality_->setObjectName("1494");
   quality_->addItems({"BEST", "HIGH", "NORMAL", "BASIC"});
   qualityRow->addWidget(quality_);
-  grid->addWidget(qualityBox, 3, 1);
-  auto* shareBox = new QGroupBox("TOTAL IPS SHARE");
-  auto* shareRow = new QHBoxLayout(shareBox);
+  qualityRow->addStretch(1);
+  right->addWidget(qualityBox);
+  auto [shareBox, shareRow] = group("TOTAL IPS SHARE");
   fix_ = Radio("FIX", 1496);
   group_ = Radio("GROUP", 1497);
   shareRow->addWidget(fix_);
   shareRow->addWidget(group_);
   shareRow->addStretch(1);
-  grid->addWidget(shareBox, 4, 1);
-  grid->setRowStretch(5, 1);
+  right->addWidget(shareBox);
+  right->addStretch(1);
   controls_.insert(controls_.end(), {quality_, fix_, group_});
   connect(fix_, &QRadioButton::clicked, this, [this] { SetShare(1); });
   connect(group_, &QRadioButton::clicked, this, [this] { SetShare(0); });

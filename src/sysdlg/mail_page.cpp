@@ -32,6 +32,13 @@ constexpr unsigned kSelectToDeleteText = 4088;
 constexpr unsigned kSelectToEditText = 4089;
 constexpr std::size_t kMaxAddresses = 4;
 
+// A row of the address list; the narrow column elides long addresses, so the tip shows it whole.
+QTreeWidgetItem* AddressRow(const QString& address) {
+  auto* row = new QTreeWidgetItem(QStringList{address});
+  row->setToolTip(0, address);
+  return row;
+}
+
 }  // namespace
 
 MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& context, QWidget* parent)
@@ -66,12 +73,13 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
   password_ = Named(new QLineEdit, 1043);
   LimitDeviceText(*password_, 31);
   password_->setEchoMode(QLineEdit::Password);
+  // User and password share a row, so the address list keeps room for its buttons.
   verifyGrid->addWidget(new QLabel("Verify :"), 0, 0);
-  verifyGrid->addLayout(radios, 0, 1);
+  verifyGrid->addLayout(radios, 0, 1, 1, 3);
   verifyGrid->addWidget(new QLabel("User :"), 1, 0);
   verifyGrid->addWidget(user_, 1, 1);
-  verifyGrid->addWidget(new QLabel("Password :"), 2, 0);
-  verifyGrid->addWidget(password_, 2, 1);
+  verifyGrid->addWidget(new QLabel("Password :"), 1, 2);
+  verifyGrid->addWidget(password_, 1, 3);
   column->addWidget(verifyGroup);
   connect(verifyYes_, &QRadioButton::clicked, this, [this] { OnVerify(2); });
   connect(verifyNo_, &QRadioButton::clicked, this, [this] { OnVerify(0); });
@@ -130,7 +138,7 @@ void MailPropertyPage::load() {
   if (record_.verify == 0 || record_.verify == 2) OnVerify(record_.verify);
   addresses_->clear();
   for (std::size_t row = 0; row < record_.addresses.size(); ++row) {
-    auto* item = new QTreeWidgetItem(QStringList{ShowDeviceText(record_.addresses[row])});
+    auto* item = AddressRow(ShowDeviceText(record_.addresses[row]));
     item->setData(0, Qt::UserRole, record_.addressSlots[row]);
     addresses_->addTopLevelItem(item);
   }
@@ -175,7 +183,7 @@ void MailPropertyPage::OnAdd() {
   }
   CMailAccountEditDlg dialog(StringText(8329), QString(), this);
   if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address().isEmpty()) return;
-  addresses_->addTopLevelItem(new QTreeWidgetItem(QStringList{dialog.address()}));
+  addresses_->addTopLevelItem(AddressRow(dialog.address()));
   record_.addressListChanged = true;
   takeAddresses();
 }
@@ -200,6 +208,7 @@ void MailPropertyPage::OnEdit() {
   CMailAccountEditDlg dialog(StringText(8330), row->text(0), this);
   if (context_.sheet.RunModal(dialog) != QDialog::Accepted) return;
   row->setText(0, dialog.address());
+  row->setToolTip(0, dialog.address());
   record_.addressListChanged = true;
   takeAddresses();
 }

@@ -25,6 +25,7 @@
 #include "res/string_table.h"
 #include "sysdlg/network_backup_dialog.h"
 #include "sysdlg/page_rows.h"
+#include "sysdlg/page_widgets.h"
 #include "sysdlg/pending_backup_request.h"
 #include "sysdlg/recorder_requests.h"
 #include "sysdlg/write_cd_setup.h"
@@ -50,10 +51,13 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
     : ConfigPage(parent), record_(record), context_(context), registration_(this) {
   setObjectName(QString::number(RowOf(PageNumber::NetworkBackup).templateId));
   const float s = context.app.fl_DisplayScale > 0 ? context.app.fl_DisplayScale : 1.0f;
+  // Tight margins: the two groups and the Start button share the page's height.
   auto* layout = new QVBoxLayout(this);
+  Compact(layout);
 
   auto* start = new QGroupBox("Start Backup Time");
   auto* startRow = new QHBoxLayout(start);
+  Compact(startRow);
   date_ = new QDateEdit;
   date_->setObjectName("239");
   date_->setDisplayFormat("yyyy / MM / dd");
@@ -62,7 +66,7 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
   time_->setObjectName("238");
   time_->setDisplayFormat("HH : mm : ss");
   for (QWidget* picker : {static_cast<QWidget*>(date_), static_cast<QWidget*>(time_)}) {
-    picker->setFixedSize(static_cast<int>(120 * s), static_cast<int>(22 * s));
+    picker->setMinimumWidth(static_cast<int>(120 * s));
     startRow->addWidget(picker);
   }
   startRow->setSpacing(static_cast<int>(20 * s));
@@ -71,6 +75,7 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
 
   auto* info = new QGroupBox("Backup Information");
   auto* grid = new QGridLayout(info);
+  Compact(grid);
   grid->setColumnStretch(1, 1);
   size_ = new QLineEdit;
   size_->setObjectName("1040");

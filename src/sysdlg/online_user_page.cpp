@@ -1,10 +1,13 @@
 #include "sysdlg/online_user_page.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
@@ -20,6 +23,10 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr unsigned kFetchFailedText = 4029;
+// A cell's text margins, and a header section's: the style's own margins and a pixel to spare, so
+// the name keeps as much of the list's width as it can.
+constexpr int kCellPadding = 8;
+constexpr int kHeaderPadding = 10;
 
 OnlineListKind KindOf(const PageContext& context) {
   OnlineListKind kind;
@@ -51,6 +58,8 @@ void COnlineUserPage::load() {
   QStringList headers{StringText(2100), StringText(2101), StringText(2102), StringText(2111), StringText(2112)};
   if (wide) headers << StringText(8572);
   list_->setHeaderLabels(headers);
+  list_->header()->setStretchLastSection(false);
+  sizeColumns();
   fillRows();
 }
 
@@ -59,12 +68,27 @@ void COnlineUserPage::fillRows() {
   for (const OnlineUserRow& row : OnlineUserRows(context_.sections, KindOf(context_))) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, ShowDeviceText(row[0]));
+    item->setToolTip(0, item->text(0));
     for (int column = 1; column < list_->columnCount(); ++column)
       item->setText(column, QString::fromStdString(row[static_cast<std::size_t>(column)]));
     list_->addTopLevelItem(item);
   }
-  // Each column as wide as its texts, so names and addresses show whole.
-  for (int column = 0; column < list_->columnCount(); ++column) list_->resizeColumnToContents(column);
+}
+
+void COnlineUserPage::sizeColumns() {
+  // Every column but the name is as wide as the longest text the device can make it show; the name
+  // takes the rest, and a name longer than that ends in "…" with the whole name as its tip.
+  const OnlineListKind kind = KindOf(context_);
+  const QFontMetrics cells = list_->fontMetrics();
+  const QFontMetrics header = list_->header()->fontMetrics();
+  for (int column = 1; column < list_->columnCount(); ++column) {
+    int widest = header.horizontalAdvance(list_->headerItem()->text(column)) + kHeaderPadding;
+    for (const std::string& text : OnlineColumnTexts(column, kind))
+      widest = std::max(widest, cells.horizontalAdvance(QString::fromStdString(text)) + kCellPadding);
+    list_->header()->setSectionResizeMode(column, QHeaderView::Fixed);
+    list_->setColumnWidth(column, widest);
+  }
+  list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void COnlineUserPage::OnInfoRefresh() {

@@ -18,6 +18,7 @@ class COnlineUserPage : public ConfigPage {
  private:
   void OnInfoRefresh();
   void fillRows();
+  void sizeColumns();
 
   const PageContext& context_;
   QTreeWidget* list_;

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -33,8 +34,9 @@ constexpr DeviceIds kDeviceIds[] = {{1325, 1301, 1040, 1302, "Device 1"}, {1326,
 CPeripheralPage::CPeripheralPage(PeripheralRecord& record, const PageContext& context, QWidget* parent)
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::Peripheral).templateId));
-  auto* row = new QHBoxLayout(this);
-  Compact(row);
+  // The two devices one above the other: side by side their model names would not show whole.
+  auto* column = new QVBoxLayout(this);
+  Compact(column);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const DeviceIds& ids = kDeviceIds[i];
     auto* group = Named(new QGroupBox(ids.title), ids.group);
@@ -53,9 +55,10 @@ CPeripheralPage::CPeripheralPage(PeripheralRecord& record, const PageContext& co
     grid->addWidget(c.id, 1, 1);
     grid->addWidget(new QLabel("Model :"), 2, 0);
     grid->addWidget(c.model, 2, 1);
-    grid->setRowStretch(3, 1);
-    row->addWidget(group, 1, Qt::AlignTop);
+    grid->setColumnStretch(2, 1);
+    column->addWidget(group);
   }
+  column->addStretch(1);
 }
 
 void CPeripheralPage::load() {

@@ -6,7 +6,11 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/message_box_service.h"
 #include "net/cgi_command_table.h"
@@ -20,6 +24,8 @@ namespace {
 
 constexpr unsigned kClearQuestion = 4117;
 constexpr BYTE kClearLogCommand = 32;
+// A cell's text margins on both sides, with room to spare for the header's.
+constexpr int kCellPadding = 16;
 
 const LogDialogKind kDvrKind{"CDvrServerLogDlg", kDvrLogFilters, kDvrLogMask, &DvrLogRows, true, 5};
 const LogDialogKind kServerKind{"CServerLogDlg", kServerLogFilters, kServerLogMask, &ServerLogRows, false, 5};
@@ -46,13 +52,20 @@ ServerLogListView::ServerLogListView(const LogDialogKind& kind, std::vector<tavi
   QStringList headers{"NO.", StringText(8570), StringText(8571)};
   if (kind.channelColumn) headers << StringText(8572);
   list_->setHeaderLabels(headers);
-  // EVENT is wide enough for a login with a whole 16-character user name.
-  const int widths[] = {40, 290, 150, 40};
+  // Each column as wide as the longest text it can hold: EVENT a log-out with a whole 16-character
+  // user name of the widest letters; the list as wide as its columns.
+  const QFontMetrics metrics = list_->fontMetrics();
+  const QString longest[] = {QStringLiteral("999"), QStringLiteral("REMOTE LOGOUT ( %1 )").arg(QString(16, QLatin1Char('W'))),
+                             QStringLiteral("00-00-00 00:00:00"), QStringLiteral("99")};
+  int total = 0;
   for (int c = 0; c < headers.size(); ++c) {
-    list_->setColumnWidth(c, widths[c]);
+    const int width = std::max(metrics.horizontalAdvance(longest[c]), metrics.horizontalAdvance(headers[c])) + kCellPadding;
+    list_->setColumnWidth(c, width);
     list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    total += width;
   }
   list_->header()->setStretchLastSection(true);
+  list_->setMinimumWidth(total + 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   column->addWidget(list_, 1);
 
   auto* boxes = new QGridLayout;
@@ -93,7 +106,7 @@ void ServerLogListView::FillEventList() {
 
 CDvrServerLogDlg::CDvrServerLogDlg(std::vector<tavix::net::ServerLogRecord> records, QWidget* parent)
     : ServerLogListView(kDvrKind, std::move(records), parent) {
-  resize(600, 400);
+  resize(std::max(600, minimumSizeHint().width()), 400);
   auto* ok = Named(new QPushButton("OK"), 1);
   ok->setDefault(true);
   buttonRow()->addWidget(ok);
@@ -102,7 +115,7 @@ CDvrServerLogDlg::CDvrServerLogDlg(std::vector<tavix::net::ServerLogRecord> reco
 
 CServerLogDlg::CServerLogDlg(std::vector<tavix::net::ServerLogRecord> records, SheetDevice& device, QWidget* parent)
     : ServerLogListView(kServerKind, std::move(records), parent), device_(device) {
-  resize(560, 400);
+  resize(std::max(560, minimumSizeHint().width()), 400);
   auto* clear = Named(new QPushButton("CLEAR SERVER LOG"), 1068);
   auto* exit = Named(new QPushButton("EXIT"), 1069);
   buttonRow()->insertWidget(0, clear);

@@ -11,6 +11,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "platform/window_message_ids.h"
@@ -19,6 +21,7 @@
 #include "sections/zone_table.h"
 #include "sysdlg/config_snapshot.h"
 #include "sysdlg/device_text.h"
+#include "sysdlg/elided_combo_box.h"
 #include "sysdlg/page_rows.h"
 #include "sysdlg/page_widgets.h"
 #include "sysdlg/section_set.h"
@@ -54,7 +57,7 @@ CSNTPPage::CSNTPPage(SntpRecord& record, const PageContext& context, QWidget* pa
   auto* grid = new QGridLayout(group);
   Compact(grid, 8);
   grid->setColumnStretch(2, 1);
-  zone_ = Named(new QComboBox, 1195);
+  zone_ = Named(new ElidedComboBox, 1195);
   for (const ts::ZoneRow& zone : ts::kZoneTable) zone_->addItem(StringText(zone.stringId));
   zone_->setMinimumContentsLength(24);
   zone_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -83,12 +86,17 @@ CSNTPPage::CSNTPPage(SntpRecord& record, const PageContext& context, QWidget* pa
   date_ = Named(new QDateEdit(this), 239);
   date_->setDisplayFormat("yyyy / MM / dd");
   date_->setCalendarPopup(true);
-  date_->setGeometry(right, top, 120, 24);
+  // Scaled with the page, and never smaller than the editors need for their texts.
+  const auto placed = [s](QWidget& editor) {
+    const QSize needed = editor.minimumSizeHint();
+    return QSize(std::max(static_cast<int>(120 * s), needed.width()), std::max(static_cast<int>(24 * s), needed.height()));
+  };
+  date_->setGeometry(QRect(QPoint(right, top), placed(*date_)));
   time_ = Named(new QTimeEdit(this), 238);
   time_->setDisplayFormat("HH : mm : ss");
-  time_->setGeometry(right, top + 40, 120, 24);
-  Named(new QLabel("Date", this), 240)->setGeometry(left, top, 50, 24);
-  Named(new QLabel("Time", this), 241)->setGeometry(left, top + 40, 50, 24);
+  time_->setGeometry(QRect(QPoint(right, top + static_cast<int>(40 * s)), placed(*time_)));
+  Named(new QLabel("Date", this), 240)->setGeometry(left, top, right - left, date_->height());
+  Named(new QLabel("Time", this), 241)->setGeometry(left, top + static_cast<int>(40 * s), right - left, time_->height());
   const QDateTime now = QDateTime::currentDateTime();
   date_->setDate(now.date());
   time_->setTime(now.time());

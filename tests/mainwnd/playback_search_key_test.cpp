@@ -2,12 +2,15 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include "app/kernel_object.h"
 #include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
+#include "platform/wall_clock.h"
 
 using tavix::testsupport::Devsim;
 
@@ -81,6 +84,23 @@ TEST_F(PlaybackSearchKey, AFailedDiskQuerySendsNothingMore) {
   press(8319);
   EXPECT_FALSE(okEnabled);
   EXPECT_TRUE(devsim.requestsTo("/SearchPlayBack.cgi").empty());
+}
+
+TEST_F(PlaybackSearchKey, StartsAtTheDevicesDateWhenThePicturesBroughtOneElseToday) {
+  Devsim devsim({"--model", "K41R"});
+  open(devsim, false);
+  press(8192);
+  tavix::platform::setWallNow([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)).toSecsSinceEpoch(); });
+  std::vector<QDate> starts;
+  runner_->setHandler([&](QDialog& dialog) {
+    starts.push_back(dialog.findChild<QDateEdit*>("1521")->date());
+    return QDialog::Rejected;
+  });
+  press(8319);
+  g_lpApp->st_DeviceTime.set(SYSTEMTIME{2025, 3, 0, 14, 22, 5, 0, 0});
+  press(8319);
+  tavix::platform::setWallNow({});
+  EXPECT_EQ(starts, (std::vector<QDate>{QDate(2026, 12, 13), QDate(2025, 3, 14)}));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QPushButton>
 #include <QTimeEdit>
 
 #include "mainwnd/playback_search_dlg.h"
+#include "platform/wall_clock.h"
 
 using tavix::mainwnd::CPlaybackSearchDlg;
 using tavix::mainwnd::DiskChoice;
@@ -21,8 +23,10 @@ QStringList Entries(const QComboBox& list) {
 
 const std::vector<DiskChoice> kDisks = {{"MASTER1", 0}, {"SLAVE1", 1}, {"EXT-01", 4}};
 
-TEST(PlaybackSearchDialog, ListsAreSortedWithTheTopmostEntriesChosen) {
+TEST(PlaybackSearchDialog, ListsAreSortedWithTheTopmostEntriesChosenFromTodayOn) {
+  tavix::platform::setWallNow([] { return QDateTime(QDate(2026, 12, 13), QTime(15, 4)).toSecsSinceEpoch(); });
   CPlaybackSearchDlg dialog("K45R", kDisks, [](const PlaybackSearch&) { return 1; }, nullptr);
+  tavix::platform::setWallNow({});
   const auto* disks = dialog.findChild<QComboBox*>("1514");
   EXPECT_EQ(Entries(*disks), (QStringList{"ALL", "EXT-01", "MASTER1", "SLAVE1"}));
   EXPECT_EQ(disks->currentText(), "ALL");
@@ -30,7 +34,36 @@ TEST(PlaybackSearchDialog, ListsAreSortedWithTheTopmostEntriesChosen) {
   EXPECT_EQ(Entries(*dialog.findChild<QComboBox*>("1519")), (QStringList{"ALARM", "MOTION"}));
   EXPECT_EQ(Entries(*dialog.findChild<QComboBox*>("1515")), (QStringList{"1", "2", "3", "4"}));
   EXPECT_EQ(dialog.search().hddNum, "ALL");
-  EXPECT_EQ(dialog.findChild<QDateEdit*>("1521")->date(), QDate(2000, 1, 1));
+  EXPECT_EQ(dialog.findChild<QDateEdit*>("1521")->date(), QDate(2026, 12, 13));
+  EXPECT_EQ(dialog.findChild<QTimeEdit*>("1525")->time(), QTime(0, 0));
+}
+
+TEST(PlaybackSearchDialog, EveryDateShowsWhole) {
+  CPlaybackSearchDlg dialog("K41R", kDisks, [](const PlaybackSearch&) { return 1; }, nullptr);
+  dialog.show();
+  auto* date = dialog.findChild<QDateEdit*>("1521");
+  for (int month = 1; month <= 12; ++month)
+    for (int day = 22; day <= 28; ++day) {
+      const QString text = date->locale().toString(QDate(2030, month, day), date->displayFormat());
+      // Room for the text and the drop-down button beside it, about as wide as the box is high.
+      EXPECT_GE(date->width() - date->fontMetrics().horizontalAdvance(text), date->height()) << text.toStdString();
+    }
+}
+
+struct DeviceDateCase {
+  SYSTEMTIME time;
+  std::optional<QDate> want;
+};
+
+TEST(PlaybackSearchDialog, StartsAtTheDevicesDateOnlyWhenItNamesOne) {
+  const DeviceDateCase cases[] = {{{2026, 11, 0, 30, 23, 59, 59, 0}, QDate(2026, 11, 30)},
+                                  {{2000, 1, 6, 1, 0, 0, 0, 0}, QDate(2000, 1, 1)},
+                                  {{}, std::nullopt},
+                                  {{1999, 12, 5, 31, 0, 0, 0, 0}, std::nullopt},
+                                  {{2027, 2, 0, 29, 0, 0, 0, 0}, std::nullopt},
+                                  {{2026, 13, 0, 1, 0, 0, 0, 0}, std::nullopt}};
+  for (const DeviceDateCase& c : cases)
+    EXPECT_EQ(tavix::mainwnd::DeviceDate(c.time), c.want) << c.time.wYear << "-" << c.time.wMonth << "-" << c.time.wDay;
 }
 
 TEST(PlaybackSearchDialog, TimeSearchGreysChannelAndEventType) {
