@@ -16,33 +16,14 @@
 #include "gui/modal_runner.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/sheet_fixture.h"
+#include "sysdlg/staying_dialogs.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;
 
 namespace {
 
-// Shows each dialog and waits, as exec() does, until it closes; the first one runs `whileShown`
-// (with the dialog) and notes whether the dialog was closed by what it did. A dialog nothing
-// closes is rejected after a bound.
-class StayingDialogs : public tavix::gui::ModalRunner {
- public:
-  int run(QDialog& dialog) override {
-    names.push_back(dialog.objectName());
-    dialog.show();
-    if (auto work = std::exchange(whileShown, {})) {
-      work(dialog);
-      closedUnderIt = !dialog.isVisible();
-    }
-    tavix::test::processEventsUntil([&] { return !dialog.isVisible(); }, 2000);
-    if (dialog.isVisible()) dialog.reject();
-    return dialog.result();
-  }
-
-  std::vector<QString> names;
-  std::function<void(QDialog&)> whileShown;
-  bool closedUnderIt = false;
-};
+using tavix::test::StayingDialogs;
 
 class NestedDialogsEnd : public ::testing::Test, public tavix::test::SheetFixture {
  public:

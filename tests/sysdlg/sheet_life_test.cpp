@@ -25,6 +25,7 @@
 #include "mainwnd/system_dialog_maker.h"
 #include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
+#include "sysdlg/staying_dialogs.h"
 #include "sysdlg/system_dialog.h"
 
 using tavix::sysdlg::MySystemDialog;
@@ -74,25 +75,7 @@ class StayingBoxes : public tavix::gui::MessageBoxService {
   bool closedUnderIt = false;
 };
 
-// Shows each dialog and waits, as exec() does, until it closes; while the first one shows,
-// `whileShown` runs. A dialog nothing closes is rejected after a bound.
-class StayingDialogs : public tavix::gui::ModalRunner {
- public:
-  int run(QDialog& dialog) override {
-    names.push_back(dialog.objectName());
-    dialog.show();
-    if (auto work = std::exchange(whileShown, {})) {
-      work();
-      closedUnderIt = tavix::test::processEventsUntil([&] { return !dialog.isVisible(); }, 5000);
-    }
-    if (dialog.isVisible()) dialog.reject();
-    return dialog.result();
-  }
-
-  std::vector<QString> names;
-  std::function<void()> whileShown;
-  bool closedUnderIt = false;
-};
+using tavix::test::StayingDialogs;
 
 class SheetLife : public tavix::test::SessionWindowFixture {
  public:
@@ -235,7 +218,7 @@ TEST_F(SheetLife, LettingTheSheetGoWhileItWaitsEndsEverythingAndSendsNothingMore
        }},
       {"a nested dialog", kRecorder, [](SheetLife& t) { ASSERT_TRUE(t.select("Mail")); },
        [](SheetLife& t, Way way, const Devsim& devsim) {
-         t.dialogs_->whileShown = [&t, way, &devsim] { t.closeBy(way, devsim); };
+         t.dialogs_->whileShown = [&t, way, &devsim](QDialog&) { t.closeBy(way, devsim); };
          t.on<QPushButton>(PageNumber::Mail, 1118)->click();
          EXPECT_TRUE(t.dialogs_->closedUnderIt) << "the dialog stayed";
        }},
