@@ -41,9 +41,11 @@ bool PppoeRuleAllows(const NetworkRecord* shownNetwork, const DdnsRecord* shownD
   return !(ipType == 1 && ddns == 0);
 }
 
-int RunApplySlots(const WalkPages& pages, ts::Family family, StoreContext& context, std::vector<PageNumber>* ran) {
+int RunApplySlots(const WalkPages& pages, ts::Family family, StoreContext& context, std::vector<PageNumber>* ran,
+                  const std::function<bool()>& goesOn) {
   int networkResult = 0;
   for (const ApplySlot& slot : kApplySlots) {
+    if (goesOn && !goesOn()) break;
     const WalkPage& page = pages[static_cast<std::size_t>(slot.page)];
     if (!page.page || !page.record) continue;
     const bool runs = (slot.families & family) != 0;

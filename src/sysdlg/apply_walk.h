@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "sections/section_device.h"
@@ -38,8 +39,9 @@ bool PppoeRuleAllows(const NetworkRecord* shownNetwork, const DdnsRecord* shownD
 
 // Runs the slots for the device's family: each saves and stores its page only when the page's window
 // exists; a failed send is the store's to report, and the walk goes on. Returns the Network store's
-// result (0 when it did not run). `ran` receives the pages whose stores ran, in order.
+// result (0 when it did not run). `ran` receives the pages whose stores ran, in order. When
+// `goesOn` is given and says no before a slot (the sheet has ended), the walk stops there.
 int RunApplySlots(const WalkPages& pages, tavix::sections::Family family, StoreContext& context,
-                  std::vector<PageNumber>* ran = nullptr);
+                  std::vector<PageNumber>* ran = nullptr, const std::function<bool()>& goesOn = {});
 
 }  // namespace tavix::sysdlg

@@ -58,6 +58,8 @@ void DeviceLink::Pause(std::uint32_t ms) {
   tavix::mainwnd::RunDeviceRequest([ms] { tavix::platform::sleepMs(ms); });
 }
 
+void DeviceLink::RunLocal(const std::function<void()>& work) { tavix::mainwnd::RunDeviceRequest(work); }
+
 void DeviceLink::ShowChannel(int channel) {
   KernelObject& app = *g_lpApp;
   if (!app.C_ControlD.IsCurrentSlave() || !IsDvrModel()) return;

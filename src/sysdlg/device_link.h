@@ -26,6 +26,7 @@ class DeviceLink : public SheetDevice {
   void ShowText(const QString& text) override;
   void Pause(std::uint32_t ms) override;
   void ShowChannel(int channel) override;
+  void RunLocal(const std::function<void()>& work) override;
 
  private:
   SectionSet& sections_;

@@ -19,7 +19,6 @@
 #include "app/recorder_requests.h"
 #include "burn/cd_writer.h"
 #include "gui/dlg_get_path.h"
-#include "mainwnd/device_request_wait.h"
 #include "net/recorder_page_rules.h"
 #include "platform/window_message_ids.h"
 #include "res/string_table.h"
@@ -208,13 +207,13 @@ bool DownloadFilePage::PreparePlayer(const std::string& file) {
   tavix::app::CheckPlayerLink(link, record_.dynamicDownload != 0);
   if (!record_.dynamicDownload) return true;
   if (link.bPlayerLaunched && link.dwPlayerProcessId && link.hPlayerWnd) {
-    tavix::mainwnd::RunDeviceRequest([&] { tavix::app::SendPlayerPath(link, file); });
+    context_.device.RunLocal([&] { tavix::app::SendPlayerPath(link, file); });
     return true;
   }
   const std::filesystem::path program =
       context_.app.CSettingINI.m_strProgramPath + std::string(tavix::app::kPlayerProgramName);
   int outcome = 0;
-  tavix::mainwnd::RunDeviceRequest([&] { outcome = tavix::app::LaunchPlayer(link, program, file); });
+  context_.device.RunLocal([&] { outcome = tavix::app::LaunchPlayer(link, program, file); });
   if (outcome == tavix::app::kPlayerLockFailed) {
     context_.device.ShowText("Create mutex error");
     return false;
@@ -245,7 +244,8 @@ void DownloadFilePage::OnStart() {
       copyToCd = false;
     } else {
       copyToCd = SetUpDiscWriting(*writer, context_.app.CSettingINI, filePath_,
-                                  static_cast<std::uint64_t>(sizeMB_) * 1048576ull);
+                                  static_cast<std::uint64_t>(sizeMB_) * 1048576ull,
+                                  [this](QDialog& dialog) { return context_.sheet.RunModal(dialog); });
     }
   }
   context_.app.CSettingINI.m_strNetworkFileDirectory.set(record_.folder);

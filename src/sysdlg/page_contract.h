@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -74,7 +75,8 @@ struct PageRecord {
 
 // The device the sheet talks to and the user it talks to, as pages and stores see them. The sheet
 // gives the real one (requests through the main window's waiting runner, boxes through the
-// message-box service); tests give a recording one.
+// message-box service); tests give a recording one. Once the sheet has ended, the sheet's device
+// does nothing: requests fail, boxes and pauses are skipped.
 class SheetDevice {
  public:
   virtual ~SheetDevice() = default;
@@ -82,7 +84,7 @@ class SheetDevice {
   virtual int SendSection(tavix::sections::SectionId section) = 0;
   // "/GetSysCfg.cgi" for the section, into the shared state's bytes (zeroed first); 1 when the
   // device answered with the whole section.
-  virtual int FetchSection(tavix::sections::SectionId) { return 0; }
+  virtual int FetchSection(tavix::sections::SectionId section) = 0;
   // Any other request of the sheet, 15 s each way, no body; with `reply`, up to `replyCapacity`
   // bytes of the answer. 1 when the device answered 200.
   virtual int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply = nullptr,
@@ -95,7 +97,10 @@ class SheetDevice {
   // Brings a recorder's channel (0-15) onto the live stream when a slave is current: its
   // front-panel key, or on a multi-channel recorder whose channel bar shows a channel, that channel
   // chosen on the bar.
-  virtual void ShowChannel(int) {}
+  virtual void ShowChannel(int channel) = 0;
+  // Local work that may take seconds (starting the companion player), run as the requests are:
+  // the windows keep painting and the user cannot act meanwhile.
+  virtual void RunLocal(const std::function<void()>& work) = 0;
 };
 
 // What the sheet offers the pages besides the device.
@@ -108,7 +113,8 @@ class SheetControl {
   // Shows another page, as a click on its tree item would; false when the sheet lacks it.
   virtual bool ShowPage(PageNumber number) = 0;
   // Runs a nested dialog of a page through the modal service; the sheet stays alive until it
-  // returns, as it does during the device's requests.
+  // returns, as it does during the device's requests. When the sheet ends meanwhile it closes the
+  // dialog; once it has ended the dialog is not run and the result is 0.
   virtual int RunModal(QDialog& dialog) = 0;
 };
 

@@ -113,6 +113,11 @@ void SheetWindow::OnButton(int id) {
     }
 }
 
+void SheetWindow::reject() {
+  // The window ends through the sheet, never only hidden, so the sheet's flag comes down with it.
+  if (QPushButton* exit = button(8000); exit && exit->isEnabled()) OnButton(8000);
+}
+
 void SheetWindow::detach() {
   sheet_ = nullptr;
   registration_.release();

@@ -35,6 +35,8 @@ class SheetWindow : public QDialog {
   tavix::platform::WindowHandle handle() const { return registration_.handle(); }
 
   void detach();
+  // Esc: EXIT, while EXIT is enabled.
+  void reject() override;
 
  protected:
   bool event(QEvent* event) override;

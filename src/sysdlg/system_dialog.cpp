@@ -1,11 +1,12 @@
 #include "sysdlg/system_dialog.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
 
 #include <functional>
-
 
 #include "app/kernel_object.h"
 #include "gui/gui_inbox.h"
@@ -13,7 +14,6 @@
 #include "net/cgi_command_table.h"
 #include "sysdlg/apply_local_steps.h"
 #include "sysdlg/ddns_record.h"
-#include "sysdlg/detection_edit_dlg.h"
 #include "sysdlg/device_link.h"
 #include "sysdlg/family_pages.h"
 #include "sysdlg/network_record.h"
@@ -36,13 +36,18 @@ std::size_t Slot(PageNumber number) { return static_cast<std::size_t>(number); }
 
 float DisplayScale(const KernelObject& app) { return app.fl_DisplayScale > 0.0f ? app.fl_DisplayScale : 1.0f; }
 
-// The sheet's device as pages and stores use it: every call is a wait of the sheet.
+// The sheet's device as pages and stores use it: every call is a wait of the sheet, and once the
+// sheet has ended nothing more reaches the device or the user.
 class CountedDevice : public SheetDevice {
  public:
-  CountedDevice(SheetDevice& inner, std::function<void()> enter, std::function<void()> leave)
-      : inner_(inner), enter_(std::move(enter)), leave_(std::move(leave)) {}
+  CountedDevice(SheetDevice& inner, std::function<bool()> live, std::function<void()> enter,
+                std::function<void()> leave)
+      : inner_(inner), live_(std::move(live)), enter_(std::move(enter)), leave_(std::move(leave)) {}
   int SendSection(ts::SectionId section) override {
     return Counted([&] { return inner_.SendSection(section); });
+  }
+  int FetchSection(ts::SectionId section) override {
+    return Counted([&] { return inner_.FetchSection(section); });
   }
   int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply, DWORD replyCapacity) override {
     return Counted([&] { return inner_.SendRequest(command, query, reply, replyCapacity); });
@@ -59,10 +64,14 @@ class CountedDevice : public SheetDevice {
   void ShowChannel(int channel) override {
     Counted([&] { return (inner_.ShowChannel(channel), 0); });
   }
+  void RunLocal(const std::function<void()>& work) override {
+    Counted([&] { return (inner_.RunLocal(work), 0); });
+  }
 
  private:
   template <typename Call>
   int Counted(Call call) {
+    if (!live_()) return 0;
     enter_();
     const int result = call();
     leave_();
@@ -70,9 +79,20 @@ class CountedDevice : public SheetDevice {
   }
 
   SheetDevice& inner_;
+  std::function<bool()> live_;
   std::function<void()> enter_;
   std::function<void()> leave_;
 };
+
+// Closes the dialogs shown over `root` (boxes, pickers), the innermost first, and then `root`
+// itself when it runs or shows. Each dialog's own reject() stops what it runs before it closes.
+void CloseDialogsFrom(QDialog& root, bool rootRuns) {
+  QList<QPointer<QDialog>> shown;
+  for (QDialog* dialog : root.findChildren<QDialog*>()) shown.append(dialog);
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if (*it && (*it)->isVisible()) (*it)->reject();
+  if (rootRuns || root.isVisible()) root.reject();
+}
 
 }  // namespace
 
@@ -82,7 +102,8 @@ MySystemDialog::MySystemDialog(KernelObject& app, QWidget* mainWindow, std::uniq
       snapshot_(LoadPagesFromConfig(sections_, app)),
       link_(device ? std::move(device)
                    : std::make_unique<DeviceLink>(sections_, [this]() -> QWidget* { return window_; })),
-      device_(std::make_unique<CountedDevice>(*link_, [this] { Enter(); }, [this] { Leave(); })),
+      device_(std::make_unique<CountedDevice>(*link_, [this] { return lives(); }, [this] { Enter(); },
+                                              [this] { Leave(); })),
       context_{app_, sections_, snapshot_, *device_, *this},
       calls_(std::make_shared<tavix::gui::GuiCallQueue>()) {
   g_PendingBackupRequest = {};
@@ -129,17 +150,7 @@ void MySystemDialog::OnInitDialog(QWidget* mainWindow) {
   }
   QObject::connect(window_->tree(), &QTreeWidget::currentItemChanged, window_,
                    [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-                     if (inSelChanging_) return;
-                     inSelChanging_ = true;
-                     const int node = current ? current->data(0, Qt::UserRole).toInt() : -1;
-                     const int page = node >= 0 ? nodes_[static_cast<std::size_t>(node)].page : -1;
-                     // The page index is checked against the sheet's pages, not the tree's items.
-                     const bool moved = page >= 0 && page < static_cast<int>(pages_.size()) ? SetActivePage(page)
-                                                                                             : DeactivateCurrentPage();
-                     if (!moved && previous) window_->tree()->setCurrentItem(previous);
-                     window_->tree()->setFocus();
-                     inSelChanging_ = false;
-                     RefreshFrameCaption();
+                     if (!inSelChanging_) RunCommand([&] { OnTreeSelChanged(current, previous); });
                    });
 
   if (!pages_.empty()) SetActivePage(0);
@@ -165,7 +176,33 @@ void MySystemDialog::OnInitDialog(QWidget* mainWindow) {
   window_->show();
 }
 
+void MySystemDialog::OnTreeSelChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+  inSelChanging_ = true;
+  const int node = current ? current->data(0, Qt::UserRole).toInt() : -1;
+  const int page = node >= 0 ? nodes_[static_cast<std::size_t>(node)].page : -1;
+  // The page index is checked against the sheet's pages, not the tree's items.
+  const bool moved =
+      page >= 0 && page < static_cast<int>(pages_.size()) ? SetActivePage(page) : DeactivateCurrentPage();
+  // The page's request or box may have waited while the sheet ended.
+  if (window_) {
+    QTreeWidget* tree = window_->tree();
+    if (!moved && previous) {
+      tree->setCurrentItem(previous);
+      // A mouse press selects its item once this handler has returned: the refused item must not
+      // stay highlighted over the page that stays.
+      QMetaObject::invokeMethod(
+          tree, [tree] { if (QTreeWidgetItem* item = tree->currentItem()) tree->setCurrentItem(item); },
+          Qt::QueuedConnection);
+    }
+    tree->setFocus();
+  }
+  inSelChanging_ = false;
+  RefreshFrameCaption();
+}
+
 QDialog* MySystemDialog::window() const { return window_; }
+
+bool MySystemDialog::lives() const { return window_ && !released_; }
 
 ConfigPage* MySystemDialog::page(PageNumber number) const { return window_ ? widgets_[Slot(number)] : nullptr; }
 
@@ -203,8 +240,11 @@ void MySystemDialog::RunCommand(Command command) {
 }
 
 int MySystemDialog::RunModal(QDialog& dialog) {
+  if (!lives()) return QDialog::Rejected;
   Enter();
+  nested_.emplace_back(&dialog);
   const int result = tavix::gui::runModal(dialog);
+  std::erase(nested_, QPointer<QDialog>(&dialog));
   Leave();
   return result;
 }
@@ -226,7 +266,7 @@ bool MySystemDialog::SetActivePage(int index) {
   const PageNumber number = pages_[static_cast<std::size_t>(index)];
   ConfigPage* target = widgets_[Slot(number)];
   if (index != active_ || !target || !target->isVisible()) {
-    if (!DeactivateCurrentPage()) return false;
+    if (!DeactivateCurrentPage() || !window_) return false;
     if (!target) {
       const PageParts& parts = PartsOf(number);
       if (parts.makePage) {
@@ -234,12 +274,15 @@ bool MySystemDialog::SetActivePage(int index) {
         target->setGeometry(window_->pageRect());
         widgets_[Slot(number)] = target;
         target->load();
+        // The page's first request may have waited while the sheet ended.
+        if (!window_) return false;
       }
     }
     active_ = index;
     if (target) {
       target->show();
       target->activate();
+      if (!window_) return false;
     }
   }
   if (!inSelChanging_) {
@@ -308,13 +351,19 @@ BOOL MySystemDialog::EnableSheetButtons() {
 
 void MySystemDialog::EndSheet(bool disposeWindow) {
   if (!window_) return;
+  // The nested dialogs close first, the innermost first, each stopping what it runs; the boxes over
+  // the window after them.
+  const std::vector<QPointer<QDialog>> nested = nested_;
+  for (auto it = nested.rbegin(); it != nested.rend(); ++it)
+    if (*it) CloseDialogsFrom(**it, true);
+  QList<QPointer<QDialog>> boxes;
+  for (QDialog* box : window_->findChildren<QDialog*>()) boxes.append(box);
+  for (const QPointer<QDialog>& box : boxes)
+    if (box) CloseDialogsFrom(*box, false);
   progress_->Close();
   endedWindow_ = window_;
   window_ = nullptr;
   endedWindow_->detach();
-  // An open area editor ends with the sheet, and its preview thread with it.
-  for (QDialog* nested : endedWindow_->findChildren<QDialog*>())
-    if (auto* editor = dynamic_cast<CDetectionEditDlg*>(nested)) editor->reject();
   endedWindow_->hide();
   if (disposeWindow) endedWindow_->deleteLater();
   app_.f_SystemDialogOpen.exchange(0);
@@ -328,7 +377,7 @@ void MySystemDialog::OnWindowClosed() {
     EndSheet();
 }
 
-void MySystemDialog::OnClickOK() { EndSheet(); }
+void MySystemDialog::OnClickOK() { OnWindowClosed(); }
 
 WalkPages MySystemDialog::walkPages() const {
   WalkPages walk;
@@ -361,7 +410,11 @@ void MySystemDialog::OnClickApply() {
     }
     marks_ = {};
     StoreContext store{snapshot_, sections_, *device_, marks_, app_};
-    if (RunApplySlots(walkPages(), sections_.device().family, store)) device_->Pause(kNetworkSettleMs);
+    const int networkSent =
+        RunApplySlots(walkPages(), sections_.device().family, store, nullptr, [this] { return lives(); });
+    // Once the sheet has been let go, the walk ends with the request that was under way.
+    if (!lives()) return;
+    if (networkSent) device_->Pause(kNetworkSettleMs);
     ApplyLocalSteps(app_, records_, marks_, sections_);
     EndSheet();
   });

@@ -16,6 +16,7 @@
 #include "sysdlg/section_set.h"
 
 class QDialog;
+class QTreeWidgetItem;
 struct KernelObject;
 
 namespace tavix::sysdlg {
@@ -25,7 +26,9 @@ class SheetWindow;
 // The system configuration sheet: the pages of the device's family in a tree beside a page frame,
 // the banner, the progress bar and the EXIT, APPLY and REBOOT buttons. The object lives from the
 // SYSTEM CONFIG press that made it until the main window lets it go; its window ends earlier, with
-// EXIT, a finished APPLY or the window system's close, and clears f_SystemDialogOpen.
+// EXIT (or Esc), a finished APPLY or the window system's close, and clears f_SystemDialogOpen. A
+// release while the sheet waits (a request, a box, a nested dialog) ends the window at once, closes
+// the nested dialogs and boxes, and lets nothing more reach the device or the user.
 class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl {
  public:
   // Builds the records, the snapshot and the page list, and opens the window beside `mainWindow`
@@ -37,6 +40,8 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
 
   // The window while it exists, else null.
   QDialog* window() const;
+  // True until the window ends or the main window lets the sheet go: every step after a wait asks.
+  bool lives() const;
   const std::vector<PageNumber>& pages() const { return pages_; }
   // The page's widget while its window exists, else null.
   ConfigPage* page(PageNumber number) const;
@@ -66,7 +71,7 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
 
   void OnInitDialog(QWidget* mainWindow);
   bool DeactivateCurrentPage();
-  void OnTreeSelChanged(int node);
+  void OnTreeSelChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void RefreshFrameCaption();
   void StepTree(bool forward);
   void SetSheetButtonsEnabled(bool enabled);
@@ -92,6 +97,8 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
   std::array<std::unique_ptr<PageRecord>, kPageCount> records_;
   std::array<QPointer<ConfigPage>, kPageCount> widgets_;
   std::vector<PageTreeNode> nodes_;
+  // The dialogs RunModal runs, the innermost last; they close when the sheet ends.
+  std::vector<QPointer<QDialog>> nested_;
   QPointer<SheetWindow> window_;
   QPointer<SheetWindow> endedWindow_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -160,9 +160,9 @@ void CWriteCdDlg::OnInitDialog() {
   ShowMembers();
 }
 
-int CWriteCdDlg::DoModal() {
+int CWriteCdDlg::DoModal(const std::function<int(QDialog&)>& runModal) {
   OnInitDialog();
-  return gui::runModal(*this);
+  return runModal(*this);
 }
 
 void CWriteCdDlg::reject() { done(kCancelled); }

@@ -3,9 +3,11 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "burn/cd_writer.h"
+#include "gui/modal_runner.h"
 #include "platform/types.h"
 
 class CIniSettings;
@@ -44,8 +46,9 @@ class CWriteCdDlg : public QDialog {
   // The name the backup gets: its own folder followed by the typed name.
   std::string TargetName() const { return m_strTargetFolder + m_strFileName; }
 
-  // Fills the controls and runs the dialog through the modal runner.
-  int DoModal();
+  // Fills the controls and runs the dialog through `runModal` (the installed modal runner unless
+  // given).
+  int DoModal(const std::function<int(QDialog&)>& runModal = gui::runModal);
 
   void reject() override;
 

@@ -13,7 +13,7 @@ constexpr unsigned kLaunchBurningToolFailed = 4119;
 }  // namespace
 
 bool SetUpDiscWriting(CCDWriter& writer, CIniSettings& settings, const std::string& backupPath,
-                      std::uint64_t backupBytes) {
+                      std::uint64_t backupBytes, const std::function<int(QDialog&)>& runModal) {
   if (writer.Init(backupPath, WriteCdProgressCallback) == 0) {
     gui::showMessageBoxId(nullptr, kLaunchBurningToolFailed);
     return false;
@@ -24,7 +24,7 @@ bool SetUpDiscWriting(CCDWriter& writer, CIniSettings& settings, const std::stri
     if (dialog.SetParameters(backupPath, writer.DriveNames().data(), writer.m_nDriveCount, writer.m_dwMediaType,
                              backupBytes) == 0)
       return false;
-    if (dialog.DoModal() != CWriteCdDlg::IDOK) return false;
+    if (dialog.DoModal(runModal) != CWriteCdDlg::IDOK) return false;
     writer.m_bCloseDisc = dialog.m_bCloseDisc;
     writer.m_nDevice = dialog.m_nSelectedDrive;
     writer.m_strTargetPath = dialog.TargetName();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "gui/modal_runner.h"
 
 class CCDWriter;
 class CIniSettings;
@@ -13,7 +16,8 @@ namespace tavix::sysdlg {
 // until the check passes or the operator cancels. True when the backup is to be burned, with the
 // writer holding the drive, the name on the disc and Close Disc; false drops disc writing for this
 // backup.
+// The dialog runs through `runModal` (the sheet's, so it closes with the sheet).
 bool SetUpDiscWriting(CCDWriter& writer, CIniSettings& settings, const std::string& backupPath,
-                      std::uint64_t backupBytes);
+                      std::uint64_t backupBytes, const std::function<int(QDialog&)>& runModal = gui::runModal);
 
 }  // namespace tavix::sysdlg

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 namespace tavix::test {
 
 // A sheet device that answers from a script and remembers what the sheet did, in order:
-// "send 5" for a section, "request 13" for another request, "box 4012", "text ...", "pause 3000".
+// "send 5" for a section, "fetch 5", "request 13" for another request, "box 4012", "text ...",
+// "pause 3000".
 class RecordingDevice : public tavix::sysdlg::SheetDevice {
  public:
   int SendSection(tavix::sections::SectionId section) override {
@@ -27,11 +29,19 @@ class RecordingDevice : public tavix::sysdlg::SheetDevice {
   void ShowMessage(unsigned stringId) override { events.push_back("box " + std::to_string(stringId)); }
   void ShowText(const QString& text) override { events.push_back("text " + text.toStdString()); }
   void Pause(std::uint32_t ms) override { events.push_back("pause " + std::to_string(ms)); }
+  int FetchSection(tavix::sections::SectionId section) override {
+    events.push_back("fetch " + std::to_string(static_cast<int>(section)));
+    return failingFetches ? 0 : 1;
+  }
+  void ShowChannel(int channel) override { channels.push_back(channel); }
+  void RunLocal(const std::function<void()>& work) override { work(); }
 
   std::vector<std::string> events;
   std::vector<std::string> targets;
   std::set<int> failing;  // section options whose send fails
   bool failingRequests = false;
+  bool failingFetches = false;
+  std::vector<int> channels;  // channels brought onto the live stream
 };
 
 }  // namespace tavix::test

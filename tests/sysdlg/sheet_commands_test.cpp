@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/kernel_object.h"
@@ -22,6 +23,7 @@
 #include "sysdlg/sheet_window.h"
 #include "sysdlg/system_dialog.h"
 #include "platform/window_message_ids.h"
+#include "settings/temp_folder.h"
 #include "platform/window_messages.h"
 #include "support_qt/process_events_until.h"
 
@@ -36,7 +38,10 @@ namespace {
 class ReleasingDevice : public RecordingDevice {
  public:
   ReleasingDevice(MySystemDialog** sheet, bool* deleted) : sheet_(sheet), deleted_(deleted) {}
-  ~ReleasingDevice() override { *deleted_ = true; }
+  ~ReleasingDevice() override {
+    if (seen) *seen = events;
+    *deleted_ = true;
+  }
   int SendSection(tavix::sections::SectionId section) override {
     if (*sheet_) {
       (*sheet_)->Release();
@@ -46,6 +51,9 @@ class ReleasingDevice : public RecordingDevice {
     }
     return RecordingDevice::SendSection(section);
   }
+
+  // Receives what the device saw when the sheet deletes it.
+  std::vector<std::string>* seen = nullptr;
 
  private:
   MySystemDialog** sheet_;
@@ -82,6 +90,35 @@ TEST_F(SheetCommands, ADeleteWhileApplyWaitsTakesEffectWhenItReturns) {
   EXPECT_EQ(opened->window(), nullptr);
   // Deleted from the event loop once the call stack has unwound.
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return deleted; }));
+}
+
+TEST_F(SheetCommands, AReleaseDuringApplyEndsTheWalkWithTheSendUnderWay) {
+  setDevice("K41R", "1046");
+  tavix::test::TempFolder folder;
+  // APPLY's local steps would make this folder.
+  const std::filesystem::path made = folder.path() / "made-by-apply";
+  app->CSettingINI.m_strRecordPath.set(made.string() + "/");
+  bool deleted = false;
+  MySystemDialog* sheet = nullptr;
+  auto device = std::make_unique<ReleasingDevice>(&sheet, &deleted);
+  std::vector<std::string> events;
+  device->seen = &events;
+  sheet = new MySystemDialog(*app, nullptr, std::move(device));
+  MySystemDialog* const opened = sheet;
+  // Two senders, and the Network one would be followed by the settle pause.
+  auto* webPort = opened->page(PageNumber::Network)->control<QLineEdit>(1040);
+  webPort->setText("8080");
+  emit webPort->textEdited("8080");
+  opened->ShowPage(PageNumber::Ftp);
+  auto* port = opened->page(PageNumber::Ftp)->control<QLineEdit>(1042);
+  port->setText("2100");
+  emit port->textEdited("2100");
+  opened->OnClickApply();
+  EXPECT_FALSE(std::filesystem::exists(made));
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return deleted; }));
+  EXPECT_EQ(events, std::vector<std::string>{"send 5"});
+  g_fPendingWebPort = 0;
+  g_fPendingServer = 0;
 }
 
 TEST_F(SheetCommands, ANetworkChangeWaitsForTheDeviceToSettleAndEndsTheSheet) {

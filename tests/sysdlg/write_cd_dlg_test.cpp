@@ -194,6 +194,17 @@ class DiscWritingSetUp : public burn::test::CdWriterFixture {
   std::shared_ptr<gui::MessageBoxService> previousBoxes_;
 };
 
+TEST_F(DiscWritingSetUp, TheDialogRunsThroughTheRunnerItIsGiven) {
+  // The backup page gives the sheet's runner, so the dialog closes with the sheet.
+  DialogScript installed([](QDialog&) { ADD_FAILURE() << "the installed runner ran the dialog"; });
+  std::vector<QString> ran;
+  EXPECT_FALSE(SetUpDiscWriting(*writer_, settings_, backup_.string(), 1000, [&ran](QDialog& dialog) {
+    ran.push_back(dialog.objectName());
+    return 0;
+  }));
+  EXPECT_EQ(ran.size(), 1u);
+}
+
 TEST_F(DiscWritingSetUp, CloseDiscChangedBeforeACancelStaysForTheNextBackup) {
   {
     DialogScript script([](QDialog& d) {
