@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "app/kernel_request_bus.h"
+#include "app/relogin_thread.h"
 #include "mainwnd/session_window_fixture.h"
 #include "app/frame_dispatch.h"
 #include "app/worker_threads.h"
@@ -27,11 +29,15 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
+// Far longer than any test takes: only the thread's stop request ends a pause held this long.
+constexpr DWORD kHeldPauseMs = 3600000;
+
 class ToolButtons : public tavix::test::SessionWindowFixture {
  protected:
   void TearDown() override {
     SessionWindowFixture::TearDown();
     tavix::stream::streamHooks() = tavix::stream::StreamHooks{};
+    tavix::app::SetReLoginStartPause(nullptr);
   }
   std::vector<QString> boxes() const { return windowBoxes->texts(); }
   // The stream hands its frames to the recorders, as in the program.
@@ -186,20 +192,26 @@ TEST_F(ToolButtons, DisconnectDuringTheReLoginsPauseEndsTheSessionTheReLoginBuil
   open(devsim, true);
   KernelObject& app = *g_lpApp;
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive && app.f_StreamReceiving; }));
-  // The stream is lost; the re-login logs in again and builds the next session, then
-  // pauses before it starts the stream.
+  // The stream is lost; the re-login logs in again and builds the next session, then stays
+  // in its pause before the stream until it is told to stop.
+  auto paused = std::make_shared<std::atomic<bool>>(false);
+  tavix::app::SetReLoginStartPause([paused] {
+    *paused = true;
+    return tavix::platform::sleepMs(kHeldPauseMs);
+  });
   const std::size_t logins = devsim.requestsTo("/Login.cgi").size();
   ASSERT_TRUE(tavix::app::PostKernelRequest(Get_Image_TimeOut_Message));
-  ASSERT_TRUE(tavix::test::processEventsUntil([&] {
-    return devsim.requestsTo("/Login.cgi").size() > logins && tavix::CopyHandleMember(app.h_GetJpegImageThread) &&
-           !app.f_StreamReceiving;
-  }));
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return paused->load(); }));
+  EXPECT_EQ(devsim.requestsTo("/Login.cgi").size(), logins + 1);
+  EXPECT_TRUE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
+  EXPECT_FALSE(app.f_StreamReceiving);
   press(1002);
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
   EXPECT_FALSE(app.f_StreamReceiving);
   EXPECT_FALSE(tavix::CopyHandleMember(app.h_ReLoginThread));
   EXPECT_FALSE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
+  EXPECT_EQ(devsim.requestsTo("/Getvideo.cgi").size(), 1u) << "no stream after the disconnect";
 }
 
 }  // namespace
