@@ -40,6 +40,12 @@ class ToolButtons : public tavix::test::SessionWindowFixture {
     tavix::app::SetReLoginStartPause(nullptr);
   }
   std::vector<QString> boxes() const { return windowBoxes->texts(); }
+  // DISCONNECT in real time: its wait for the session's threads is not one a test means to
+  // run out, and compressed it would end before a busy machine has ended them.
+  void disconnect() const {
+    const tavix::testsupport::CompressedTime realTime(1.0);
+    press(1002);
+  }
   // The stream hands its frames to the recorders, as in the program.
   static void hookRecorders() { tavix::app::InstallRecorderStreamHooks(tavix::stream::streamHooks()); }
 };
@@ -172,7 +178,7 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
   open(devsim, true);
   KernelObject& app = *g_lpApp;
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive && app.f_StreamReceiving; }));
-  press(1002);
+  disconnect();
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
   // The stream's thread has ended its connection within the disconnect's wait.
@@ -205,7 +211,7 @@ TEST_F(ToolButtons, DisconnectDuringTheReLoginsPauseEndsTheSessionTheReLoginBuil
   EXPECT_EQ(devsim.requestsTo("/Login.cgi").size(), logins + 1);
   EXPECT_TRUE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
   EXPECT_FALSE(app.f_StreamReceiving);
-  press(1002);
+  disconnect();
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
   EXPECT_FALSE(app.f_StreamReceiving);
