@@ -100,6 +100,25 @@ std::mutex& reloginLock() {
   return lock;
 }
 
+std::mutex& startPauseLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::function<bool()>& startPause() {
+  static std::function<bool()> pause;
+  return pause;
+}
+
+bool pauseBeforeTheStart() {
+  std::function<bool()> pause;
+  {
+    std::lock_guard guard(startPauseLock());
+    pause = startPause();
+  }
+  return pause ? pause() : sleepMs(kStartPauseMs);
+}
+
 void postStatus(const KernelObject& app, LONG status, std::uintptr_t wParam = 0) {
   postMessage(app.h_MainDialogHandle, WM_RELOGIN_STATUS, wParam, status);
 }
@@ -274,7 +293,7 @@ DWORD ReLoginThread(void*) {
   }
 
   if (app.C_UserRecord.ResumeRecord() && window) window->SetStateByFlag(32, 1);
-  if (!sleepMs(kStartPauseMs)) return kThreadStoppedExitCode;
+  if (!pauseBeforeTheStart()) return kThreadStoppedExitCode;
   WriteTraceLog("Send start event");
   SignalSessionStart();
   return 0;
@@ -295,6 +314,11 @@ bool StartReLoginThread() {
 void EndReLoginThread(DWORD ms) {
   std::lock_guard guard(reloginLock());
   EndThreadMember(g_lpApp->h_ReLoginThread, ms);
+}
+
+void SetReLoginStartPause(std::function<bool()> pause) {
+  std::lock_guard guard(startPauseLock());
+  startPause() = std::move(pause);
 }
 
 bool ConnectSession() {

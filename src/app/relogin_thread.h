@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/types.h"
 
@@ -37,6 +38,11 @@ bool StartReLoginThread();
 
 // Ends the re-login thread, if any, the cooperative way.
 void EndReLoginThread(DWORD ms);
+
+// The pause between the session the re-login has built and its start: it sleeps 2 s on the
+// thread's stop request and returns false when the thread is to stop. Tests hold the
+// re-login there with a pause of their own; an empty one gives the 2 s back.
+void SetReLoginStartPause(std::function<bool()> pause);
 
 // The main window's connect: starts the re-login thread while no login or stream session
 // is under way (f_SessionActive 0). False when a session is under way or the thread

@@ -12,6 +12,7 @@
 
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "platform/thread.h"
 
 using namespace tavix::burn;  // NOLINT: the engine's records and operations
@@ -94,12 +95,7 @@ std::string NameOnDisc(const std::string& target) { return std::filesystem::path
 
 std::filesystem::path InstallerPath() { return tavix::platform::programFolder() / kInstallerName; }
 
-bool InstallerOpens() {
-  std::FILE* file = std::fopen(InstallerPath().c_str(), "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
+bool InstallerOpens() { return tavix::platform::RegularFile(InstallerPath()).isOpen(); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

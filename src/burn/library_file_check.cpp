@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace tavix::burn {
 namespace {
 
@@ -65,10 +67,10 @@ std::string Problem(int fd) {
 }  // namespace
 
 std::string LibraryFileProblem(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return path + ": " + std::strerror(errno);
-  std::string problem = Problem(fd);
-  close(fd);
+  const tavix::platform::RegularFile file(path);
+  if (file.status() == tavix::platform::RegularFile::Open::kNotRegular) return path + ": not a regular file";
+  if (!file.isOpen()) return path + ": " + std::strerror(file.error());
+  const std::string problem = Problem(file.fd());
   return problem.empty() ? problem : path + ": " + problem;
 }
 

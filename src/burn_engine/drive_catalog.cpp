@@ -3,14 +3,19 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+#include <string>
 #include <mutex>
 
 #include "burn_engine/drives_conf.h"
 #include "burn_engine/libburnia.h"
+#include "platform/regular_file.h"
 
 namespace tavix::burn_engine {
 namespace {
+
+// A few lines per drive; a bigger file is not one.
+constexpr std::size_t kMostDrivesConfBytes = 64 * 1024;
 
 std::mutex g_lock;
 std::vector<DriveSlot> g_drives;
@@ -38,8 +43,9 @@ void AddScannedDrives(std::vector<DriveSlot>& drives) {
 
 std::vector<DriveSlot> ScanDrives() {
   std::vector<DriveSlot> drives;
-  std::ifstream conf(PluginFolder() / "drives.conf");
-  if (!conf) {
+  tavix::platform::RegularFile file(PluginFolder() / "drives.conf");
+  std::istringstream conf(file.readRest(kMostDrivesConfBytes).value_or(std::string{}));
+  if (!file.isOpen()) {
     AddScannedDrives(drives);
   } else {
     std::string line;

@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <filesystem>
 #include <mutex>
 #include <utility>
 
+#include "gui/skin_image.h"
 #include "res/string_table.h"
 
 namespace tavix::gui {
@@ -56,11 +56,7 @@ QImage ResourceImage(unsigned id, int width, int height) {
   return it->second;
 }
 
-QImage FileImage(const std::string& path) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
-  return QImage(QString::fromStdString(path));
-}
+QImage FileImage(const std::string& path) { return path.empty() ? QImage() : LoadImageFile(path); }
 
 // A disabled picture: its opaque pixels as one raised shape, light offset by one pixel
 // under the shadow colour.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/regular_file.h"
 #include "stream/unique_file_path.h"
 
 using tavix::login::IPRecordBytes;
@@ -95,21 +96,15 @@ IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes) {
 }
 
 std::optional<IPRecordLoad> IPRecordFile::Load() const {
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return std::nullopt;
-  std::vector<std::byte> bytes;
-  std::byte chunk[4096];
-  bool readFailed = false;
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readFailed = true;
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
+  std::optional<std::string> image;
+  {
+    tavix::platform::RegularFile file(path_, O_RDWR | O_CREAT);
+    if (!file.isOpen()) return std::nullopt;
+    image = file.readRest();
   }
-  ::close(fd);
-  IPRecordLoad load = DecodeIPRecords(bytes);
-  load.damaged = load.damaged || readFailed;
+  const std::string bytes = image.value_or(std::string{});
+  IPRecordLoad load = DecodeIPRecords(std::as_bytes(std::span(bytes.data(), bytes.size())));
+  load.damaged = load.damaged || !image;
   if (load.damaged) {
     std::error_code ec;
     if (!std::filesystem::copy_file(path_, tavix::stream::UniqueFilePath(path_.string() + ".bad"), ec))

@@ -1,8 +1,8 @@
 #include "net/firmware_image.h"
 
-#include <fstream>
 #include <new>
-#include <system_error>
+
+#include "platform/regular_file.h"
 
 using tavix::net::FirmwareImage;
 using tavix::net::kFirmwareMaxImageBytes;
@@ -64,30 +64,23 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
 }  // namespace tavix::net
 
 std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
-  // Checked before the file is opened or read: a device or a pipe would never end, and a
-  // file beyond the bound could not be sent anyway.
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (!std::filesystem::exists(status)) {
+  // A device or a pipe would never end, and a file beyond the bound could not be sent anyway.
+  tavix::platform::RegularFile in(file);
+  if (in.status() == tavix::platform::RegularFile::Open::kMissing ||
+      in.status() == tavix::platform::RegularFile::Open::kFailed) {
     messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
-  const std::uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, error) : 0;
-  if (!std::filesystem::is_regular_file(status) || error || size > kFirmwareMaxImageBytes) {
+  const std::uint64_t size = in.size();
+  if (!in.isOpen() || size > kFirmwareMaxImageBytes) {
     messageId = kFirmwareReadFailed;
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    messageId = kFirmwareOpenFailed;
     return std::nullopt;
   }
   std::optional<FirmwareImage> image;
   try {
-    // Only the size taken above is read, so a file that grows meanwhile cannot pass the bound.
+    // Only the size taken at the open is read, so a file that grows meanwhile cannot pass the bound.
     std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) == size) image = ParseFirmwareImage(bytes);
+    if (in.readExactly(bytes.data(), bytes.size())) image = ParseFirmwareImage(bytes);
   } catch (const std::bad_alloc&) {
     image.reset();
   }

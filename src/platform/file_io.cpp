@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "platform/regular_file.h"
 
 namespace tavix::platform {
 
@@ -48,29 +48,12 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> b
 
 FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  // Non-blocking, so a named pipe in place of a file cannot hold the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FileRead::kCannotOpen;
-  struct stat info{};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return FileRead::kCannotOpen;
-  }
-  std::array<std::uint8_t, 64 * 1024> chunk;
-  FileRead result = FileRead::kRead;
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result = FileRead::kReadFailed;
-      bytes.clear();
-      break;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-  }
-  ::close(fd);
-  return result;
+  RegularFile file(path);
+  if (!file.isOpen()) return FileRead::kCannotOpen;
+  const std::optional<std::string> image = file.readRest();
+  if (!image) return FileRead::kReadFailed;
+  bytes.assign(image->begin(), image->end());
+  return FileRead::kRead;
 }
 
 }  // namespace tavix::platform

@@ -1,13 +1,18 @@
 #include "platform/folders.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <system_error>
 
+#include "platform/regular_file.h"
+
 namespace tavix::platform {
 namespace {
+
+// user-dirs.dirs is a few lines; a bigger file is not one.
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 
 struct ProgramFolder {
   std::mutex lock;
@@ -25,7 +30,8 @@ std::filesystem::path desktopFromUserDirs(const std::filesystem::path& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::filesystem::path dirsFile =
       (config && *config ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
-  std::ifstream in(dirsFile);
+  RegularFile file(dirsFile);
+  std::istringstream in(file.readRest(kMaxUserDirsBytes).value_or(std::string{}));
   std::string line;
   const std::string key = "XDG_DESKTOP_DIR=";
   while (std::getline(in, line)) {

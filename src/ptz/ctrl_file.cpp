@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "ptz/device_type_table.h"
 #include "res/string_table.h"
 
@@ -80,16 +79,9 @@ std::string CtrlFilePath() { return (tavix::platform::programFolder() / "CtrlFil
 
 // The whole file, or nothing when it cannot be read or is larger than the loader takes.
 std::optional<std::string> ReadFileImage(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kCtrlFileMaxBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string image(static_cast<std::size_t>(size), '\0');
-  in.read(image.data(), static_cast<std::streamsize>(image.size()));
-  if (!in && !in.eof()) return std::nullopt;
-  image.resize(static_cast<std::size_t>(in.gcount()));
-  return image;
+  tavix::platform::RegularFile file(path);
+  if (!file.isOpen() || file.size() > kCtrlFileMaxBytes) return std::nullopt;
+  return file.readRest(static_cast<std::size_t>(file.size()));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "settings/ini_file.h"
 
 #include <algorithm>
-#include <array>
-#include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/file_io.h"
+#include "platform/regular_file.h"
 
 namespace tavix::settings {
 namespace {
@@ -67,16 +67,9 @@ IniFile IniFile::parse(std::string_view text) {
 }
 
 IniFile IniFile::load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string image;
-  std::array<char, 4096> chunk;
-  while (image.size() < kMaxFileSize) {
-    in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), kMaxFileSize - image.size())));
-    if (in.gcount() <= 0) break;
-    image.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  return parse(image);
+  tavix::platform::RegularFile file(path);
+  const std::optional<std::string> image = file.readRest(kMaxFileSize);
+  return image ? parse(*image) : IniFile{};
 }
 
 std::string IniFile::text() const {

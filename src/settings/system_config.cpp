@@ -13,6 +13,7 @@
 
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/regular_file.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
@@ -28,35 +29,20 @@ namespace tp = tavix::platform;
 
 enum class ReadResult { Missing, ShortHeader, Ok };
 
-bool ReadAll(int fd, void* buffer, std::size_t size) {
-  auto* p = static_cast<char*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Reads the header and the records the header announces, as far as the file holds them.
+// Anything but a regular file reads as one without a header.
 ReadResult ReadList(const std::string& path, AlarmDBFileHeader& header, std::vector<AlarmDBRecord>* records) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::ShortHeader;
+  tp::RegularFile file(path);
+  if (file.status() == tp::RegularFile::Open::kMissing) return ReadResult::Missing;
   AlarmDBFileHeader h;
-  if (!ReadAll(fd, &h, sizeof h)) {
-    ::close(fd);
-    return ReadResult::ShortHeader;
-  }
+  if (!file.readExactly(&h, sizeof h)) return ReadResult::ShortHeader;
   header = h;
   if (records && h.wMagic == ALARMDB_MAGIC) {
     records->clear();
     records->reserve(h.wCount);
     AlarmDBRecord r;
-    for (WORD i = 0; i < h.wCount && ReadAll(fd, &r, sizeof r); ++i) records->push_back(r);
+    for (WORD i = 0; i < h.wCount && file.readExactly(&r, sizeof r); ++i) records->push_back(r);
   }
-  ::close(fd);
   return ReadResult::Ok;
 }
 
@@ -78,13 +64,6 @@ void MoveAside(const std::string& path) {
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
     if (errno != EEXIST) return;
   }
-}
-
-bool FileOpens(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
 }
 
 }  // namespace
@@ -232,7 +211,7 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList() {
   for (AlarmDBRecord& r : records) {
     r.szPath[sizeof r.szPath - 1] = '\0';
     r.szSource[sizeof r.szSource - 1] = '\0';
-    if (!FileOpens(r.szPath)) r.bFlags |= ALARMDB_FLAG_FILE_MISSING;
+    if (!tp::RegularFile(r.szPath).isOpen()) r.bFlags |= ALARMDB_FLAG_FILE_MISSING;
   }
   m_lpAlarmDBItem_Struct = std::move(records);
   return AlarmDBLoad::Loaded;

@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <optional>
 
 #include "platform/file_io.h"
+#include "platform/regular_file.h"
 
 using tavix::settings::kTraceLogChunkChars;
 
@@ -37,19 +38,6 @@ ChunkCount countChunks(std::string_view image) {
   return result;
 }
 
-bool readAll(int fd, std::string& out) {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 // Puts `image` at the start of the file and ends the file right after it.
 bool replaceContent(int fd, std::string_view image) {
   return tavix::platform::writeAllAt(fd, image, 0) && ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
@@ -66,19 +54,17 @@ void InitTraceLog(int maxLines, const std::string& programFolder) {
 void WriteTraceLog(std::string_view text) {
   std::lock_guard guard(g_TraceLogLock);
   if (g_lpszTraceLogPath.empty()) return;
-  const int fd = ::open(g_lpszTraceLogPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  std::string image;
-  if (readAll(fd, image)) {
+  tavix::platform::RegularFile file(g_lpszTraceLogPath, O_RDWR | O_CREAT);
+  if (std::optional<std::string> read = file.readRest()) {
+    std::string& image = *read;
     const ChunkCount chunks = countChunks(image);
     // Only an exact match drops the oldest chunk; a count above the limit keeps growing.
     if (chunks.count == g_dwTraceLogMaxLines) image.erase(0, chunks.firstChunkEnd);
     image.append(text);
     image.append("\r\n");
     // A failed write loses only this entry: the log has nowhere to report it.
-    replaceContent(fd, image);
+    replaceContent(file.fd(), image);
   }
-  ::close(fd);
 }
 
 void CloseTraceLog() {

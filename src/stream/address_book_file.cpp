@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/folders.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int EnsureAddressBookFile(const std::filesystem::path& programFolder, const std:
   if (!systemFolder.empty() && std::filesystem::exists(systemFolder / kAddressBookName, ec)) {
     std::filesystem::copy_file(systemFolder / kAddressBookName, target, std::filesystem::copy_options::skip_existing,
                                ec);
-    return std::ifstream(target, std::ios::binary).is_open() ? 1 : 0;
+    return tavix::platform::RegularFile(target).isOpen() ? 1 : 0;
   }
   std::ofstream created(target, std::ios::binary);
   return created.is_open() ? 1 : 0;

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <optional>
+#include <span>
 
 #include "platform/folders.h"
+#include "platform/regular_file.h"
 #include "platform/thread.h"
 
 using tavix::stream::WAVE_BUFFER_COUNT;
@@ -25,14 +26,11 @@ constexpr WORD kWaveFormatPcm = 1;
 constexpr std::uintmax_t kMaxWaveFileBytes = 64u << 20;
 
 bool ReadFile(const std::string& path, std::vector<BYTE>& bytes) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxWaveFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  tavix::platform::RegularFile file(path);
+  if (!file.isOpen() || file.size() > kMaxWaveFileBytes) return false;
+  bytes.resize(static_cast<std::size_t>(file.size()));
+  const std::optional<std::size_t> got = file.readUpTo(std::as_writable_bytes(std::span(bytes)));
+  bytes.resize(got.value_or(0));
   return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <optional>
+#include <span>
+
+#include "platform/regular_file.h"
 
 namespace tavix::stream {
 
@@ -39,12 +42,11 @@ int CheckFirmwareHeader(std::span<const BYTE> head, std::string_view deviceVersi
 }
 
 int CheckFirmwareHeader(const std::filesystem::path& file, std::string_view deviceVersion, DWORD& headerLength) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return -1;
+  tavix::platform::RegularFile in(file);
   std::array<BYTE, kHeadLength> head{};
-  in.read(reinterpret_cast<char*>(head.data()), head.size());
-  return CheckFirmwareHeader(std::span<const BYTE>(head.data(), static_cast<std::size_t>(in.gcount())),
-                             deviceVersion, headerLength);
+  const std::optional<std::size_t> got = in.readUpTo(std::as_writable_bytes(std::span(head)));
+  if (!got) return -1;
+  return CheckFirmwareHeader(std::span<const BYTE>(head.data(), *got), deviceVersion, headerLength);
 }
 
 }  // namespace tavix::stream

@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -25,9 +26,9 @@ File CreateNewFile(const std::string& base, const char* ext, std::string* path) 
   for (int n = 0; n <= kMaxNameSuffix; ++n) {
     *path = n == 0 ? base + ext : base + "_" + std::to_string(n) + ext;
     if (File f{std::fopen(path->c_str(), "wbx")}) return f;
-    std::FILE* existing = std::fopen(path->c_str(), "rb");
-    if (!existing) return nullptr;  // not taken, yet not creatable: the folder is unusable
-    std::fclose(existing);
+    // Not taken, yet not creatable: the folder is unusable. A name that is taken is never
+    // opened, so whatever holds it (a pipe too) cannot hold the snapshot.
+    if (errno != EEXIST) return nullptr;
   }
   return nullptr;
 }

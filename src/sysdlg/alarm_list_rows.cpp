@@ -1,11 +1,9 @@
 #include "sysdlg/alarm_list_rows.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include "platform/regular_file.h"
 
 namespace tavix::sysdlg {
 
@@ -30,15 +28,7 @@ int RowAfterDelete(int deleted, int remaining) {
   return deleted >= 0 && deleted < remaining ? deleted : 0;
 }
 
-bool RecordingPresent(std::string_view path) {
-  const std::string name(path);
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  return regular;
-}
+bool RecordingPresent(std::string_view path) { return tavix::platform::RegularFile(std::string(path)).isOpen(); }
 
 std::string AlarmPathText(std::string_view path, bool missing) {
   std::string text(path);

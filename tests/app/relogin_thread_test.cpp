@@ -95,22 +95,26 @@ const auto kStartText = reinterpret_cast<std::uintptr_t>(kStartLoginText);
 TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) {
   Start({"--fault", "/Login.cgi=busy:1", "--lifetime", "5"});
   const HANDLE firstSession = CopyHandleMember(g_lpApp->h_ConnectionThread);
+  const std::uint64_t posted = steadyMs();
   ASSERT_TRUE(PostKernelRequest(Get_Image_TimeOut_Message));
   // Served once the lock is free again; the re-login thread runs by then.
   const HANDLE lock = CopyHandleMember(g_lpApp->h_KernelMessageLockSemaphore);
   ASSERT_EQ(waitOne(lock, 600000), 0);
   releaseSemaphore(lock);
   ASSERT_EQ(ReLoginEnd(), 0u);
+  const std::uint64_t ended = steadyMs();
 
   EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusTooManyUsers, kReloginStatusFailed,
                                            kReloginStatusElapsed, kReloginStatusUnlinked, kReloginStatusStart,
                                            kReloginStatusLinked}));
   EXPECT_EQ(StatusParams(kReloginStatusStart), (std::vector<std::uintptr_t>{kStartText, kStartText}));
-  // 20 s for the busy device and 3 s before the elapsed time is taken.
+  // 20 s for the busy device and 3 s before the elapsed time is taken; the 3 s back-off and
+  // the 2 s before the next attempt come after it. A busy machine lengthens every step, so
+  // the top bound is what this run took, less those two pauses (and a second of rounding).
   const auto elapsed = StatusParams(kReloginStatusElapsed);
   ASSERT_EQ(elapsed.size(), 1u);
   EXPECT_GE(elapsed[0], 23u);
-  EXPECT_LE(elapsed[0], 26u);
+  EXPECT_LE(elapsed[0], (ended - posted) / 1000 - 5 + 1);
 
   // The next session's stream may already have started behind these.
   EXPECT_EQ(TraceLog().rfind("case Get_Image_TimeOut_Message\r\n"

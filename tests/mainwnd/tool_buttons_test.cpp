@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "app/kernel_request_bus.h"
+#include "app/relogin_thread.h"
 #include "mainwnd/session_window_fixture.h"
 #include "app/frame_dispatch.h"
 #include "app/worker_threads.h"
@@ -27,13 +29,23 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
+// Far longer than any test takes: only the thread's stop request ends a pause held this long.
+constexpr DWORD kHeldPauseMs = 3600000;
+
 class ToolButtons : public tavix::test::SessionWindowFixture {
  protected:
   void TearDown() override {
     SessionWindowFixture::TearDown();
     tavix::stream::streamHooks() = tavix::stream::StreamHooks{};
+    tavix::app::SetReLoginStartPause(nullptr);
   }
   std::vector<QString> boxes() const { return windowBoxes->texts(); }
+  // DISCONNECT in real time: its wait for the session's threads is not one a test means to
+  // run out, and compressed it would end before a busy machine has ended them.
+  void disconnect() const {
+    const tavix::testsupport::CompressedTime realTime(1.0);
+    press(1002);
+  }
   // The stream hands its frames to the recorders, as in the program.
   static void hookRecorders() { tavix::app::InstallRecorderStreamHooks(tavix::stream::streamHooks()); }
 };
@@ -166,7 +178,7 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
   open(devsim, true);
   KernelObject& app = *g_lpApp;
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive && app.f_StreamReceiving; }));
-  press(1002);
+  disconnect();
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
   // The stream's thread has ended its connection within the disconnect's wait.
@@ -184,22 +196,31 @@ TEST_F(ToolButtons, DisconnectEndsTheSessionAndConnectStartsTheReLogin) {
 TEST_F(ToolButtons, DisconnectDuringTheReLoginsPauseEndsTheSessionTheReLoginBuilt) {
   Devsim devsim;
   open(devsim, true);
+  // Nothing here is meant to time out: the stream, the re-login and its rebuild keep real
+  // time, so a busy machine cannot turn one of their waits into a failure.
+  const tavix::testsupport::CompressedTime realTime(1.0);
   KernelObject& app = *g_lpApp;
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.f_SessionActive && app.f_StreamReceiving; }));
-  // The stream is lost; the re-login logs in again and builds the next session, then
-  // pauses before it starts the stream.
+  // The stream is lost; the re-login logs in again and builds the next session, then stays
+  // in its pause before the stream until it is told to stop.
+  auto paused = std::make_shared<std::atomic<bool>>(false);
+  tavix::app::SetReLoginStartPause([paused] {
+    *paused = true;
+    return tavix::platform::sleepMs(kHeldPauseMs);
+  });
   const std::size_t logins = devsim.requestsTo("/Login.cgi").size();
   ASSERT_TRUE(tavix::app::PostKernelRequest(Get_Image_TimeOut_Message));
-  ASSERT_TRUE(tavix::test::processEventsUntil([&] {
-    return devsim.requestsTo("/Login.cgi").size() > logins && tavix::CopyHandleMember(app.h_GetJpegImageThread) &&
-           !app.f_StreamReceiving;
-  }));
-  press(1002);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return paused->load(); }));
+  EXPECT_GT(devsim.requestsTo("/Login.cgi").size(), logins);
+  EXPECT_TRUE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
+  EXPECT_FALSE(app.f_StreamReceiving);
+  disconnect();
   EXPECT_EQ(window->statusText(), "DISCONNECT!!");
   EXPECT_FALSE(app.f_SessionActive);
   EXPECT_FALSE(app.f_StreamReceiving);
   EXPECT_FALSE(tavix::CopyHandleMember(app.h_ReLoginThread));
   EXPECT_FALSE(tavix::CopyHandleMember(app.h_GetJpegImageThread));
+  EXPECT_EQ(devsim.requestsTo("/Getvideo.cgi").size(), 1u) << "no stream after the disconnect";
 }
 
 }  // namespace

@@ -207,7 +207,8 @@ Devsim::Devsim(const std::vector<std::string>& args) {
                                    "--user", std::string(kUser),
                                    "--password", std::string(kPassword),
                                    "--log", logPath_.string(),
-                                   "--control", controlPath_.string()};
+                                   "--control", controlPath_.string(),
+                                   "--end-with-stdin"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
   for (auto& a : argv) raw.push_back(a.data());
@@ -215,12 +216,21 @@ Devsim::Devsim(const std::vector<std::string>& args) {
 
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  int life[2];
+  if (::pipe2(life, O_CLOEXEC) != 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, life[0], STDIN_FILENO);
   int spawned = ::posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
+  ::close(life[0]);
+  lifeline_ = life[1];
   if (spawned != 0) {
     pid_ = -1;
     ::close(pipeFds[0]);
@@ -239,6 +249,7 @@ Devsim::~Devsim() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  if (lifeline_ >= 0) ::close(lifeline_);
   std::error_code ignored;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }

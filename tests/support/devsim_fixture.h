@@ -42,7 +42,8 @@ std::string DevsimHash(const std::string& bytes);
 // Parses one line of the request log; nothing when the line is not a record.
 std::optional<DevsimRequest> parseDevsimLogLine(std::string_view line);
 
-// Runs bin/devsim on 127.0.0.1 with a free port for the lifetime of the object. The
+// Runs bin/devsim on 127.0.0.1 with a free port for the lifetime of the object, and no
+// longer than the process that made the object lives. The
 // default arguments log in user "admin" with password "admin" on a K41R with firmware
 // "1046"; later arguments override earlier ones, so `args` may change any of them.
 class Devsim {
@@ -58,6 +59,7 @@ class Devsim {
   // False when the simulator did not report its port within the start-up bound.
   bool started() const { return port_ != 0; }
   std::uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string address() const { return "127.0.0.1"; }
   // Every endpoint it serves on: the main one, then one per --also-listen in the order given.
   const std::vector<DevsimEndpoint>& endpoints() const { return endpoints_; }
@@ -78,6 +80,9 @@ class Devsim {
   std::filesystem::path logPath_;
   std::filesystem::path controlPath_;
   pid_t pid_ = -1;
+  // The write end of the simulator's standard input: when this process ends however it
+  // ends, the simulator sees its input end and goes too.
+  int lifeline_ = -1;
   std::uint16_t port_ = 0;
   std::vector<DevsimEndpoint> endpoints_;
 };

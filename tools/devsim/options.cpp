@@ -137,6 +137,10 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, const std::string& v) { o.logPath = v; return !v.empty(); }},
       {"--log-secrets", "", "log Password values as received instead of masking them",
        [](Options& o, const std::string&) { o.logSecrets = true; return true; }},
+      {"--end-with-stdin", "",
+       "end when standard input reaches its end: a starter that holds the other end of a pipe there "
+       "takes the simulator with it however it ends",
+       [](Options& o, const std::string&) { o.endWithStdin = true; return true; }},
       {"--fault", "GLOB=MODE[@ARG][:COUNT]", "fault for requests whose path matches GLOB (repeatable)",
        [](Options& o, const std::string& v) { o.faultRules.push_back(v); return true; }},
       {"--control", "PATH", "control file re-read on every request and frame (fault rules, set lines)",

@@ -61,6 +61,7 @@ struct Options {
   int maxUsers = 5;
   std::string logPath;
   bool logSecrets = false;
+  bool endWithStdin = false;
   std::vector<std::string> faultRules;
   std::string controlPath;
   int videoMode = 0;  // 0 NTSC, 1 PAL

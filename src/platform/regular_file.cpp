@@ -1,0 +1,72 @@
+#include "platform/regular_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace tavix::platform {
+
+RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
+  // O_NONBLOCK only for the open: a pipe's open then returns at once and fstat tells it
+  // apart, and on the regular file that is kept it changes nothing.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    error_ = errno;
+    status_ = error_ == ENOENT ? Open::kMissing : Open::kFailed;
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error_ = errno;
+    ::close(fd);
+    return;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    status_ = Open::kNotRegular;
+    return;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  status_ = Open::kOpened;
+}
+
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::size_t> RegularFile::readUpTo(std::span<std::byte> into) {
+  if (fd_ < 0) return std::nullopt;
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t n = ::read(fd_, into.data() + done, into.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+bool RegularFile::readExactly(void* into, std::size_t size) {
+  return readUpTo(std::span(static_cast<std::byte*>(into), size)) == size;
+}
+
+std::optional<std::string> RegularFile::readRest(std::size_t limit) {
+  std::string bytes;
+  std::array<std::byte, 64 * 1024> chunk;
+  while (bytes.size() < limit) {
+    const std::size_t want = std::min(chunk.size(), limit - bytes.size());
+    const std::optional<std::size_t> got = readUpTo(std::span(chunk).first(want));
+    if (!got) return std::nullopt;
+    bytes.append(reinterpret_cast<const char*>(chunk.data()), *got);
+    if (*got < want) break;
+  }
+  return bytes;
+}
+
+}  // namespace tavix::platform

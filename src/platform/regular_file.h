@@ -1,0 +1,53 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tavix::platform {
+
+// A local file opened only when it is a regular one, closed when the object goes. The open
+// itself never waits: a named pipe, a device or a socket in place of the file is refused,
+// so a pipe nobody writes to cannot hold the program in its open or its first read.
+class RegularFile {
+ public:
+  enum class Open { kOpened, kMissing, kNotRegular, kFailed };
+
+  // `flags` as for open(2): O_RDONLY, or O_RDWR | O_CREAT for a file read and then rewritten
+  // in place; `mode` is that of a file the open creates.
+  explicit RegularFile(const std::filesystem::path& path, int flags = O_RDONLY, mode_t mode = 0644);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  Open status() const { return status_; }
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // The size the file had when it was opened.
+  std::uint64_t size() const { return size_; }
+  // errno of an open that failed.
+  int error() const { return error_; }
+
+  // Reads from the position on until `into` is full or the file ends: the bytes read, or
+  // nothing when a read fails.
+  std::optional<std::size_t> readUpTo(std::span<std::byte> into);
+  // True when exactly `size` bytes were read into `into`.
+  bool readExactly(void* into, std::size_t size);
+  // The rest of the file, at most `limit` bytes of it; nothing when a read fails.
+  std::optional<std::string> readRest(std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+ private:
+  int fd_ = -1;
+  Open status_ = Open::kFailed;
+  std::uint64_t size_ = 0;
+  int error_ = 0;
+};
+
+}  // namespace tavix::platform

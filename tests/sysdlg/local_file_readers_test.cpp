@@ -1,0 +1,179 @@
+// Every reader of a local file, with a named pipe in its file's place. Here, above every
+// layer, because the readers live in all of them.
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "burn/library_file_check.h"
+#include "gui/skin_image.h"
+#include "login/ip_record_file.h"
+#include "net/firmware_image.h"
+#include "platform/file_io.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "ptz/ctrl_file.h"
+#include "res/string_table.h"
+#include "settings/ini_settings.h"
+#include "settings/system_config.h"
+#include "settings/trace_log.h"
+#include "stream/alarm_sound.h"
+#include "stream/firmware_header.h"
+#include "sysdlg/alarm_list_rows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A reader that works returns at once; this only bounds a run where one waits on the pipe.
+constexpr auto kPromptly = std::chrono::seconds(10);
+
+struct Reader {
+  const char* what;
+  const char* pipe;  // the file name the pipe takes, in the folder the test makes
+  std::function<void(const fs::path& folder)> readAndCheck;
+};
+
+class LocalFileReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavix-readers-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    previousFolder_ = tavix::platform::programFolder();
+    tavix::platform::setMessageBoxSink([this](std::string_view text) { boxes_.emplace_back(text); });
+  }
+  void TearDown() override {
+    tavix::platform::setMessageBoxSink(nullptr);
+    tavix::platform::setProgramFolder(previousFolder_);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Runs the reader on a thread of its own; false when it has not returned within the
+  // bound. A reader caught in the pipe's open is then let go by a writer that comes and goes.
+  bool returnsPromptly(const Reader& reader, const fs::path& folder) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    std::thread([reader, folder, done] {
+      reader.readAndCheck(folder);
+      done->set_value();
+    }).detach();
+    if (returned.wait_for(kPromptly) == std::future_status::ready) return true;
+    const int writer = ::open((folder / reader.pipe).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    returned.wait_for(kPromptly);
+    return false;
+  }
+
+  fs::path folder_;
+  fs::path previousFolder_;
+  std::vector<std::string> boxes_;
+};
+
+// An alarm list whose one record names `recording`.
+void WriteAlarmList(const fs::path& list, const fs::path& recording) {
+  AlarmDBRecord record;
+  tavix::settings::CopyToField(recording.string(), record.szPath, sizeof record.szPath);
+  const tavix::settings::AlarmDBFileHeader header{ALARMDB_MAGIC, 1};
+  std::string image(reinterpret_cast<const char*>(&header), sizeof header);
+  image.append(reinterpret_cast<const char*>(&record), sizeof record);
+  ASSERT_TRUE(tavix::platform::replaceFile(list, image));
+}
+
+TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
+  const Reader readers[] = {
+      {"the alarm list's load", "AlarmData.dat",
+       [](const fs::path& folder) {
+         SystemConfig list;
+         EXPECT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::ReadFailed);
+         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat.bad")) << "moved aside";
+       }},
+      {"the alarm list's new record", "AlarmData.dat",
+       [](const fs::path&) {
+         SystemConfig list;
+         list.AlarmDB_SetCurrentFile("/nowhere/a.lmr");
+         EXPECT_EQ(list.AlarmDB_AddRecord(5, "CH1"), 0);
+       }},
+      {"the alarm list's check of a recording", "recording.lmr",
+       [](const fs::path& folder) {
+         WriteAlarmList(folder / "AlarmData.dat", folder / "recording.lmr");
+         SystemConfig list;
+         ASSERT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::Loaded);
+         ASSERT_EQ(list.m_lpAlarmDBItem_Struct.size(), 1u);
+         EXPECT_EQ(list.m_lpAlarmDBItem_Struct[0].bFlags & ALARMDB_FLAG_FILE_MISSING, ALARMDB_FLAG_FILE_MISSING);
+       }},
+      {"the Alarm List page's check of a recording", "recording.lmr",
+       [](const fs::path& folder) { EXPECT_FALSE(tavix::sysdlg::RecordingPresent((folder / "recording.lmr").string())); }},
+      {"Setting.ini", "Setting.ini",
+       [](const fs::path&) {
+         CIniSettings settings(tavix::settings::kFactoryConnectionDefaults);
+         BYTE turbo = 0;
+         settings.ReadSetting(turbo);
+         EXPECT_EQ(settings.m_strUserName.get(), tavix::settings::kFactoryConnectionDefaults.userName);
+       }},
+      {"the desktop folder's entry", "user-dirs.dirs",
+       [](const fs::path&) { EXPECT_EQ(tavix::platform::desktopFolder(), tavix::platform::homeFolder()); }},
+      {"CtrlFile.ini", "CtrlFile.ini",
+       [](const fs::path&) {
+         tavix::ptz::CtrlFileDevices devices;
+         EXPECT_EQ(tavix::ptz::ReadCtrlFile(devices), 0);
+       }},
+      {"a firmware image", "image.BIN",
+       [](const fs::path& folder) {
+         unsigned message = 0;
+         EXPECT_FALSE(LoadFirmwareImage(folder / "image.BIN", message));
+         EXPECT_EQ(message, tavix::net::kFirmwareReadFailed);
+       }},
+      {"a firmware header", "image.BIN",
+       [](const fs::path& folder) {
+         DWORD length = 0;
+         EXPECT_EQ(tavix::stream::CheckFirmwareHeader(folder / "image.BIN", "1000", length), -1);
+       }},
+      {"the alarm sound and its fallback", "alarm.wav",
+       [](const fs::path& folder) {
+         CAlarmSound sound;
+         EXPECT_EQ(sound.LoadWave((folder / "alarm.wav").string()), 0);
+       }},
+      {"trace.log", "trace.log",
+       [](const fs::path& folder) {
+         InitTraceLog(30, folder.string() + "/");
+         WriteTraceLog("a line");
+         CloseTraceLog();
+         EXPECT_TRUE(fs::is_fifo(folder / "trace.log"));
+       }},
+      {"the address book", "IPRecord.dat",
+       [](const fs::path& folder) { EXPECT_FALSE(tavix::login::IPRecordFile(folder / "IPRecord.dat").Load()); }},
+      {"the disc engine's library check", "NeroAPI.so",
+       [](const fs::path& folder) {
+         EXPECT_NE(tavix::burn::LibraryFileProblem((folder / "NeroAPI.so").string()).find("not a regular file"),
+                   std::string::npos);
+       }},
+      {"a picture", "picture.bmp",
+       [](const fs::path& folder) { EXPECT_TRUE(tavix::gui::LoadImageFile(folder / "picture.bmp").isNull()); }},
+  };
+  for (const Reader& reader : readers) {
+    const fs::path folder = folder_ / std::to_string(&reader - readers);
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_EQ(::mkfifo((folder / reader.pipe).c_str(), 0600), 0) << reader.what;
+    tavix::platform::setProgramFolder(folder);
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    EXPECT_TRUE(returnsPromptly(reader, folder)) << reader.what;
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  // CtrlFile.ini's failure is told as it is for a missing file.
+  EXPECT_EQ(boxes_, std::vector<std::string>{std::string(tavix::res::LoadStringText(4094))});
+}
+
+}  // namespace
