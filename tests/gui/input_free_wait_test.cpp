@@ -22,24 +22,30 @@ void PressEscape(QWidget* target) {
   QApplication::sendEvent(target, &press);
 }
 
-// A box that opens during the wait (a worker's queued message) takes the user's answer, so the
-// wait can end; the windows that were there before take none.
+// A box that opens during the wait (a worker's queued message) takes the user's answer and closes,
+// so the wait can end; the windows that were there before take no input.
 TEST(InputFreeWait, ABoxOpenedMeanwhileTakesInputAndOthersDoNot) {
   QLineEdit before;
   before.show();
   int boxResult = -1;
+  bool timedOut = false;
   QEventLoop loop;
   QTimer::singleShot(0, [&] {
     Type(&before);
     QDialog box;
     box.setModal(true);
     QTimer::singleShot(0, &box, [&box] { PressEscape(&box); });
-    // Without the answer the box would hold the wait: a generous ceiling ends it with another result.
-    QTimer::singleShot(30000, &box, [&box] { box.done(7); });
+    // Without the answer the box would hold the wait: a generous ceiling hides it, which ends its
+    // loop even where its own close is held back.
+    QTimer::singleShot(30000, &box, [&] {
+      timedOut = true;
+      box.hide();
+    });
     boxResult = box.exec();
     loop.quit();
   });
   tavix::gui::execWithoutUserInput(loop);
+  EXPECT_FALSE(timedOut);
   EXPECT_EQ(boxResult, QDialog::Rejected);
   EXPECT_TRUE(before.text().isEmpty());
 }

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../burn/isoinfo_reader.h"
@@ -26,7 +28,6 @@
 #include "gui/modal_runner.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
-#include "platform/thread.h"
 #include "res/string_table.h"
 #include "settings/ini_file.h"
 #include "settings/temp_folder.h"
@@ -37,6 +38,8 @@ using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // A 5 MB download and its burn, under sanitizers on a busy machine.
 constexpr qint64 kBackupBoundMs = 120000;
@@ -55,7 +58,8 @@ struct HeldBurn {
 
   static void Progress(int code, int) {
     if (code != 1 || burning.exchange(true)) return;
-    for (int i = 0; i < 60000 && writer.load()->m_bCancel.load() == 0; ++i) tavix::platform::sleepMs(1);
+    // Real sleeps: the stop request the dialog gives the burning thread must not cut these waits short.
+    for (int i = 0; i < 60000 && writer.load()->m_bCancel.load() == 0; ++i) std::this_thread::sleep_for(1ms);
     auto looked = std::make_shared<std::atomic<bool>>(false);
     tavix::gui::postToGuiThread([looked] {
       if (auto* backup = static_cast<tavix::sysdlg::CNetworkBackupDlg*>(dialog.data())) {
@@ -64,7 +68,7 @@ struct HeldBurn {
       }
       *looked = true;
     });
-    for (int i = 0; i < 60000 && !*looked; ++i) tavix::platform::sleepMs(1);
+    for (int i = 0; i < 60000 && !*looked; ++i) std::this_thread::sleep_for(1ms);
   }
 };
 
