@@ -75,6 +75,7 @@ CNetworkBackupDlg::CNetworkBackupDlg(QWidget* parent, tavix::app::DownloadJob jo
   for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupBurning; ++code) {
     textWidth = std::max(textWidth, metrics.horizontalAdvance(StatusText(code)));
   }
+  textWidth = std::max(textWidth, metrics.horizontalAdvance(kStoppingBurn));
   setFixedSize(std::max(static_cast<int>(294 * s), textWidth + static_cast<int>(50 * s)), static_cast<int>(100 * s));
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
