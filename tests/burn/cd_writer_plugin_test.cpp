@@ -193,6 +193,8 @@ TEST_F(CdWriterOnPlugin, AReadOnlyDiscIsToldAsNonWritable) {
   std::filesystem::permissions(image_, perms::owner_read | perms::group_read | perms::others_read);
   const std::filesystem::path second = root_ / "rec" / "second.dvr";
   WriteRandom(second, 100000, 11);
+  // The child starts the engine afresh: libburn's state and threads do not survive a fork.
+  writer_->Done();
   const int answer = RunUnprivileged([&] {
     if (Prepare(second, "second.dvr") != 0) return 1;
     return Messages() == std::vector<std::string>{"Disc is non writable"} ? 0 : 2;
