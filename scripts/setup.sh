@@ -8,7 +8,7 @@ packages=(
   iproute2 util-linux
   qt6-base-dev libgl-dev
   libturbojpeg0-dev libasound2-dev alsa-utils
-  libburn-dev libisofs-dev libisoburn-dev genisoimage
+  libburn-dev libisofs-dev libisoburn-dev genisoimage xorriso
   libavcodec-dev libavformat-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation

@@ -153,6 +153,8 @@ DWORD Download::run() {
         toPlayer(WM_PLAYER_END, 0, 0);
       }
       progress(4);
+      // A Cancel that came while the player's lock was awaited keeps the burn from starting.
+      if (stopped()) return ended(0);
       if (job_.copyToCd && hooks_.burn) {
         status(kBackupBurning);
         hooks_.burn();

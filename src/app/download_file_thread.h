@@ -59,7 +59,9 @@ struct DownloadHooks {
 
 // Receives the "/NetworkBk.cgi" block stream into the job's file. Waits for `start` or
 // `stop`; ends silently when asked to stop (the stop event or the thread's stop
-// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5 or 7.
+// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5 or 7. A stop
+// request that comes once the file is whole keeps the burn from starting; one during the
+// burn reaches it only through the writer's cancel flag.
 DWORD DownloadFileThread(const HANDLE& start, const HANDLE& stop, const DownloadJob& job, DownloadShared& shared,
                          const DownloadHooks& hooks);
 

@@ -2,23 +2,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "app/window_finder.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
@@ -32,6 +31,7 @@ constexpr std::uint32_t kReadyWaitMs = 10000;
 constexpr std::uint32_t kReplyWaitMs = 5000;
 constexpr int kPollMs = 50;
 constexpr std::size_t kHeaderBytes = 24;
+constexpr mode_t kLockFileMode = 0600;
 
 std::string frame(std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam, const std::string& data = {}) {
   std::string bytes(kHeaderBytes, '\0');
@@ -90,9 +90,16 @@ class Channel {
   std::shared_ptr<Connection> connection(HWND window);
   void setDialog(HWND dialog) { dialog_ = dialog; }
 
+  // The lock file's name, and each lock file made under it, removed when the link ends.
+  void setLockName(std::string name) {
+    std::lock_guard guard(lock_);
+    lockName_ = std::move(name);
+  }
+  std::string lockPathBeside(const std::string& file);
+  void removeLockFiles();
+
   HANDLE ready = tavix::platform::createEvent(false, false);
   HANDLE reply = tavix::platform::createEvent(false, false);
-  std::string lockPath;
 
  private:
   DWORD serve();
@@ -106,8 +113,28 @@ class Channel {
   pid_t launched_ = 0;
   std::atomic<HWND> dialog_{0};
   std::vector<std::shared_ptr<Connection>> connections_;
+  std::string lockName_;
+  std::vector<std::string> lockPaths_;
   HANDLE thread_;
 };
+
+std::string Channel::lockPathBeside(const std::string& file) {
+  std::lock_guard guard(lock_);
+  if (lockName_.empty()) return {};
+  std::string path = std::filesystem::path(file).parent_path().string() + "/" + lockName_;
+  if (std::find(lockPaths_.begin(), lockPaths_.end(), path) == lockPaths_.end()) lockPaths_.push_back(path);
+  return path;
+}
+
+void Channel::removeLockFiles() {
+  std::vector<std::string> paths;
+  {
+    std::lock_guard guard(lock_);
+    paths.swap(lockPaths_);
+    lockName_.clear();
+  }
+  for (const std::string& path : paths) ::unlink(path.c_str());
+}
 
 bool Channel::open(std::string& path) {
   close();
@@ -251,22 +278,12 @@ std::shared_ptr<Connection> Channel::connection(HWND window) {
 }
 
 pid_t spawnPlayer(const std::filesystem::path& program, const std::string& file, const std::string& linkPath) {
-  std::vector<std::string> args = {program.string(), file, "DYNAMICLOAD=1"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
+  std::vector<std::string> environment;
   for (char** e = environ; e && *e; ++e) {
-    if (std::strncmp(*e, kPlayerLinkVariable, std::strlen(kPlayerLinkVariable)) != 0) envStrings.emplace_back(*e);
+    if (std::strncmp(*e, kPlayerLinkVariable, std::strlen(kPlayerLinkVariable)) != 0) environment.emplace_back(*e);
   }
-  envStrings.push_back(std::string(kPlayerLinkVariable) + "=" + linkPath);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return pid;
+  environment.push_back(std::string(kPlayerLinkVariable) + "=" + linkPath);
+  return tavix::platform::spawnProcess(program, {file, "DYNAMICLOAD=1"}, &environment);
 }
 
 pid_t Channel::launch(const std::filesystem::path& program, const std::string& file, const std::string& linkPath) {
@@ -300,8 +317,7 @@ void DropPlayerLink(PlayerLink& link) {
   tavix::platform::closeHandle(link.hFileMutex);
   auto& channel = Channel::instance();
   channel.close();
-  if (!channel.lockPath.empty()) ::unlink(channel.lockPath.c_str());
-  channel.lockPath.clear();
+  channel.removeLockFiles();
 }
 
 void CheckPlayerLink(PlayerLink& link, bool dynamicDownload) {
@@ -319,10 +335,11 @@ int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const s
   std::snprintf(link.szMutexName, sizeof link.szMutexName, "%s_%d", "NETWORKBK",
                 static_cast<int>(tavix::platform::steadyMs()));
   const std::string lockPath = std::filesystem::path(file).parent_path().string() + "/" + link.szMutexName;
-  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockFileMode);
   if (lockFd < 0) return kPlayerLockFailed;
   ::close(lockFd);
-  channel.lockPath = lockPath;
+  channel.setLockName(link.szMutexName);
+  channel.lockPathBeside(file);
   link.hFileMutex = tavix::platform::createEvent(true, true);
 
   std::string linkPath;
@@ -353,7 +370,7 @@ bool SendPlayerPath(PlayerLink& link, const std::string& file) {
   return false;
 }
 
-std::string PlayerLockPath() { return Channel::instance().lockPath; }
+std::string PlayerLockPath(const std::string& backupFile) { return Channel::instance().lockPathBeside(backupFile); }
 
 void SetPlayerDialog(HWND dialog) { Channel::instance().setDialog(dialog); }
 
@@ -364,7 +381,8 @@ void TakePlayerAck(DownloadShared& shared, HWND playerWindow, std::uintptr_t wPa
 }
 
 bool BackupFileLock::lock() {
-  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  // Made again when it has gone (removed meanwhile, or a new backup folder).
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockFileMode);
   if (fd_ < 0) return false;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return false;

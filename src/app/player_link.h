@@ -46,23 +46,24 @@ int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const s
 // does not answer within 5 s.
 bool SendPlayerPath(PlayerLink& link, const std::string& file);
 
-// The lock file of the link ("NETWORKBK_<ticks>" beside the first backup file); empty
-// without a player.
-std::string PlayerLockPath();
+// The link's lock file for a backup: "NETWORKBK_<ticks>" beside that backup file, where the
+// player looks for it; empty without a player. Each such file is removed when the link ends.
+std::string PlayerLockPath(const std::string& backupFile);
 
 // Where the player's ACK and ABORT go while a backup dialog is open; 0 for none.
 void SetPlayerDialog(HWND dialog);
 // The dialog's part of the hand-shake: an ACK counts only from the link's own window.
 void TakePlayerAck(DownloadShared& shared, HWND playerWindow, std::uintptr_t wParam, std::intptr_t lParam);
 
-// Holds the player's lock file around one append: flock, waking on the stop request.
+// Holds the player's lock file around one append: flock, waking on the stop request. The file is
+// made when it is missing.
 class BackupFileLock {
  public:
   explicit BackupFileLock(std::string path) : path_(std::move(path)) {}
   ~BackupFileLock() { unlock(); }
   BackupFileLock(const BackupFileLock&) = delete;
   BackupFileLock& operator=(const BackupFileLock&) = delete;
-  // False when the stop request ended the wait or the file cannot be opened.
+  // False when the stop request ended the wait or the file cannot be opened or made.
   bool lock();
   void unlock();
 

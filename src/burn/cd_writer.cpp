@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "burn/iso_name.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
@@ -97,11 +98,6 @@ std::filesystem::path InstallerPath() { return tavix::platform::programFolder() 
 
 bool InstallerOpens() { return tavix::platform::RegularFile(InstallerPath()).isOpen(); }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 std::string_view ItemName(const NeroIsoItem& item) {
   if (item.longFileName != nullptr) return item.longFileName;
@@ -112,7 +108,7 @@ std::string_view ItemName(const NeroIsoItem& item) {
 bool ClashesWith(const NeroIsoItem* items, std::string_view name) {
   for (const NeroIsoItem* item = items; item != nullptr; item = item->nextItem) {
     const std::string_view other = ItemName(*item);
-    if (other.size() >= name.size() && SameLetters(other.substr(0, name.size()), name)) return true;
+    if (other.size() >= name.size() && SameIsoName(other.substr(0, name.size()), name)) return true;
   }
   return false;
 }
@@ -174,7 +170,7 @@ bool MergeIsoTracks(NeroIsoItem*& newItems, NeroIsoItem*& imported) {
   NeroIsoItem* last = nullptr;
   for (NeroIsoItem** slot = &newItems; *slot != nullptr; slot = &(*slot)->nextItem) {
     for (NeroIsoItem** other = &imported; *other != nullptr;) {
-      if (!SameLetters(ItemName(**slot), ItemName(**other))) {
+      if (!SameIsoName(ItemName(**slot), ItemName(**other))) {
         other = &(*other)->nextItem;
         continue;
       }
@@ -315,25 +311,21 @@ int CCDWriter::CheckDisc() {
   }
   if (!IsImageRecorder()) {
     NeroCdInfo* info = NeroGetCDInfo(m_hDevice, 1);
-    // Without a disc there is no space to measure: that is told as "NO DISC" below.
-    if (info != nullptr && info->mediaMask != 0) {
-      std::uint64_t needed = m_dwBackupSize;
-      if (appendPlayer) {
-        std::error_code failed;
-        const std::uintmax_t size = std::filesystem::file_size(InstallerPath(), failed);
-        if (!failed) needed += size;
-      }
-      if (needed + kSpareBytes > std::uint64_t{info->freeBlocks} * kBlockBytes) {
-        NeroFreeMem(info);
-        Message("No available space for writing CD.");
-        CloseDevice();
-        return 0;
-      }
-    }
     m_dwMediaType = MediaTypeOf(info, kMediaNotWritable);
+    const std::uint64_t freeBytes = info != nullptr ? std::uint64_t{info->freeBlocks} * kBlockBytes : 0;
     if (info != nullptr) NeroFreeMem(info);
-    if (m_dwMediaType == kMediaNone || m_dwMediaType == kMediaNotWritable) {
-      Message(m_dwMediaType == kMediaNone ? kNoDisc : "Disc is non writable");
+    // What the disc is comes before what it holds: no disc and a disc that cannot be written have no
+    // free space either.
+    const char* refusal = nullptr;
+    if (m_dwMediaType == kMediaNone) {
+      refusal = kNoDisc;
+    } else if (m_dwMediaType == kMediaNotWritable) {
+      refusal = "Disc is non writable";
+    } else if (NeededBytes(appendPlayer) + kSpareBytes > freeBytes) {
+      refusal = "No available space for writing CD.";
+    }
+    if (refusal != nullptr) {
+      Message(refusal);
       CloseDevice();
       return 0;
     }
@@ -357,6 +349,16 @@ int CCDWriter::CheckDisc() {
     return 0;
   }
   return 1;
+}
+
+std::uint64_t CCDWriter::NeededBytes(bool appendPlayer) const {
+  std::uint64_t needed = m_dwBackupSize;
+  if (appendPlayer) {
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(InstallerPath(), failed);
+    if (!failed) needed += size;
+  }
+  return needed;
 }
 
 NeroIsoItem* CCDWriter::BuildFileList() {

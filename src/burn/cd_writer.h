@@ -2,8 +2,9 @@
 
 // The disc writer: burns a finished network backup (a ".dvr" file), and on request the companion
 // player's installer from the program folder, as an ISO track added to what the disc holds, through
-// the burning-engine binding. Init and CheckDisc run on the GUI thread, WriteCD on the download
-// thread; every message goes through the platform's message box, which a worker only queues.
+// the burning-engine binding. Init and CheckDisc run on a worker while the GUI thread waits, WriteCD
+// on the download thread, one at a time; every message goes through the platform's message box,
+// which a worker only queues.
 
 #include <array>
 #include <atomic>
@@ -74,6 +75,8 @@ class CCDWriter {
   // The last session's top-level items, or null; `error` gets the engine's import error.
   tavix::burn::NeroIsoItem* ImportLastSession(const tavix::burn::NeroCdInfo& info, tavix::burn::NeroCdStamp** stamp,
                                               int* error);
+  // The backup's bytes, and the installer's when it goes too.
+  std::uint64_t NeededBytes(bool appendPlayer) const;
   // The new items of this burn, linked; null when the installer cannot be added.
   tavix::burn::NeroIsoItem* BuildFileList();
   void CloseDevice();

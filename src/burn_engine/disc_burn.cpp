@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "burn/iso_name.h"
 #include "burn_engine/engine_log.h"
 #include "burn_engine/libburnia.h"
 #include "burn_engine/library_messages.h"
@@ -30,13 +31,29 @@ bool DroppedByMerge(const NeroCdStamp* stamp, const std::vector<TrackEntry>& ent
                       [&](const TrackEntry& entry) { return entry.sourcePath.empty() && entry.name == name; });
 }
 
+// The file or folder under `dir` whose name is `name` without regard to letter case, as the disc's
+// ISO 9660 and Joliet names compare and as the writer's merge compares; null when there is none.
+IsoNode* NodeNamedLike(IsoDir* dir, const std::string& name) {
+  IsoNode* exact = nullptr;
+  if (iso_dir_get_node(dir, name.c_str(), &exact) == 1) return exact;
+  IsoDirIter* children = nullptr;
+  if (iso_dir_get_children(dir, &children) < 0) return nullptr;
+  IsoNode* found = nullptr;
+  IsoNode* node = nullptr;
+  while (found == nullptr && iso_dir_iter_next(children, &node) == 1) {
+    if (burn::SameIsoName(iso_node_get_name(node), name)) found = node;
+  }
+  iso_dir_iter_free(children);
+  return found;
+}
+
 // Adds the track's new files under `parent`; items without a source are the disc's own and stay.
 // `stamp` is the imported session at the top level and null below it.
 bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& entries, const NeroCdStamp* stamp) {
   for (const TrackEntry& entry : entries) {
-    IsoNode* existing = nullptr;
-    const bool exists = iso_dir_get_node(parent, entry.name.c_str(), &existing) == 1;
     if (entry.isDirectory) {
+      IsoNode* existing = nullptr;
+      const bool exists = iso_dir_get_node(parent, entry.name.c_str(), &existing) == 1;
       IsoDir* dir = nullptr;
       if (exists && iso_node_get_type(existing) == LIBISO_DIR) {
         dir = reinterpret_cast<IsoDir*>(existing);
@@ -48,9 +65,11 @@ bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& 
       continue;
     }
     if (entry.sourcePath.empty()) continue;
-    if (exists && DroppedByMerge(stamp, entries, entry.name)) {
+    // The disc's copy the merge left out may differ in letter case (another burner's upper-case name).
+    IsoNode* existing = NodeNamedLike(parent, entry.name);
+    if (existing != nullptr && DroppedByMerge(stamp, entries, iso_node_get_name(existing))) {
       iso_node_remove(existing);
-    } else if (exists) {
+    } else if (existing != nullptr) {
       AppendLog(kSameNameMessage);
       return false;
     }

@@ -46,11 +46,19 @@ QWidget* windowClosedBy(QObject* target) {
   return nullptr;
 }
 
+// True when `target` belongs to `window`.
+bool isIn(QObject* target, QWidget* window) {
+  if (auto* widget = qobject_cast<QWidget*>(target)) return widget->window() == window;
+  if (auto* handle = qobject_cast<QWindow*>(target)) return window->windowHandle() == handle;
+  return false;
+}
+
 class WaitFilter : public QObject {
  public:
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (isUserInput(event->type())) return true;
-    if (event->type() != QEvent::Close) return false;
+    // A box that a worker's message opened meanwhile is answered as usual, or the wait could not end.
+    if (isUserInput(event->type())) return !inBoxOpenedMeanwhile(target);
+    if (event->type() != QEvent::Close || inBoxOpenedMeanwhile(target)) return false;
     QWidget* window = windowClosedBy(target);
     if (!window) return false;
     if (std::find(closed_.begin(), closed_.end(), window) == closed_.end()) closed_.emplace_back(window);
@@ -69,7 +77,13 @@ class WaitFilter : public QObject {
   }
 
  private:
+  bool inBoxOpenedMeanwhile(QObject* target) const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != modalAtStart_ && isIn(target, modal);
+  }
+
   std::vector<QPointer<QWidget>> closed_;
+  QPointer<QWidget> modalAtStart_ = QApplication::activeModalWidget();
 };
 
 }  // namespace

@@ -11,22 +11,6 @@ extern char** environ;
 namespace tavix::platform {
 namespace {
 
-bool spawnDetached(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  std::vector<std::string> argvStrings;
-  argvStrings.reserve(args.size() + 1);
-  argvStrings.push_back(program.string());
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argvStrings.front().c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // Reap the child when it ends so it does not linger as a zombie.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
-}
-
 struct RunnerState {
   std::mutex lock;
   ProcessRunner runner;
@@ -39,6 +23,35 @@ RunnerState& runnerState() {
 
 }  // namespace
 
+int spawnProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>* environment) {
+  std::vector<std::string> argvStrings;
+  argvStrings.reserve(args.size() + 1);
+  argvStrings.push_back(program.string());
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = environment ? *environment : std::vector<std::string>{};
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return 0;
+  // A group of its own: a Ctrl-C in the client's terminal is not meant for it.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, argvStrings.front().c_str(), nullptr, &attributes, argv.data(),
+                                 environment ? envp.data() : environ);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) return 0;
+  // Reap the child when it ends so it does not linger as a zombie.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return pid;
+}
+
 bool startProcess(const std::filesystem::path& program, const std::vector<std::string>& args) {
   ProcessRunner runner;
   {
@@ -46,7 +59,7 @@ bool startProcess(const std::filesystem::path& program, const std::vector<std::s
     std::lock_guard guard(s.lock);
     runner = s.runner;
   }
-  return runner ? runner(program, args) : spawnDetached(program, args);
+  return runner ? runner(program, args) : spawnProcess(program, args) != 0;
 }
 
 void setProcessRunner(ProcessRunner runner) {

@@ -13,6 +13,12 @@ using ProcessRunner = std::function<bool(const std::filesystem::path& program, c
 
 bool startProcess(const std::filesystem::path& program, const std::vector<std::string>& args);
 
+// Starts `program` with `args` and `environment` (the caller's when null), never through a
+// shell, in a process group of its own, and reaps it when it ends; its process id, or 0 when
+// it could not be started. startProcess's own runner.
+int spawnProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>* environment = nullptr);
+
 // Tests replace the runner to see what would be started; an empty runner restores the
 // real one.
 void setProcessRunner(ProcessRunner runner);

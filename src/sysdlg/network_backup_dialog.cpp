@@ -12,6 +12,7 @@
 
 #include "app/recorder_requests.h"
 #include "burn/cd_writer.h"
+#include "mainwnd/device_request_wait.h"
 #include "net/cgi_command_table.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
@@ -23,7 +24,7 @@
 namespace tavix::sysdlg {
 namespace {
 
-constexpr std::uint32_t kThreadEndMs = 200;
+constexpr char kStoppingBurn[] = "Stopping writing cd ...";
 
 QString StatusText(int code) {
   switch (code) {
@@ -74,6 +75,7 @@ CNetworkBackupDlg::CNetworkBackupDlg(QWidget* parent, tavix::app::DownloadJob jo
   for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupBurning; ++code) {
     textWidth = std::max(textWidth, metrics.horizontalAdvance(StatusText(code)));
   }
+  textWidth = std::max(textWidth, metrics.horizontalAdvance(kStoppingBurn));
   setFixedSize(std::max(static_cast<int>(294 * s), textWidth + static_cast<int>(50 * s)), static_cast<int>(100 * s));
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
@@ -108,7 +110,7 @@ void CNetworkBackupDlg::OnInitDialog() {
   started_ = true;
   hooks_.dialog = registration_.handle();
   hooks_.playerWindow = link_.hPlayerWnd;
-  const std::string lockPath = tavix::app::PlayerLockPath();
+  const std::string lockPath = tavix::app::PlayerLockPath(job_.filePath);
   if (hooks_.playerWindow != 0 && !lockPath.empty()) {
     lock_ = std::make_unique<tavix::app::BackupFileLock>(lockPath);
     hooks_.lockFile = [lock = lock_.get()] { return lock->lock(); };
@@ -135,7 +137,8 @@ bool CNetworkBackupDlg::event(QEvent* event) {
 }
 
 void CNetworkBackupDlg::OnBackupStatus(std::uintptr_t code, std::intptr_t) {
-  if (code == tavix::app::kBackupProgress) return;
+  // While the thread is being stopped the status line says so.
+  if (code == tavix::app::kBackupProgress || stopping_) return;
   m_strStatus = StatusText(static_cast<int>(code));
   if (code != tavix::app::kBackupBurning) cancel_->setText("Exit");
   if (code == tavix::app::kBackupFinished) {
@@ -154,19 +157,35 @@ void CNetworkBackupDlg::OnPlayerClosed(std::uintptr_t, std::intptr_t) { shared_.
 
 void CNetworkBackupDlg::StopThread() {
   tavix::platform::setEvent(m_hStopEvent);
-  // The thread ends at its next check; a receive in progress wakes on the stop request.
-  tavix::platform::endThread(m_hThread, kThreadEndMs);
+  if (m_hThread) {
+    stopping_ = true;
+    // A receive or the player's lock wakes on the stop request at once, a burn at its next look at the
+    // cancel flag; meanwhile the dialog keeps painting and takes no input.
+    tavix::platform::requestStop(m_hThread);
+    const HANDLE thread = m_hThread;
+    tavix::mainwnd::RunDeviceRequest([thread] { tavix::platform::waitOne(thread, tavix::platform::kInfinite); });
+    tavix::platform::endThread(m_hThread, 0);
+  }
+  // No burn of this backup runs any more; the next one starts uncancelled.
+  if (writer_ != nullptr) writer_->m_bCancel = 0;
 }
 
 void CNetworkBackupDlg::reject() {
+  if (stopping_) return;
   tavix::platform::setEvent(m_hStopEvent);
+  // Set at any moment: a burn that runs stops at its next check, one that is about to start stops
+  // at its first.
+  if (writer_ != nullptr) writer_->m_bCancel = 1;
   if (!shared_.finished && tavix::app::CancelReachesDevice()) {
     device_.SendRequest(tavix::net::kCgiCancelNB, SessionQuery(tavix::net::kCgiCancelNB));
   }
   if (shared_.finished && writer_ != nullptr) {
-    // The burn may be running: the writer stops at its next check and the wait below lasts until then.
-    writer_->m_bCancel = 1;
     WriteProgress(PROGRESS_HIDE);
+    if (m_hThread && !tavix::platform::threadExitCode(m_hThread, nullptr)) {
+      m_strStatus = kStoppingBurn;
+      cancel_->setEnabled(false);
+      update();
+    }
   }
   StopThread();
   done(0);

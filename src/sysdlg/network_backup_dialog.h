@@ -18,8 +18,9 @@ class QPushButton;
 namespace tavix::sysdlg {
 
 // The backup's progress dialog: runs DownloadFileThread on the job and shows its outcome. Cancel,
-// Esc and the close box stop the thread (and ask the device to stop where it can) and close once
-// it has ended; PLAY closes with 255.
+// Esc and the close box stop the thread (and ask the device to stop where it can, or the burn
+// through the writer's cancel flag) and close once it has ended, waiting in a local event loop
+// that keeps painting; PLAY closes with 255.
 class CNetworkBackupDlg : public QDialog {
  public:
   static constexpr int kPlayResult = 255;
@@ -56,6 +57,7 @@ class CNetworkBackupDlg : public QDialog {
   HANDLE m_hStopEvent;
   HANDLE m_hThread;
   bool started_ = false;
+  bool stopping_ = false;  // the thread has been asked to stop; the dialog closes once it has ended
   QString m_strStatus;
   QProgressBar* m_ctlProgress;
   QPushButton* cancel_;

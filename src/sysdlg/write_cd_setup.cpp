@@ -2,6 +2,7 @@
 
 #include "burn/cd_writer.h"
 #include "gui/message_box_service.h"
+#include "mainwnd/device_request_wait.h"
 #include "sysdlg/write_cd_dlg.h"
 #include "sysdlg/write_cd_progress.h"
 
@@ -14,7 +15,11 @@ constexpr unsigned kLaunchBurningToolFailed = 4119;
 
 bool SetUpDiscWriting(CCDWriter& writer, CIniSettings& settings, const std::string& backupPath,
                       std::uint64_t backupBytes, const std::function<int(QDialog&)>& runModal) {
-  if (writer.Init(backupPath, WriteCdProgressCallback) == 0) {
+  // The drive scan and the disc check take seconds on a real drive: they run on a worker while
+  // the windows keep painting.
+  int initialised = 0;
+  tavix::mainwnd::RunDeviceRequest([&] { initialised = writer.Init(backupPath, WriteCdProgressCallback); });
+  if (initialised == 0) {
     gui::showMessageBoxId(nullptr, kLaunchBurningToolFailed);
     return false;
   }
@@ -28,7 +33,9 @@ bool SetUpDiscWriting(CCDWriter& writer, CIniSettings& settings, const std::stri
     writer.m_bCloseDisc = dialog.m_bCloseDisc;
     writer.m_nDevice = dialog.m_nSelectedDrive;
     writer.m_strTargetPath = dialog.TargetName();
-    if (writer.CheckDisc() != 0) return true;
+    int checked = 0;
+    tavix::mainwnd::RunDeviceRequest([&] { checked = writer.CheckDisc(); });
+    if (checked != 0) return true;
   }
 }
 

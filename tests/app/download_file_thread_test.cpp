@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -97,9 +98,9 @@ class DownloadFileThreadTest : public tavix::test::RecorderSessionTest {
     if (hooks.playerWindow) tavix::platform::unregisterWindow(hooks.playerWindow);
   }
 
-  void start(const Devsim& devsim, int sizeMB) {
+  void start(const Devsim& devsim, int sizeMB, bool copyToCd = false) {
     ASSERT_TRUE(logIn(devsim));
-    job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, sizeMB}, path, false);
+    job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, sizeMB}, path, copyToCd);
     startEvent = tavix::platform::createEvent(false, false);
     stopEvent = tavix::platform::createEvent(false, false);
     thread = tavix::platform::StartWorkerThread("DownloadFileThread", [this] {
@@ -317,3 +318,28 @@ TEST_F(DownloadFileThreadTest, ClosedPlayerGetsNothingButAFailure) {
 }
 
 }  // namespace
+
+// A Cancel while the download waits for the player's lock after the last block: the stop event is
+// set as the lock is taken, so the thread has passed every earlier check.
+TEST_F(DownloadFileThreadTest, CancelWhileTheEndWaitsForThePlayersLockKeepsTheBurnFromStarting) {
+  Devsim devsim;
+  ASSERT_TRUE(devsim.started());
+  devsim.setControl("backup data:100 end\n");
+  std::atomic<int> locks{0};
+  std::atomic<bool> burned{false};
+  hooks.lockFile = [&] {
+    // The first lock is the append's, the second the end's.
+    if (++locks == 2) tavix::platform::setEvent(stopEvent);
+    return true;
+  };
+  hooks.unlockFile = [] {};
+  hooks.burn = [&] { burned = true; };
+  start(devsim, 1, true);
+  // The thread ends by itself: no stop request of the thread's own.
+  EXPECT_EQ(tavix::platform::waitOne(thread, 120000), 0u);
+  finish();
+  EXPECT_EQ(locks.load(), 2);
+  EXPECT_FALSE(burned.load());
+  EXPECT_TRUE(window->statuses().empty()) << ::testing::PrintToString(window->statuses());
+  EXPECT_EQ(fileBytes(path).size(), 100u);
+}

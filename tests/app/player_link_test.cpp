@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -44,14 +45,23 @@ class DialogWindow : public tavix::platform::MessageSink {
       ++acks_;
     }
     if (msg == WM_PLAYER_ABORT) shared_.playerClosed = true;
-    if (msg == WM_BACKUP_STATUS && wParam != 6) done_ = true;
+    if (msg == WM_BACKUP_STATUS && wParam != 6) {
+      done_ = true;
+      status_ = static_cast<int>(wParam);
+    }
     changed_.notify_all();
   }
   bool waitDone() { return wait([this] { return done_; }); }
   bool waitAck() { return wait([this] { return acks_ > 0; }); }
+  // The download's outcome: its last status besides progress.
+  int status() {
+    std::lock_guard lock(mutex_);
+    return status_;
+  }
   void reset() {
     std::lock_guard lock(mutex_);
     done_ = false;
+    status_ = 0;
     acks_ = 0;
   }
 
@@ -66,6 +76,7 @@ class DialogWindow : public tavix::platform::MessageSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool done_ = false;
+  int status_ = 0;
   int acks_ = 0;
 };
 
@@ -117,11 +128,12 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
     if (waitForAck) {
       ASSERT_TRUE(dialog->waitAck());
     }
-    BackupFileLock lock(tavix::app::PlayerLockPath());
+    const std::string lockPath = tavix::app::PlayerLockPath(file);
+    BackupFileLock lock(lockPath);
     tavix::app::DownloadHooks hooks;
     hooks.dialog = dialogWindow;
     hooks.playerWindow = link.hPlayerWnd;
-    if (!tavix::app::PlayerLockPath().empty()) {
+    if (!lockPath.empty()) {
       hooks.lockFile = [&] { return lock.lock(); };
       hooks.unlockFile = [&] { lock.unlock(); };
     }
@@ -261,10 +273,11 @@ TEST_F(PlayerLinkTest, DynamicDownloadOffDropsTheLink) {
   ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
   const auto file = newFile("CH01_0001.dvr");
   ASSERT_EQ(tavix::app::LaunchPlayer(link, player, file), 0);
-  const auto lockPath = tavix::app::PlayerLockPath();
+  const auto lockPath = tavix::app::PlayerLockPath(file);
+  EXPECT_TRUE(std::filesystem::exists(lockPath));
   tavix::app::CheckPlayerLink(link, false);
   EXPECT_EQ(link.hPlayerWnd, 0u);
-  EXPECT_TRUE(tavix::app::PlayerLockPath().empty());
+  EXPECT_TRUE(tavix::app::PlayerLockPath(file).empty());
   EXPECT_FALSE(std::filesystem::exists(lockPath));
   auto lines = playerLog("closed");
   EXPECT_EQ(count(lines, "closed"), 1);
@@ -306,6 +319,44 @@ TEST_F(PlayerLinkTest, LockFileThatExistsIsALockFailure) {
   for (int t = now; t < now + 1000; ++t) std::ofstream(folder.path() / ("NETWORKBK_" + std::to_string(t))).close();
   EXPECT_EQ(tavix::app::LaunchPlayer(link, player, file), tavix::app::kPlayerLockFailed);
   EXPECT_EQ(link.dwPlayerProcessId, 0u);
+}
+
+// The lock file is made again where the backup is: after it was removed, and for a backup in
+// another folder once the first folder has gone (an unplugged drive).
+TEST_F(PlayerLinkTest, AMissingLockFileIsMadeBesideTheBackup) {
+  std::unique_ptr<Devsim> devsim;
+  const auto first = startWithPlayer(devsim, "ack=0", "bytes:5000 end", "first/CH01_0001.dvr");
+  ASSERT_FALSE(first.empty());
+  const std::string lockName = link.szMutexName;
+  ASSERT_TRUE(std::filesystem::remove(folder.path() / "first" / lockName));
+  download(first, true);
+  EXPECT_EQ(dialog->status(), tavix::app::kBackupFinished);
+  // The drive goes once the player has read the first backup.
+  playerLog("END");
+  std::filesystem::remove_all(folder.path() / "first");
+  const auto second = newFile("second/CH01_0002.dvr");
+  tavix::app::CheckPlayerLink(link, true);
+  ASSERT_TRUE(tavix::app::SendPlayerPath(link, second));
+  download(second, true);
+  EXPECT_EQ(dialog->status(), tavix::app::kBackupFinished);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "second" / lockName));
+  auto lines = playerLog("END", 2);
+  EXPECT_EQ(count(lines, "END 0"), 2);
+  EXPECT_EQ(count(lines, "ABORT"), 0);
+  bool clean = false;
+  EXPECT_EQ(dataSum(lines, clean), 10000u);
+  EXPECT_TRUE(clean) << ::testing::PrintToString(lines);
+  tavix::app::DropPlayerLink(link);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "second" / lockName));
+}
+
+// A Ctrl-C in the client's terminal goes to the terminal's process group, which the player is not in.
+TEST_F(PlayerLinkTest, ThePlayerRunsInAProcessGroupOfItsOwn) {
+  ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
+  ASSERT_EQ(tavix::app::LaunchPlayer(link, player, newFile("CH01_0001.dvr")), 0);
+  const auto pid = static_cast<pid_t>(link.dwPlayerProcessId);
+  EXPECT_EQ(getpgid(pid), pid);
+  EXPECT_NE(getpgid(pid), getpgrp());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cd_writer_fixture.h"
 #include "isoinfo_reader.h"
 #include "platform/thread.h"
+#include "unprivileged_child.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -153,6 +154,53 @@ TEST_F(CdWriterOnPlugin, CancelDuringTheBurnLeavesTheEarlierFilesReadable) {
   EXPECT_EQ(IsoRootNames(Image()), std::vector<std::string>{"first.dvr"});
   EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/first.dvr"), firstBytes));
   EXPECT_TRUE(std::filesystem::exists(second));
+}
+
+// A disc made by another burner holds the installer under an upper-case name, which the disc's ISO
+// 9660 and Joliet names do not tell from ours: Append Player with a newer installer leaves only that.
+TEST_F(CdWriterOnPlugin, ANewerInstallerReplacesAnotherBurnersUpperCaseCopy) {
+  const std::filesystem::path oldInstaller = root_ / "old.exe";
+  WriteRandom(oldInstaller, 200000, 12);
+  SetTime(oldInstaller, 1700000000);
+  ASSERT_TRUE(RunProgram("xorriso", {"-no_rc", "-report_about", "FAILURE", "-outdev", "stdio:" + Image(), "-map",
+                                     oldInstaller.string(), "/VIDEOPLAYER_SETUP.EXE"}));
+  ASSERT_EQ(IsoRootNames(Image()), std::vector<std::string>{"VIDEOPLAYER_SETUP.EXE"});
+
+  const std::string newInstaller = WriteRandom(Installer(), 300000, 13);
+  SetTime(Installer(), 1800000000);
+  const std::filesystem::path backup = root_ / "rec" / "backup.dvr";
+  const std::string backupBytes = WriteRandom(backup, 400000, 14);
+  ASSERT_EQ(Prepare(backup, "backup.dvr", true), 1) << ::testing::PrintToString(Messages());
+  ASSERT_EQ(WriteOnWorker(), 1);
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  std::vector<std::string> names = IsoRootNames(Image());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Videoplayer_setup.exe", "backup.dvr"}));
+  EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/Videoplayer_setup.exe"), newInstaller));
+  EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/backup.dvr"), backupBytes));
+}
+
+// A disc this process may not write (our engine's read-only target reports no free space) is told
+// as one that cannot be written, not as a full one.
+TEST_F(CdWriterOnPlugin, AReadOnlyDiscIsToldAsNonWritable) {
+  const std::filesystem::path first = root_ / "rec" / "first.dvr";
+  WriteRandom(first, 100000, 10);
+  ASSERT_EQ(Prepare(first, "first.dvr"), 1);
+  ASSERT_EQ(WriteOnWorker(), 1);
+  using std::filesystem::perms;
+  std::filesystem::permissions(root_, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                          perms::others_exec);
+  std::filesystem::permissions(image_, perms::owner_read | perms::group_read | perms::others_read);
+  const std::filesystem::path second = root_ / "rec" / "second.dvr";
+  WriteRandom(second, 100000, 11);
+  // The child starts the engine afresh: libburn's state and threads do not survive a fork.
+  writer_->Done();
+  const int answer = RunUnprivileged([&] {
+    if (Prepare(second, "second.dvr") != 0) return 1;
+    return Messages() == std::vector<std::string>{"Disc is non writable"} ? 0 : 2;
+  });
+  if (answer == kCannotDropRights) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+  EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

@@ -167,13 +167,14 @@ TEST_F(CdWriterOnFake, MediaMaskGivesTheTypeOrTheMessage) {
       {0x4, false, 0xC001C, nullptr},
       {0x40000, false, 0xC001C, nullptr},
       {0x20, false, 0x400, "Disc is non writable"},
+      {0x400, false, 0x400, "Disc is non writable"},  // our engine's read-only target, with no free space
   };
   for (const Case& c : cases) {
     Ready();
     fake_->discMask = c.mask;
     fake_->noDiscInfo = c.noInfo;
-    // A missing disc reports no free space; it is told as no disc.
-    fake_->freeBlocks = c.mask == 0 ? 0 : 1000;
+    // A missing or read-only disc reports no free space; it is told as what it is.
+    fake_->freeBlocks = c.mask == 0 || c.mask == 0x400 ? 0 : 1000;
     EXPECT_EQ(writer_->CheckDisc(), c.message == nullptr ? 1 : 0) << c.mask;
     EXPECT_EQ(writer_->m_dwMediaType, c.type) << c.mask;
     EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.mask;

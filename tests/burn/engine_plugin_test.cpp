@@ -1,6 +1,4 @@
-#include <grp.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +17,7 @@
 #include "engine_folder_fixture.h"
 #include "iso_reader.h"
 #include "iso_tree_reader.h"
+#include "unprivileged_child.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -297,29 +296,15 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
   const Target targets[] = {{lockedFolder / "disc.iso", false}, {lockedFile, false}, {openFolder / "disc.iso", true}};
   for (const Target& t : targets) {
     UseImage(t.image);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Root of a user namespace may have no other user to become.
-      if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const int answer = RunUnprivileged([this] {
       const DiscCheck check = CheckDisc();
       const bool writable = check.mediaMask != 0 && check.mediaMask != 1024 && check.freeBlocks > 0;
       const bool refused = check.mediaMask == 1024 && check.freeBlocks == 0;
-      _exit(writable ? 0 : refused ? 1 : 2);
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the disc check did not end: " << t.image;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << t.image;
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
-    EXPECT_EQ(WEXITSTATUS(status), t.writable ? 0 : 1) << t.image;
+      return writable ? 0 : refused ? 1 : 2;
+    });
+    if (answer == kCannotDropRights) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+    ASSERT_NE(answer, kChildHung) << "the disc check did not end: " << t.image;
+    EXPECT_EQ(answer, t.writable ? 0 : 1) << t.image;
   }
 }
 

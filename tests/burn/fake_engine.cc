@@ -40,7 +40,10 @@ bool OldTracks() {
   return g_state.versionExResult == 0 || (v[0] <= 5 && v[1] <= 5 && v[2] <= 9 && v[3] < 16);
 }
 
-void Called(const char* name) { g_state.calls.emplace_back(name); }
+void Called(const char* name) {
+  g_state.calls.emplace_back(name);
+  if (g_state.callHook != nullptr) g_state.callHook(name);
+}
 
 void NoteDevice(NeroDevice* device) {
   if (device == nullptr) ++g_state.nullDeviceCalls;

@@ -51,6 +51,7 @@ struct FakeEngineState {
   // ... and what it saw.
   tavix::burn::NeroSettings settings{};               // what NeroInit got
   std::vector<std::string> calls;                     // engine calls in order
+  void (*callHook)(const char* call) = nullptr;       // runs inside each call, on the caller's thread
   int nullDeviceCalls = 0;                            // calls that got a null device
   int openDevices = 0;                                // opened and not yet closed
   std::uint32_t importedTrack = 0;

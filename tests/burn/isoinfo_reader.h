@@ -11,10 +11,10 @@
 
 namespace tavix::burn::test {
 
-// Runs isoinfo (genisoimage, which shares no code with the writing libraries) on an image and
-// returns its standard output, or nothing when it failed.
-inline std::optional<std::string> RunIsoinfo(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>("isoinfo")};
+// Runs `program` (found on the PATH) with `args` and returns its standard output, or nothing when
+// it failed.
+inline std::optional<std::string> RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   int out[2];
@@ -25,7 +25,7 @@ inline std::optional<std::string> RunIsoinfo(const std::vector<std::string>& arg
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    execvp("isoinfo", argv.data());
+    execvp(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -41,6 +41,9 @@ inline std::optional<std::string> RunIsoinfo(const std::vector<std::string>& arg
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return text;
 }
+
+// Runs isoinfo (genisoimage, which shares no code with the writing libraries) on an image.
+inline std::optional<std::string> RunIsoinfo(const std::vector<std::string>& args) { return RunProgram("isoinfo", args); }
 
 // The image's volume id, from isoinfo's description of the primary volume.
 inline std::string IsoVolumeId(const std::string& image) {

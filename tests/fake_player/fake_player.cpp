@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
   if (!has(script, "no-ready")) ::send(fd, frame(0x0001, 0, 0).data(), 24, MSG_NOSIGNAL);
 
   std::string file = argv[1];
-  const std::string folder = std::filesystem::path(file).parent_path().string();
   std::string lockName;
   std::uint64_t window = 0;
   std::uint64_t announced = 0;
@@ -129,7 +128,8 @@ int main(int argc, char** argv) {
              24, MSG_NOSIGNAL);
     } else if (msg == 0x0400 + 0xE02) {
       announced += static_cast<std::uint64_t>(lParam);
-      const std::string lockPath = folder + "/" + lockName;
+      // The lock file lies beside the file being followed.
+      const std::string lockPath = std::filesystem::path(file).parent_path().string() + "/" + lockName;
       int lock = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
       bool locked = lock >= 0 && ::flock(lock, LOCK_EX) == 0;
       struct stat info {};

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/folders.h"
@@ -75,6 +76,15 @@ TEST(Process, StartsWithAnArgumentVectorAndNoShell) {
   EXPECT_FALSE(std::filesystem::exists("injected"));
   EXPECT_FALSE(startProcess(dir / "no-such-program", {}));
   std::filesystem::remove_all(dir);
+}
+
+// A Ctrl-C in the client's terminal goes to the terminal's process group, which the program is not in.
+TEST(Process, AStartedProgramRunsInAProcessGroupOfItsOwn) {
+  const int pid = spawnProcess("/usr/bin/sleep", {"60"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(getpgid(pid), pid);
+  EXPECT_NE(getpgid(pid), getpgrp());
+  kill(pid, SIGKILL);
 }
 
 TEST(Process, InjectedRunnerSeesProgramAndArguments) {

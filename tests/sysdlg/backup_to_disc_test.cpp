@@ -6,25 +6,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../burn/isoinfo_reader.h"
 #include "burn/cd_writer.h"
 #include "burn/nero_api.h"
+#include "gui/gui_inbox.h"
 #include "gui/modal_runner.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
-#include "platform/thread.h"
 #include "res/string_table.h"
 #include "settings/ini_file.h"
 #include "settings/temp_folder.h"
@@ -36,20 +39,36 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // A 5 MB download and its burn, under sanitizers on a busy machine.
 constexpr qint64 kBackupBoundMs = 120000;
 
 enum class Engine { Plugin, EmptyFolder, NoWriter };
 
 // Stands in for the sheet's progress bar during a burn: the first percentage holds the burn until
-// the writer's cancel flag is set (or a generous ceiling passed), so Cancel lands mid-burn.
+// the writer's cancel flag is set, so Cancel lands mid-burn, and then until the GUI thread has run a
+// call that notes how the dialog looks meanwhile (each wait under a generous ceiling).
 struct HeldBurn {
   static inline std::atomic<CCDWriter*> writer{nullptr};
   static inline std::atomic<bool> burning{false};
+  static inline QPointer<QDialog> dialog;  // GUI thread only
+  static inline QString statusWhileStopping;
+  static inline bool visibleWhileStopping = false;
 
   static void Progress(int code, int) {
     if (code != 1 || burning.exchange(true)) return;
-    for (int i = 0; i < 60000 && writer.load()->m_bCancel.load() == 0; ++i) tavix::platform::sleepMs(1);
+    // Real sleeps: the stop request the dialog gives the burning thread must not cut these waits short.
+    for (int i = 0; i < 60000 && writer.load()->m_bCancel.load() == 0; ++i) std::this_thread::sleep_for(1ms);
+    auto looked = std::make_shared<std::atomic<bool>>(false);
+    tavix::gui::postToGuiThread([looked] {
+      if (auto* backup = static_cast<tavix::sysdlg::CNetworkBackupDlg*>(dialog.data())) {
+        statusWhileStopping = backup->status();
+        visibleWhileStopping = backup->isVisible();
+      }
+      *looked = true;
+    });
+    for (int i = 0; i < 60000 && !*looked; ++i) std::this_thread::sleep_for(1ms);
   }
 };
 
@@ -220,18 +239,23 @@ TEST_F(BackupToDisc, CancelDuringTheBurnAbortsItAndKeepsTheDownload) {
       return dialog.result();
     }
     g_pfnCDWriteProgress = HeldBurn::Progress;
+    HeldBurn::dialog = &dialog;
     auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
     backup.show();
     EXPECT_TRUE(tavix::test::processEventsUntil([&] { return HeldBurn::burning.load(); }, kBackupBoundMs));
     EXPECT_EQ(backup.findChild<QPushButton*>("2")->text(), "Cancel");
     backup.findChild<QPushButton*>("2")->click();
-    // The click returns once the download thread, and with it the burn, has ended.
+    // The click returns once the download thread, and with it the burn, has ended; meanwhile the
+    // dialog kept turning its event loop.
     ended = true;
+    EXPECT_FALSE(backup.isVisible());
     return backup.result();
   });
   on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
 
   EXPECT_TRUE(ended);
+  EXPECT_EQ(HeldBurn::statusWhileStopping, "Stopping writing cd ...");
+  EXPECT_TRUE(HeldBurn::visibleWhileStopping);
   EXPECT_EQ(writerMessages(), std::vector<std::string>{"Write CD Error : user aborted"});
   EXPECT_EQ(writer_->m_bCancel.load(), 0);
   EXPECT_EQ(downloaded("CH01_0001.dvr").size(), 5u << 20);

@@ -10,14 +10,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "burn/cd_writer_fixture.h"
+#include "gui/gui_inbox.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "settings/ini_settings.h"
@@ -254,6 +258,37 @@ TEST_F(DiscWritingSetUp, WithoutAnEngineTheBackupGoesOnWithoutADialog) {
   EXPECT_FALSE(SetUpOnce());
   EXPECT_TRUE(script.dialogs().empty());
   EXPECT_EQ(Texts(), (std::vector<std::string>{"No burning engine was found.", "Launch burning tool is failed"}));
+}
+
+// Stands in for a drive that takes its time: inside the drive scan and the disc's opening it waits
+// until the GUI thread has run a queued call, which it can only while it turns its event loop.
+struct SlowDrive {
+  static inline std::atomic<int> onGuiThread{0};
+  static inline std::atomic<int> answeredMeanwhile{0};
+
+  static void Call(const char* call) {
+    if (std::strcmp(call, "NeroGetAvailableDrivesEx") != 0 && std::strcmp(call, "NeroOpenDevice") != 0) return;
+    if (gui::isGuiThread()) {
+      ++onGuiThread;
+      return;
+    }
+    auto turned = std::make_shared<std::atomic<bool>>(false);
+    gui::postToGuiThread([turned] { *turned = true; });
+    for (int i = 0; i < 60000 && !*turned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (*turned) ++answeredMeanwhile;
+  }
+};
+
+TEST_F(DiscWritingSetUp, TheDriveScanAndTheCheckRunWhileTheWindowsKeepTurning) {
+  SlowDrive::onGuiThread = 0;
+  SlowDrive::answeredMeanwhile = 0;
+  fake_->callHook = SlowDrive::Call;
+  DialogScript script([](QDialog& d) { Click(d, Dlg::IDOK); });
+  const bool passed = SetUpOnce();
+  fake_->callHook = nullptr;
+  EXPECT_TRUE(passed) << ::testing::PrintToString(Texts());
+  EXPECT_EQ(SlowDrive::onGuiThread.load(), 0);
+  EXPECT_EQ(SlowDrive::answeredMeanwhile.load(), 2);
 }
 
 TEST(WriteCdProgress, EachPhaseHandsOverItsRequests) {
