@@ -92,6 +92,8 @@ AccountPropertyPage::AccountPropertyPage(AccountRecord& record, const PageContex
   for (const char* text : kLifeTimeChoices) lifeTime_->addItem(text);
   level_ = Named(new QComboBox, 1294);
   for (const char* text : kLevelChoices) level_->addItem(text);
+  connect(lifeTime_, &QComboBox::activated, this, [this] { lifeTimePicked_ = true; });
+  connect(level_, &QComboBox::activated, this, [this] { levelPicked_ = true; });
   const std::tuple<const char*, int, QWidget*> fields[] = {{"Username :", 1289, name_},
                                                            {"Password :", 1290, password_},
                                                            {"Life time :", 1292, lifeTime_},
@@ -211,6 +213,9 @@ void AccountPropertyPage::OnEdit() {
   password_->setText(ShowDeviceText(account.password));
   level_->setCurrentIndex(LevelPosition(account.level));
   lifeTime_->setCurrentIndex(LifeTimePosition(account.lifeTime));
+  shownLevel_ = level_->currentIndex();
+  shownLifeTime_ = lifeTime_->currentIndex();
+  levelPicked_ = lifeTimePicked_ = false;
   mode_ = EditMode::Editing;
   openEditArea(true);
   list_->setEnabled(false);
@@ -251,13 +256,18 @@ void AccountPropertyPage::OnOk() {
       return;
     }
     tavix::app::UserAccountRow& account = record_.rows[static_cast<std::size_t>(row)];
+    const tavix::app::UserAccountRow before = account;
+    // A code the lists cannot show (they show it as a neighbour) stays unless the user picks a choice.
+    const bool levelChosen = levelPicked_ || level_->currentIndex() != shownLevel_;
+    const bool lifeTimeChosen = lifeTimePicked_ || lifeTime_->currentIndex() != shownLifeTime_;
     // The logged-in account keeps its level: nobody demotes the account in use.
-    if (!editingOwnAccount_) account.level = LevelCode(level_->currentIndex());
-    account.lifeTime = LifeTimeCode(lifeTime_->currentIndex());
+    if (!editingOwnAccount_ && levelChosen) account.level = LevelCode(level_->currentIndex());
+    if (lifeTimeChosen) account.lifeTime = LifeTimeCode(lifeTime_->currentIndex());
     account.name = DeviceTextBytes(name_->text(), account.name);
     account.password = DeviceTextBytes(password_->text(), account.password);
     showRow(row);
-    record_.accountsChanged = true;
+    record_.accountsChanged |= account.level != before.level || account.lifeTime != before.lifeTime ||
+                               account.name != before.name || account.password != before.password;
     editingOwnAccount_ = false;
     return;
   }

@@ -47,6 +47,11 @@ class AccountPropertyPage : public ConfigPage {
   QWidget* editArea_;
   EditMode mode_ = EditMode::None;
   bool editingOwnAccount_ = false;
+  // The list positions the edited row opened with, and whether the user picked in either list since.
+  int shownLevel_ = -1;
+  int shownLifeTime_ = -1;
+  bool levelPicked_ = false;
+  bool lifeTimePicked_ = false;
 };
 
 }  // namespace tavix::sysdlg

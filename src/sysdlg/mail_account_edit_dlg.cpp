@@ -18,7 +18,7 @@ constexpr std::size_t kStoredLimit = 47;
 }  // namespace
 
 CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, const QString& address, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), original_(address) {
   setObjectName("270");
   setWindowTitle("Mail Account Edit");
   auto* grid = new QGridLayout(this);
@@ -43,6 +43,11 @@ CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, const QString& ad
 QString CMailAccountEditDlg::address() const { return edit_->text(); }
 
 void CMailAccountEditDlg::accept() {
+  // An address that came in and is confirmed as it was goes back as its bytes; only a changed one must fit.
+  if (edit_->text() == original_) {
+    QDialog::accept();
+    return;
+  }
   const std::string stored = tavix::sections::StoredAlarmAddress(edit_->text().toUtf8().toStdString());
   if (stored.size() > kStoredLimit) {
     tavix::gui::showMessageBox(this, QString("The address is too long for the device: its stored form "

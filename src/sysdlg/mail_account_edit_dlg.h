@@ -7,8 +7,9 @@ class QLineEdit;
 
 namespace tavix::sysdlg {
 
-// "Mail Account Edit": one alarm address. OK refuses, with a message and the text kept, an address
-// whose stored form would not fit the device's 47 characters.
+// "Mail Account Edit": one alarm address. OK refuses, with a message and the text kept, a changed
+// address whose stored form would not fit the device's 47 characters; the address it opened with is
+// always accepted.
 class CMailAccountEditDlg : public QDialog {
  public:
   CMailAccountEditDlg(const QString& label, const QString& address, QWidget* parent);
@@ -19,6 +20,7 @@ class CMailAccountEditDlg : public QDialog {
   void accept() override;
 
  private:
+  QString original_;
   QLineEdit* edit_;
 };
 

@@ -206,7 +206,7 @@ void MailPropertyPage::OnEdit() {
     return;
   }
   CMailAccountEditDlg dialog(StringText(8330), row->text(0), this);
-  if (context_.sheet.RunModal(dialog) != QDialog::Accepted) return;
+  if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address() == row->text(0)) return;
   row->setText(0, dialog.address());
   row->setToolTip(0, dialog.address());
   record_.addressListChanged = true;

@@ -67,6 +67,19 @@ TEST_F(MailAccountPages, AnAddressTooLongForTheDeviceIsRefusedWithItsTextKept) {
   EXPECT_EQ(boxTexts().size(), 1u);
 }
 
+TEST_F(MailAccountPages, AnAddressConfirmedAsItCameIsAcceptedThoughItsStoredFormIsTooLong) {
+  const QString loaded = QString(24, 'a') + "@b.cd";  // its stored form has 57 characters
+  CMailAccountEditDlg untouched("Edit : ", loaded, nullptr);
+  untouched.accept();
+  EXPECT_EQ(untouched.result(), QDialog::Accepted);
+  EXPECT_EQ(untouched.address(), loaded);
+  CMailAccountEditDlg changed("Edit : ", loaded, nullptr);
+  changed.edit()->setText(loaded + "x");
+  changed.accept();
+  EXPECT_NE(changed.result(), QDialog::Accepted);
+  EXPECT_EQ(boxTexts().size(), 1u);
+}
+
 TEST_F(MailAccountPages, VerifyNoGreysTheCredentials) {
   Devsim devsim;
   ASSERT_TRUE(open(devsim));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -90,6 +91,45 @@ TEST_F(TypedValues, AccountsNobodyEditedGoBackAsTheirBytesWhereverTheyMove) {
   EXPECT_EQ(body.substr(8 + 32, 5), std::string("dora\0", 5));
   EXPECT_EQ(body[168 + 2], 20);
   EXPECT_EQ(body.substr(8 + 48, 16), std::string(16, '\0'));
+}
+
+TEST_F(TypedValues, ALevelAndLifeTimeTheListsCannotShowChangeOnlyWhenPicked) {
+  std::vector<unsigned char> secure(196, 0);
+  secure[2] = 5;
+  std::memcpy(&secure[8], "admin", 5);
+  std::memcpy(&secure[88], "admin", 5);
+  secure[168] = 30;
+  std::memcpy(&secure[8 + 16], "bob", 3);
+  std::memcpy(&secure[88 + 16], "pw", 2);
+  secure[168 + 1] = 82;  // listed as GUEST when edited
+  const unsigned char lifeTime[] = {7, 0, 0, 0};  // listed as INFINITY when edited
+  std::memcpy(&secure[176 + 4], lifeTime, 4);
+  Devsim devsim({"--section", sectionArg("SECURE", secure), "--log-secrets"});
+  const auto editBob = [&](const std::function<void()>& change) {
+    ASSERT_TRUE(select("Account"));
+    pick(accounts(), 1);
+    on<QPushButton>(PageNumber::Account, 1287)->click();
+    change();
+    on<QPushButton>(PageNumber::Account, 1288)->click();
+    button(8001)->click();
+    EXPECT_TRUE(boxTexts().empty());
+  };
+  ASSERT_TRUE(open(devsim));
+  editBob([] {});
+  EXPECT_TRUE(Bodies(devsim, "SECURE").empty());
+
+  // GUEST picked as it is shown, a life time moved: both are the user's now.
+  ASSERT_TRUE(reopen());
+  editBob([this] {
+    emit on<QComboBox>(PageNumber::Account, 1294)->activated(3);
+    on<QComboBox>(PageNumber::Account, 1291)->setCurrentIndex(2);
+  });
+  const std::string body = Body(devsim, "SECURE");
+  ASSERT_EQ(body.size(), 196u);
+  EXPECT_EQ(body[168 + 1], 0);
+  EXPECT_EQ(body.substr(176 + 4, 4), std::string("\x0a\0\0\0", 4));
+  EXPECT_EQ(body.substr(8 + 16, 4), std::string("bob\0", 4));
+  EXPECT_EQ(body[168], 30);
 }
 
 TEST_F(TypedValues, AnEditedAccountTheDeviceCannotHoldIsRefusedWithTheEditAreaOpen) {

@@ -183,8 +183,9 @@ class UntouchedSheet : public ::testing::Test, protected tavix::test::RecorderPa
       ASSERT_TRUE(openFull(devsim));
       if (visit) {
         visitEveryPage();
-        // A recorder's Device, Detection and Camera pages have a row per channel.
-        EXPECT_EQ(confirmEveryRowEditor() > 0, tavix::test::IsFullByteRecorder(device));
+        // Every family lists four alarm addresses and five accounts; a recorder's Device, Detection
+        // and Camera pages add a row per channel.
+        EXPECT_GE(confirmEveryRowEditor(), tavix::test::IsFullByteRecorder(device) ? 12 : 9);
       }
       applyAndExpectNothingChanged(devsim, device, fill);
       EXPECT_EQ(LocalSettings::Of(*app).changedFrom(local), "");
