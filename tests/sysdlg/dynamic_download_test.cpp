@@ -119,7 +119,9 @@ TEST_F(DynamicDownload, ThePlayerIsLaunchedAndTheNextBackupGoesToIt) {
   EXPECT_EQ(count(lines, "END 0"), 2);
   EXPECT_EQ(count(lines, "ABORT"), 0);
   for (const auto& l : lines) {
-    if (l.rfind("DATA ", 0) == 0) EXPECT_NE(l.find(" locked grown"), std::string::npos) << l;
+    if (l.rfind("DATA ", 0) == 0) {
+      EXPECT_NE(l.find(" locked grown"), std::string::npos) << l;
+    }
   }
   EXPECT_EQ(finished_, 2);
   // A following player plays the backup itself: PLAY is not offered.
