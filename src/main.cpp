@@ -12,7 +12,7 @@
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
 #include "mainwnd/system_dialog_maker.h"
-#include "sysdlg/system_dialog.h"
+#include "sysdlg/sheet/system_dialog.h"
 
 using tavix::mainwnd::QtMainWindowRunner;
 

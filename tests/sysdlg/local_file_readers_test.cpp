@@ -30,7 +30,7 @@
 #include "settings/trace_log.h"
 #include "stream/alarm_sound.h"
 #include "stream/firmware_header.h"
-#include "sysdlg/alarm_list_rows.h"
+#include "sysdlg/pages/common/alarm_list_rows.h"
 
 namespace fs = std::filesystem;
 

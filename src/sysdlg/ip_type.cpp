@@ -1,4 +1,0 @@
-#include "sysdlg/ip_type.h"
-
-BYTE g_bCurrentIpType = 0;
-BYTE g_bIpType = 0;

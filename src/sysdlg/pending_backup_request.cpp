@@ -1,7 +1,0 @@
-#include "sysdlg/pending_backup_request.h"
-
-namespace tavix::sysdlg {
-
-PendingBackupRequest g_PendingBackupRequest;
-
-}  // namespace tavix::sysdlg

@@ -1,0 +1,180 @@
+// Every page of every family fits the area the sheet gives it, at scale 1 and 1.25, with no control
+// drawn smaller than it needs. With TAVIX_REVIEW_DIR set the sheets are kept there as pictures.
+//
+// The suite runs offscreen, whose fonts measure a little differently from an X server's: a page
+// must fit with a few pixels to spare each way, so the same page still fits on the user's screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "burn/cd_writer.h"
+#include "gui/dlg_get_path.h"
+#include "mainwnd/playback_search_dlg.h"
+#include "settings/ini_settings.h"
+#include "sysdlg/pages/recorder/camera_edit_dlg.h"
+#include "sysdlg/sheet/control_fit.h"
+#include "sysdlg/pages/recorder/detection_edit_dlg.h"
+#include "sysdlg/pages/recorder/device_edit_dlg.h"
+#include "sysdlg/pages/network/mail_account_edit_dlg.h"
+#include "sysdlg/sheet/page_context_fixture.h"
+#include "sysdlg/sheet/page_rows.h"
+#include "sysdlg/controls/page_widgets.h"
+#include "sysdlg/recordings/record_list_dialog.h"
+#include "sysdlg/server_log/server_log_dialogs.h"
+#include "sysdlg/sheet/sheet_fixture.h"
+#include "sysdlg/sheet/sheet_window.h"
+#include "sysdlg/pages/unopened/time_setting_dlg.h"
+#include "sysdlg/disc/write_cd_dlg.h"
+
+using tavix::testsupport::Devsim;
+using namespace tavix::sysdlg;
+
+namespace {
+
+// What the page's minimum size must leave free of the page area, each way.
+constexpr int kFontSpare = 6;
+
+// A display at 120 dpi: everything the sheet draws, and the fonts, a quarter larger.
+class ScaledFont {
+ public:
+  explicit ScaledFont(float scale) : saved_(QApplication::font()) {
+    QFont font = saved_;
+    font.setPointSizeF(font.pointSizeF() * scale);
+    QApplication::setFont(font);
+  }
+  ~ScaledFont() { QApplication::setFont(saved_); }
+
+ private:
+  QFont saved_;
+};
+
+void Keep(QWidget& window, const QString& name) {
+  const QString folder = qEnvironmentVariable("TAVIX_REVIEW_DIR");
+  if (!folder.isEmpty()) window.grab().save(QDir(folder).filePath(name + ".png"), "PNG");
+}
+
+class PagesFit : public ::testing::Test, protected tavix::test::SheetFixture {
+ protected:
+  // Opens every page of the model's sheet at the scale and checks it.
+  void checkModel(const char* model, float scale) {
+    const std::string where = std::string(model) + " at " + std::to_string(scale);
+    Devsim devsim({"--model", model});
+    ASSERT_TRUE(logIn(devsim)) << where;
+    ScaledFont font(scale);
+    app->fl_DisplayScale = scale;
+    ASSERT_TRUE(reopen()) << where;
+    auto* window = static_cast<SheetWindow*>(sheet->window());
+    window->show();
+    const QSize area = window->pageRect().size();
+    QTreeWidget* tree = window->findChild<QTreeWidget*>("32494");
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+      const QString caption = (*it)->text(0);
+      ASSERT_TRUE(select(caption)) << where;
+      if (sheet->activePage() < 0) continue;  // a group's item without a page of its own
+      const PageNumber number = sheet->pages()[static_cast<std::size_t>(sheet->activePage())];
+      ConfigPage* page = sheet->page(number);
+      ASSERT_NE(page, nullptr) << where << " " << caption.toStdString();
+      const QSize needed = page->minimumSizeHint();
+      const std::string name = where + " " + caption.toStdString();
+      EXPECT_LE(needed.width() + kFontSpare, area.width()) << name;
+      EXPECT_LE(needed.height() + kFontSpare, area.height()) << name;
+      for (const std::string& control : tavix::test::CrushedControls(*page)) ADD_FAILURE() << name << ": " << control;
+      Keep(*window, QStringLiteral("%1_%2_%3").arg(model, QString::number(RowOf(number).templateId)).arg(scale));
+    }
+  }
+
+};
+
+struct ModelCase {
+  const char* model;
+  float scale;
+};
+constexpr ModelCase kModels[] = {{"K41R", 1.0f}, {"K41R", 1.25f}, {"K47R", 1.0f}, {"K47R", 1.25f},
+                                 {"P20T", 1.0f}, {"P20T", 1.25f}, {"H61N", 1.0f}, {"H61N", 1.25f}};
+
+TEST_F(PagesFit, EveryPageFitsItsAreaWithEveryControlWhole) {
+  for (const ModelCase& c : kModels) {
+    checkModel(c.model, c.scale);
+    sheet.reset();
+  }
+}
+
+// The sheet's nested dialogs, and the playback search, as they open.
+struct DialogCase {
+  const char* name;
+  std::function<std::unique_ptr<QDialog>(KernelObject&)> make;
+};
+
+std::vector<DialogCase> Dialogs(tavix::test::RecordingDevice& device, CCDWriter& writer, CIniSettings& settings) {
+  const std::optional<std::vector<tavix::mainwnd::DiskChoice>> disks =
+      std::vector<tavix::mainwnd::DiskChoice>{{"MASTER1", 0}, {"EXT-01", 4}};
+  return {
+      {"time setting", [](KernelObject&) {
+         auto dialog = std::make_unique<CTimeSettingDlg>();
+         dialog->OnInitDialog(false);
+         return std::unique_ptr<QDialog>(std::move(dialog));
+       }},
+      {"device edit", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CDeviceEditDlg>(0, BusDevice{}, nullptr)); }},
+      {"camera edit", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CCameraEditDlg>(0, CameraRow{"CAMERA 16"}, nullptr)); }},
+      {"detection edit", [](KernelObject& app) {
+         return std::unique_ptr<QDialog>(std::make_unique<CDetectionEditDlg>(app, 0, DetectionRow{}, true, nullptr));
+       }},
+      {"mail address", [](KernelObject&) {
+         return std::unique_ptr<QDialog>(std::make_unique<CMailAccountEditDlg>(StringText(8329), QString(), nullptr));
+       }},
+      {"recorder log", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CDvrServerLogDlg>(std::vector<tavix::net::ServerLogRecord>{}, nullptr)); }},
+      {"server log", [&device](KernelObject&) {
+         return std::unique_ptr<QDialog>(std::make_unique<CServerLogDlg>(std::vector<tavix::net::ServerLogRecord>{}, device, nullptr));
+       }},
+      {"server log list", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CServerLogListDlg>(nullptr)); }},
+      {"record list", [](KernelObject&) {
+         return std::unique_ptr<QDialog>(std::make_unique<CRecordListDlg>(nullptr, std::vector<tavix::net::SearchListRecord>{},
+                                                                          "Full Record List", 0, 0, std::function<void()>{}));
+       }},
+      {"folder picker", [](KernelObject&) {
+         auto dialog = std::make_unique<CDlgGetPath>();
+         dialog->SetPath(QDir::tempPath());
+         return std::unique_ptr<QDialog>(std::move(dialog));
+       }},
+      {"write cd", [&writer, &settings](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CWriteCdDlg>(writer, settings)); }},
+      {"playback search", [disks](KernelObject&) {
+         return std::unique_ptr<QDialog>(std::make_unique<tavix::mainwnd::CPlaybackSearchDlg>(
+             "K41R", disks, [](const tavix::mainwnd::PlaybackSearch&) { return 1; }, nullptr));
+       }},
+  };
+}
+
+class DialogsFit : public tavix::test::PageContextFixture {};
+
+TEST_F(DialogsFit, EveryNestedDialogOpensWithEveryControlWhole) {
+  tavix::test::RecordingDevice logDevice;
+  CCDWriter writer;
+  CIniSettings settings;
+  for (float scale : {1.0f, 1.25f}) {
+    ScaledFont font(scale);
+    app->fl_DisplayScale = scale;
+    for (const DialogCase& c : Dialogs(logDevice, writer, settings)) {
+      const std::string name = std::string(c.name) + " at " + std::to_string(scale);
+      std::unique_ptr<QDialog> dialog = c.make(*app);
+      dialog->show();
+      const QSize needed = dialog->minimumSizeHint();
+      EXPECT_LE(needed.width(), dialog->width()) << name;
+      EXPECT_LE(needed.height(), dialog->height()) << name;
+      for (const std::string& control : tavix::test::CrushedControls(*dialog)) ADD_FAILURE() << name << ": " << control;
+      Keep(*dialog, QStringLiteral("dialog_%1_%2").arg(QString::fromLatin1(c.name).replace(' ', '_')).arg(scale));
+    }
+  }
+}
+
+}  // namespace
