@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "../burn/isoinfo_reader.h"
 #include "burn/cd_writer.h"
+#include "burn/isoinfo_reader.h"
 #include "burn/nero_api.h"
 #include "gui/gui_inbox.h"
 #include "gui/modal_runner.h"
