@@ -2,6 +2,16 @@
 # strict floating-point evaluation, so contraction is off everywhere and fast-math never on.
 add_library(tavix_options INTERFACE)
 target_compile_options(tavix_options INTERFACE -Wall -Wextra -ffp-contract=off)
+# LLVM's linker links the large test programs several times faster than the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TAVIX_HAVE_LLD)
+if(TAVIX_HAVE_LLD)
+  target_link_options(tavix_options INTERFACE -fuse-ld=lld)
+endif()
+# The standard headers nearly every file takes, parsed once per target.
+target_precompile_headers(tavix_options INTERFACE
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
+  <memory> <mutex> <optional> <string> <string_view> <thread> <vector>)
 
 if(TAVIX_SANITIZE)
   target_compile_options(tavix_options INTERFACE -fsanitize=${TAVIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

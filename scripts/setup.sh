@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev lld
   iproute2 util-linux
   qt6-base-dev libgl-dev
   libturbojpeg0-dev libasound2-dev alsa-utils

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tavix and runs every test.
+# Installs what is missing, builds Tavix with its tests and runs every test, whatever the build
+# folder was configured with before (scripts/run.sh configures it without tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVIX_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$build" "$@"
+start=$SECONDS
+"$root/scripts/build.sh" "$build" -DTAVIX_BUILD_TESTS=ON "$@"
+echo "test.sh: built in $((SECONDS - start)) s"
+
 export QT_QPA_PLATFORM=offscreen
-run_tests=(ctest --test-dir "$build" --output-on-failure -j "$(nproc)")
-# TAVIX_TEST_SKIP_LABEL leaves out the tests of one label (see tests/CMakeLists.txt).
+# Most tests wait on the simulator or on a compressed clock, and every test passes with the
+# machine three times oversubscribed, so they run two per core; a test that needs a core of
+# its own says so with the PROCESSORS property (see tests/CMakeLists.txt).
+jobs=${TAVIX_TEST_JOBS:-$((2 * $(nproc)))}
+run_tests=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs")
+# TAVIX_TEST_LABEL runs only the tests of one label; TAVIX_TEST_SKIP_LABEL leaves out the tests
+# of one label (see tests/CMakeLists.txt).
+if [ -n "${TAVIX_TEST_LABEL:-}" ]; then run_tests+=(-L "$TAVIX_TEST_LABEL"); fi
 if [ -n "${TAVIX_TEST_SKIP_LABEL:-}" ]; then run_tests+=(-LE "$TAVIX_TEST_SKIP_LABEL"); fi
 
 # The tests run in a private network namespace with only loopback up, so no test can
@@ -19,7 +29,12 @@ elif unshare --net --map-root-user true 2>/dev/null; then
   namespace=(unshare --net --map-root-user)
 fi
 if [ ${#namespace[@]} -gt 0 ] && command -v ip >/dev/null; then
-  exec "${namespace[@]}" sh -c 'ip link set lo up && exec "$@"' loopback-only "${run_tests[@]}"
+  run_tests=("${namespace[@]}" sh -c 'ip link set lo up && exec "$@"' loopback-only "${run_tests[@]}")
+else
+  echo "test.sh: no private network namespace available here; the tests run in the machine's network"
 fi
-echo "test.sh: no private network namespace available here; the tests run in the machine's network"
-exec "${run_tests[@]}"
+start=$SECONDS
+status=0
+"${run_tests[@]}" || status=$?
+echo "test.sh: tests ran in $((SECONDS - start)) s"
+exit "$status"

@@ -44,12 +44,12 @@ WORD portOf(const std::string& text) {
   return static_cast<WORD>(std::clamp(value, 0, 0xFFFF));
 }
 
-void showMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
+void showLoginMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
 
 DWORD fail(HWND dialog, const std::string& reason) {
   WriteTraceLog("login failure: " + reason);
   tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, -1);
-  showMessage(kMsgLoginError);
+  showLoginMessage(kMsgLoginError);
   return 0;
 }
 
@@ -83,7 +83,7 @@ DWORD LoginWorkerProc(Login& login) {
   const LoginParams& params = login.m_Params;
   const HWND dialog = login.m_pProgressDialog;
   if (params.m_strUser.empty() || params.m_strPassword.empty()) {
-    showMessage(kMsgBadCredentials);
+    showLoginMessage(kMsgBadCredentials);
     return 0;
   }
   if (!g_lpApp) return fail(dialog, "no session state");

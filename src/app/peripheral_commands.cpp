@@ -19,7 +19,7 @@ using tavix::app::RS485SessionOf;
 constexpr unsigned kMsgNotSupported = 4084;
 constexpr unsigned kMsgSendFailed = 4065;
 
-void showMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
+void showPeripheralMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
 
 }  // namespace
 
@@ -44,14 +44,14 @@ std::string BuildRS485Target(const KernelObject& app, DWORD keyFlags) {
 
 int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags) {
   if (command.empty() || !g_lpApp) {
-    showMessage(kMsgNotSupported);
+    showPeripheralMessage(kMsgNotSupported);
     return 0;
   }
   const KernelObject& app = *g_lpApp;
   const auto body =
       tavix::ptz::BuildRS485Body(command, repeat, tavix::ptz::RS485FillFor(app.C_ControlD, RS485SessionOf(app)));
   if (!body) {
-    showMessage(kMsgNotSupported);
+    showPeripheralMessage(kMsgNotSupported);
     return 0;
   }
   const std::string target = BuildRS485Target(app, keyFlags & 0xFFFF);
@@ -59,7 +59,7 @@ int SendRS485Command(const CtrlFileCommand& command, BYTE repeat, DWORD keyFlags
   if (!TesselSendCommand(kCgiRS485Cmd, target.data(), static_cast<int>(target.size()), body->data(),
                          static_cast<DWORD>(body->size()), &status, 8, nullptr, 0, nullptr, CGI_TIMEOUT_LONG,
                          CGI_TIMEOUT_LONG, 0)) {
-    showMessage(kMsgSendFailed);
+    showPeripheralMessage(kMsgSendFailed);
     return 0;
   }
   return 1;
@@ -70,7 +70,7 @@ void SendPanelKey(BOOL turbo, WORD keyIndex) {
   const tavix::ptz::PanelKeyCommand key =
       tavix::ptz::FindPanelKeyCommand(g_lpApp->C_ControlD.GetCurrentType(), keyIndex);
   if (!key.command) {
-    showMessage(key.message);
+    showPeripheralMessage(key.message);
     return;
   }
   const BYTE repeat = turbo ? g_lpApp->b_TurboRepeatStep : BYTE{1};

@@ -15,7 +15,7 @@
 namespace tavix::burn_engine {
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kBurnPollInterval = std::chrono::milliseconds(20);
 // Polls of the image generator after the drive went idle: 10 s.
 constexpr int kGeneratorPolls = 500;
 // Polls of libburn's writer after the drive went idle: 30 s.
@@ -122,7 +122,7 @@ void WaitForImageGenerator(burn_drive* drive, IsoImage* image) {
       isoburn_cancel_prepared_write(drive, nullptr, 0);
       return;
     }
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kBurnPollInterval);
   }
 }
 
@@ -182,7 +182,7 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, const NeroCdStamp* st
   bool aborted = false;
   std::uint32_t reported = 0;
   Report(progress, 0);
-  while (burn_drive_get_status(drive, nullptr) == BURN_DRIVE_SPAWNING) std::this_thread::sleep_for(kPollInterval);
+  while (burn_drive_get_status(drive, nullptr) == BURN_DRIVE_SPAWNING) std::this_thread::sleep_for(kBurnPollInterval);
   const std::set<pid_t> writers = ThreadsStartedAs(before, kSpawningName);
   burn_progress state{};
   while (burn_drive_get_status(drive, &state) != BURN_DRIVE_IDLE) {
@@ -194,7 +194,7 @@ int BurnSession(NeroDevice* device, const IsoTrack& track, const NeroCdStamp* st
       burn_drive_cancel(drive);
       aborted = true;
     }
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kBurnPollInterval);
   }
   WaitForImageGenerator(drive, image);
   WaitForWriter(writers);

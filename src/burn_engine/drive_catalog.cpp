@@ -17,7 +17,7 @@ namespace {
 // A few lines per drive; a bigger file is not one.
 constexpr std::size_t kMostDrivesConfBytes = 64 * 1024;
 
-std::mutex g_lock;
+std::mutex g_catalogLock;
 std::vector<DriveSlot> g_drives;
 
 std::filesystem::path PluginFolder() {
@@ -59,13 +59,13 @@ std::vector<DriveSlot> ScanDrives() {
       }
     }
   }
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_catalogLock);
   g_drives = drives;
   return drives;
 }
 
 std::vector<DriveSlot> KnownDrives() {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_catalogLock);
   return g_drives;
 }
 

@@ -26,7 +26,7 @@ constexpr std::uint16_t kVersion[4] = {6, 6, 0, 14};
 constexpr std::uint32_t kVersionNumber = 6609;  // each part capped at 9
 constexpr int kInitFailed = 2;
 
-std::mutex g_lock;
+std::mutex g_engineLock;
 bool g_initialised = false;
 NeroIdleCallback g_idle = nullptr;
 void* g_idleContext = nullptr;
@@ -70,7 +70,7 @@ TAVIX_ENGINE_EXPORT int NeroSetExpectedAPIVersionEx(std::uint16_t major, std::ui
 TAVIX_ENGINE_EXPORT int NeroSetExpectedAPIVersion(std::uint32_t version) { return version <= kVersionNumber ? 1 : 0; }
 
 TAVIX_ENGINE_EXPORT int NeroInit(const NeroSettings* settings, const char*) {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_engineLock);
   g_idle = settings != nullptr ? settings->idle : nullptr;
   g_idleContext = settings != nullptr ? settings->idleContext : nullptr;
   if (g_initialised) return 0;
@@ -92,7 +92,7 @@ TAVIX_ENGINE_EXPORT int NeroInit(const NeroSettings* settings, const char*) {
 }
 
 TAVIX_ENGINE_EXPORT int NeroDone() {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_engineLock);
   if (g_initialised) isoburn_finish();
   g_initialised = false;
   g_idle = nullptr;
@@ -145,7 +145,7 @@ TAVIX_ENGINE_EXPORT int NeroBurn(NeroDeviceHandle device, int burnType, void* re
   NeroIdleCallback idle = nullptr;
   void* idleContext = nullptr;
   {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_engineLock);
     idle = g_idle;
     idleContext = g_idleContext;
   }

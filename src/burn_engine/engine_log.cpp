@@ -7,31 +7,31 @@
 namespace tavix::burn_engine {
 namespace {
 
-std::mutex g_lock;
+std::mutex g_logLock;
 std::string g_log;
 std::string g_last;
 
 }  // namespace
 
 void AppendLog(const std::string& line) {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_logLock);
   g_log += line;
   g_log += '\n';
   g_last = line;
 }
 
 std::string LogText() {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_logLock);
   return g_log;
 }
 
 std::string LastError() {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_logLock);
   return g_last;
 }
 
 void ClearLog() {
-  std::lock_guard lock(g_lock);
+  std::lock_guard lock(g_logLock);
   g_log.clear();
   g_last.clear();
 }

@@ -13,7 +13,7 @@
 namespace tavix::burn_engine {
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kThreadPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -52,7 +52,7 @@ bool WaitForThreadsToEnd(const std::set<pid_t>& threads, int polls) {
     for (const pid_t thread : threads) anyLeft = anyLeft || running.count(thread) != 0;
     if (!anyLeft) return true;
     if (poll >= polls) return false;
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kThreadPollInterval);
   }
 }
 

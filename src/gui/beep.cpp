@@ -8,7 +8,7 @@
 namespace tavix::gui {
 namespace {
 
-std::mutex g_lock;
+std::mutex g_beepLock;
 std::function<void()> g_sink;
 
 }  // namespace
@@ -16,7 +16,7 @@ std::function<void()> g_sink;
 void beep() {
   std::function<void()> sink;
   {
-    std::lock_guard guard(g_lock);
+    std::lock_guard guard(g_beepLock);
     sink = g_sink;
   }
   if (sink)
@@ -26,7 +26,7 @@ void beep() {
 }
 
 void setBeepSink(std::function<void()> sink) {
-  std::lock_guard guard(g_lock);
+  std::lock_guard guard(g_beepLock);
   g_sink = std::move(sink);
 }
 

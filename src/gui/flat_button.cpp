@@ -15,20 +15,20 @@
 namespace tavix::gui {
 namespace {
 
-std::mutex g_lock;
+std::mutex g_faceLock;
 std::shared_ptr<const FlatButtonResources> g_resources = std::make_shared<FlatButtonResources>();
 FlatButtonMenuRunner g_menuRunner;
 FlatButtonLinkOpener g_linkOpener;
 
 std::shared_ptr<const FlatButtonResources> Resources() {
-  std::lock_guard guard(g_lock);
+  std::lock_guard guard(g_faceLock);
   return g_resources;
 }
 
 int RunMenu(QMenu& menu, QPoint at) {
   FlatButtonMenuRunner runner;
   {
-    std::lock_guard guard(g_lock);
+    std::lock_guard guard(g_faceLock);
     runner = g_menuRunner;
   }
   if (runner) return runner(menu, at);
@@ -39,7 +39,7 @@ int RunMenu(QMenu& menu, QPoint at) {
 void OpenLink(const QUrl& url) {
   FlatButtonLinkOpener opener;
   {
-    std::lock_guard guard(g_lock);
+    std::lock_guard guard(g_faceLock);
     opener = g_linkOpener;
   }
   if (opener)
@@ -79,17 +79,17 @@ void PaintEmbossed(QPainter& painter, const QImage& picture, QPoint at, const QP
 }  // namespace
 
 void setFlatButtonResources(std::shared_ptr<const FlatButtonResources> resources) {
-  std::lock_guard guard(g_lock);
+  std::lock_guard guard(g_faceLock);
   g_resources = resources ? std::move(resources) : std::make_shared<FlatButtonResources>();
 }
 
 void setFlatButtonMenuRunner(FlatButtonMenuRunner runner) {
-  std::lock_guard guard(g_lock);
+  std::lock_guard guard(g_faceLock);
   g_menuRunner = std::move(runner);
 }
 
 void setFlatButtonLinkOpener(FlatButtonLinkOpener opener) {
-  std::lock_guard guard(g_lock);
+  std::lock_guard guard(g_faceLock);
   g_linkOpener = std::move(opener);
 }
 

@@ -19,7 +19,7 @@ struct ServiceSlot {
   std::shared_ptr<MessageBoxService> service = std::make_shared<RecordingMessageBoxService>();
 };
 
-ServiceSlot& slot() {
+ServiceSlot& serviceSlot() {
   static ServiceSlot s;
   return s;
 }
@@ -69,14 +69,14 @@ void RecordingMessageBoxService::clear() {
 }
 
 std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageBoxService> service) {
-  std::lock_guard guard(slot().lock);
-  std::swap(slot().service, service);
+  std::lock_guard guard(serviceSlot().lock);
+  std::swap(serviceSlot().service, service);
   return service;
 }
 
 std::shared_ptr<MessageBoxService> messageBoxService() {
-  std::lock_guard guard(slot().lock);
-  return slot().service;
+  std::lock_guard guard(serviceSlot().lock);
+  return serviceSlot().service;
 }
 
 void showMessageBox(QWidget* parent, const QString& text) {

@@ -10,7 +10,7 @@ struct RunnerSlot {
   std::shared_ptr<ModalRunner> runner = std::make_shared<ScriptedModalRunner>();
 };
 
-RunnerSlot& slot() {
+RunnerSlot& runnerSlot() {
   static RunnerSlot s;
   return s;
 }
@@ -42,14 +42,14 @@ std::vector<QString> ScriptedModalRunner::dialogs() const {
 }
 
 std::shared_ptr<ModalRunner> setModalRunner(std::shared_ptr<ModalRunner> runner) {
-  std::lock_guard guard(slot().lock);
-  std::swap(slot().runner, runner);
+  std::lock_guard guard(runnerSlot().lock);
+  std::swap(runnerSlot().runner, runner);
   return runner;
 }
 
 std::shared_ptr<ModalRunner> modalRunner() {
-  std::lock_guard guard(slot().lock);
-  return slot().runner;
+  std::lock_guard guard(runnerSlot().lock);
+  return runnerSlot().runner;
 }
 
 int runModal(QDialog& dialog) { return modalRunner()->run(dialog); }

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kMinPort = 1;
-constexpr int kMaxPort = 9999;
+constexpr int kBookMaxPort = 9999;
 constexpr int kPageStep = 5;
 
 }  // namespace
@@ -28,7 +28,7 @@ void AddressBook::selectLast() {
 
 unsigned AddressBook::Add(const IPRecordEntry& entry, int port) {
   if (entry.user.empty() || entry.address.empty()) return kMsgEmptyEntry;
-  if (port < kMinPort || port > kMaxPort) return kMsgPortRange;
+  if (port < kMinPort || port > kBookMaxPort) return kMsgPortRange;
   IPRecordEntry added = entry;
   added.port = std::to_string(port);
   entries_.push_back(std::move(added));

@@ -35,7 +35,7 @@ struct Column {
   int x;
   int width;
 };
-constexpr Column kColumns[] = {
+constexpr Column kBookColumns[] = {
     {"User", CAddressBookDialog::IDC_USER_LIST, CAddressBookDialog::IDC_ENTRY_USER, kMargin, 120},
     {"IP Address", CAddressBookDialog::IDC_IP_LIST, CAddressBookDialog::IDC_ENTRY_IP, 134, 170},
     {"Port", CAddressBookDialog::IDC_PORT_LIST, CAddressBookDialog::IDC_ENTRY_PORT, 306, 60},
@@ -90,7 +90,7 @@ void CAddressBookDialog::createControls() {
   const int listTop = kMargin + kHeadingHeight + 4;
   const int rowTop = listTop + listHeight + 10;
   for (std::size_t i = 0; i < lists_.size(); ++i) {
-    const Column& column = kColumns[i];
+    const Column& column = kBookColumns[i];
     auto* heading = new QLabel(QString::fromLatin1(column.heading), this);
     heading->setGeometry(column.x, kMargin, column.width, kHeadingHeight);
     auto* list = new QListWidget(this);

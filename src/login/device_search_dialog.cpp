@@ -49,7 +49,7 @@ struct ListColumn {
   unsigned stringId;
   int width;
 };
-constexpr ListColumn kColumns[] = {{3022, 120}, {3023, 130}, {3024, 60}, {3025, 100}, {3026, 90}};
+constexpr ListColumn kSearchColumns[] = {{3022, 120}, {3023, 130}, {3024, 60}, {3025, 100}, {3026, 90}};
 constexpr int kDeviceColumn = 3;
 constexpr const char* kLongestDeviceName = "4CH NETWORK MPEG2 DVR";
 
@@ -94,15 +94,15 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
   m_DeviceList->setRootIsDecorated(false);
   m_DeviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_DeviceList->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_DeviceList->setColumnCount(static_cast<int>(std::size(kColumns)));
+  m_DeviceList->setColumnCount(static_cast<int>(std::size(kSearchColumns)));
   QStringList headers;
-  for (const auto& column : kColumns) headers << QString::fromUtf8(tavix::res::LoadStringText(column.stringId));
+  for (const auto& column : kSearchColumns) headers << QString::fromUtf8(tavix::res::LoadStringText(column.stringId));
   m_DeviceList->setHeaderLabels(headers);
   int listWidth = 0;
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kSearchColumns)); ++i) {
     // The longest device name shows whole in this font.
-    const int width = i == kDeviceColumn ? std::max(kColumns[i].width, fontMetrics().horizontalAdvance(kLongestDeviceName) + 16)
-                                         : kColumns[i].width;
+    const int width = i == kDeviceColumn ? std::max(kSearchColumns[i].width, fontMetrics().horizontalAdvance(kLongestDeviceName) + 16)
+                                         : kSearchColumns[i].width;
     m_DeviceList->setColumnWidth(i, width);
     listWidth += width;
   }

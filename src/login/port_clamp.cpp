@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kMaxPort = 9999;
+constexpr int kClampMaxPort = 9999;
 
 }  // namespace
 
@@ -18,10 +18,10 @@ std::optional<std::string> ClampPortText(std::string_view text, int& lastValue) 
     if (c < '0' || c > '9') continue;
     anyDigit = true;
     // Held just above the limit, so a long run of digits cannot overflow.
-    value = std::min<long long>(value * 10 + (c - '0'), kMaxPort + 1);
+    value = std::min<long long>(value * 10 + (c - '0'), kClampMaxPort + 1);
   }
   if (anyDigit) lastValue = static_cast<int>(value);
-  lastValue = std::clamp(lastValue, 0, kMaxPort);
+  lastValue = std::clamp(lastValue, 0, kClampMaxPort);
   return std::to_string(lastValue);
 }
 

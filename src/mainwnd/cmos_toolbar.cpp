@@ -23,9 +23,9 @@ using tavix::mainwnd::RoundedRegion;
 
 namespace {
 
-constexpr int kCorner = 10;
+constexpr int kToolbarCorner = 10;
 constexpr int kZoomButtons = 6;
-constexpr DWORD kReplyCapacity = 256;
+constexpr DWORD kCmosReplyCapacity = 256;
 
 struct CmosButtonRow {
   int controlId;
@@ -60,7 +60,7 @@ CCmosToolBarDialog::CCmosToolBarDialog(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
   setObjectName("340");
   setFixedSize(kWidth, kHeight);
-  setMask(RoundedRegion(kWidth, kHeight, kCorner));
+  setMask(RoundedRegion(kWidth, kHeight, kToolbarCorner));
   background_ = tavix::gui::LoadSkinImage("BMP\\CMOS\\ToolBarBG.bmp");
   // Without its background the toolbar stays without buttons.
   if (background_.isNull()) return;
@@ -95,7 +95,7 @@ void CCmosToolBarDialog::RefreshZoomMarks() {
 void CCmosToolBarDialog::send(BYTE command, const CCgiQuery& query) {
   // The camera's answer carries nothing the toolbar uses.
   std::string reply;
-  if (!tavix::mainwnd::SendWindowRequest(command, query, {}, &reply, kReplyCapacity))
+  if (!tavix::mainwnd::SendWindowRequest(command, query, {}, &reply, kCmosReplyCapacity))
     tavix::gui::showMessageBoxId(this, kSendTimeoutText);
 }
 

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kWidth = 304;
 constexpr int kHeight = 196;
-constexpr int kCorner = 5;
+constexpr int kDialogCorner = 5;
 const QColor kBody(0xDD, 0xDD, 0xDD);
 
 // Skin pieces in load order, each with the rectangle it is stretched into.
@@ -84,7 +84,7 @@ CColorAdjustDlg::CColorAdjustDlg(QWidget* parent, ColorFamily family, std::optio
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), family_(family) {
   setObjectName("278");
   setFixedSize(kWidth, kHeight);
-  setMask(RoundedRegion(kWidth, kHeight, kCorner));
+  setMask(RoundedRegion(kWidth, kHeight, kDialogCorner));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect work = screen->availableGeometry();
     move(work.left() + (work.width() - kWidth) / 2, work.top() + (work.height() - kHeight) / 2);

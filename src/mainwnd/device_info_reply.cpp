@@ -27,7 +27,7 @@ std::optional<int> number(std::string_view reply, std::string_view key) {
   return ReplyItemNumber(*item);
 }
 
-std::optional<std::string> text(std::string_view reply, std::string_view key) {
+std::optional<std::string> itemText(std::string_view reply, std::string_view key) {
   auto item = FindReplyItem(reply, key);
   if (!item) return std::nullopt;
   return ReplyItemText(*item);
@@ -111,9 +111,9 @@ DeviceInfoReply ParseDeviceInfoReply(std::string_view reply, const DeviceInfoCon
 
   if (auto mode = number(reply, "VIDEOMODE")) out.videoMode = static_cast<BYTE>(*mode);
   if (auto level = number(reply, "USERLEVEL")) out.userLevel = static_cast<WORD>(*level);
-  out.bootVersion = text(reply, "Boot-Version");
-  out.version2041 = text(reply, "2041-Version");
-  out.fpgaVersion = text(reply, "FPGA-Version");
+  out.bootVersion = itemText(reply, "Boot-Version");
+  out.version2041 = itemText(reply, "2041-Version");
+  out.fpgaVersion = itemText(reply, "FPGA-Version");
 
   if (auto slaves = number(reply, "SLAVENUM")) readSlaves(reply, multiChannel != 0, *slaves, out);
   return out;

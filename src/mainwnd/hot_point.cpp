@@ -14,8 +14,8 @@ namespace {
 constexpr BYTE kPtzType = 8;
 constexpr BYTE kPositionStart = 0xD0;
 constexpr BYTE kPositionCommand = 0x52;
-constexpr BYTE kRepeatOnce = 1;
-constexpr BYTE kInterval = 0x32;
+constexpr BYTE kHotPointRepeatOnce = 1;
+constexpr BYTE kHotPointInterval = 0x32;
 
 void addPelco(CCgiQuery& query) {
   query.AddParam("PELOCO", "1");
@@ -43,11 +43,11 @@ std::optional<HotPointCell> HotPointCellOf(const HotPointRect& video, int x, int
 
 std::vector<BYTE> HotPointBody(BYTE deviceType, BYTE busNumber, BYTE rank, BYTE cell) {
   if (deviceType == kPtzType) {
-    return {5, kPositionStart, busNumber, kPositionCommand, cell, 0x00, kRepeatOnce, kInterval};
+    return {5, kPositionStart, busNumber, kPositionCommand, cell, 0x00, kHotPointRepeatOnce, kHotPointInterval};
   }
   if (deviceType == DEVTYPE_PTZ_SLAVE || deviceType == DEVTYPE_PTZ_PELCO || deviceType == DEVTYPE_PTZ_PELCO_D) {
     const BYTE sum = static_cast<BYTE>(kPositionStart + busNumber + rank + kPositionCommand + cell);
-    return {7, kPositionStart, busNumber, rank, kPositionCommand, cell, 0x00, sum, kRepeatOnce, kInterval};
+    return {7, kPositionStart, busNumber, rank, kPositionCommand, cell, 0x00, sum, kHotPointRepeatOnce, kHotPointInterval};
   }
   return {0, 0, 0};
 }

@@ -20,13 +20,13 @@ using tavix::mainwnd::ToolRowsOf;
 namespace {
 
 constexpr DWORD kRecordStateBit = 0x20;
-constexpr unsigned kRecordTipId = 1005;
+constexpr unsigned kPanelRecordTipId = 1005;
 
 QString tooltipOf(const PanelButtonLayoutDesc& row) {
   if (row.stateBit == kRecordStateBit) {
     std::array<char, kSplitStringSize> first{};
     std::array<char, kSplitStringSize> second{};
-    LoadSplitString(kRecordTipId, first, second);
+    LoadSplitString(kPanelRecordTipId, first, second);
     return QString::fromUtf8(first.data());
   }
   return QString::fromUtf8(tavix::res::LoadStringText(row.tooltipId).data());

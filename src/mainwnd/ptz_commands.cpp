@@ -13,8 +13,8 @@ using tavix::ptz::DEVTYPE_PTZ_PELCO;
 
 namespace {
 
-constexpr BYTE kRepeatOnce = 1;
-constexpr BYTE kInterval = 50;
+constexpr BYTE kPtzRepeatOnce = 1;
+constexpr BYTE kPtzInterval = 50;
 
 void next(std::string_view reply, std::string_view key, std::size_t& position, int& value) {
   auto item = FindReplyItem(reply, key, position);
@@ -31,10 +31,10 @@ std::optional<std::vector<BYTE>> PtzSelectBody(int ptzNumber) {
   if (ptzNumber < 1 || ptzNumber > 16) return std::nullopt;
   const bool low = ptzNumber <= 9;
   return std::vector<BYTE>{2, static_cast<BYTE>(low ? 5 : 6), static_cast<BYTE>(low ? ptzNumber + 5 : ptzNumber - 5),
-                           kRepeatOnce, kInterval};
+                           kPtzRepeatOnce, kPtzInterval};
 }
 
-std::vector<BYTE> PtzReleaseBody() { return {1, 16, kRepeatOnce, kInterval}; }
+std::vector<BYTE> PtzReleaseBody() { return {1, 16, kPtzRepeatOnce, kPtzInterval}; }
 
 std::vector<PtzResetEntry> ParsePtzResetReply(std::string_view reply) {
   std::vector<PtzResetEntry> out;

@@ -18,7 +18,7 @@ using tavix::ptz::SLAVE_KIND2;
 
 namespace {
 
-constexpr DWORD kReplyCapacity = 1024;
+constexpr DWORD kSlaveReplyCapacity = 1024;
 constexpr DWORD kSlaveBaudRate = 2400;
 
 }  // namespace
@@ -29,7 +29,7 @@ bool SendPtzReset(std::string* reply) {
   CCgiQuery query(kCgiPTZReset);
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
-  if (!tavix::mainwnd::SendWindowRequest(kCgiPTZReset, query, {}, reply, kReplyCapacity)) {
+  if (!tavix::mainwnd::SendWindowRequest(kCgiPTZReset, query, {}, reply, kSlaveReplyCapacity)) {
     tavix::platform::showMessageBox(tavix::res::LoadStringText(kSendFailedText));
     return false;
   }

@@ -78,7 +78,7 @@ constexpr const char* kSlowPlayTip = "slow play";
 constexpr int kInfoLineHeight = 14;
 constexpr int kStatisticsCheckMs = 1000;
 
-QString text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
+QString tipText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id).data()); }
 
 }  // namespace
 
@@ -254,7 +254,7 @@ void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {
     const WORD id = static_cast<WORD>(IDC_TITLE_MINIMIZE + i);
     auto* button = new CVtxButton(this);
     button->setObjectName(QString::number(id));
-    button->setToolTip(text(id));
+    button->setToolTip(tipText(id));
     button->setGeometry(row[32] + i * (row[34] + row[36]), row[33], row[34], row[35]);
     m_btnTitle[static_cast<std::size_t>(i)] = button;
   }
@@ -281,7 +281,7 @@ void CTavixDlg::createPanelKeys() {
 void CTavixDlg::createPanelButtons(const LayoutTableRow& row) {
   m_btnPower = new CVtxButton(this);
   m_btnPower->setObjectName(QString::number(IDC_POWER));
-  m_btnPower->setToolTip(text(IDC_POWER));
+  m_btnPower->setToolTip(tipText(IDC_POWER));
   m_btnPower->setGeometry(row[22] - row[20], row[23], row[20], row[21]);
   m_btnPanelExpand = new CVtxButton(this);
   m_btnPanelExpand->setObjectName(QString::number(IDC_PANEL_EXPAND));

@@ -58,7 +58,7 @@ namespace {
 
 constexpr DWORD kColorReplyCapacity = 256;
 constexpr WORD IDC_COLOR = 999;
-constexpr WORD kRecordTipId = 1005;
+constexpr WORD kToolsRecordTipId = 1005;
 // How long a failure text stays on the status line before the statistics may replace it.
 constexpr std::uint64_t kFailureTextHoldMs = 5000;
 constexpr WORD IDC_SNAPSHOT = 1004;
@@ -186,13 +186,13 @@ void CTavixDlg::OnRecordButton() {
   CVtxButton* record = panelButtons_.buttonOf(IDC_RECORD);
   CUserRecord& recorder = app_.C_UserRecord;
   if (recorder.m_fRecording) {
-    record->setToolTip(SplitStringPart(kRecordTipId, false));
+    record->setToolTip(SplitStringPart(kToolsRecordTipId, false));
     record->SetImageIndex(0);
     tavix::mainwnd::RunDeviceRequest([&recorder] { recorder.StopRecord(); });
     return;
   }
   if (recorder.OpenRecordFile(app_.CSettingINI.m_strRecordPath.get(), app_.b_StreamFormat)) {
-    record->setToolTip(SplitStringPart(kRecordTipId, true));
+    record->setToolTip(SplitStringPart(kToolsRecordTipId, true));
     record->SetImageIndex(1);
   } else {
     recorder.m_fRecording = 0;
@@ -203,7 +203,7 @@ void CTavixDlg::OnRecordButton() {
 void CTavixDlg::OnRecordFailed(std::uintptr_t textId, std::intptr_t kind) {
   if (kind == tavix::stream::RECORD_KIND_MANUAL) {
     CVtxButton* record = panelButtons_.buttonOf(IDC_RECORD);
-    record->setToolTip(SplitStringPart(kRecordTipId, false));
+    record->setToolTip(SplitStringPart(kToolsRecordTipId, false));
     record->SetImageIndex(0);
   }
   SetStatusText(std::string(tavix::res::LoadStringText(static_cast<unsigned>(textId))));

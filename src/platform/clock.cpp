@@ -15,7 +15,7 @@ struct ScaledTime {
   double nominalBaseMs = 0.0;
 };
 
-ScaledTime& state() {
+ScaledTime& clockState() {
   static ScaledTime s;
   return s;
 }
@@ -28,19 +28,19 @@ double nominalNow(ScaledTime& s) {
 }  // namespace
 
 std::uint64_t steadyMs() {
-  auto& s = state();
+  auto& s = clockState();
   std::lock_guard guard(s.lock);
   return static_cast<std::uint64_t>(nominalNow(s));
 }
 
 std::chrono::nanoseconds realDuration(std::uint32_t ms) {
-  auto& s = state();
+  auto& s = clockState();
   std::lock_guard guard(s.lock);
   return std::chrono::nanoseconds(static_cast<std::int64_t>(ms * 1'000'000.0 * s.scale));
 }
 
 void setTimeScale(double scale) {
-  auto& s = state();
+  auto& s = clockState();
   std::lock_guard guard(s.lock);
   // Keep the nominal clock continuous across the change.
   s.nominalBaseMs = nominalNow(s);
@@ -49,7 +49,7 @@ void setTimeScale(double scale) {
 }
 
 double timeScale() {
-  auto& s = state();
+  auto& s = clockState();
   std::lock_guard guard(s.lock);
   return s.scale;
 }

@@ -13,7 +13,7 @@ struct MessageBoxState {
   MessageBoxSink sink;
 };
 
-MessageBoxState& state() {
+MessageBoxState& boxState() {
   static MessageBoxState s;
   return s;
 }
@@ -23,8 +23,8 @@ MessageBoxState& state() {
 void showMessageBox(std::string_view text) {
   MessageBoxSink sink;
   {
-    std::lock_guard guard(state().lock);
-    sink = state().sink;
+    std::lock_guard guard(boxState().lock);
+    sink = boxState().sink;
   }
   // The box is modal, so the sink runs outside the lock.
   if (sink) {
@@ -35,8 +35,8 @@ void showMessageBox(std::string_view text) {
 }
 
 void setMessageBoxSink(MessageBoxSink sink) {
-  std::lock_guard guard(state().lock);
-  state().sink = std::move(sink);
+  std::lock_guard guard(boxState().lock);
+  boxState().sink = std::move(sink);
 }
 
 }  // namespace tavix::platform

@@ -30,7 +30,7 @@ constexpr Route kRoutes[] = {
     {"/ClearLog.cgi", &CgiHandlers::clearLog},
 };
 
-Reply status(int code) {
+Reply cgiStatus(int code) {
   Reply r;
   r.status = code;
   return r;
@@ -71,15 +71,15 @@ std::optional<Session> CgiHandlers::sessionOf(const HttpRequest& request) const 
 }
 
 Reply CgiHandlers::handle(const HttpRequest& request, const std::string& peer) {
-  if (request.method != "GET") return status(405);
+  if (request.method != "GET") return cgiStatus(405);
   if (request.path == "/Login.cgi") return login(request, peer);
   for (const auto& route : kRoutes) {
     if (route.path != request.path) continue;
     auto session = sessionOf(request);
-    if (!session) return status(401);
+    if (!session) return cgiStatus(401);
     return (this->*route.handler)(request, *session);
   }
-  return status(404);
+  return cgiStatus(404);
 }
 
 Reply CgiHandlers::login(const HttpRequest& request, const std::string& peer) {
@@ -87,9 +87,9 @@ Reply CgiHandlers::login(const HttpRequest& request, const std::string& peer) {
   switch (sessions_.login(request.param("Username").value_or(""), request.param("Password").value_or(""), peer,
                           session)) {
     case LoginOutcome::BadCredentials:
-      return status(401);
+      return cgiStatus(401);
     case LoginOutcome::TooManyUsers:
-      return status(202);
+      return cgiStatus(202);
     case LoginOutcome::Ok:
       break;
   }
@@ -110,7 +110,7 @@ Reply CgiHandlers::deviceInfo(const HttpRequest& request, const Session& session
     s.newHeader = newHeader;
   });
   auto updated = sessions_.find(session.id);
-  if (!updated) return status(401);  // a reboot ended the session meanwhile
+  if (!updated) return cgiStatus(401);  // a reboot ended the session meanwhile
   Reply reply;
   reply.body = deviceInfoReply(options_, *updated);
   return reply;
@@ -118,7 +118,7 @@ Reply CgiHandlers::deviceInfo(const HttpRequest& request, const Session& session
 
 Reply CgiHandlers::getSysCfg(const HttpRequest& request, const Session&) {
   auto option = request.param("Option");
-  if (!option) return status(400);
+  if (!option) return cgiStatus(400);
   Reply reply;
   reply.binary = true;
   if (*option == "ALL") {
@@ -126,31 +126,31 @@ Reply CgiHandlers::getSysCfg(const HttpRequest& request, const Session&) {
     return reply;
   }
   auto bytes = sections_.get(*option, sessions_.list());
-  if (!bytes) return status(400);
+  if (!bytes) return cgiStatus(400);
   reply.body = *bytes;
   return reply;
 }
 
 Reply CgiHandlers::setSysCfg(const HttpRequest& request, const Session&) {
   auto option = request.param("Option");
-  if (!option) return status(400);
-  if (sections_.set(*option, request.body) != SetResult::Ok) return status(400);
+  if (!option) return cgiStatus(400);
+  if (sections_.set(*option, request.body) != SetResult::Ok) return cgiStatus(400);
   if (*option == "SECURE") sessions_.replaceAccounts(accountsOf(request.body));
-  return status(200);
+  return cgiStatus(200);
 }
 
 Reply CgiHandlers::rs485Cmd(const HttpRequest& request, const Session&) {
   // The body is a count byte, that many command bytes, a repeat count and an interval.
   const auto& body = request.body;
   bool wellFormed = !body.empty() && body.size() == static_cast<unsigned char>(body[0]) + 3u;
-  return status(wellFormed && request.param("Control") ? 200 : 400);
+  return cgiStatus(wellFormed && request.param("Control") ? 200 : 400);
 }
 
 Reply CgiHandlers::setChannel(const HttpRequest& request, const Session& session) {
   auto channel = intParam(request, "CH");
-  if (!channel || *channel < 0 || *channel > options_.model->channels) return status(400);
+  if (!channel || *channel < 0 || *channel > options_.model->channels) return cgiStatus(400);
   sessions_.update(session.id, [&](Session& s) { s.channel = *channel; });
-  return status(200);
+  return cgiStatus(200);
 }
 
 Reply CgiHandlers::reboot(const HttpRequest&, const Session&) {

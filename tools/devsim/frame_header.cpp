@@ -5,7 +5,7 @@ namespace {
 
 constexpr std::uint32_t kTimeStampUnitMs = 5;
 
-void putLe(std::string& out, std::uint32_t value, int bytes) {
+void putFieldLe(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
@@ -36,16 +36,16 @@ std::string newFrameHeader(const FrameFields& f, bool lengthCountsHeader) {
   if (f.shownChannel == 16) extension |= 0x20;
 
   std::string fieldsText;
-  if (f.motion) putLe(fieldsText, *f.motion, 2);
-  if (f.alarm) putLe(fieldsText, *f.alarm, 2);
-  if (f.videoLoss) putLe(fieldsText, *f.videoLoss, 2);
-  putLe(fieldsText, f.timeStampMs / kTimeStampUnitMs, 4);
-  putLe(fieldsText, packDeviceTime(f.deviceTime), 4);
+  if (f.motion) putFieldLe(fieldsText, *f.motion, 2);
+  if (f.alarm) putFieldLe(fieldsText, *f.alarm, 2);
+  if (f.videoLoss) putFieldLe(fieldsText, *f.videoLoss, 2);
+  putFieldLe(fieldsText, f.timeStampMs / kTimeStampUnitMs, 4);
+  putFieldLe(fieldsText, packDeviceTime(f.deviceTime), 4);
   putTitle(fieldsText, f.title);
   fieldsText.push_back('\0');
   fieldsText.push_back(static_cast<char>(0x32));
   fieldsText.push_back('\0');
-  putLe(fieldsText, extension, 2);
+  putFieldLe(fieldsText, extension, 2);
   fieldsText.push_back(static_cast<char>(f.narrow ? 1 : 0));
   if (f.retrState) fieldsText.push_back(static_cast<char>(*f.retrState));
   if (f.cameraState) fieldsText.push_back(static_cast<char>(*f.cameraState));
@@ -53,11 +53,11 @@ std::string newFrameHeader(const FrameFields& f, bool lengthCountsHeader) {
   std::uint32_t headerLength = 8 + static_cast<std::uint32_t>(fieldsText.size());
   std::uint32_t length = f.jpegLength + (lengthCountsHeader ? headerLength : 0);
   std::string out;
-  putLe(out, 1, 2);
-  putLe(out, length > 0xFFFF ? 0xFFFF : length, 2);
+  putFieldLe(out, 1, 2);
+  putFieldLe(out, length > 0xFFFF ? 0xFFFF : length, 2);
   out.push_back(static_cast<char>(f.channel & 0x0F));
   out.push_back(static_cast<char>((f.shownChannel & 0x0F) << 4));
-  putLe(out, flags, 2);
+  putFieldLe(out, flags, 2);
   return out + fieldsText;
 }
 
@@ -71,19 +71,19 @@ std::string oldFrameHeader(const FrameFields& f) {
   if (f.noPicture) mask |= 0x1000;
 
   std::string out;
-  putLe(out, mask, 4);
-  putLe(out, f.jpegLength, 4);
+  putFieldLe(out, mask, 4);
+  putFieldLe(out, f.jpegLength, 4);
   putTitle(out, f.title);
-  if (f.retrState) putLe(out, *f.retrState, 2);
+  if (f.retrState) putFieldLe(out, *f.retrState, 2);
   out.push_back(static_cast<char>(f.narrow ? 1 : 0));
   out.push_back('\0');
-  putLe(out, f.timeStampMs / kTimeStampUnitMs, 4);
+  putFieldLe(out, f.timeStampMs / kTimeStampUnitMs, 4);
   out.push_back(static_cast<char>(f.channel));
-  if (f.alarm) putLe(out, *f.alarm, 2);
-  if (f.motion) putLe(out, *f.motion, 2);
-  if (f.videoLoss) putLe(out, *f.videoLoss, 2);
+  if (f.alarm) putFieldLe(out, *f.alarm, 2);
+  if (f.motion) putFieldLe(out, *f.motion, 2);
+  if (f.videoLoss) putFieldLe(out, *f.videoLoss, 2);
   out.push_back(static_cast<char>(f.shownChannel));
-  putLe(out, packDeviceTime(f.deviceTime), 4);
+  putFieldLe(out, packDeviceTime(f.deviceTime), 4);
   return out;
 }
 

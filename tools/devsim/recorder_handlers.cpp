@@ -18,7 +18,7 @@ constexpr std::string_view kPaths[] = {"/GetDvrHDD.cgi",    "/GetSearchList.cgi"
 // manual, system.
 constexpr int kCycle = 5;
 
-Reply status(int code) {
+Reply recorderStatus(int code) {
   Reply r;
   r.status = code;
   return r;
@@ -93,9 +93,9 @@ bool RecorderHandlers::handles(std::string_view path) const {
 }
 
 Reply RecorderHandlers::handle(const HttpRequest& request) {
-  if (options_.model->family != Family::Recorder) return status(404);
+  if (options_.model->family != Family::Recorder) return recorderStatus(404);
   auto session = cgi_.sessionOf(request);
-  if (!session) return status(401);
+  if (!session) return recorderStatus(401);
   const auto& path = request.path;
   if (path == "/GetDvrHDD.cgi") return hddList();
   if (path == "/GetSearchList.cgi") return searchList(request, *session);
@@ -122,7 +122,7 @@ Reply RecorderHandlers::searchList(const HttpRequest& request, const Session& se
   auto state = request.param("STATE");
   auto disk = number(request, "HDD");
   auto type = number(request, "TYPE");
-  if (!state || (*state != "LAST" && *state != "PREV") || !disk) return status(400);
+  if (!state || (*state != "LAST" && *state != "PREV") || !disk) return recorderStatus(400);
   const auto& disks = options_.recorder.disks;
   std::vector<std::string> matching;
   if (std::find(disks.begin(), disks.end(), *disk) != disks.end()) {
@@ -153,12 +153,12 @@ Reply RecorderHandlers::searchPlayBack(const HttpRequest& request) const {
   auto names = namesAfterCookie(request);
   auto kind = request.param("searchType");
   bool ok = (kind == "event" && names == kEvent) || (kind == "time" && names == kTime);
-  return status(ok ? 200 : 400);
+  return recorderStatus(ok ? 200 : 400);
 }
 
 Reply RecorderHandlers::cancelBackup(const Session& session) {
   state_.cancelBackup(session.id);
-  return status(200);
+  return recorderStatus(200);
 }
 
 Reply RecorderHandlers::getDate() const {
@@ -175,7 +175,7 @@ Reply RecorderHandlers::setDate(const HttpRequest& request) {
                    "STARTMONTH", "STARTHOUR", "STARTMINUTE", "ENDWEEKINDEX", "ENDDAYOFWEEK", "ENDMONTH", "ENDHOUR",
                    "ENDMINUTE", "ADJUSTHOUR", "ADJUSTMINUTE"}) {
     auto value = number(request, key);
-    if (!value) return status(400);
+    if (!value) return recorderStatus(400);
     values[key] = *value;
   }
   std::map<std::string, long> change;
@@ -190,7 +190,7 @@ Reply RecorderHandlers::setDate(const HttpRequest& request) {
           "ENDDAYOFWEEK", "ENDMONTH", "ENDHOUR", "ENDMINUTE", "ADJUSTHOUR", "ADJUSTMINUTE"});
   }
   state_.setDate(change);
-  return status(200);
+  return recorderStatus(200);
 }
 
 Reply RecorderHandlers::getRecord() const {
@@ -213,15 +213,15 @@ Reply RecorderHandlers::setRecord(const HttpRequest& request) {
   std::map<std::string, long> change;
   for (const auto& pair : kPairs) {
     auto flag = number(request, pair.flag);
-    if (!flag) return status(400);
+    if (!flag) return recorderStatus(400);
     if (*flag == 0) continue;
     auto value = number(request, pair.value);
-    if (!value) return status(400);
+    if (!value) return recorderStatus(400);
     change[pair.value] = *value;
   }
-  if (!request.param("CHIPSSHARE") || number(request, "CHIPSSHARE") != 1) return status(400);
+  if (!request.param("CHIPSSHARE") || number(request, "CHIPSSHARE") != 1) return recorderStatus(400);
   state_.setRecord(change);
-  return status(200);
+  return recorderStatus(200);
 }
 
 }  // namespace tavix::devsim

@@ -19,7 +19,7 @@ void putText(std::string& image, std::size_t offset, std::string_view text, std:
   image.replace(offset, n, text.substr(0, n));
 }
 
-void putLe(std::string& image, std::size_t offset, std::uint32_t value, int bytes) {
+void putSectionLe(std::string& image, std::size_t offset, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) image[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
@@ -38,7 +38,7 @@ SectionStore::SectionStore(const Options& options, std::uint16_t webPort) : fami
       images_[std::string(spec.name)] = std::string(spec.size, '\0');
     }
   }
-  putLe(images_["INF"], 20, options.capability, 4);
+  putSectionLe(images_["INF"], 20, options.capability, 4);
   // The model name fills its 8 bytes without a terminator when it is that long.
   images_["INF"].replace(24, std::min<std::size_t>(options.infModel.size(), 8), options.infModel.substr(0, 8));
 
@@ -46,7 +46,7 @@ SectionStore::SectionStore(const Options& options, std::uint16_t webPort) : fami
   putAddress(ip, 4, options.listenAddress);
   putAddress(ip, 8, "255.0.0.0");
   putAddress(ip, 12, options.listenAddress);
-  putLe(ip, 16, webPort, 2);
+  putSectionLe(ip, 16, webPort, 2);
   ip[23] = 4;
 
   auto& secure = images_["SECURE"];
@@ -69,7 +69,7 @@ SectionStore::SectionStore(const Options& options, std::uint16_t webPort) : fami
   putText(images_["SYSTEM"], 20, "DEVSIM", 16);
   auto& alarm = images_["ALARM"];
   alarm[2] = 1;
-  putLe(alarm, 6, family_ == Family::Recorder ? 5 : 3, 2);
+  putSectionLe(alarm, 6, family_ == Family::Recorder ? 5 : 3, 2);
 }
 
 bool SectionStore::loadFiles(const std::map<std::string, std::string>& files, std::string& error) {

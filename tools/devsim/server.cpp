@@ -22,7 +22,7 @@
 namespace tavix::devsim {
 namespace {
 
-constexpr int kReceiveTimeoutMs = 10000;
+constexpr int kServerReceiveTimeoutMs = 10000;
 constexpr int kLingerAfterReplyMs = 2000;
 constexpr const char* kVideoPath = "/Getvideo.cgi";
 constexpr const char* kBackupPath = "/NetworkBk.cgi";
@@ -151,7 +151,7 @@ void Server::run() {
 
 void Server::serve(int fd, long connection, const std::string& endpoint) {
   HttpRequest request;
-  auto status = readRequest(fd, request, kReceiveTimeoutMs);
+  auto status = readRequest(fd, request, kServerReceiveTimeoutMs);
   if (status == ReadStatus::Closed) return;
   LogRecord record;
   record.connection = connection;

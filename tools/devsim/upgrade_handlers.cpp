@@ -11,12 +11,12 @@
 namespace tavix::devsim {
 namespace {
 
-constexpr int kReceiveTimeoutMs = 10000;
+constexpr int kUpgradeReceiveTimeoutMs = 10000;
 constexpr int kKeeperHoldMs = 3600000;
 constexpr std::size_t kLoggedItemBytes = 1 << 20;
 constexpr std::uint64_t kMaxStreamItem = 1ull << 32;
 
-Reply status(int code, std::string body = {}) {
+Reply upgradeStatus(int code, std::string body = {}) {
   Reply r;
   r.status = code;
   r.body = std::move(body);
@@ -48,21 +48,21 @@ void UpgradeHandlers::serve(int fd, const HttpRequest& request, LogRecord record
   Reply reply;
   bool answered = false;
   if (fault.mode == FaultMode::Busy) {
-    reply = status(202);
+    reply = upgradeStatus(202);
   } else if (fault.mode == FaultMode::WrongStatus) {
-    reply = status(fault.argument);
+    reply = upgradeStatus(fault.argument);
   } else if (!session) {
-    reply = status(401);
+    reply = upgradeStatus(401);
   } else if (request.path == "/Getvideo.cgi") {
     log_.write(record);
     holdUntilPeerCloses(fd, kKeeperHoldMs);
     return;
   } else if (request.path == "/GetVersion.cgi") {
-    reply = status(200, options_.upgrade.version.value_or(options_.firmware));
+    reply = upgradeStatus(200, options_.upgrade.version.value_or(options_.firmware));
   } else if (request.path == "/CancelUPFW.cgi" || request.param("Upgrade") == "Cancel") {
     std::lock_guard guard(lock_);
     assembly_ = Assembly{};
-    reply = status(200);
+    reply = upgradeStatus(200);
   } else if (request.path == "/UpgradeFW.cgi") {
     reply = chunk(fd, request, record, answered);
     if (answered) return;
@@ -84,7 +84,7 @@ Reply UpgradeHandlers::chunk(int fd, const HttpRequest& request, LogRecord& reco
     switch (fault->second) {
       case UpgradeFault::Busy:
         record.fault = "busy";
-        return status(202);
+        return upgradeStatus(202);
       case UpgradeFault::Close:
         record.fault = "close";
         guard.unlock();
@@ -107,7 +107,7 @@ Reply UpgradeHandlers::chunk(int fd, const HttpRequest& request, LogRecord& reco
     assembly_.size = static_cast<std::uint64_t>(parseNumber(request.param("FileSize").value_or("")).value_or(0));
     assembly_.type = request.param("Type").value_or("");
   } else if (!assembly_.open) {
-    return status(400);
+    return upgradeStatus(400);
   }
   assembly_.bytes += request.body;
   const bool finished = upgrade == "Finished";
@@ -116,7 +116,7 @@ Reply UpgradeHandlers::chunk(int fd, const HttpRequest& request, LogRecord& reco
     logItem("chunked", assembly_.type, assembly_.bytes, request.param("Reboot") == "1");
     assembly_ = Assembly{};
   }
-  return status(200);
+  return upgradeStatus(200);
 }
 
 bool UpgradeHandlers::streamFault(int fd, LogRecord& record) {
@@ -146,19 +146,19 @@ bool UpgradeHandlers::streamFault(int fd, LogRecord& record) {
 
 Reply UpgradeHandlers::stream(int fd, const HttpRequest& request) {
   const auto size = parseNumber(request.param("FILESIZE").value_or(""));
-  if (!size || *size < 0 || static_cast<std::uint64_t>(*size) > kMaxStreamItem) return status(400);
+  if (!size || *size < 0 || static_cast<std::uint64_t>(*size) > kMaxStreamItem) return upgradeStatus(400);
   std::string bytes = request.excess;
   const auto want = static_cast<std::size_t>(*size);
   std::string buffer(64 * 1024, '\0');
   while (bytes.size() < want) {
-    const long got = receiveSome(fd, buffer.data(), std::min(buffer.size(), want - bytes.size()), kReceiveTimeoutMs);
+    const long got = receiveSome(fd, buffer.data(), std::min(buffer.size(), want - bytes.size()), kUpgradeReceiveTimeoutMs);
     if (got <= 0) break;
     bytes.append(buffer.data(), static_cast<std::size_t>(got));
   }
   if (bytes.size() > want) bytes.resize(want);
-  if (bytes.size() < want) return status(400);
+  if (bytes.size() < want) return upgradeStatus(400);
   logItem("stream", request.param("Type").value_or(""), bytes, request.param("REBOOT") == "1");
-  return status(200, "OK");
+  return upgradeStatus(200, "OK");
 }
 
 void UpgradeHandlers::logItem(const std::string& via, const std::string& type, const std::string& bytes,

@@ -10,11 +10,11 @@ namespace {
 
 // The colour dialog is 304 x 196: a 32-pixel title, 10-pixel sides, a 13-pixel foot.
 constexpr int kDialogWidth = 304;
-constexpr int kTitleHeight = 32;
+constexpr int kDialogTitleHeight = 32;
 constexpr int kSide = 10;
 constexpr int kFootTop = 183;
 constexpr int kFootHeight = 196 - kFootTop;
-constexpr int kBodyHeight = kFootTop - kTitleHeight;
+constexpr int kBodyHeight = kFootTop - kDialogTitleHeight;
 constexpr int kMiddleWidth = kDialogWidth - 2 * kSide;
 
 QImage Frame(QSize size, bool title, bool roundLeft, bool roundRight) {
@@ -31,7 +31,7 @@ QImage Frame(QSize size, bool title, bool roundLeft, bool roundRight) {
 }
 
 QImage TitleBar() {
-  QImage image = Frame({kMiddleWidth, kTitleHeight}, true, false, false);
+  QImage image = Frame({kMiddleWidth, kDialogTitleHeight}, true, false, false);
   QPainter painter(&image);
   // The logo covers the bar's first 21 pixels after the 10-pixel corner piece.
   painter.setFont(SkinFont(12, true));
@@ -79,8 +79,8 @@ QImage DigitStrip() {
 }
 
 void RenderDialogs(SkinSet& set) {
-  set.add("BMP\\TitleLeft.bmp", Frame({kSide, kTitleHeight}, true, true, false));
-  set.add("BMP\\TitleRight.bmp", Frame({kSide, kTitleHeight}, true, false, true));
+  set.add("BMP\\TitleLeft.bmp", Frame({kSide, kDialogTitleHeight}, true, true, false));
+  set.add("BMP\\TitleRight.bmp", Frame({kSide, kDialogTitleHeight}, true, false, true));
   set.add("BMP\\TilteBar_ess.bmp", TitleBar());
   set.add("BMP\\LeftSide_ess.bmp", Frame({kSide, kBodyHeight}, false, true, false));
   set.add("BMP\\RightSide_ess.bmp", Frame({kSide, kBodyHeight}, false, false, true));

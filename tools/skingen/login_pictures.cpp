@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWidth = 304;
 constexpr int kHeight = 341;
-constexpr int kTitleHeight = 34;
+constexpr int kLoginTitleHeight = 34;
 constexpr int kBottomTop = 319;
 
 const QColor kBody{0xe9, 0xec, 0xf0};
@@ -29,14 +29,14 @@ const QColor kTrack{0x9d, 0xd8, 0xf4};
 // The whole window as one picture; the frame pieces are cut from it, so they meet
 // without seams wherever the window stretches them to.
 QColor titleColour(int y) {
-  const qreal t = std::clamp(y / qreal(kTitleHeight - 1), 0.0, 1.0);
+  const qreal t = std::clamp(y / qreal(kLoginTitleHeight - 1), 0.0, 1.0);
   const QColor a = palette::kTitleTop, b = palette::kTitleBottom;
   return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                           a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
 void paintTitleRows(QPainter& p, int width) {
-  for (int y = 0; y < kTitleHeight; ++y) {
+  for (int y = 0; y < kLoginTitleHeight; ++y) {
     p.setPen(titleColour(y));
     p.drawLine(0, y, width - 1, y);
   }
@@ -53,25 +53,25 @@ QLinearGradient accentFill(int height) {
 void drawTitle(QPainter& p) {
   paintTitleRows(p, kWidth);
   p.setPen(palette::kEdge);
-  p.drawLine(0, kTitleHeight - 1, kWidth - 1, kTitleHeight - 1);
+  p.drawLine(0, kLoginTitleHeight - 1, kWidth - 1, kLoginTitleHeight - 1);
 }
 
 void drawFrameSides(QPainter& p) {
   QLinearGradient left(0, 0, 21, 0);
   left.setColorAt(0, palette::kTitleBottom);
   left.setColorAt(1, palette::kTitleTop);
-  p.fillRect(QRect(0, kTitleHeight, 21, kBottomTop - kTitleHeight), left);
+  p.fillRect(QRect(0, kLoginTitleHeight, 21, kBottomTop - kLoginTitleHeight), left);
   QLinearGradient right(278, 0, kWidth, 0);
   right.setColorAt(0, palette::kTitleTop);
   right.setColorAt(1, palette::kTitleBottom);
-  p.fillRect(QRect(278, kTitleHeight, 26, kBottomTop - kTitleHeight), right);
+  p.fillRect(QRect(278, kLoginTitleHeight, 26, kBottomTop - kLoginTitleHeight), right);
   QLinearGradient bottom(0, kBottomTop, 0, kHeight);
   bottom.setColorAt(0, palette::kTitleTop);
   bottom.setColorAt(1, palette::kTitleBottom);
   p.fillRect(QRect(0, kBottomTop, kWidth, kHeight - kBottomTop), bottom);
   // A thin rim where the body meets the frame.
   p.setPen(palette::kEdge);
-  p.drawRect(QRect(20, kTitleHeight - 1, 258, kBottomTop - kTitleHeight + 1));
+  p.drawRect(QRect(20, kLoginTitleHeight - 1, 258, kBottomTop - kLoginTitleHeight + 1));
 }
 
 void drawTitleText(QPainter& p) {
@@ -105,10 +105,10 @@ constexpr Caption kCaptions[] = {
 };
 
 void drawBody(QPainter& p) {
-  QLinearGradient body(0, kTitleHeight, 0, kBottomTop);
+  QLinearGradient body(0, kLoginTitleHeight, 0, kBottomTop);
   body.setColorAt(0, kBody);
   body.setColorAt(1, kBodyShade);
-  p.fillRect(QRect(21, kTitleHeight, 257, kBottomTop - kTitleHeight), body);
+  p.fillRect(QRect(21, kLoginTitleHeight, 257, kBottomTop - kLoginTitleHeight), body);
   // A groove above the two commands.
   p.setPen(kBodyShade.darker(115));
   p.drawLine(30, 264, 268, 264);
