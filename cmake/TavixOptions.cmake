@@ -8,10 +8,6 @@ check_linker_flag(CXX -fuse-ld=lld TAVIX_HAVE_LLD)
 if(TAVIX_HAVE_LLD)
   target_link_options(tavix_options INTERFACE -fuse-ld=lld)
 endif()
-# The standard headers nearly every file takes, parsed once per target.
-target_precompile_headers(tavix_options INTERFACE
-  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
-  <memory> <mutex> <optional> <string> <string_view> <thread> <vector>)
 
 if(TAVIX_SANITIZE)
   target_compile_options(tavix_options INTERFACE -fsanitize=${TAVIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

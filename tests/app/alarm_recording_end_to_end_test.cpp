@@ -45,7 +45,7 @@ struct HandedFrame {
   bool recording = false;
 };
 
-std::vector<AlarmDBRecord> AlarmList(const std::filesystem::path& file) {
+std::vector<AlarmDBRecord> RecordedAlarmList(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<AlarmDBRecord> records;
@@ -219,7 +219,7 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   const SYSTEMTIME before = tp::localTime();
   RaiseAlarm(devsim, 5);
   const SYSTEMTIME after = tp::localTime();
-  ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 1; }));
+  ASSERT_TRUE(session_->WaitUntil([&] { return RecordedAlarmList(AlarmDataFile()).size() == 1; }));
   const std::size_t afterStop = handedCount();
   ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= afterStop + 5; }));
   EXPECT_EQ(openCalls_.load(), 1);
@@ -250,7 +250,7 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
   // The reader has matched every index entry with its frame's offset.
   EXPECT_EQ(lmr.index.size(), lmr.frames.size());
 
-  const auto list = AlarmList(AlarmDataFile());
+  const auto list = RecordedAlarmList(AlarmDataFile());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(list[0].szPath), files[0])) << list[0].szPath;
   EXPECT_EQ(list[0].dwFrames, lmr.frames.size());
@@ -270,11 +270,11 @@ TEST_F(AlarmRecordingEndToEndTest, EachAlarmGetsAFileAndARecordOfItsOwn) {
   const std::size_t between = handedCount();
   ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= between + 3; }));
   RaiseAlarm(devsim, 3);
-  ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 2; }));
+  ASSERT_TRUE(session_->WaitUntil([&] { return RecordedAlarmList(AlarmDataFile()).size() == 2; }));
   EXPECT_EQ(openCalls_.load(), 2);
 
   // Both may start within one second: the second then takes a numbered name.
-  const auto list = AlarmList(AlarmDataFile());
+  const auto list = RecordedAlarmList(AlarmDataFile());
   ASSERT_EQ(list.size(), 2u);
   ASSERT_EQ(RecordFiles().size(), 2u);
   std::size_t previousStart = 0;
@@ -302,7 +302,7 @@ TEST_F(AlarmRecordingEndToEndTest, FramesWithoutAPictureAreRecordedWithoutBytes)
   ASSERT_TRUE(Start(devsim, "K47R"));
   ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= PREALARM_SLOTS + 5; }));
   RaiseAlarm(devsim, 6);
-  ASSERT_TRUE(session_->WaitUntil([&] { return AlarmList(AlarmDataFile()).size() == 1; }));
+  ASSERT_TRUE(session_->WaitUntil([&] { return RecordedAlarmList(AlarmDataFile()).size() == 1; }));
 
   const auto files = RecordFiles();
   ASSERT_EQ(files.size(), 1u);

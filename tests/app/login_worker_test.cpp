@@ -19,7 +19,7 @@ using tavix::test::LoopbackHttpServer;
 
 namespace {
 
-struct Posted {
+struct WorkerPosted {
   std::uint32_t msg;
   std::intptr_t lParam;
 };
@@ -31,7 +31,7 @@ class RecordingWindow : public tavix::platform::MessageSink {
     posted.push_back({msg, lParam});
   }
   std::mutex lock;
-  std::vector<Posted> posted;
+  std::vector<WorkerPosted> posted;
 };
 
 class LoginWorkerTest : public ::testing::Test {

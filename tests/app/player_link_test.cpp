@@ -32,7 +32,7 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-constexpr auto kCeiling = std::chrono::seconds(120);
+constexpr auto kLinkCeiling = std::chrono::seconds(120);
 
 // The backup dialog's side of the hand-shake, as its handlers take the player's packets.
 class DialogWindow : public tavix::platform::MessageSink {
@@ -69,7 +69,7 @@ class DialogWindow : public tavix::platform::MessageSink {
   template <typename Pred>
   bool wait(Pred pred) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kCeiling, pred);
+    return changed_.wait_for(lock, kLinkCeiling, pred);
   }
   DownloadShared& shared_;
   const PlayerLink& link_;
@@ -149,7 +149,7 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
 
   // The player's log once it holds `times` lines starting with `last` (or the ceiling passed).
   std::vector<std::string> playerLog(const std::string& last, int times = 1) {
-    const auto until = std::chrono::steady_clock::now() + kCeiling;
+    const auto until = std::chrono::steady_clock::now() + kLinkCeiling;
     for (;;) {
       std::vector<std::string> lines;
       std::ifstream in(log);

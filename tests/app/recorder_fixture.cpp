@@ -22,12 +22,12 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-void RecordingSink::post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+void RecorderMessageSink::post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   std::lock_guard guard(lock_);
   messages_.push_back({msg, wParam, lParam});
 }
 
-std::vector<RecordingSink::Message> RecordingSink::messages() {
+std::vector<RecorderMessageSink::Message> RecorderMessageSink::messages() {
   std::lock_guard guard(lock_);
   return messages_;
 }
@@ -52,7 +52,7 @@ void RecorderFixture::SetUp() {
   app_->CSettingINI.m_strUserName = "mopel";
   InitTraceLog(300, dir_.string() + "/");
   g_szSessionID = "AbCd1234";
-  sink_ = std::make_shared<RecordingSink>();
+  sink_ = std::make_shared<RecorderMessageSink>();
   app_->h_MainDialogHandle = tp::registerWindow(sink_);
 }
 

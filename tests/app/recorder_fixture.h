@@ -41,7 +41,7 @@ class FileSizeLimit {
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 // A message sink that keeps what the recorders post to the main window.
-class RecordingSink : public tavix::platform::MessageSink {
+class RecorderMessageSink : public tavix::platform::MessageSink {
  public:
   struct Message {
     std::uint32_t msg;
@@ -75,5 +75,5 @@ class RecorderFixture : public ::testing::Test {
   std::filesystem::path dir_;
   std::unique_ptr<KernelObject> app_;
   KernelObject* savedApp_ = nullptr;
-  std::shared_ptr<RecordingSink> sink_;
+  std::shared_ptr<RecorderMessageSink> sink_;
 };

@@ -129,18 +129,18 @@ TEST(FindEndMarkerRun, OnePastTheRunsIndex) {
   EXPECT_EQ(FindEndMarkerRun(cut), 0u);
 }
 
-struct VersionCase {
+struct StartupVersionCase {
   unsigned major, minor;
   BOOL want;
 };
 
-constexpr VersionCase kVersionCases[] = {
+constexpr StartupVersionCase kStartupVersionCases[] = {
     {1, 1, 1}, {1, 0, 1}, {2, 2, 1}, {2, 0, 1}, {3, 0, 0}, {2, 3, 0}, {0, 9, 0},
     {257, 1, 1},  // only the low byte of each reaches the version word
 };
 
 TEST(StartSockets, SucceedsOnlyForAnOfferedVersion) {
-  for (const auto& c : kVersionCases) EXPECT_EQ(StartSockets(c.major, c.minor), c.want) << c.major << "." << c.minor;
+  for (const auto& c : kStartupVersionCases) EXPECT_EQ(StartSockets(c.major, c.minor), c.want) << c.major << "." << c.minor;
 }
 
 TEST(GetStreamError, ReturnsTheLastStreamEnd) {

@@ -22,7 +22,7 @@
 namespace tavix::burn::test {
 namespace {
 
-constexpr char kSameName[] = "FileName is tha same as other existed file,please modify it";
+constexpr char kPluginSameName[] = "FileName is tha same as other existed file,please modify it";
 
 struct BurnWatch {
   std::vector<std::uint32_t> percents;
@@ -203,7 +203,7 @@ TEST_F(EnginePlugin, SecondSessionKeepsTheFirstAndTheSameNameIsRefused) {
 
   const auto imageBefore = Bytes(disc_);
   EXPECT_EQ(Burn("first.dvr", second, false, watch), kBurnFailed);
-  EXPECT_NE(ErrorLog().find(kSameName), std::string::npos);
+  EXPECT_NE(ErrorLog().find(kPluginSameName), std::string::npos);
   EXPECT_EQ(Bytes(disc_), imageBefore);
 }
 

@@ -19,7 +19,7 @@ constexpr resize::FastPathLevel kLevels[] = {resize::FastPathLevel::kScalar, res
                                              resize::FastPathLevel::kAvx2};
 
 // A bottom-up picture whose pixel (x, buffer row r) is blue x, green r, red 200.
-std::vector<BYTE> Picture(int width, int height) {
+std::vector<BYTE> MailboxPicture(int width, int height) {
   std::vector<BYTE> rows(static_cast<std::size_t>(width) * height * 3);
   for (int r = 0; r < height; ++r)
     for (int x = 0; x < width; ++x) {
@@ -38,7 +38,7 @@ TEST(PublishPicture, PicturesUpToTheReservedSizeUseTheSlotsOwnMemory) {
   constexpr int kScreenHeight = 240;
   FrameMailbox mailbox;
   mailbox.reserve(std::size_t{kScreenWidth} * kScreenHeight * 4);
-  const std::vector<BYTE> rows = Picture(64, 48);
+  const std::vector<BYTE> rows = MailboxPicture(64, 48);
   struct Case {
     bool fullScreen;
     QSize clip;
@@ -56,7 +56,7 @@ TEST(PublishPicture, PicturesUpToTheReservedSizeUseTheSlotsOwnMemory) {
     EXPECT_EQ(frame.image.pixel(0, 0), qRgb(200, 47, 0)) << c.fullScreen;
   }
   // A picture larger than the reserve still gets memory of its own.
-  const std::vector<BYTE> large = Picture(400, 300);
+  const std::vector<BYTE> large = MailboxPicture(400, 300);
   PublishPicture(mailbox, {large.data(), 400, 300, false}, QPoint(0, 0), QSize(400, 300));
   const VideoFrame& frame = mailbox.takeNewest();
   EXPECT_EQ(frame.image.size(), QSize(400, 300));
@@ -78,7 +78,7 @@ TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
     resize::SetFastPathLevel(level);
     for (const auto& c : kCases) {
       FrameMailbox mailbox;
-      const std::vector<BYTE> rows = Picture(c.width, c.height);
+      const std::vector<BYTE> rows = MailboxPicture(c.width, c.height);
       PublishPicture(mailbox, {rows.data(), c.width, c.height, false}, QPoint(7, 9), c.clip);
       const VideoFrame& frame = mailbox.takeNewest();
       const QSize size(std::min(c.width, c.clip.width()), std::min(c.height, c.clip.height()));
@@ -183,7 +183,7 @@ TEST(PublishPicture, KeepsAHeldScreenPictureWhileTheWriterGoesOn) {
 
 TEST(PublishPicture, AsksOneRepaintUntilTheWindowAcknowledges) {
   FrameMailbox mailbox;
-  const std::vector<BYTE> rows = Picture(4, 2);
+  const std::vector<BYTE> rows = MailboxPicture(4, 2);
   EXPECT_TRUE(PublishPicture(mailbox, {rows.data(), 4, 2, true}, QPoint(0, 0), QSize(4, 2)));
   EXPECT_FALSE(PublishPicture(mailbox, {rows.data(), 4, 2, true}, QPoint(0, 0), QSize(4, 2)));
   mailbox.acknowledge();

@@ -10,14 +10,14 @@ using tavix::login::ClampPortText;
 
 namespace {
 
-struct Case {
+struct ClampCase {
   std::string_view text;
   int before;
   std::optional<std::string> want;
   int after;
 };
 
-const Case kCases[] = {
+const ClampCase kClampCases[] = {
     {"12345", 80, "9999", 9999},
     {"9999", 80, "9999", 9999},
     {"80", 0, "80", 80},
@@ -32,7 +32,7 @@ const Case kCases[] = {
 };
 
 TEST(PortClamp, KeepsDigitsAndHoldsTheRange) {
-  for (const auto& c : kCases) {
+  for (const auto& c : kClampCases) {
     int value = c.before;
     EXPECT_EQ(ClampPortText(c.text, value), c.want) << '"' << c.text << '"';
     EXPECT_EQ(value, c.after) << '"' << c.text << '"';

@@ -34,7 +34,7 @@ constexpr const char* kReply =
     "MANUAL=1;EVENT=1;TIMER=0;VIDEOTYPE=0;RECMODE=0;MANUALRATETYPE=1;MOTIONRATETYPE=0;TIMERRATETYPE=2;OVERWRITE=1;"
     "QUALITY=8;RECORDFIX=1;SUPPORTMODE=7;SUPPORTIPSSHARE=3;";
 
-DvrRecordChoices shown(const DvrRecordValues& v) {
+DvrRecordChoices recordShown(const DvrRecordValues& v) {
   DvrRecordChoices c;
   c.manual = v[kRecManual];
   c.event = v[kRecEvent];
@@ -92,7 +92,7 @@ TEST(RecordSettingApply, SendsEachFlagAndOnlyChangedValues) {
   };
   for (const auto& c : cases) {
     DvrRecordValues values = read;
-    DvrRecordChoices choices = shown(values);
+    DvrRecordChoices choices = recordShown(values);
     c.edit(values, choices);
     EXPECT_EQ(queryOf(values, choices), c.query) << c.what;
   }

@@ -26,7 +26,7 @@ std::uint32_t U32(const std::vector<BYTE>& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second) {
+SYSTEMTIME TakenAt(int year, int month, int day, int hour, int minute, int second) {
   SYSTEMTIME t;
   t.wYear = static_cast<WORD>(year);
   t.wMonth = static_cast<WORD>(month);
@@ -49,9 +49,9 @@ TEST(SnapshotName, IsTwoDigitDateTAndTime) {
     const char* want;
   };
   const Case cases[] = {
-      {At(2007, 3, 15, 14, 25, 1), "070315T142501"},
-      {At(2026, 12, 31, 23, 59, 59), "261231T235959"},
-      {At(2100, 1, 2, 0, 0, 0), "000102T000000"},
+      {TakenAt(2007, 3, 15, 14, 25, 1), "070315T142501"},
+      {TakenAt(2026, 12, 31, 23, 59, 59), "261231T235959"},
+      {TakenAt(2100, 1, 2, 0, 0, 0), "000102T000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(SnapshotBaseName(c.time), c.want);
 }
@@ -59,11 +59,11 @@ TEST(SnapshotName, IsTwoDigitDateTAndTime) {
 TEST_F(SnapshotTest, FolderGetsItsSlashAndTheFileItsName) {
   std::string folder = dir.string();
   const auto picture = TestPicture(32, 16);
-  ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 32, 16, 1, At(2007, 3, 15, 14, 25, 1)), 1);
+  ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 32, 16, 1, TakenAt(2007, 3, 15, 14, 25, 1)), 1);
   EXPECT_EQ(folder, dir.string() + "/");
   EXPECT_TRUE(fs::exists(dir / "070315T142501.jpg"));
   // A folder that already ends in '/' is kept as it is.
-  ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 32, 16, 0, At(2007, 3, 15, 14, 25, 1)), 1);
+  ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 32, 16, 0, TakenAt(2007, 3, 15, 14, 25, 1)), 1);
   EXPECT_EQ(folder, dir.string() + "/");
   EXPECT_TRUE(fs::exists(dir / "070315T142501.bmp"));
 }
@@ -75,7 +75,7 @@ TEST_F(SnapshotTest, TakenNameGetsANumberAndTheOldFileStays) {
   }
   const auto picture = TestPicture(16, 16);
   std::string folder = dir.string();
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 16, 16, 1, At(2007, 3, 15, 14, 25, 1)), 1);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), 16, 16, 1, TakenAt(2007, 3, 15, 14, 25, 1)), 1);
   const auto old = ReadFile(dir / "070315T142501.jpg");
   EXPECT_EQ(std::string(old.begin(), old.end()), "keep me");
   EXPECT_TRUE(fs::exists(dir / "070315T142501_1.jpg"));
@@ -91,7 +91,7 @@ TEST_F(SnapshotTest, BitmapRowsArePaddedToFourBytes) {
   for (const auto& c : cases) {
     const auto picture = TestPicture(c.w, c.h);
     std::string folder = dir.string();
-    const SYSTEMTIME at = At(2020, 1, 1, 0, 0, c.w);
+    const SYSTEMTIME at = TakenAt(2020, 1, 1, 0, 0, c.w);
     ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), c.w, c.h, 0, at), 1);
     const auto file = ReadFile(dir / (SnapshotBaseName(at) + ".bmp"));
     ASSERT_EQ(file.size(), 54 + c.stride * c.h) << c.w;
@@ -120,7 +120,7 @@ TEST_F(SnapshotTest, JpegHoldsThePictureTheRightWayUp) {
     const int h = 40;
     const auto picture = TestPicture(w, h);
     std::string folder = dir.string();
-    const SYSTEMTIME at = At(2021, 6, 1, 12, 0, w);
+    const SYSTEMTIME at = TakenAt(2021, 6, 1, 12, 0, w);
     ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), w, h, 1, at), 1);
     const auto jpeg = ReadFile(dir / (SnapshotBaseName(at) + ".jpg"));
     std::vector<BYTE> decoded(picture.size());
@@ -137,8 +137,8 @@ TEST_F(SnapshotTest, JpegHoldsThePictureTheRightWayUp) {
 TEST_F(SnapshotTest, MissingFolderFails) {
   const auto picture = TestPicture(8, 8);
   for (std::string folder : {(dir / "missing").string(), std::string()}) {
-    EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 1, At(2020, 1, 1, 0, 0, 0)), 0) << folder;
-    EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 0, At(2020, 1, 1, 0, 0, 0)), 0) << folder;
+    EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 1, TakenAt(2020, 1, 1, 0, 0, 0)), 0) << folder;
+    EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 0, TakenAt(2020, 1, 1, 0, 0, 0)), 0) << folder;
   }
   EXPECT_TRUE(fs::is_empty(dir));
 }

@@ -54,7 +54,7 @@ class WaveImage {
 
 const std::vector<BYTE> kSamples = {1, 2, 3, 4, 5, 6, 7, 8};
 
-struct Case {
+struct WaveCase {
   const char* name;
   WaveImage image;
   bool ok;
@@ -62,7 +62,7 @@ struct Case {
 };
 
 TEST(ParseWave, AcceptsGoodFilesAndRefusesHostileOnes) {
-  const Case cases[] = {
+  const WaveCase cases[] = {
       {"plain", WaveImage().format().chunk("data", kSamples), true, 8},
       {"list chunk before data", WaveImage().format().chunk("LIST", {9, 9, 9, 9}).chunk("data", kSamples), true, 8},
       {"upper-case DATA", WaveImage().format().chunk("DATA", kSamples), true, 8},
@@ -80,7 +80,7 @@ TEST(ParseWave, AcceptsGoodFilesAndRefusesHostileOnes) {
       {"chunk header cut", WaveImage().format().raw("da", 2), false, 0},
       {"file cut inside the format", WaveImage().format().cut(4), false, 0},
   };
-  for (const Case& c : cases) {
+  for (const WaveCase& c : cases) {
     WaveFormat format;
     std::span<const BYTE> samples;
     EXPECT_EQ(ParseWave(c.image.bytes(), format, samples), c.ok) << c.name;

@@ -18,18 +18,13 @@
 
 #include "gui/modal_runner.h"
 #include "settings/ini_settings.h"
+#include "sysdlg/controls/page_widgets.h"
 
 namespace tavix::sysdlg {
 namespace {
 
 constexpr DWORD kMediaCdType = 1;
 constexpr DWORD kMediaDvdType = 786460;
-
-template <typename Widget>
-Widget* Named(Widget* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
 
 // Shows a drive name too long for the box shortened in the middle, so that both its start (the
 // kind of drive) and its end (an image file's name) stay readable.

@@ -26,7 +26,7 @@ using tavix::testsupport::Devsim;
 namespace {
 
 // A 5 MB download under sanitizers on a busy machine.
-constexpr qint64 kBackupBoundMs = 120000;
+constexpr qint64 kDynamicBoundMs = 120000;
 
 class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixture {
  protected:
@@ -45,7 +45,7 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
       auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
       backup.show();
       EXPECT_TRUE(tavix::test::processEventsUntil(
-          [&] { return backup.status() == "Download process is finished"; }, kBackupBoundMs));
+          [&] { return backup.status() == "Download process is finished"; }, kDynamicBoundMs));
       ++finished_;
       playOffered_.push_back(backup.findChild<QPushButton*>("1068")->isVisible());
       backup.reject();
@@ -83,7 +83,7 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
       std::ifstream in(log());
       for (std::string line; std::getline(in, line);) lines.push_back(line);
       return count(lines, last) >= times;
-    }, kBackupBoundMs);
+    }, kDynamicBoundMs);
     return lines;
   }
   static int count(const std::vector<std::string>& lines, const std::string& prefix) {

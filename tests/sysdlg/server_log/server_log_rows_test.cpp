@@ -16,7 +16,7 @@ namespace sd = tavix::sysdlg;
 
 namespace {
 
-ServerLogRecord Record(std::uint32_t id, std::uint8_t channel = 0, std::string user = {}, std::uint8_t ddns = 0) {
+ServerLogRecord LogRecord(std::uint32_t id, std::uint8_t channel = 0, std::string user = {}, std::uint8_t ddns = 0) {
   ServerLogRecord r;
   r.eventId = id;
   r.date = {26, 1, 2};
@@ -57,14 +57,14 @@ TEST(ServerLogTexts, RecorderEvents) {
     ServerLogRecord record;
     const char* text;
   };
-  const Case kCases[] = {{Record(0x1), "POWER ON"},
-                         {Record(0x3), "NO EVENT"},
-                         {Record(0x800), "USB_ERROR"},
-                         {Record(0x100, 0, "bob"), "REMOTE LOGIN ( bob )"},
-                         {Record(0x4000, 0, "", 1), "DDNS UPDATE SUCCESS"},
-                         {Record(0x4000, 0, "", 0), "DDNS UPDATE FAIL"},
-                         {Record(0x10000), "DHCP SUCCESS"},
-                         {Record(0x80000), "NO EVENT"}};
+  const Case kCases[] = {{LogRecord(0x1), "POWER ON"},
+                         {LogRecord(0x3), "NO EVENT"},
+                         {LogRecord(0x800), "USB_ERROR"},
+                         {LogRecord(0x100, 0, "bob"), "REMOTE LOGIN ( bob )"},
+                         {LogRecord(0x4000, 0, "", 1), "DDNS UPDATE SUCCESS"},
+                         {LogRecord(0x4000, 0, "", 0), "DDNS UPDATE FAIL"},
+                         {LogRecord(0x10000), "DHCP SUCCESS"},
+                         {LogRecord(0x80000), "NO EVENT"}};
   for (const Case& c : kCases) EXPECT_EQ(sd::DvrLogEventText(c.record), c.text) << c.text;
 }
 
@@ -73,16 +73,16 @@ TEST(ServerLogTexts, ServerEvents) {
     ServerLogRecord record;
     const char* text;
   };
-  const Case kCases[] = {{Record(0x4, 0x06), "ALARM (2)"},       {Record(0x4, 0x80), "ALARM (8)"},
-                         {Record(0x4, 0), "ALARM"},              {Record(0x10, 0, "ann"), "REMOTE LOGIN ( ann )"},
-                         {Record(0x20, 0, "ann"), "REMOTE LOGOUT ( ann )"}, {Record(0x100), "EMAIL SUCCESS"},
-                         {Record(0x40000), "SNTP FAILED"},       {Record(0x3), "NO EVENT"}};
+  const Case kCases[] = {{LogRecord(0x4, 0x06), "ALARM (2)"},       {LogRecord(0x4, 0x80), "ALARM (8)"},
+                         {LogRecord(0x4, 0), "ALARM"},              {LogRecord(0x10, 0, "ann"), "REMOTE LOGIN ( ann )"},
+                         {LogRecord(0x20, 0, "ann"), "REMOTE LOGOUT ( ann )"}, {LogRecord(0x100), "EMAIL SUCCESS"},
+                         {LogRecord(0x40000), "SNTP FAILED"},       {LogRecord(0x3), "NO EVENT"}};
   for (const Case& c : kCases) EXPECT_EQ(sd::ServerLogEventText(c.record), c.text) << c.text;
 }
 
 TEST(ServerLogRows, ListOnlyMaskedEventsNumberedAfreshAndNeverEmptySlots) {
-  const std::vector<ServerLogRecord> records = {Record(0x1), Record(0), Record(0xFFFF), Record(0x80000),
-                                                Record(0x8), Record(0x100, 2, "bob"), Record(0x800)};
+  const std::vector<ServerLogRecord> records = {LogRecord(0x1), LogRecord(0), LogRecord(0xFFFF), LogRecord(0x80000),
+                                                LogRecord(0x8), LogRecord(0x100, 2, "bob"), LogRecord(0x800)};
   const auto server = sd::ServerLogRows(records, sd::kServerLogMask);
   ASSERT_EQ(server.size(), 4u);  // 0x80000, 0x100 and 0x800 are in the mask, 0x8 never is
   EXPECT_EQ(server[0].number, " 1");

@@ -42,13 +42,13 @@ int NodeNamed(const std::vector<PageTreeNode>& nodes, std::string_view text) {
   return -1;
 }
 
-struct FamilyCase {
+struct TreeFamilyCase {
   std::string_view productId;
   bool linked;
   std::size_t pages;
   std::string_view tree;
 };
-constexpr FamilyCase kFamilies[] = {
+constexpr TreeFamilyCase kTreeFamilies[] = {
     {"K41R", false, 17,
      "Network(DDNS,Mail,FTP) DVR(Device,Detection,Network Backup,Search List,Timer Record,Date,Record Setting) "
      "Alarm General(Account,Online User Info,File Path)"},
@@ -65,7 +65,7 @@ constexpr FamilyCase kFamilies[] = {
 };
 
 TEST(PageTree, EachFamilyGetsItsPagesUnderTheirGroups) {
-  for (const auto& c : kFamilies) {
+  for (const auto& c : kTreeFamilies) {
     EXPECT_EQ(SheetPagesOf(c.productId, c.linked).size(), c.pages) << c.productId;
     EXPECT_EQ(Render(TreeOf(c.productId, c.linked)), c.tree) << c.productId;
   }

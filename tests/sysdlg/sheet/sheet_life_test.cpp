@@ -34,8 +34,8 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-constexpr int kSystemConfig = 1006;
-constexpr int kConnect = 1002;
+constexpr int kLifeSystemConfig = 1006;
+constexpr int kLifeConnect = 1002;
 
 enum class Way { SystemConfig, Disconnect, CloseRequest };
 
@@ -107,7 +107,7 @@ class SheetLife : public tavix::test::SessionWindowFixture {
     if (!recordPath_.empty()) g_lpApp->CSettingINI.m_strRecordPath.set(recordPath_);
     g_lpApp->f_StreamAlive = 1;
     g_lpApp->f_SessionActive = 1;
-    press(kSystemConfig);
+    press(kLifeSystemConfig);
     return sheetWindow() != nullptr;
   }
   MySystemDialog* sheet() const { return dynamic_cast<MySystemDialog*>(g_lpApp->lp_SystemDialog); }
@@ -139,10 +139,10 @@ class SheetLife : public tavix::test::SessionWindowFixture {
     boxesAtClose_ = windowBoxes->texts().size();
     switch (way) {
       case Way::SystemConfig:
-        press(kSystemConfig);
+        press(kLifeSystemConfig);
         break;
       case Way::Disconnect:
-        press(kConnect);
+        press(kLifeConnect);
         break;
       case Way::CloseRequest:
         tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
@@ -297,7 +297,7 @@ TEST_F(SheetLife, EscEndsTheSheetAsExitDoes) {
   EXPECT_EQ(sheet()->window(), nullptr);
   EXPECT_FALSE(g_lpApp->f_SystemDialogOpen);
   // One press opens a fresh sheet.
-  press(kSystemConfig);
+  press(kLifeSystemConfig);
   ASSERT_NE(sheetWindow(), nullptr);
   EXPECT_TRUE(sheetWindow()->isVisible());
   // While EXIT is locked (a row of the Account page is edited), Esc does nothing.
@@ -308,7 +308,7 @@ TEST_F(SheetLife, EscEndsTheSheetAsExitDoes) {
 }
 
 // Presses and releases the left button on the tree item, as a user's click does.
-void Click(QTreeWidget* tree, QTreeWidgetItem* item) {
+void LifeClick(QTreeWidget* tree, QTreeWidgetItem* item) {
   const QPointF at = tree->visualItemRect(item).center();
   const QPointF global = tree->viewport()->mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -324,14 +324,14 @@ TEST_F(SheetLife, ARefusedLeaveKeepsTheOldItemSelectedUnderTheMouse) {
   ASSERT_TRUE(openSheet(devsim));
   ASSERT_TRUE(select("FTP"));
   type(on<QLineEdit>(PageNumber::Ftp, 1042), "");
-  Click(tree(), item("Mail"));
+  LifeClick(tree(), item("Mail"));
   EXPECT_EQ(windowBoxes->texts(), std::vector<QString>{"You should type the port number"});
   EXPECT_EQ(tree()->currentItem(), item("FTP"));
   EXPECT_EQ(tree()->selectedItems(), QList<QTreeWidgetItem*>{item("FTP")});
   EXPECT_TRUE(sheet()->page(PageNumber::Ftp)->isVisible());
   // An allowed leave follows the mouse.
   type(on<QLineEdit>(PageNumber::Ftp, 1042), "21");
-  Click(tree(), item("Mail"));
+  LifeClick(tree(), item("Mail"));
   EXPECT_EQ(tree()->currentItem(), item("Mail"));
   EXPECT_EQ(tree()->selectedItems(), QList<QTreeWidgetItem*>{item("Mail")});
   EXPECT_TRUE(sheet()->page(PageNumber::Mail)->isVisible());

@@ -19,15 +19,15 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-constexpr int kSystemConfig = 1006;
+constexpr int kConfigButtonId = 1006;
 
 // "A(B,C) D" for the tree's items.
-QString Render(QTreeWidgetItem* parent, QTreeWidget* tree) {
+QString ButtonRender(QTreeWidgetItem* parent, QTreeWidget* tree) {
   QStringList items;
   const int count = parent ? parent->childCount() : tree->topLevelItemCount();
   for (int i = 0; i < count; ++i) {
     QTreeWidgetItem* item = parent ? parent->child(i) : tree->topLevelItem(i);
-    const QString children = Render(item, tree);
+    const QString children = ButtonRender(item, tree);
     items << (children.isEmpty() ? item->text(0) : item->text(0) + "(" + children + ")");
   }
   return items.join(parent ? "," : " ");
@@ -50,7 +50,7 @@ class SystemConfigButton : public tavix::test::SessionWindowFixture {
     ASSERT_TRUE(devsim.started());
     open(devsim, false);
     g_lpApp->f_StreamAlive = 1;
-    press(kSystemConfig);
+    press(kConfigButtonId);
   }
   MySystemDialog* sheet() const { return dynamic_cast<MySystemDialog*>(g_lpApp->lp_SystemDialog); }
   QDialog* sheetWindow() const { return sheet() ? sheet()->window() : nullptr; }
@@ -103,7 +103,7 @@ TEST_F(SystemConfigButton, OpensTheFamilysTreeAndButtons) {
     openSheet(devsim);
     ASSERT_NE(sheetWindow(), nullptr) << c.tree;
     EXPECT_TRUE(g_lpApp->f_SystemDialogOpen) << c.tree;
-    EXPECT_EQ(Render(nullptr, tree()), c.tree);
+    EXPECT_EQ(ButtonRender(nullptr, tree()), c.tree);
     EXPECT_EQ(sheetWindow()->windowTitle(), "System setting");
     EXPECT_NE(sheetButton(8000), nullptr) << c.tree;
     EXPECT_EQ(sheetButton(8001) != nullptr, c.apply) << c.tree;
@@ -120,10 +120,10 @@ TEST_F(SystemConfigButton, ASecondPressClosesAndAThirdOpensAFreshSheet) {
   openSheet(devsim);
   ASSERT_NE(sheet(), nullptr);
   const std::size_t fetches = devsim.requestsTo("/GetSysCfg.cgi").size();
-  press(kSystemConfig);
+  press(kConfigButtonId);
   EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr);
   EXPECT_FALSE(g_lpApp->f_SystemDialogOpen);
-  press(kSystemConfig);
+  press(kConfigButtonId);
   ASSERT_NE(sheetWindow(), nullptr);
   EXPECT_TRUE(g_lpApp->f_SystemDialogOpen);
   // A fresh sheet on a fresh fetch.
@@ -138,7 +138,7 @@ TEST_F(SystemConfigButton, ExitEndsTheWindowAndKeepsTheSheetUntilTheNextPress) {
   EXPECT_EQ(sheet()->window(), nullptr);
   EXPECT_FALSE(g_lpApp->f_SystemDialogOpen);
   // The flag is down, so the press opens a new sheet at once.
-  press(kSystemConfig);
+  press(kConfigButtonId);
   ASSERT_NE(sheetWindow(), nullptr);
   EXPECT_TRUE(g_lpApp->f_SystemDialogOpen);
 }
@@ -155,7 +155,7 @@ TEST_F(SystemConfigButton, NeedsAStreamAndTheConfiguration) {
   {
     Devsim devsim;
     open(devsim, false);
-    press(kSystemConfig);
+    press(kConfigButtonId);
     EXPECT_EQ(boxes(), std::vector<QString>{"You should connect the video server first"});
     EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr);
   }
@@ -185,7 +185,7 @@ TEST_F(SystemConfigButton, AnFtpPortChangeGoesToTheDeviceAndComesBack) {
   EXPECT_EQ(sheet()->window(), nullptr);
   EXPECT_FALSE(g_lpApp->f_SystemDialogOpen);
   ASSERT_EQ(devsim.requestsTo("/SetSysCfg.cgi").size(), 1u);
-  press(kSystemConfig);
+  press(kConfigButtonId);
   ASSERT_TRUE(select("FTP"));
   EXPECT_EQ(sheet()->page(PageNumber::Ftp)->control<QLineEdit>(1042)->text(), "2121");
 }

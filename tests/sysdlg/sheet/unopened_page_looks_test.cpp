@@ -23,7 +23,7 @@ namespace {
 
 class UnopenedPageLooks : public tavix::test::PageContextFixture {};
 
-QImage Render(QWidget& page, qreal scale) {
+QImage UnopenedRender(QWidget& page, qreal scale) {
   QPixmap pixmap(page.size() * scale);
   pixmap.setDevicePixelRatio(scale);
   pixmap.fill(Qt::white);
@@ -58,7 +58,7 @@ TEST_F(UnopenedPageLooks, PagesFitTheirTextsAtBothScales) {
         EXPECT_GE(schedule->columnWidth(column), schedule->fontMetrics().horizontalAdvance(row->text(column)));
     }
     for (qreal scale : {1.0, 1.25}) {
-      const QImage shot = Render(*page, scale);
+      const QImage shot = UnopenedRender(*page, scale);
       EXPECT_EQ(shot.width(), qRound(440 * scale));
       if (!folder.isEmpty())
         shot.save(QStringLiteral("%1/page_%2_%3.png").arg(folder).arg(RowOf(number).templateId).arg(scale), "PNG");
@@ -79,7 +79,7 @@ TEST_F(UnopenedPageLooks, TheTimeSettingDialogShowsBothPeriodsEnds) {
   EXPECT_EQ(dialog.findChild<QComboBox*>("1198")->count(), 60);
   const QString folder = qEnvironmentVariable("TAVIX_REVIEW_DIR");
   for (qreal scale : {1.0, 1.25})
-    if (!folder.isEmpty()) Render(dialog, scale).save(QStringLiteral("%1/dialog_299_%2.png").arg(folder).arg(scale), "PNG");
+    if (!folder.isEmpty()) UnopenedRender(dialog, scale).save(QStringLiteral("%1/dialog_299_%2.png").arg(folder).arg(scale), "PNG");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace tavix::sysdlg {
 namespace {
 
-constexpr std::pair<int, const char*> kHeaders[] = {{1414, "NO."}, {1406, "DETECT"}, {1407, "AREA"},
+constexpr std::pair<int, const char*> kDetectionHeaders[] = {{1414, "NO."}, {1406, "DETECT"}, {1407, "AREA"},
                                                     {1408, "LS"},  {1409, "SS"},     {1410, "TS"},
                                                     {1411, "RE"},  {1412, "ALARM"}};
 
@@ -79,7 +79,7 @@ CDetectionEditDlg::CDetectionEditDlg(KernelObject& app, int row, const Detection
   setWindowTitle("Edit");
   auto* grid = new QGridLayout;
   Compact(grid, 8);
-  AddEditorHeaders(*grid, kHeaders);
+  AddEditorHeaders(*grid, kDetectionHeaders);
   auto* number = Named(new QLabel(ChannelNumberText(row)), 1413);
   number->setAlignment(Qt::AlignCenter);
   grid->addWidget(number, 1, 0);

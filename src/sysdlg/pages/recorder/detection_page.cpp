@@ -19,9 +19,9 @@ using enum tavix::sections::FieldId;
 namespace tavix::sysdlg {
 namespace {
 
-constexpr unsigned kNoItemText = 4046;
+constexpr unsigned kDetectionNoItemText = 4046;
 constexpr DWORD kNormallyOpenCapability = 0x80;
-constexpr ListColumn kColumns[] = {{0, 35}, {8550, 60}, {8552, 35}, {8553, 35}, {8554, 35}, {8555, 35}, {8556, 60}};
+constexpr ListColumn kDetectionColumns[] = {{0, 35}, {8550, 60}, {8552, 35}, {8553, 35}, {8554, 35}, {8555, 35}, {8556, 60}};
 
 }  // namespace
 
@@ -30,12 +30,12 @@ DetectionPage::DetectionPage(DetectionRecord& record, const PageContext& context
   setObjectName(QString::number(RowOf(PageNumber::Detection).templateId));
   auto* column = new QVBoxLayout(this);
   Compact(column);
-  list_ = MakeChannelList(1413, kColumns);
+  list_ = MakeChannelList(1413, kDetectionColumns);
   column->addWidget(list_, 1);
   auto* edit = Named(new QPushButton("Edit"), 1068);
   column->addWidget(edit, 0, Qt::AlignRight);
   ConnectRowEditing(*list_, *edit, false, [this](int row) { EditRow(row); },
-                    [this] { context_.device.ShowMessage(kNoItemText); });
+                    [this] { context_.device.ShowMessage(kDetectionNoItemText); });
 }
 
 void DetectionPage::load() {
