@@ -548,7 +548,14 @@ bool MeasureCase(const BenchCase& c) {
 
 bool MeasureRss(int frames) {
   RunResult run;
-  if (frames <= kRssMarkFrame || !RunWithRetries(kCases[0], 0, frames, false, run)) return false;
+  if (frames <= kRssMarkFrame) {
+    // The growth is measured from the mark after the warm-up to the last frame.
+    std::fprintf(stderr,
+                 "stream_bench: --rss-frames needs more than %d frames: the resident set is first read at frame %d\n",
+                 kRssMarkFrame, kRssMarkFrame);
+    return false;
+  }
+  if (!RunWithRetries(kCases[0], 0, frames, false, run)) return false;
   std::printf("case=%s rss_frames=%d rss_at_%d_kb=%ld rss_end_kb=%ld rss_growth_kb=%ld\n", kCases[0].name, run.measured,
               kRssMarkFrame, run.rssAtMark, run.rssEnd, run.rssEnd - run.rssAtMark);
   return true;

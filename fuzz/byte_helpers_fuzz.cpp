@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stream/byte_helpers.h"
+#include "net/byte_helpers.h"
 
 namespace {
 

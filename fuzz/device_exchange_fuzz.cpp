@@ -12,9 +12,9 @@
 #include "app/system_config_requests.h"
 #include "app/tessel_send_command.h"
 #include "loopback_device.h"
+#include "net/byte_helpers.h"
 #include "net/sys_cfg_sections.h"
 #include "platform/clock.h"
-#include "stream/byte_helpers.h"
 
 using tavix::app::SysCfgPlacesOf;
 using tavix::app::TakeLoginReply;

@@ -8,15 +8,16 @@
 #include "app/session_replies.h"
 #include "net/reply_items.h"
 #include "ptz/ptz_slave_list.h"
+#include "ptz/reply_peripherals.h"
 
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;
-using tavix::net::AddReplyPeripherals;
 using tavix::net::FindReplyItem;
 using tavix::net::IsValidSessionId;
 using tavix::net::LoginReplySessionId;
 using tavix::net::ReplyItemText;
 using tavix::net::RetrGate;
+using tavix::ptz::AddReplyPeripherals;
 
 // Feeds arbitrary bytes to the device's text-reply readers as a login and a
 // device-information reply.

@@ -18,11 +18,11 @@
 #include "app/tessel_send_command.h"
 #include "app/window_boundary.h"
 #include "app/worker_threads.h"
+#include "net/byte_helpers.h"
 #include "net/cgi_command_table.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
-#include "stream/byte_helpers.h"
 
 using tavix::app::BuildSessionDeviceInfoQuery;
 using tavix::app::kReloginStatusElapsed;

@@ -7,9 +7,10 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "ptz/reply_peripherals.h"
 
-using tavix::net::AddReplyPeripherals;
 using tavix::net::RetrGate;
+using tavix::ptz::AddReplyPeripherals;
 
 namespace tavix::app {
 

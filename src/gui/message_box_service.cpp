@@ -26,14 +26,20 @@ ServiceSlot& serviceSlot() {
 
 }  // namespace
 
-void QtMessageBoxService::show(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, QString::fromLatin1(kCaption), text);
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, bool question) {
+  auto box = std::make_unique<QMessageBox>(question ? QMessageBox::Critical : QMessageBox::Information,
+                                           QString::fromLatin1(kCaption), QString(),
+                                           question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+  // A device's text, a file name or an address "name <address>" is never read as markup.
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  return box;
 }
 
+void QtMessageBoxService::show(QWidget* parent, const QString& text) { MakeMessageBox(parent, text, false)->exec(); }
+
 bool QtMessageBoxService::ask(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kCaption), text, QMessageBox::Yes | QMessageBox::No,
-                  parent);
-  return box.exec() == QMessageBox::Yes;
+  return MakeMessageBox(parent, text, true)->exec() == QMessageBox::Yes;
 }
 
 bool RecordingMessageBoxService::ask(QWidget*, const QString& text) {

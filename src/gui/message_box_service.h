@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace tavix::gui {
@@ -20,6 +21,10 @@ class MessageBoxService {
   // A Yes/No question with the stop icon; true for Yes. GUI thread only.
   virtual bool ask(QWidget* parent, const QString& text) = 0;
 };
+
+// The Qt box the service shows: the program's caption and the text as plain text; an
+// information box with OK, or for a question the stop icon with Yes and No.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, bool question);
 
 // The Qt message box with the program's caption.
 class QtMessageBoxService : public MessageBoxService {

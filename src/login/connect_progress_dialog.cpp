@@ -24,6 +24,7 @@ CConnectProgressDialog::CConnectProgressDialog(QWidget* parent, LoginParams para
       params_(std::move(params)) {
   setObjectName("318");
   m_text->setObjectName(QString::number(IDC_PROGRESS_TEXT));
+  m_text->setTextFormat(Qt::PlainText);  // it names the address the user typed
   m_text->setText("Connect ...");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(12, 6, 12, 6);

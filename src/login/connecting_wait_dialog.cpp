@@ -30,6 +30,7 @@ CConnectingWaitDialog::CConnectingWaitDialog(QWidget* parent) : QDialog(parent, 
   }
   progressText_ = new QLabel(this);
   progressText_->setObjectName(QString::number(IDC_PROGRESS_TEXT));
+  progressText_->setTextFormat(Qt::PlainText);  // it names the address the user typed
   progressText_->setGeometry(72, 8, 160, 20);
   auto* status = new QLabel(this);
   status->setObjectName(QStringLiteral("1002"));

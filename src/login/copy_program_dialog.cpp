@@ -38,6 +38,7 @@ CCopyProgramDlg::CCopyProgramDlg(QWidget* parent, QString source, QString destin
   m_Progress->setRange(0, 100);
   m_Progress->setTextVisible(false);
   m_percent->setObjectName(QString::number(IDC_PERCENT));
+  m_percent->setTextFormat(Qt::PlainText);
   m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance("100%") + 4);
   m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_ok->setObjectName(QString::number(IDOK));

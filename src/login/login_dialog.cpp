@@ -194,6 +194,16 @@ void LoginDialog::SetFields(const LoginDialogFields& fields) {
   m_strLoginPort = fields.port;
   m_strBitRate = fields.bitRate;
   UpdateData(false);
+  FocusFirstEmptyEdit();
+}
+
+void LoginDialog::FocusFirstEmptyEdit() {
+  for (QLineEdit* edit : edits_) {
+    if (edit->text().isEmpty()) {
+      edit->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 void LoginDialog::UpdateData(bool save) {
@@ -296,6 +306,7 @@ void LoginDialog::OnAddressButton() {
   m_strLoginIP = chosen.address;
   m_strLoginPort = chosen.port;
   UpdateData(false);
+  FocusFirstEmptyEdit();
 }
 
 void LoginDialog::OnSearchButton() {

@@ -81,6 +81,8 @@ class LoginDialog : public QDialog {
   void OnLoginSuccess(std::uintptr_t wParam, std::intptr_t lParam);
   // Reads the edits into the members (true) or writes the members to the edits.
   void UpdateData(bool save);
+  // Puts the caret in the first empty edit, where the user types next.
+  void FocusFirstEmptyEdit();
   QRect animationTrack() const;
   void paintVersion(QPainter& painter) const;
 

@@ -6,8 +6,8 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "app/session_replies.h"
+#include "net/byte_helpers.h"
 #include "net/reply_items.h"
-#include "stream/byte_helpers.h"
 
 using tavix::app::TakeLoginReply;
 using tavix::net::FindReplyItem;

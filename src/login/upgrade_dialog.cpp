@@ -101,6 +101,7 @@ CUpgradeFWDlg::CUpgradeFWDlg(QWidget* parent)
   setObjectName("316");
   setWindowTitle("Upgrade Firware");
   m_version->setObjectName(QString::number(IDC_VERSION));
+  m_version->setTextFormat(Qt::PlainText);  // the device's own version texts
   m_combo->setObjectName(QString::number(IDC_COMPONENT));
   m_path->setObjectName(QString::number(IDC_PATH));
   m_path->setReadOnly(true);

@@ -1,6 +1,6 @@
 #include "mainwnd/relogin_status.h"
 
-#include "stream/byte_helpers.h"
+#include "net/byte_helpers.h"
 
 namespace tavix::mainwnd {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "stream/byte_helpers.h"
+#include "net/byte_helpers.h"
 
 using tavix::net::DiscoveryBytes;
 using tavix::net::kDiscoveryPacketSize;

@@ -6,8 +6,6 @@
 
 #include "platform/types.h"
 
-class CPtzSlaveList;
-
 namespace tavix::net {
 
 // What decides whether the device-information reply's "RETR" item is honoured: on a
@@ -50,9 +48,5 @@ DeviceInfoIdentity ParseDeviceInfoIdentity(std::string_view reply);
 
 // The reply's multi-channel flag ("MULTICH"), 0 when it has none.
 BYTE ReplyMultiChannel(std::string_view reply);
-
-// The peripheral items alone (LINKDEVICE, MASTERNUM/MID/MTYPE, RETR, SLAVENUM/SID/
-// STYPE/SPROTOCOL), added to `list`; `multiChannel` chooses the slaves' kind.
-void AddReplyPeripherals(std::string_view reply, const RetrGate& gate, bool multiChannel, CPtzSlaveList& list);
 
 }  // namespace tavix::net

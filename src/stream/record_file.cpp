@@ -10,9 +10,9 @@
 #include <cstring>
 #include <new>
 
+#include "net/byte_helpers.h"
 #include "platform/file_io.h"
 #include "platform/local_time.h"
-#include "stream/byte_helpers.h"
 
 static_assert(std::endian::native == std::endian::little, "record files are written as the header lies in memory");
 

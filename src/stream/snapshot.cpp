@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "net/byte_helpers.h"
 #include "platform/local_time.h"
-#include "stream/byte_helpers.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -73,3 +75,19 @@ TEST(ModalRunner, AScriptedRunnerAnswersWithoutEnteringExec) {
 }
 
 }  // namespace
+
+TEST(MessageBoxLook, ShowsTheTextAsItStandsNeverAsMarkup) {
+  // An address kept as "name <address>", a device's text, a file name: nothing is taken for a tag.
+  const QString texts[] = {"Stored as \"name <address>\"", "<b>busy</b> & <i>", "/home/me/<a>.avi"};
+  for (const QString& text : texts) {
+    for (bool question : {false, true}) {
+      const auto box = tavix::gui::MakeMessageBox(nullptr, text, question);
+      EXPECT_EQ(box->textFormat(), Qt::PlainText) << text.toStdString();
+      const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << text.toStdString();
+      EXPECT_EQ(label->text(), text);
+      EXPECT_EQ(box->standardButtons(), question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    }
+  }
+}

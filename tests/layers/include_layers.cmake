@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails when a file of src/ includes a header of a layer above its own, or when a file of
-# the runtime's lower folders (net, ptz, stream) reaches up into app/.
+# the runtime includes a folder above its own inside the runtime (net, then ptz and stream,
+# then app/).
 # Run as: cmake -DSRC=<path of src> -P include_layers.cmake
 
 # Layers from the bottom; a folder may include its own layer and the layers below.
@@ -23,9 +24,12 @@ set(layer_login 4)
 set(layer_sysdlg 5)
 set(separate_libraries res resize settings burn sections burn_engine)
 
-# Within the runtime, app/ sits on net, ptz and stream: the shared state and the threads
-# that use it live in app/, and nothing below includes it.
-set(lower_runtime net ptz stream)
+# Within the runtime, ptz and stream stand on net (the wire), and app/ sits on all three: the
+# shared state and the threads that use it live in app/, and nothing below includes it.
+set(runtime_net 0)
+set(runtime_ptz 1)
+set(runtime_stream 1)
+set(runtime_app 2)
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(faults "")
 foreach(file IN LISTS files)
@@ -43,8 +47,10 @@ foreach(file IN LISTS files)
       list(APPEND faults "${file}: ${target}/ is a layer above ${folder}/")
     elseif(layer_${target} EQUAL layer_${folder} AND (folder IN_LIST separate_libraries OR target IN_LIST separate_libraries))
       list(APPEND faults "${file}: ${target}/ is a library beside ${folder}/")
-    elseif(folder IN_LIST lower_runtime AND target STREQUAL "app")
+    elseif(target STREQUAL "app" AND DEFINED runtime_${folder})
       list(APPEND faults "${file}: app/ holds the shared state; ${folder}/ takes what it needs as arguments")
+    elseif(DEFINED runtime_${folder} AND DEFINED runtime_${target} AND runtime_${target} GREATER runtime_${folder})
+      list(APPEND faults "${file}: ${target}/ stands on ${folder}/ inside the runtime")
     endif()
   endforeach()
 endforeach()

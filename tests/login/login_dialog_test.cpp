@@ -29,6 +29,7 @@
 #include "platform/process.h"
 #include "res/string_table.h"
 #include "support/discovery_loopback.h"
+#include "support_qt/type_keys.h"
 
 using tavix::login::IDC_LOGIN_ADDRESS;
 using tavix::login::IDC_LOGIN_BITRATE;
@@ -278,6 +279,42 @@ TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
       for (int y = 245; y < 265 && !textDrawn; ++y) textDrawn = pixel(shot, x, y) == QColor(0x00, 0x14, 0xFF);
     EXPECT_TRUE(textDrawn) << c.name;
   }
+}
+
+TEST_F(LoginDialogTest, TheCaretStartsInTheFirstEmptyEdit) {
+  struct Case {
+    tavix::app::LoginDialogFields fields;
+    WORD focused;
+  };
+  const Case cases[] = {
+      {{"", "", "", "1200"}, IDC_LOGIN_USER},
+      {{"127.0.0.1", "", "80", "1200"}, IDC_LOGIN_USER},
+      {{"127.0.0.1", "admin", "80", "1200"}, IDC_LOGIN_PASSWORD},
+  };
+  for (const auto& c : cases) {
+    LoginDialog dialog;
+    dialog.SetFields(c.fields);
+    dialog.show();
+    EXPECT_EQ(dialog.focusWidget(), edit(dialog, c.focused)) << c.fields.userName;
+  }
+}
+
+TEST_F(LoginDialogTest, ThePasswordTypedAndEnterLogInWhenTheRestIsFilledIn) {
+  // What the start script fills in; the user types the password and presses Enter.
+  LocalIpAddress.set("127.0.0.1");
+  const auto devsim = tavix::test::startDevsimForLoginWindow();
+  ASSERT_TRUE(devsim);
+  app->w_LoginResult = 100;
+  LoginDialog dialog;
+  dialog.SetFields({devsim->address(), std::string(Devsim::kUser), std::to_string(devsim->port()), "1200"});
+  dialog.show();
+  QWidget* caret = dialog.focusWidget();
+  ASSERT_EQ(caret, edit(dialog, IDC_LOGIN_PASSWORD));
+  tavix::test::TypeKeys(caret, QString::fromStdString(std::string(Devsim::kPassword)));
+  tavix::test::PressKey(caret, Qt::Key_Return);
+  ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; }));
+  EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn) << dialog.message().toStdString();
+  EXPECT_EQ(edit(dialog, IDC_LOGIN_USER)->text().toStdString(), Devsim::kUser);
 }
 
 TEST_F(LoginDialogTest, AnimatesTheRunningPictureWhileTheLoginRuns) {

@@ -143,12 +143,14 @@ TEST_F(UpgradeDialog, ShowsTheVersionOfEachFamily) {
     EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "/fw/KERNEL.BIN");
     EXPECT_TRUE(sim->requestsTo("/GetVersion.cgi").empty());
   }
-  auto sim = loggedIn("K41R", "1070", {"--upgrade-version", "K41R-1070 build 7"});
+  auto sim = loggedIn("K41R", "1070", {"--upgrade-version", "K41R-1070 <build 7>"});
   app.settings().m_strUpgradeDvrFWPath.set("/fw/dvr");
   CUpgradeFWDlg dialog;
   dialog.show();
   savePicture(dialog, "upgrade_dialog.png");
-  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "K41R-1070 build 7");
+  // The device's text as it stands, "<build 7>" included.
+  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->text(), "K41R-1070 <build 7>");
+  EXPECT_EQ(control<QLabel>(dialog, CUpgradeFWDlg::IDC_VERSION)->textFormat(), Qt::PlainText);
   EXPECT_EQ(control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH)->text(), "/fw/dvr");
   EXPECT_FALSE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
 }

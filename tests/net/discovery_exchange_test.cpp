@@ -97,6 +97,29 @@ TEST_F(DiscoveryExchange, SearchCollectsEveryAnswerAndTheDeviceLogsTheRequest) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(DiscoveryExchange, TheSimulatorAnswersWithItsModelsOwnType) {
+  struct Case {
+    const char* model;
+    BYTE type;
+    std::string_view name;
+  };
+  constexpr Case kCases[] = {{"K41R", 87, "16CH MPEG4 DVR"}, {"K43R", 85, "8CH MPEG4 DVR"},
+                             {"K45R", 83, "4CH MPEG4 DVR"},  {"K47R", 50, "Video Server"},
+                             {"P20T", 50, "Video Server"},   {"H61N", 50, "Video Server"},
+                             {"H65N", 50, "Video Server"}};
+  tavix::platform::setTimeScale(0.05);
+  for (const auto& c : kCases) {
+    DiscoveryLoopback own;
+    Devsim sim(own.devsimArgs({"--model", c.model}));
+    ASSERT_TRUE(sim.started()) << c.model;
+    std::vector<DiscoveryPacket> replies;
+    RunDiscoverySearch(own.settings(), "127.0.0.1", [&](const DiscoveryPacket& p) { replies.push_back(p); });
+    ASSERT_EQ(replies.size(), 1u) << c.model;
+    EXPECT_EQ(replies[0].byTypeOrStatus, c.type) << c.model;
+    EXPECT_EQ(SearchDeviceTypeNames(replies[0].byTypeOrStatus), c.name) << c.model;
+  }
+}
+
 TEST_F(DiscoveryExchange, SilenceEndsTheSearchAndALateAnswerIsNotRead) {
   // The late device answers 15 nominal seconds after the request, far past the 5 s of
   // silence; the window is opened wide so that only the silence can end the search.

@@ -9,14 +9,15 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "ptz/ptz_slave_list.h"
+#include "ptz/reply_peripherals.h"
 
 using tavix::app::RetrGateOf;
 using tavix::app::TakeDeviceInfoIdentity;
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;
-using tavix::net::AddReplyPeripherals;
 using tavix::net::LoginReplySessionId;
 using tavix::net::RetrGate;
+using tavix::ptz::AddReplyPeripherals;
 using tavix::ptz::SLAVE_KIND2;
 using tavix::ptz::SLAVE_KIND4;
 using tavix::ptz::SlaveEntry;

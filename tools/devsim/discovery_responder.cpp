@@ -47,9 +47,10 @@ sockaddr_in socketAddress(const std::string& address, std::uint16_t port) {
 }  // namespace
 
 DiscoveryResponder::DiscoveryResponder(DiscoveryOptions options, const std::string& httpAddress,
-                                       std::uint16_t httpPort, const std::string& mac, RequestLog& log)
+                                       std::uint16_t httpPort, const std::string& mac, int modelType,
+                                       RequestLog& log)
     : options_(std::move(options)), log_(log) {
-  if (options_.devices.empty()) options_.devices.push_back(DiscoveryDevice{mac, 83, "", 0, 0});
+  if (options_.devices.empty()) options_.devices.push_back(DiscoveryDevice{mac, modelType, "", 0, 0});
   for (auto& device : options_.devices) {
     if (device.address.empty()) device.address = httpAddress;
     if (device.webPort == 0) device.webPort = httpPort;

@@ -13,11 +13,12 @@ namespace tavix::devsim {
 // Answers the 76-byte search, network-change and reset datagrams on a loopback
 // address. Answers go to the same loopback address at the reply port, never to the
 // sender's own address, so nothing leaves the machine. Every datagram received is
-// logged with the path "udp:" followed by its keyword and its bytes as the body.
+// logged with the path "udp:" followed by its keyword and its bytes as the body. Without
+// devices of its own it answers as the simulator itself: its MAC and `modelType`.
 class DiscoveryResponder {
  public:
   DiscoveryResponder(DiscoveryOptions options, const std::string& httpAddress, std::uint16_t httpPort,
-                     const std::string& mac, RequestLog& log);
+                     const std::string& mac, int modelType, RequestLog& log);
   DiscoveryResponder(const DiscoveryResponder&) = delete;
   DiscoveryResponder& operator=(const DiscoveryResponder&) = delete;
 

@@ -250,7 +250,7 @@ const std::vector<OptionSpec>& optionTable() {
          }
          return !o.log.events.empty();
        }},
-      {"--discovery", "ADDR:PORT", "answer the UDP device search on this loopback address",
+      {"--discovery", "ADDR:PORT", "answer the UDP device search on this loopback address (as the model's type)",
        [](Options& o, const std::string& v) { return setDiscoveryListen(o.discovery, v); }},
       {"--discovery-reply-port", "N", "port the search answers go to, on the same address (default 3332)",
        [](Options& o, const std::string& v) { return setDiscoveryReplyPort(o.discovery, v); }},

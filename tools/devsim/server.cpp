@@ -117,7 +117,7 @@ bool Server::prepare(std::string& error) {
   }
   if (!options_.discovery.address.empty()) {
     discovery_ = std::make_unique<DiscoveryResponder>(options_.discovery, options_.listenAddress, port_,
-                                                      options_.macAddress, log_);
+                                                      options_.macAddress, options_.model->searchType, log_);
     if (!discovery_->start(error)) return false;
   }
   return true;

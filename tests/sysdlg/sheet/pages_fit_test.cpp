@@ -29,6 +29,7 @@
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
 #include "sysdlg/sheet/page_context_fixture.h"
 #include "sysdlg/sheet/page_rows.h"
+#include "sysdlg/sheet/scaled_font.h"
 #include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/recordings/record_list_dialog.h"
 #include "sysdlg/server_log/server_log_dialogs.h"
@@ -45,20 +46,6 @@ namespace {
 // What the page's minimum size must leave free of the page area, each way.
 constexpr int kFontSpare = 6;
 
-// A display at 120 dpi: everything the sheet draws, and the fonts, a quarter larger.
-class ScaledFont {
- public:
-  explicit ScaledFont(float scale) : saved_(QApplication::font()) {
-    QFont font = saved_;
-    font.setPointSizeF(font.pointSizeF() * scale);
-    QApplication::setFont(font);
-  }
-  ~ScaledFont() { QApplication::setFont(saved_); }
-
- private:
-  QFont saved_;
-};
-
 void Keep(QWidget& window, const QString& name) {
   const QString folder = qEnvironmentVariable("TAVIX_REVIEW_DIR");
   if (!folder.isEmpty()) window.grab().save(QDir(folder).filePath(name + ".png"), "PNG");
@@ -71,7 +58,7 @@ class PagesFit : public ::testing::Test, protected tavix::test::SheetFixture {
     const std::string where = std::string(model) + " at " + std::to_string(scale);
     Devsim devsim({"--model", model});
     ASSERT_TRUE(logIn(devsim)) << where;
-    ScaledFont font(scale);
+    tavix::test::ScaledFont font(scale);
     app->fl_DisplayScale = scale;
     ASSERT_TRUE(reopen()) << where;
     auto* window = static_cast<SheetWindow*>(sheet->window());
@@ -162,7 +149,7 @@ TEST_F(DialogsFit, EveryNestedDialogOpensWithEveryControlWhole) {
   CCDWriter writer;
   CIniSettings settings;
   for (float scale : {1.0f, 1.25f}) {
-    ScaledFont font(scale);
+    tavix::test::ScaledFont font(scale);
     app->fl_DisplayScale = scale;
     for (const DialogCase& c : Dialogs(logDevice, writer, settings)) {
       const std::string name = std::string(c.name) + " at " + std::to_string(scale);

@@ -1,5 +1,5 @@
-// Texts a page cannot show whole end in "…" and can still be read; lists are as wide as the texts
-// the device can send them.
+// Texts a page cannot show whole end in "…" and can still be read; a list's columns are as wide as
+// the texts they show.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -11,9 +11,9 @@
 #include "sections/zone_table.h"
 #include "sysdlg/controls/elided_combo_box.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
-#include "sysdlg/pages/common/online_user_rows.h"
 #include "sysdlg/sheet/recording_device.h"
 #include "sysdlg/server_log/server_log_dialogs.h"
+#include "sysdlg/sheet/scaled_font.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;
@@ -73,6 +73,24 @@ TEST_F(TextsWhole, TheClosedZoneListElidesALongZoneAndTheOpenListShowsItWhole) {
   zones->hidePopup();
 }
 
+// What the list's cells keep free beside their text: the style's margins.
+constexpr int kCellMargins = 6;
+
+// Every cell of the list is wide enough for its text, the name column included when `nameWhole`.
+void ExpectCellsWhole(const QTreeWidget& list, bool nameWhole, const std::string& where) {
+  for (int row = 0; row < list.topLevelItemCount(); ++row) {
+    for (int column = nameWhole ? 0 : 1; column < list.columnCount(); ++column) {
+      const QString text = list.topLevelItem(row)->text(column);
+      EXPECT_GE(list.columnWidth(column), list.fontMetrics().horizontalAdvance(text) + kCellMargins)
+          << where << " " << column << " " << text.toStdString();
+    }
+  }
+  for (int column = 1; column < list.columnCount(); ++column) {
+    EXPECT_GT(list.columnWidth(column), list.header()->fontMetrics().horizontalAdvance(list.headerItem()->text(column)))
+        << where << " " << column;
+  }
+}
+
 TEST_F(TextsWhole, OnlineUsersFitTheListWithALongNameAsATip) {
   const QString name = "WWWWWWWWWWWWWWW";
   Devsim devsim({"--account", name.toStdString() + ":secret15:30"});
@@ -84,17 +102,38 @@ TEST_F(TextsWhole, OnlineUsersFitTheListWithALongNameAsATip) {
   EXPECT_EQ(list->topLevelItem(0)->text(0), name);
   EXPECT_EQ(list->topLevelItem(0)->toolTip(0), name);
   EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-  tavix::sysdlg::OnlineListKind kind;
-  kind.wide = list->columnCount() == 6;
-  for (int column = 1; column < list->columnCount(); ++column) {
-    for (const std::string& text : tavix::sysdlg::OnlineColumnTexts(column, kind))
-      EXPECT_GT(list->columnWidth(column), list->fontMetrics().horizontalAdvance(QString::fromStdString(text)))
-          << column << " " << text;
-    EXPECT_GT(list->columnWidth(column), list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(column)))
-        << column;
+  ExpectCellsWhole(*list, false, "long name");
+}
+
+TEST_F(TextsWhole, OnlineUsersShowATwelveLetterNameWholeOnEveryFamilyAtBothScales) {
+  struct Case {
+    const char* model;
+    float scale;
+  };
+  constexpr Case kCases[] = {{"K41R", 1.0f}, {"K41R", 1.25f}, {"K47R", 1.0f}, {"K47R", 1.25f}, {"P20T", 1.25f}};
+  // Twelve letters as wide as the font's average letter, and a name of twelve ordinary letters.
+  for (const Case& c : kCases) {
+    for (const QString& name : {QString("receptionist"), QString("operator0012")}) {
+      const std::string where = std::string(c.model) + " at " + std::to_string(c.scale) + " " + name.toStdString();
+      Devsim devsim({"--model", c.model, "--account", name.toStdString() + ":secret12:20"});
+      ASSERT_TRUE(logIn(devsim, name.toLatin1().constData(), "secret12")) << where;
+      // What the device-information reply of a multi-channel recorder sets: the list gets its channel column.
+      const bool wide = std::string_view(c.model) == "K41R";
+      app->b_MultiChannel = wide ? 1 : 0;
+      tavix::test::ScaledFont font(c.scale);
+      app->fl_DisplayScale = c.scale;
+      ASSERT_TRUE(reopen()) << where;
+      sheet->window()->show();
+      ASSERT_TRUE(select("Online User Info")) << where;
+      auto* list = on<QTreeWidget>(PageNumber::OnlineUser, 1349);
+      ASSERT_GE(list->topLevelItemCount(), 1) << where;
+      EXPECT_EQ(list->columnCount(), wide ? 6 : 5) << where;
+      EXPECT_GE(list->columnWidth(0), list->fontMetrics().averageCharWidth() * 12 + kCellMargins) << where;
+      ExpectCellsWhole(*list, true, where);
+      EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << where;
+      sheet.reset();
+    }
   }
-  // The name takes what the other columns leave: an ordinary eight-letter name shows whole.
-  EXPECT_GT(list->columnWidth(0), list->fontMetrics().horizontalAdvance("operator") + 6);
 }
 
 TEST(ServerLogTexts, ALogInOrOutWithASixteenLetterNameShowsWhole) {

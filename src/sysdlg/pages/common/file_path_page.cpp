@@ -9,6 +9,7 @@
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "gui/dlg_get_path.h"
+#include "sysdlg/controls/path_edit.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/controls/page_widgets.h"
 
@@ -52,7 +53,7 @@ RecordPage::RecordPage(FilePathRecord& record, const PageContext& context, QWidg
   for (const Row& r : kRows) {
     auto* label = new QLabel(r.label);
     if (r.labelId) Named(label, r.labelId);
-    auto* edit = Named(new QLineEdit, r.editId);
+    auto* edit = Named(new PathEdit, r.editId);
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
     grid->addWidget(Named(new QPushButton("Modify"), r.buttonId), row, 2);

@@ -68,6 +68,8 @@ ToolBoxPropertyPage::ToolBoxPropertyPage(GeneralRecord& record, const PageContex
   for (int step = 1; step <= kTurboSteps; ++step) turbo_->addItem(QString::number(step));
   turbo_->setMaxVisibleItems(10);
   mac_ = Named(new QLabel, 1316);
+  // The device's texts, shown as they stand.
+  for (QLabel* shown : {firmware_, mac_}) shown->setTextFormat(Qt::PlainText);
   serverLog_ = Named(new QPushButton(Caption(0)), 1068);
   maxLogList_ = Named(new QLineEdit, 1042);
   title_ = Named(new QLineEdit, 1474);

@@ -1,5 +1,6 @@
 #include "sysdlg/pages/common/online_user_page.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,8 @@ constexpr unsigned kFetchFailedText = 4029;
 // the name keeps as much of the list's width as it can.
 constexpr int kCellPadding = 8;
 constexpr int kHeaderPadding = 10;
+// The name column never gets less than this many average letters, the length of the names users give.
+constexpr int kNameLetters = 12;
 
 OnlineListKind KindOf(const PageContext& context) {
   OnlineListKind kind;
@@ -48,6 +51,7 @@ COnlineUserPage::COnlineUserPage(PageRecord&, const PageContext& context, QWidge
   list_ = Named(new QTreeWidget, 1349);
   list_->setRootIsDecorated(false);
   column->addWidget(list_, 1);
+  list_->viewport()->installEventFilter(this);
   auto* refresh = Named(new QPushButton("Info \nRefresh"), 1311);
   column->addWidget(refresh, 0, Qt::AlignRight);
   connect(refresh, &QPushButton::clicked, this, &COnlineUserPage::OnInfoRefresh);
@@ -59,7 +63,6 @@ void COnlineUserPage::load() {
   if (wide) headers << StringText(8572);
   list_->setHeaderLabels(headers);
   list_->header()->setStretchLastSection(false);
-  sizeColumns();
   fillRows();
 }
 
@@ -73,22 +76,36 @@ void COnlineUserPage::fillRows() {
       item->setText(column, QString::fromStdString(row[static_cast<std::size_t>(column)]));
     list_->addTopLevelItem(item);
   }
+  sizeColumns();
 }
 
 void COnlineUserPage::sizeColumns() {
-  // Every column but the name is as wide as the longest text the device can make it show; the name
-  // takes the rest, and a name longer than that ends in "…" with the whole name as its tip.
-  const OnlineListKind kind = KindOf(context_);
+  // Every column but the name is as wide as its header and the texts it shows; the name takes the
+  // rest, but never less than an ordinary name needs: the list then scrolls sideways instead. A
+  // longer name ends in "…" with the whole name as its tip.
   const QFontMetrics cells = list_->fontMetrics();
   const QFontMetrics header = list_->header()->fontMetrics();
   for (int column = 1; column < list_->columnCount(); ++column) {
     int widest = header.horizontalAdvance(list_->headerItem()->text(column)) + kHeaderPadding;
-    for (const std::string& text : OnlineColumnTexts(column, kind))
-      widest = std::max(widest, cells.horizontalAdvance(QString::fromStdString(text)) + kCellPadding);
+    for (int row = 0; row < list_->topLevelItemCount(); ++row)
+      widest = std::max(widest, cells.horizontalAdvance(list_->topLevelItem(row)->text(column)) + kCellPadding);
     list_->header()->setSectionResizeMode(column, QHeaderView::Fixed);
     list_->setColumnWidth(column, widest);
   }
-  list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  sizeNameColumn();
+}
+
+void COnlineUserPage::sizeNameColumn() {
+  int taken = 0;
+  for (int column = 1; column < list_->columnCount(); ++column) taken += list_->columnWidth(column);
+  const int least = list_->fontMetrics().averageCharWidth() * kNameLetters + kCellPadding;
+  list_->setColumnWidth(0, std::max(least, list_->viewport()->width() - taken));
+}
+
+bool COnlineUserPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) sizeNameColumn();
+  return ConfigPage::eventFilter(watched, event);
 }
 
 void COnlineUserPage::OnInfoRefresh() {

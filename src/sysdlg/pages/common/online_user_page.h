@@ -15,10 +15,14 @@ class COnlineUserPage : public ConfigPage {
   void load() override;
   void save() override {}
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnInfoRefresh();
   void fillRows();
   void sizeColumns();
+  void sizeNameColumn();
 
   const PageContext& context_;
   QTreeWidget* list_;

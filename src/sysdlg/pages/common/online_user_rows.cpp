@@ -56,27 +56,6 @@ std::string OnlineChannelText(int channel) {
   return text;
 }
 
-std::vector<std::string> OnlineColumnTexts(int column, const OnlineListKind& kind) {
-  std::vector<std::string> texts;
-  switch (column) {
-    case 1: texts.push_back("255.255.255.255"); break;
-    case 2:
-      for (int level : {0, 10, 20, 30}) texts.push_back(OnlineLevelText(level));
-      break;
-    case 3:
-      for (int size = 0; size <= 2; ++size) texts.push_back(OnlinePictureSizeText(size, kind));
-      break;
-    case 4:
-      for (int quality = 0; quality <= 2; ++quality) texts.push_back(OnlineQualityText(quality));
-      break;
-    case 5:
-      for (int channel = 0; channel <= 16; ++channel) texts.push_back(OnlineChannelText(channel));
-      break;
-    default: break;
-  }
-  return texts;
-}
-
 std::vector<OnlineUserRow> OnlineUserRows(const SectionSet& sections, const OnlineListKind& kind) {
   std::vector<OnlineUserRow> rows;
   for (int i = 0; i < kListedEntries; ++i) {

@@ -31,8 +31,4 @@ std::string OnlinePictureSizeText(int size, const OnlineListKind& kind);
 std::string OnlineQualityText(int quality);
 std::string OnlineChannelText(int channel);
 
-// Every text a column after the name can show for this kind of device (the address column: the
-// longest address).
-std::vector<std::string> OnlineColumnTexts(int column, const OnlineListKind& kind);
-
 }  // namespace tavix::sysdlg

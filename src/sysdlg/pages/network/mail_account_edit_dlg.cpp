@@ -24,6 +24,7 @@ CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, const QString& ad
   auto* grid = new QGridLayout(this);
   auto* caption = new QLabel(label);
   caption->setObjectName("1274");
+  caption->setTextFormat(Qt::PlainText);
   edit_ = new QLineEdit(address);
   edit_->setObjectName("1040");
   edit_->setMaxLength(kAddressLimit);

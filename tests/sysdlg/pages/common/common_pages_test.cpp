@@ -8,6 +8,7 @@
 #include "sysdlg/pages/network/network_account_pages_fixture.h"
 #include "sysdlg/pages/common/online_user_rows.h"
 #include "sysdlg/pages/common/peripheral_page.h"
+#include "sysdlg/controls/path_edit.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;
@@ -103,6 +104,28 @@ TEST_F(CommonPages, ChosenFoldersAndSoundReachTheSettingsAtApplyEvenWhenAFolderC
   EXPECT_EQ(QString::fromStdString(app->CSettingINI.m_strRecordPath.get()), blocked + "/records");
   EXPECT_EQ(QString::fromStdString(app->CSettingINI.m_strTriggerWavPath.get()), home.path() + "/bell.wav");
   EXPECT_TRUE(QFileInfo(home.path() + "/shots").isDir());
+}
+
+TEST_F(CommonPages, LongPathsShowTheirStartAndFileNameWithTheWholePathAsATip) {
+  const QString folder = "/home/operator/recordings/site-one/with/a/long/folder/name/";
+  app->CSettingINI.m_strTriggerWavPath.set((folder + "alarm.wav").toStdString());
+  app->CSettingINI.m_strRecordPath.set((folder + "records").toStdString());
+  app->CSettingINI.m_strSnapshotPath.set((folder + "shots").toStdString());
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(open(devsim));
+  sheet->window()->show();
+  ASSERT_TRUE(select("File Path"));
+  const std::pair<int, QString> boxes[] = {{1042, "alarm.wav"}, {1040, "records"}, {1041, "shots"}};
+  for (const auto& [id, name] : boxes) {
+    auto* edit = on<tavix::sysdlg::PathEdit>(PageNumber::FilePath, id);
+    ASSERT_NE(edit, nullptr) << id;
+    EXPECT_EQ(edit->text(), folder + name) << id;
+    EXPECT_EQ(edit->toolTip(), folder + name) << id;
+    const QString shown = edit->shownText();
+    EXPECT_TRUE(shown.startsWith("/home") && shown.endsWith("/" + name) && shown.contains(QChar(0x2026)))
+        << id << " " << shown.toStdString();
+    EXPECT_LT(edit->fontMetrics().horizontalAdvance(shown), edit->width()) << id;
+  }
 }
 
 TEST(PeripheralModels, TheSecondPageNamesNetworkRecorders) {

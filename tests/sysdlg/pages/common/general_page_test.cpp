@@ -74,6 +74,7 @@ TEST_F(GeneralPage, ShowsFirmwareMacAndTheControlsOfTheModel) {
     EXPECT_EQ(on<QLabel>(PageNumber::General, 1305)->text(),
               QString("%1.%2.%3.%4").arg(c.firmware[0]).arg(c.firmware[1]).arg(c.firmware[2]).arg(c.firmware[3]));
     EXPECT_EQ(on<QLabel>(PageNumber::General, 1316)->text(), "00:E0:A1:B2:C3:D4");
+    for (int id : {1305, 1316}) EXPECT_EQ(on<QLabel>(PageNumber::General, id)->textFormat(), Qt::PlainText) << id;
     for (int id : {1068, 1443, 1042}) EXPECT_EQ(visible(id), c.log) << c.model << c.firmware << " " << id;
     for (int id : {1473, 1474}) EXPECT_EQ(visible(id), c.title) << c.model << c.firmware << " " << id;
     for (int id : {1504, 1505, 1475, 1476}) EXPECT_EQ(visible(id), c.names) << c.model << c.firmware << " " << id;

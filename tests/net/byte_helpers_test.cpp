@@ -1,4 +1,4 @@
-#include "stream/byte_helpers.h"
+#include "net/byte_helpers.h"
 
 #include <gtest/gtest.h>
 
