@@ -2,6 +2,11 @@
 # strict floating-point evaluation, so contraction is off everywhere and fast-math never on.
 add_library(tavix_options INTERFACE)
 target_compile_options(tavix_options INTERFACE -Wall -Wextra -ffp-contract=off)
+# In a batch every file but the first is an included one, and GCC takes a test fixture in an
+# anonymous namespace inside an included file for a header's mistake.
+if(TAVIX_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tavix_options INTERFACE -Wno-subobject-linkage)
+endif()
 # LLVM's linker links the large test programs several times faster than the default one.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld TAVIX_HAVE_LLD)
