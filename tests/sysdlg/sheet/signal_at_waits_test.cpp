@@ -16,17 +16,13 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/kernel_object.h"
@@ -51,8 +47,6 @@ using tavix::test::HeldEngineCall;
 using tavix::testsupport::Devsim;
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr int kSystemConfigButton = 1006;
 // The close path's own work (the threads' ends, the settings saved) beyond the request under way,
