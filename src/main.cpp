@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QWidget>
 
 #include <cstring>
 
@@ -9,12 +8,9 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
-#include "login/login_window_runner.h"
-#include "mainwnd/main_window_runner.h"
 #include "mainwnd/system_dialog_maker.h"
+#include "program_windows.h"
 #include "sysdlg/sheet/system_dialog.h"
-
-using tavix::mainwnd::QtMainWindowRunner;
 
 namespace {
 
@@ -29,27 +25,6 @@ void preferX11(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
 }
-
-// The windows start-up runs: the login window until a login succeeds, then the main
-// window for the rest of the program's life; the login window stays up, connecting,
-// until the main window has painted.
-struct Windows {
-  tavix::LoginWindowRunner login;
-  QtMainWindowRunner main{&login};
-
-  // A signal asks for the close the user would make: dialogs over the windows go, the
-  // main window closes in order (or its set-up ends) and no login window comes back.
-  void closeForSignal() {
-    for (int i = 0; i < kMaxNestedDialogs; ++i) {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) break;
-      modal->close();
-    }
-    login.endProgram();
-    main.closeForSignal();
-  }
-  static constexpr int kMaxNestedDialogs = 8;
-};
 
 void installQtServices() {
   tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
@@ -71,7 +46,7 @@ int main(int argc, char** argv) {
   // The disc writer outlives the windows; its engine ends when it goes.
   CCDWriter cdWriter;
   tavix::burn::SetProgramCdWriter(&cdWriter);
-  Windows windows;
+  tavix::Windows windows;
   tavix::gui::CloseSignals closeSignals([&windows] { windows.closeForSignal(); });
   CTavixApp app(windows.login, windows.main);
   app.InitInstance();

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "burn/iso_name.h"
 #include "burn_engine/engine_log.h"
@@ -31,17 +32,16 @@ bool DroppedByMerge(const NeroCdStamp* stamp, const std::vector<TrackEntry>& ent
                       [&](const TrackEntry& entry) { return entry.sourcePath.empty() && entry.name == name; });
 }
 
-// The file or folder under `dir` whose name is `name` without regard to letter case, as the disc's
-// ISO 9660 and Joliet names compare and as the writer's merge compares; null when there is none.
-IsoNode* NodeNamedLike(IsoDir* dir, const std::string& name) {
-  IsoNode* exact = nullptr;
-  if (iso_dir_get_node(dir, name.c_str(), &exact) == 1) return exact;
+// The files and folders under `dir` whose name is `name` without regard to letter case, as the
+// disc's ISO 9660 and Joliet names compare and as the writer's merge compares. A disc made by
+// another burner may hold several spellings of one name.
+std::vector<IsoNode*> NodesNamedLike(IsoDir* dir, const std::string& name) {
+  std::vector<IsoNode*> found;
   IsoDirIter* children = nullptr;
-  if (iso_dir_get_children(dir, &children) < 0) return nullptr;
-  IsoNode* found = nullptr;
+  if (iso_dir_get_children(dir, &children) < 0) return found;
   IsoNode* node = nullptr;
-  while (found == nullptr && iso_dir_iter_next(children, &node) == 1) {
-    if (burn::SameIsoName(iso_node_get_name(node), name)) found = node;
+  while (iso_dir_iter_next(children, &node) == 1) {
+    if (burn::SameIsoName(iso_node_get_name(node), name)) found.push_back(node);
   }
   iso_dir_iter_free(children);
   return found;
@@ -65,14 +65,16 @@ bool AddEntries(IsoImage* image, IsoDir* parent, const std::vector<TrackEntry>& 
       continue;
     }
     if (entry.sourcePath.empty()) continue;
-    // The disc's copy the merge left out may differ in letter case (another burner's upper-case name).
-    IsoNode* existing = NodeNamedLike(parent, entry.name);
-    if (existing != nullptr && DroppedByMerge(stamp, entries, iso_node_get_name(existing))) {
-      iso_node_remove(existing);
-    } else if (existing != nullptr) {
+    // The disc's copies the merge left out may differ in letter case (another burner's upper-case
+    // name), and there may be more than one: every one goes, or none when one of them was kept.
+    const std::vector<IsoNode*> existing = NodesNamedLike(parent, entry.name);
+    if (!std::all_of(existing.begin(), existing.end(), [&](IsoNode* node) {
+          return DroppedByMerge(stamp, entries, iso_node_get_name(node));
+        })) {
       AppendLog(kSameNameMessage);
       return false;
     }
+    for (IsoNode* node : existing) iso_node_remove(node);
     const int added = iso_tree_add_new_node(image, parent, entry.name.c_str(), entry.sourcePath.c_str(), nullptr);
     if (added < 0) {
       AppendLog("Cannot add " + entry.sourcePath + ": " + iso_error_to_msg(added));

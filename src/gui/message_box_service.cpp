@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "gui/gui_inbox.h"
+#include "gui/program_close.h"
 #include "platform/message_box.h"
 #include "res/string_table.h"
 
@@ -86,6 +87,7 @@ std::shared_ptr<MessageBoxService> messageBoxService() {
 }
 
 void showMessageBox(QWidget* parent, const QString& text) {
+  if (ProgramClosing()) return;
   if (isGuiThread()) {
     messageBoxService()->show(parent, text);
     return;
@@ -93,12 +95,14 @@ void showMessageBox(QWidget* parent, const QString& text) {
   // A worker never waits for the box: it is queued to the GUI thread. Whether the parent
   // still exists is asked there, among the live widgets, without touching the pointer.
   postToGuiThread([parent, text] {
-    if (parent && !QApplication::allWidgets().contains(parent)) return;
+    if (ProgramClosing() || (parent && !QApplication::allWidgets().contains(parent))) return;
     messageBoxService()->show(parent, text);
   });
 }
 
-bool askYesNo(QWidget* parent, const QString& text) { return messageBoxService()->ask(parent, text); }
+bool askYesNo(QWidget* parent, const QString& text) {
+  return !ProgramClosing() && messageBoxService()->ask(parent, text);
+}
 
 void showMessageBoxId(QWidget* parent, unsigned stringId) {
   const auto text = res::LoadStringText(stringId);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "gui/program_close.h"
+
 namespace tavix::gui {
 namespace {
 
@@ -52,6 +54,12 @@ std::shared_ptr<ModalRunner> modalRunner() {
   return runnerSlot().runner;
 }
 
-int runModal(QDialog& dialog) { return modalRunner()->run(dialog); }
+int runModal(QDialog& dialog) {
+  if (ProgramClosing()) {
+    dialog.setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+  }
+  return modalRunner()->run(dialog);
+}
 
 }  // namespace tavix::gui

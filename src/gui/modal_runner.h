@@ -48,7 +48,8 @@ class ScriptedModalRunner : public ModalRunner {
 std::shared_ptr<ModalRunner> setModalRunner(std::shared_ptr<ModalRunner> runner);
 std::shared_ptr<ModalRunner> modalRunner();
 
-// Runs the dialog through the installed runner.
+// Runs the dialog through the installed runner; once the program is closing it is not run
+// and the result is Rejected.
 int runModal(QDialog& dialog);
 
 }  // namespace tavix::gui

@@ -102,9 +102,10 @@ std::optional<IPRecordLoad> IPRecordFile::Load() const {
     if (!file.isOpen()) return std::nullopt;
     image = file.readRest();
   }
-  const std::string bytes = image.value_or(std::string{});
+  // A read that failed says nothing of the book: it stays as it is, unread.
+  if (!image) return std::nullopt;
+  const std::string& bytes = *image;
   IPRecordLoad load = DecodeIPRecords(std::as_bytes(std::span(bytes.data(), bytes.size())));
-  load.damaged = load.damaged || !image;
   if (load.damaged) {
     std::error_code ec;
     if (!std::filesystem::copy_file(path_, tavix::stream::UniqueFilePath(path_.string() + ".bad"), ec))

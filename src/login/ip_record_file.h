@@ -52,8 +52,8 @@ class IPRecordFile {
  public:
   explicit IPRecordFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-  // Reads the file, creating it empty when missing; nothing when it cannot be opened or
-  // created. A damaged file is first copied aside (name + ".bad", numbered when that is
+  // Reads the file, creating it empty when missing; nothing when it cannot be opened,
+  // created or read. A damaged file is first copied aside (name + ".bad", numbered when that is
   // taken), so the entries after the damage survive the next save; when that copy fails
   // nothing is returned either, so no save drops them.
   std::optional<IPRecordLoad> Load() const;

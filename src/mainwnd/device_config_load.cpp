@@ -73,9 +73,10 @@ std::vector<ConfigFetch> DeviceConfigFetches(std::string_view productId, std::st
 
 }  // namespace tavix::mainwnd
 
-BOOL LoadDeviceConfig(KernelObject& app) {
+BOOL LoadDeviceConfig(KernelObject& app, const std::function<bool()>& stopped) {
   const SysCfgLayout layout = SysCfgLayoutOf(app);
   for (const ConfigFetch& fetch : DeviceConfigFetches(app.str_ProductID.get(), app.str_FWVersion.get())) {
+    if (stopped && stopped()) return 0;
     BYTE* destination = destinationOf(app, fetch);
     if (fetch.option == SYSCFG_ONLINE) std::memset(app.cfg_ONLINE, 0, sizeof app.cfg_ONLINE);
     if (!GetSystemConfig(fetch.option, destination, fetch.size, layout, app)) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +23,6 @@ std::vector<ConfigFetch> DeviceConfigFetches(std::string_view productId, std::st
 
 }  // namespace tavix::mainwnd
 
-// Runs them in order into the shared state; 0 at the first failure, else 1.
-BOOL LoadDeviceConfig(KernelObject& app);
+// Runs them in order into the shared state; 0 at the first failure, else 1. Once `stopped`
+// says so (the main window closes), no further fetch is sent and the result is 0.
+BOOL LoadDeviceConfig(KernelObject& app, const std::function<bool()>& stopped = {});

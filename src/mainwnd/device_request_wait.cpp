@@ -9,6 +9,7 @@
 #include "gui/gui_call_queue.h"
 #include "gui/gui_inbox.h"
 #include "gui/input_free_wait.h"
+#include "gui/program_close.h"
 #include "net/cgi_query.h"
 
 using tavix::net::CGI_TIMEOUT_SHORT;
@@ -37,6 +38,8 @@ namespace tavix::mainwnd {
 
 int SendWindowRequest(BYTE command, const CCgiQuery& query, std::span<const BYTE> body, std::string* reply,
                       DWORD replyCapacity) {
+  // Once the program is closing on a signal, nothing more reaches the device.
+  if (tavix::gui::ProgramClosing()) return 0;
   std::string buffer(reply ? replyCapacity : 0, '\0');
   DWORD length = 0;
   int sent = 0;

@@ -19,7 +19,8 @@ void RunDeviceRequest(const std::function<void()>& request);
 
 // One request of the windows, 15 s each way, through RunDeviceRequest: the body when
 // given, and up to `replyCapacity` bytes of the answer into `reply` when asked for.
-// 1 when the device answered 200, else 0.
+// 1 when the device answered 200, else 0; 0 at once, sending nothing, once the program is
+// closing on a signal.
 int SendWindowRequest(BYTE command, const CCgiQuery& query, std::span<const BYTE> body = {},
                       std::string* reply = nullptr, DWORD replyCapacity = 0);
 

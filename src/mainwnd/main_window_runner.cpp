@@ -5,6 +5,7 @@
 #include "app/kernel_object.h"
 #include "gui/connecting_window.h"
 #include "gui/message_box_service.h"
+#include "mainwnd/system_dialog_maker.h"
 #include "mainwnd/tavix_dlg.h"
 #include "mainwnd/window_texts.h"
 #include "platform/window_message_ids.h"
@@ -62,6 +63,11 @@ void QtMainWindowRunner::closeForSignal() {
   if (window_->settingUp()) {
     window_->CancelSetUp();
   } else if (!window_->destroyed()) {
+    // The sheet learns at once, before any dialog over it closes: what such a dialog returns
+    // then is not the user's Cancel.
+    window_->BeginClose();
+    tavix::mainwnd::ReleaseSystemDialog(*g_lpApp);
+    g_lpApp->f_SystemDialogOpen.exchange(0);
     tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
   }
 }

@@ -23,8 +23,8 @@ class QtMainWindowRunner : public tavix::app::MainWindowRunner {
   explicit QtMainWindowRunner(tavix::gui::ConnectingWindow* connecting = nullptr) : connecting_(connecting) {}
   tavix::app::MainWindowEnd Run() override;
 
-  // The program is to end: a set-up under way is cancelled, a window that is up takes
-  // its orderly close.
+  // The program is to end: a set-up under way is cancelled; a window that is up lets its
+  // sheet go at once and takes its orderly close.
   void closeForSignal();
 
  private:

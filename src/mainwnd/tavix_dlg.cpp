@@ -317,6 +317,7 @@ void CTavixDlg::OnCameraToolButtonDown() {
 BOOL CTavixDlg::DestroyWindow() {
   if (destroyed_) return 1;
   destroyed_ = true;
+  closing_ = true;
   tavix::mainwnd::ReleaseSystemDialog(app_);
   app_.f_SystemDialogOpen.exchange(0);
   RunMainWindowClosePath();

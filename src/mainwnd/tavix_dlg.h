@@ -56,6 +56,9 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   // the settings and closes the window; 1.
   BOOL DestroyWindow();
   bool destroyed() const { return destroyed_; }
+  // The program is to end: a wait under way sends nothing more, and nothing is shown or built
+  // after it. The close itself follows.
+  void BeginClose() { closing_ = true; }
 
   // MainWindowPort.
   void DrawVideoFrame() override;
@@ -200,6 +203,9 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   tavix::mainwnd::PanelTypeTable panelTypes_;
   tavix::mainwnd::SetupFailure failure_ = tavix::mainwnd::SetupFailure::None;
   bool destroyed_ = false;
+  // Set when the close begins (a signal, before any dialog closes, or the shut-down itself);
+  // read by the section fetch on its worker.
+  std::atomic<bool> closing_{false};
   tavix::gui::CancellableWait setUpWait_;
   bool settingUp_ = false;
   std::vector<std::function<void()>> heldDuringSetUp_;

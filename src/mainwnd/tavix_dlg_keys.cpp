@@ -172,6 +172,8 @@ void CTavixDlg::OnPtzControlButton() {
   const bool controlOn = !list.IsCurrentSlave();
   CSelectPtzDlg picker(this, list.CurrentOrdinal() + 1, !controlOn, app_.fl_DisplayScale);
   const int result = tavix::gui::runModal(picker);
+  // A picker the close took away is no answer of the user's.
+  if (closing_ || destroyed_) return;
   CVtxButton* key = m_btnPanel[kPanelKeyPtzControl];
   std::vector<BYTE> body;
   if (result == CSelectPtzDlg::kResultCancel) {

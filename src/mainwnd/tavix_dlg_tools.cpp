@@ -223,7 +223,9 @@ void CTavixDlg::OnSetupButton() {
     return;
   }
   BOOL loaded = 0;
-  tavix::mainwnd::RunDeviceRequest([&] { loaded = LoadDeviceConfig(app_); });
+  tavix::mainwnd::RunDeviceRequest([&] { loaded = LoadDeviceConfig(app_, [this] { return closing_.load(); }); });
+  // The window may have closed during the fetch: then nothing is shown or built.
+  if (destroyed_ || closing_) return;
   if (!loaded) {
     tavix::gui::showMessageBoxId(this, kConfigFailedText);
     return;

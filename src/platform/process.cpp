@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <mutex>
@@ -39,12 +41,19 @@ int spawnProcess(const std::filesystem::path& program, const std::vector<std::st
 
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return 0;
-  // A group of its own: a Ctrl-C in the client's terminal is not meant for it.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
+  // A session of its own, without the client's terminal: a Ctrl-C there is not meant for it, and
+  // under "stty tostop" its first line to stderr would stop it. Nothing reads the terminal for it.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return 0;
+  }
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, argvStrings.front().c_str(), nullptr, &attributes, argv.data(),
+  const int failed = posix_spawn(&pid, argvStrings.front().c_str(), &actions, &attributes, argv.data(),
                                  environment ? envp.data() : environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (failed != 0) return 0;
   // Reap the child when it ends so it does not linger as a zombie.

@@ -14,7 +14,8 @@ using ProcessRunner = std::function<bool(const std::filesystem::path& program, c
 bool startProcess(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // Starts `program` with `args` and `environment` (the caller's when null), never through a
-// shell, in a process group of its own, and reaps it when it ends; its process id, or 0 when
+// shell, in a session of its own (no controlling terminal) with /dev/null as its standard
+// input, and reaps it when it ends; its process id, or 0 when
 // it could not be started. startProcess's own runner.
 int spawnProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                  const std::vector<std::string>* environment = nullptr);

@@ -7,14 +7,32 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/lease_pause.h"
+
 namespace tavix::platform {
+namespace {
+
+// Up to two seconds in all for a lease to be given up.
+constexpr int kLeaseRetries = 40;
+constexpr std::uint32_t kLeaseRetryMs = 50;
+
+}  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
   // O_NONBLOCK only for the open: a pipe's open then returns at once and fstat tells it
   // apart, and on the regular file that is kept it changes nothing.
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  // Another process's lease (a file server's oplock or delegation, a storage tier recalling the
+  // file) refuses a non-blocking open at once; that first open has already asked the holder to
+  // let go, so a few more tries usually find the file free.
+  int openError = fd < 0 ? errno : 0;
+  for (int retry = 0; fd < 0 && openError == EWOULDBLOCK && retry < kLeaseRetries; ++retry) {
+    if (!pauseForLease(kLeaseRetryMs)) break;
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    openError = fd < 0 ? errno : 0;
+  }
   if (fd < 0) {
-    error_ = errno;
+    error_ = openError;
     status_ = error_ == ENOENT ? Open::kMissing : Open::kFailed;
     return;
   }

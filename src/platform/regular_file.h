@@ -15,7 +15,8 @@ namespace tavix::platform {
 
 // A local file opened only when it is a regular one, closed when the object goes. The open
 // itself never waits: a named pipe, a device or a socket in place of the file is refused,
-// so a pipe nobody writes to cannot hold the program in its open or its first read.
+// so a pipe nobody writes to cannot hold the program in its open or its first read. An open
+// refused for another process's lease is tried again for up to two seconds.
 class RegularFile {
  public:
   enum class Open { kOpened, kMissing, kNotRegular, kFailed };

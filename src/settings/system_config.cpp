@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "platform/file_io.h"
@@ -27,21 +28,35 @@ namespace {
 
 namespace tp = tavix::platform;
 
-enum class ReadResult { Missing, ShortHeader, Ok };
+enum class ReadResult { Missing, Unreadable, ShortHeader, Ok };
 
 // Reads the header and the records the header announces, as far as the file holds them.
-// Anything but a regular file reads as one without a header.
+// Anything but a regular file reads as one without a header. A file that is there but cannot
+// be opened or read (no access, no descriptor left, an I/O error) is Unreadable: it may well
+// be a list, so nobody moves it or writes over it.
 ReadResult ReadList(const std::string& path, AlarmDBFileHeader& header, std::vector<AlarmDBRecord>* records) {
   tp::RegularFile file(path);
-  if (file.status() == tp::RegularFile::Open::kMissing) return ReadResult::Missing;
+  switch (file.status()) {
+    case tp::RegularFile::Open::kMissing: return ReadResult::Missing;
+    case tp::RegularFile::Open::kFailed: return ReadResult::Unreadable;
+    case tp::RegularFile::Open::kNotRegular: return ReadResult::ShortHeader;
+    case tp::RegularFile::Open::kOpened: break;
+  }
   AlarmDBFileHeader h;
-  if (!file.readExactly(&h, sizeof h)) return ReadResult::ShortHeader;
+  const std::optional<std::size_t> got = file.readUpTo(std::as_writable_bytes(std::span(&h, 1)));
+  if (!got) return ReadResult::Unreadable;
+  if (*got < sizeof h) return ReadResult::ShortHeader;
   header = h;
   if (records && h.wMagic == ALARMDB_MAGIC) {
     records->clear();
     records->reserve(h.wCount);
     AlarmDBRecord r;
-    for (WORD i = 0; i < h.wCount && file.readExactly(&r, sizeof r); ++i) records->push_back(r);
+    for (WORD i = 0; i < h.wCount; ++i) {
+      const std::optional<std::size_t> read = file.readUpTo(std::as_writable_bytes(std::span(&r, 1)));
+      if (!read) return ReadResult::Unreadable;
+      if (*read < sizeof r) break;
+      records->push_back(r);
+    }
   }
   return ReadResult::Ok;
 }
@@ -125,6 +140,7 @@ int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
       // A list created anew holds this one record, and the next serial number follows it.
       m_Header = {ALARMDB_MAGIC, 1};
       break;
+    case ReadResult::Unreadable:
     case ReadResult::ShortHeader:
       return 0;
     case ReadResult::Ok:
@@ -159,6 +175,8 @@ int SystemConfig::AlarmDB_SaveDeleted() {
   AlarmDBFileHeader header;
   std::vector<AlarmDBRecord> onFile;
   ReadResult found = ReadList(m_strPath, header, &onFile);
+  // The marks stay for a later try; the list on file is not written over unseen.
+  if (found == ReadResult::Unreadable) return 0;
   if (found == ReadResult::ShortHeader || (found == ReadResult::Ok && header.wMagic != ALARMDB_MAGIC)) {
     MoveAside(m_strPath);
     found = ReadResult::Missing;
@@ -197,6 +215,8 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList() {
     case ReadResult::Missing:
       WriteList(m_strPath, {});
       return AlarmDBLoad::Created;
+    case ReadResult::Unreadable:
+      return AlarmDBLoad::Unreadable;
     case ReadResult::ShortHeader:
       MoveAside(m_strPath);
       return AlarmDBLoad::ReadFailed;

@@ -28,6 +28,7 @@ enum class AlarmDBLoad {
   Created,     // no file: an empty list file was created
   ReadFailed,  // the header could not be read: the file was moved aside
   NotAList,    // the magic is wrong: the file was moved aside
+  Unreadable,  // the file could not be opened or read: it stays as it is
 };
 
 // Copies text into a fixed NUL-terminated field, cut at a character boundary so the
@@ -65,12 +66,13 @@ class SystemConfig {
   // The local date and time of the recording's first frame.
   void AlarmDB_SetStartTime(const SYSTEMTIME& start);
   // Appends the current record with its frame count and source; 0 when the file is not
-  // an alarm list (it is then left as it is) or cannot be written.
+  // an alarm list or cannot be read (it is then left as it is) or cannot be written.
   int AlarmDB_AddRecord(DWORD frames, std::string_view source);
   int AlarmDB_FreeBuffer();
   int AlarmDB_AllocateBuffer();
   // Rewrites the file without the records whose path matches a loaded record marked
-  // for deletion; runs only while the modified flag is set, and clears it.
+  // for deletion; runs only while the modified flag is set, and clears it. A file that
+  // cannot be read is left as it is, with the marks and the flag: 0.
   int AlarmDB_SaveDeleted();
   int AlarmDB_CloseFile();
 

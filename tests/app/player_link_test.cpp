@@ -350,13 +350,15 @@ TEST_F(PlayerLinkTest, AMissingLockFileIsMadeBesideTheBackup) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "second" / lockName));
 }
 
-// A Ctrl-C in the client's terminal goes to the terminal's process group, which the player is not in.
-TEST_F(PlayerLinkTest, ThePlayerRunsInAProcessGroupOfItsOwn) {
+// A Ctrl-C in the client's terminal goes to the terminal's process group, which the player is not in;
+// nor is it in the terminal's session, so "stty tostop" cannot stop it when it writes to stderr.
+TEST_F(PlayerLinkTest, ThePlayerRunsInAProcessGroupAndSessionOfItsOwn) {
   ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
   ASSERT_EQ(tavix::app::LaunchPlayer(link, player, newFile("CH01_0001.dvr")), 0);
   const auto pid = static_cast<pid_t>(link.dwPlayerProcessId);
   EXPECT_EQ(getpgid(pid), pid);
   EXPECT_NE(getpgid(pid), getpgrp());
+  EXPECT_EQ(getsid(pid), pid);
 }
 
 }  // namespace

@@ -157,27 +157,44 @@ TEST_F(CdWriterOnPlugin, CancelDuringTheBurnLeavesTheEarlierFilesReadable) {
 }
 
 // A disc made by another burner holds the installer under an upper-case name, which the disc's ISO
-// 9660 and Joliet names do not tell from ours: Append Player with a newer installer leaves only that.
-TEST_F(CdWriterOnPlugin, ANewerInstallerReplacesAnotherBurnersUpperCaseCopy) {
-  const std::filesystem::path oldInstaller = root_ / "old.exe";
-  WriteRandom(oldInstaller, 200000, 12);
-  SetTime(oldInstaller, 1700000000);
-  ASSERT_TRUE(RunProgram("xorriso", {"-no_rc", "-report_about", "FAILURE", "-outdev", "stdio:" + Image(), "-map",
-                                     oldInstaller.string(), "/VIDEOPLAYER_SETUP.EXE"}));
-  ASSERT_EQ(IsoRootNames(Image()), std::vector<std::string>{"VIDEOPLAYER_SETUP.EXE"});
+// 9660 and Joliet names do not tell from ours, or under two spellings at once: Append Player with a
+// newer installer leaves only that.
+TEST_F(CdWriterOnPlugin, ANewerInstallerReplacesEveryCopyAnotherBurnerSpelledOtherwise) {
+  const std::vector<std::vector<std::string>> kSpellings = {
+      {"VIDEOPLAYER_SETUP.EXE"},
+      {"VIDEOPLAYER_SETUP.EXE", "videoplayer_setup.exe"},
+  };
+  unsigned seed = 12;
+  for (const std::vector<std::string>& spellings : kSpellings) {
+    const std::string name = ::testing::PrintToString(spellings);
+    // Each disc is a fresh one, read by an engine started afresh.
+    writer_->Done();
+    std::filesystem::remove(image_);
+    std::vector<std::string> args = {"-no_rc", "-report_about", "FAILURE", "-outdev", "stdio:" + Image()};
+    for (const std::string& spelling : spellings) {
+      const std::filesystem::path oldInstaller = root_ / ("old-" + spelling);
+      WriteRandom(oldInstaller, 200000, seed++);
+      SetTime(oldInstaller, 1700000000);
+      args.insert(args.end(), {"-map", oldInstaller.string(), "/" + spelling});
+    }
+    ASSERT_TRUE(RunProgram("xorriso", args)) << name;
+    std::vector<std::string> onDisc = IsoRootNames(Image());
+    std::sort(onDisc.begin(), onDisc.end());
+    ASSERT_EQ(onDisc, spellings) << name;
 
-  const std::string newInstaller = WriteRandom(Installer(), 300000, 13);
-  SetTime(Installer(), 1800000000);
-  const std::filesystem::path backup = root_ / "rec" / "backup.dvr";
-  const std::string backupBytes = WriteRandom(backup, 400000, 14);
-  ASSERT_EQ(Prepare(backup, "backup.dvr", true), 1) << ::testing::PrintToString(Messages());
-  ASSERT_EQ(WriteOnWorker(), 1);
-  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
-  std::vector<std::string> names = IsoRootNames(Image());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Videoplayer_setup.exe", "backup.dvr"}));
-  EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/Videoplayer_setup.exe"), newInstaller));
-  EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/backup.dvr"), backupBytes));
+    const std::string newInstaller = WriteRandom(Installer(), 300000, seed++);
+    SetTime(Installer(), 1800000000);
+    const std::filesystem::path backup = root_ / "rec" / "backup.dvr";
+    const std::string backupBytes = WriteRandom(backup, 400000, seed++);
+    ASSERT_EQ(Prepare(backup, "backup.dvr", true), 1) << name << ::testing::PrintToString(Messages());
+    ASSERT_EQ(WriteOnWorker(), 1) << name;
+    EXPECT_TRUE(Messages().empty()) << name << ::testing::PrintToString(Messages());
+    std::vector<std::string> names = IsoRootNames(Image());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Videoplayer_setup.exe", "backup.dvr"})) << name;
+    EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/Videoplayer_setup.exe"), newInstaller)) << name;
+    EXPECT_TRUE(SameBytes(IsoFileBytes(Image(), "/backup.dvr"), backupBytes)) << name;
+  }
 }
 
 // A disc this process may not write (our engine's read-only target reports no free space) is told

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "gui/message_box_service.h"
+#include "gui/gui_inbox.h"
 #include "gui/modal_runner.h"
+#include "gui/program_close.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -58,6 +60,40 @@ TEST_F(DialogServices, AWorkersBoxIsQueuedToTheGuiThreadWithoutWaiting) {
   ASSERT_TRUE(pumpUntilBoxes(2));
   EXPECT_EQ(boxes->texts()[0], "Send command timeout");
   EXPECT_EQ(boxes->texts()[1], "from the runtime");
+}
+
+// Once the program is closing on a signal, no box opens, whether asked for on the GUI thread, by a
+// worker before or after the close began, and a question is answered No without being asked.
+TEST_F(DialogServices, NoBoxOpensOnceTheProgramIsClosing) {
+  boxes->setAnswer(true);
+  std::thread before([] { tavix::platform::showMessageBox("queued before the close"); });
+  before.join();
+  tavix::gui::BeginProgramClose();
+  tavix::gui::showMessageBox(nullptr, "now");
+  std::thread after([] { tavix::gui::showMessageBoxId(nullptr, 4064); });
+  after.join();
+  EXPECT_FALSE(tavix::gui::askYesNo(nullptr, "Sure?"));
+  // A marker behind the queued boxes: once it has run, so have they.
+  bool drained = false;
+  tavix::gui::postToGuiThread([&drained] { drained = true; });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!drained && std::chrono::steady_clock::now() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  tavix::gui::EndProgramClose();
+  EXPECT_TRUE(drained);
+  EXPECT_TRUE(boxes->texts().empty()) << boxes->texts().front().toStdString();
+  EXPECT_TRUE(boxes->questions().empty());
+}
+
+TEST(ModalRunner, ANestedDialogIsNotRunOnceTheProgramIsClosing) {
+  auto runner = std::make_shared<tavix::gui::ScriptedModalRunner>([](QDialog&) { return QDialog::Accepted; });
+  const auto previous = tavix::gui::setModalRunner(runner);
+  QDialog dialog;
+  tavix::gui::BeginProgramClose();
+  EXPECT_EQ(tavix::gui::runModal(dialog), QDialog::Rejected);
+  tavix::gui::EndProgramClose();
+  EXPECT_TRUE(runner->dialogs().empty());
+  EXPECT_EQ(tavix::gui::runModal(dialog), QDialog::Accepted);
+  tavix::gui::setModalRunner(previous);
 }
 
 TEST(ModalRunner, AScriptedRunnerAnswersWithoutEnteringExec) {

@@ -87,6 +87,19 @@ TEST(Process, AStartedProgramRunsInAProcessGroupOfItsOwn) {
   kill(pid, SIGKILL);
 }
 
+// Started from a terminal with "stty tostop", a program that kept that terminal would stop at its
+// first line to stderr; it gets a session of its own and reads nothing from the terminal.
+TEST(Process, AStartedProgramHasASessionOfItsOwnAndNoTerminalInput) {
+  const int pid = spawnProcess("/usr/bin/sleep", {"60"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(getsid(pid), pid);
+  EXPECT_NE(getsid(pid), getsid(0));
+  std::error_code failed;
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0", failed), "/dev/null");
+  EXPECT_FALSE(failed) << failed.message();
+  kill(pid, SIGKILL);
+}
+
 TEST(Process, InjectedRunnerSeesProgramAndArguments) {
   std::vector<std::string> seen;
   setProcessRunner([&](const std::filesystem::path& program, const std::vector<std::string>& args) {

@@ -1,6 +1,8 @@
 // Every reader of a local file, with a named pipe in its file's place. Here, above every
 // layer, because the readers live in all of them.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,9 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +35,7 @@
 #include "settings/trace_log.h"
 #include "stream/alarm_sound.h"
 #include "stream/firmware_header.h"
+#include "support/compressed_time.h"
 #include "sysdlg/pages/common/alarm_list_rows.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +180,137 @@ TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
   }
   // CtrlFile.ini's failure is told as it is for a missing file.
   EXPECT_EQ(boxes_, std::vector<std::string>{std::string(tavix::res::LoadStringText(4094))});
+}
+
+// Holds a write lease on a file from a process of its own, as a file server's oplock or an NFS
+// delegation does: another open is refused with EWOULDBLOCK until the holder lets go, which it
+// does `releaseMs` after the first refused open asked it to.
+class LeaseHolder {
+ public:
+  LeaseHolder(const fs::path& file, int releaseMs) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only calls that are safe after a fork of a threaded process.
+      ::close(ready[0]);
+      sigset_t breakSignal;
+      sigemptyset(&breakSignal);
+      sigaddset(&breakSignal, SIGIO);
+      sigprocmask(SIG_BLOCK, &breakSignal, nullptr);
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? '1' : '0';
+      [[maybe_unused]] const ssize_t told = ::write(ready[1], &held, 1);
+      const timespec bound{30, 0};
+      if (held == '1' && sigtimedwait(&breakSignal, nullptr, &bound) == SIGIO) {
+        const timespec hold{releaseMs / 1000, (releaseMs % 1000) * 1000000L};
+        nanosleep(&hold, nullptr);
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char held = '0';
+    held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+    ::close(ready[0]);
+  }
+  ~LeaseHolder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+std::string LeasedFileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct LeasedReader {
+  const char* what;
+  const char* file;
+  std::function<void(const fs::path& folder)> prepare;
+  // Reads with the lease held; `letsGo` tells whether its holder gives it up in time.
+  std::function<void(const fs::path& folder, bool letsGo)> readAndCheck;
+};
+
+// A lease of another process is given up once asked: the reader waits for that and reads the file.
+// A holder that keeps it, like any open that fails, leaves the file as it was: never moved aside,
+// never written over with what could not be read.
+TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
+  const auto aList = [](const fs::path& folder) { WriteAlarmList(folder / "AlarmData.dat", "/rec/a.lmr"); };
+  const LeasedReader readers[] = {
+      {"the alarm list's load", "AlarmData.dat", aList,
+       [](const fs::path&, bool letsGo) {
+         SystemConfig list;
+         EXPECT_EQ(list.AlarmDB_LoadList(),
+                   letsGo ? tavix::settings::AlarmDBLoad::Loaded : tavix::settings::AlarmDBLoad::Unreadable);
+         EXPECT_EQ(list.m_lpAlarmDBItem_Struct.size(), letsGo ? 1u : 0u);
+       }},
+      {"the alarm list's new record", "AlarmData.dat", aList,
+       [](const fs::path& folder, bool letsGo) {
+         SystemConfig list;
+         list.AlarmDB_SetCurrentFile("/rec/b.lmr");
+         EXPECT_EQ(list.AlarmDB_AddRecord(5, "CH1"), letsGo ? 1 : 0);
+         if (!letsGo) return;
+         SystemConfig again;
+         ASSERT_EQ(again.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::Loaded);
+         EXPECT_EQ(again.m_lpAlarmDBItem_Struct.size(), 2u) << folder;
+       }},
+      {"the alarm list's deletion", "AlarmData.dat", aList,
+       [](const fs::path&, bool letsGo) {
+         SystemConfig list;
+         list.m_lpAlarmDBItem_Struct.resize(1);
+         tavix::settings::CopyToField("/rec/a.lmr", list.m_lpAlarmDBItem_Struct[0].szPath,
+                                      sizeof list.m_lpAlarmDBItem_Struct[0].szPath);
+         list.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
+         list.SetModified();
+         EXPECT_EQ(list.AlarmDB_SaveDeleted(), letsGo ? 1 : 0);
+       }},
+      {"trace.log", "trace.log",
+       [](const fs::path& folder) { std::ofstream(folder / "trace.log", std::ios::binary) << "earlier\r\n"; },
+       [](const fs::path& folder, bool letsGo) {
+         InitTraceLog(30, folder.string() + "/");
+         WriteTraceLog("a line");
+         CloseTraceLog();
+         if (letsGo) EXPECT_EQ(LeasedFileBytes(folder / "trace.log"), "earlier\r\na line\r\n");
+       }},
+      {"the address book", "IPRecord.dat",
+       [](const fs::path& folder) {
+         ASSERT_TRUE(tavix::login::IPRecordFile(folder / "IPRecord.dat").Save({{"admin", "127.0.0.1", "door", "80"}}));
+       },
+       [](const fs::path& folder, bool letsGo) {
+         const auto loaded = tavix::login::IPRecordFile(folder / "IPRecord.dat").Load();
+         ASSERT_EQ(loaded.has_value(), letsGo);
+         if (letsGo) EXPECT_EQ(loaded->entries.size(), 1u);
+       }},
+  };
+  for (const bool letsGo : {true, false}) {
+    for (const LeasedReader& reader : readers) {
+      const std::string name = std::string(reader.what) + (letsGo ? ", lease given up" : ", lease kept");
+      const fs::path folder = folder_ / (std::to_string(&reader - readers) + (letsGo ? "-up" : "-kept"));
+      ASSERT_TRUE(fs::create_directory(folder));
+      tavix::platform::setProgramFolder(folder);
+      reader.prepare(folder);
+      ASSERT_FALSE(HasFailure()) << name;
+      const std::string before = LeasedFileBytes(folder / reader.file);
+      {
+        // The holder that keeps its lease outlasts the reader's tries, which alone are compressed.
+        LeaseHolder lease(folder / reader.file, letsGo ? 100 : 30000);
+        ASSERT_TRUE(lease.held()) << name;
+        std::optional<tavix::testsupport::CompressedTime> fast;
+        if (!letsGo) fast.emplace(0.05);
+        reader.readAndCheck(folder, letsGo);
+      }
+      if (!letsGo) EXPECT_EQ(LeasedFileBytes(folder / reader.file), before) << name;
+      for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().extension(), fs::path(reader.file).extension()) << name << ": " << entry.path();
+    }
+  }
 }
 
 }  // namespace

@@ -244,15 +244,16 @@ void DownloadFilePage::OnStart() {
       copyToCd = false;
     } else {
       copyToCd = SetUpDiscWriting(*writer, context_.app.CSettingINI, filePath_,
-                                  static_cast<std::uint64_t>(sizeMB_) * 1048576ull,
-                                  [this](QDialog& dialog) { return context_.sheet.RunModal(dialog); });
+                                  static_cast<std::uint64_t>(sizeMB_) * 1048576ull, context_.device, context_.sheet);
+      // A sheet that ended meanwhile starts nothing: its end is not the operator's "no CD".
+      if (!context_.sheet.Lives()) return;
     }
   }
   context_.app.CSettingINI.m_strNetworkFileDirectory.set(record_.folder);
   const QDate date = date_->date();
   const QTime time = time_->time();
   const auto hddNumber = tavix::net::HddOfIndex(*disks_, hdd_->currentIndex()).value_or(0);
-  if (!PreparePlayer(filePath_)) return;
+  if (!PreparePlayer(filePath_) || !context_.sheet.Lives()) return;
   record_.downloadedFile = filePath_;
   const tavix::net::NetworkBackupQuery query{date.year(),   date.month(), date.day(), time.hour(), time.minute(),
                                              time.second(), hddNumber,    channel_ - 1, sizeMB_};

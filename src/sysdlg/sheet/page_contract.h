@@ -118,6 +118,8 @@ class SheetControl {
   // returns, as it does during the device's requests. When the sheet ends meanwhile it closes the
   // dialog; once it has ended the dialog is not run and the result is 0.
   virtual int RunModal(QDialog& dialog) = 0;
+  // False once the sheet has ended: a page's handler asks after each wait before it goes on.
+  virtual bool Lives() const { return true; }
 };
 
 // Everything a page reads when it loads and acts on while it is shown.

@@ -415,6 +415,7 @@ void MySystemDialog::OnClickApply() {
     // Once the sheet has been let go, the walk ends with the request that was under way.
     if (!lives()) return;
     if (networkSent) device_->Pause(kNetworkSettleMs);
+    if (!lives()) return;
     ApplyLocalSteps(app_, records_, marks_, sections_);
     EndSheet();
   });

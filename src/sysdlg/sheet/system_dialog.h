@@ -65,6 +65,7 @@ class MySystemDialog : public tavix::app::SystemDialogPort, public SheetControl 
   BOOL EnableSheetButtons() override;
   bool ShowPage(PageNumber number) override;
   int RunModal(QDialog& dialog) override;
+  bool Lives() const override { return lives(); }
 
  private:
   friend class SheetWindow;

@@ -24,6 +24,8 @@
 #include "gui/gui_inbox.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "mainwnd/device_request_wait.h"
+#include "net/cgi_query.h"
 #include "settings/ini_settings.h"
 #include "sysdlg/disc/write_cd_progress.h"
 #include "sysdlg/sheet/progress_status.h"
@@ -163,6 +165,28 @@ TEST_F(WriteCdDlgTest, HiddenControlsAreDisabledAndFollowTheMediaType) {
   }
 }
 
+// The sheet's waits, boxes and nested dialogs as the set-up uses them: the windows' waiting runner,
+// the installed message-box service and, for dialogs, the given runner.
+class SheetServices : public SheetDevice, public SheetControl {
+ public:
+  explicit SheetServices(std::function<int(QDialog&)> runModal = gui::runModal) : runModal_(std::move(runModal)) {}
+  int SendSection(sections::SectionId) override { return 0; }
+  int FetchSection(sections::SectionId) override { return 0; }
+  int SendRequest(BYTE, const CCgiQuery&, std::string*, DWORD) override { return 0; }
+  void ShowMessage(unsigned stringId) override { gui::showMessageBoxId(nullptr, stringId); }
+  void ShowText(const QString& text) override { gui::showMessageBox(nullptr, text); }
+  void Pause(std::uint32_t) override {}
+  void ShowChannel(int) override {}
+  void RunLocal(const std::function<void()>& work) override { mainwnd::RunDeviceRequest(work); }
+  BOOL DisableSheetButtons() override { return 1; }
+  BOOL EnableSheetButtons() override { return 1; }
+  bool ShowPage(PageNumber) override { return false; }
+  int RunModal(QDialog& dialog) override { return runModal_(dialog); }
+
+ private:
+  std::function<int(QDialog&)> runModal_;
+};
+
 // The page's set-up passes on the fake engine: one drive holding a blank CD.
 class DiscWritingSetUp : public burn::test::CdWriterFixture {
  protected:
@@ -184,7 +208,10 @@ class DiscWritingSetUp : public burn::test::CdWriterFixture {
     CdWriterFixture::TearDown();
     if (own_ != nullptr) dlclose(own_);
   }
-  bool SetUpOnce() { return SetUpDiscWriting(*writer_, settings_, backup_.string(), 1000); }
+  bool SetUpOnce() {
+    SheetServices sheet;
+    return SetUpDiscWriting(*writer_, settings_, backup_.string(), 1000, sheet, sheet);
+  }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
     for (const QString& text : boxes_->texts()) texts.push_back(text.toStdString());
@@ -202,10 +229,11 @@ TEST_F(DiscWritingSetUp, TheDialogRunsThroughTheRunnerItIsGiven) {
   // The backup page gives the sheet's runner, so the dialog closes with the sheet.
   DialogScript installed([](QDialog&) { ADD_FAILURE() << "the installed runner ran the dialog"; });
   std::vector<QString> ran;
-  EXPECT_FALSE(SetUpDiscWriting(*writer_, settings_, backup_.string(), 1000, [&ran](QDialog& dialog) {
+  SheetServices sheet([&ran](QDialog& dialog) {
     ran.push_back(dialog.objectName());
     return 0;
-  }));
+  });
+  EXPECT_FALSE(SetUpDiscWriting(*writer_, settings_, backup_.string(), 1000, sheet, sheet));
   EXPECT_EQ(ran.size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "mainwnd/system_dialog_maker.h"
 #include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
+#include "sysdlg/disc/fake_disc_engine.h"
 #include "sysdlg/sheet/staying_dialogs.h"
 #include "sysdlg/sheet/system_dialog.h"
 
@@ -79,6 +81,9 @@ using tavix::test::StayingDialogs;
 
 class SheetLife : public tavix::test::SessionWindowFixture {
  public:
+  using SessionWindowFixture::folder;
+  using SessionWindowFixture::press;
+
   void SetUp() override {
     SessionWindowFixture::SetUp();
     tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
@@ -86,6 +91,7 @@ class SheetLife : public tavix::test::SessionWindowFixture {
   }
   void TearDown() override {
     armed_.reset();
+    engine_.reset();
     SessionWindowFixture::TearDown();
     tavix::gui::setModalRunner(previousRunner_);
     tavix::mainwnd::SetSystemDialogMaker({});
@@ -167,6 +173,7 @@ class SheetLife : public tavix::test::SessionWindowFixture {
   }
 
   std::shared_ptr<StayingDialogs> dialogs_ = std::make_shared<StayingDialogs>();
+  std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
   // A close still queued when its case has ended is dropped with this.
   std::shared_ptr<bool> armed_ = std::make_shared<bool>(true);
   std::string recordPath_;
@@ -220,6 +227,29 @@ TEST_F(SheetLife, LettingTheSheetGoWhileItWaitsEndsEverythingAndSendsNothingMore
        [](SheetLife& t, Way way, const Devsim& devsim) {
          t.dialogs_->whileShown = [&t, way, &devsim](QDialog&) { t.closeBy(way, devsim); };
          t.on<QPushButton>(PageNumber::Mail, 1118)->click();
+         EXPECT_TRUE(t.dialogs_->closedUnderIt) << "the dialog stayed";
+       }},
+      // A dialog that belongs to no window of the sheet: only the sheet's list of its nested dialogs
+      // reaches it.
+      {"Write CD Setting", kRecorder,
+       [](SheetLife& t) {
+         t.engine_ = std::make_unique<tavix::test::FakeDiscEngine>(t.folder);
+         ASSERT_TRUE(t.engine_->ready());
+         std::filesystem::create_directories(t.folder / "rec");
+         g_lpApp->CSettingINI.m_strNetworkFileDirectory.set((t.folder / "rec").string());
+         g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 0;
+         // A fresh sheet takes the backup folder from the settings.
+         t.press(kSystemConfig);
+         t.press(kSystemConfig);
+         ASSERT_TRUE(t.select("Network Backup"));
+         auto* copy = t.on<QCheckBox>(PageNumber::NetworkBackup, 1505);
+         ASSERT_NE(copy, nullptr);
+         if (!copy->isChecked()) copy->click();
+       },
+       [](SheetLife& t, Way way, const Devsim& devsim) {
+         t.dialogs_->whileShown = [&t, way, &devsim](QDialog&) { t.closeBy(way, devsim); };
+         t.on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+         EXPECT_EQ(t.dialogs_->names, std::vector<QString>{"349"});
          EXPECT_TRUE(t.dialogs_->closedUnderIt) << "the dialog stayed";
        }},
       {"APPLY", With(kRecorder, {"--fault", "/SetSysCfg.cgi=stall:1"}),

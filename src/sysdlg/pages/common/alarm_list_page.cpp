@@ -62,7 +62,8 @@ AlarmDataPage::AlarmDataPage(PageRecord&, const PageContext& context, QWidget* p
 void AlarmDataPage::LoadAlarmList(int selectRow) {
   list_->clear();
   showPath({});
-  if (g_AlarmDB.AlarmDB_LoadList() == tavix::settings::AlarmDBLoad::ReadFailed)
+  if (const auto load = g_AlarmDB.AlarmDB_LoadList();
+      load == tavix::settings::AlarmDBLoad::ReadFailed || load == tavix::settings::AlarmDBLoad::Unreadable)
     context_.device.ShowText("Read alarm database file is failed");
   const std::vector<const AlarmDBRecord*> listed = ListedAlarmRecords(g_AlarmDB.m_lpAlarmDBItem_Struct);
   for (std::size_t i = 0; i < listed.size(); ++i) {

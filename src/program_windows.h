@@ -1,0 +1,23 @@
+#pragma once
+
+#include "login/login_window_runner.h"
+#include "mainwnd/main_window_runner.h"
+
+namespace tavix {
+
+// The windows start-up runs: the login window until a login succeeds, then the main
+// window for the rest of the program's life; the login window stays up, connecting,
+// until the main window has painted.
+struct Windows {
+  LoginWindowRunner login;
+  mainwnd::QtMainWindowRunner main{&login};
+
+  // A signal asks for the close the user would make. Every window that waits learns of it
+  // first (the sheet is let go, no box or nested dialog opens any more); then the dialogs
+  // over the windows go, the main window closes in order (or its set-up ends) and no login
+  // window comes back.
+  void closeForSignal();
+  static constexpr int kMaxNestedDialogs = 8;
+};
+
+}  // namespace tavix

@@ -1,0 +1,539 @@
+// A signal at any wait of the sheet or the main window, through the program's own signal path (the
+// windows start-up runs and the close-signal handler): the program ends in order, sends nothing and
+// shows nothing after the signal, and leaves no box, lock file or player link behind.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kernel_object.h"
+#include "app/main_window_port.h"
+#include "app/player_link.h"
+#include "app/session_globals.h"
+#include "gui/close_signals.h"
+#include "gui/message_box_service.h"
+#include "gui/modal_runner.h"
+#include "gui/program_close.h"
+#include "mainwnd/session_window_fixture.h"
+#include "mainwnd/system_dialog_maker.h"
+#include "net/cgi_exchange.h"
+#include "platform/clock.h"
+#include "program_windows.h"
+#include "sysdlg/disc/fake_disc_engine.h"
+#include "sysdlg/sheet/system_dialog.h"
+
+using tavix::sysdlg::MySystemDialog;
+using tavix::sysdlg::PageNumber;
+using tavix::test::HeldEngineCall;
+using tavix::testsupport::Devsim;
+
+namespace {
+
+constexpr int kSystemConfigButton = 1006;
+// The close path's own work (the threads' ends, the settings saved) beyond the request under way,
+// under sanitizers on a busy machine.
+constexpr qint64 kCloseWorkMs = 20000;
+// A case whose wait never came is ended by a signal after this.
+constexpr int kCaseBoundMs = 120000;
+// A box or dialog nothing closes goes after this.
+constexpr qint64 kUnclosedMs = 3000;
+constexpr qint64 kDownloadBoundMs = 120000;
+
+// Every box the program shows, as the Qt box shows it: modal over its parent until something closes
+// it. Each text notes whether the signal had been taken by then.
+class ModalBoxes : public tavix::gui::MessageBoxService {
+ public:
+  void show(QWidget* parent, const QString& text) override {
+    texts.push_back({text, signalled != nullptr && *signalled});
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "Tavix", text, QMessageBox::Ok, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    if (auto work = std::exchange(whileShown, {})) work();
+    tavix::test::processEventsUntil([&] { return !box || !box->isVisible(); }, kUnclosedMs);
+    delete box.data();
+  }
+  bool ask(QWidget* parent, const QString& text) override {
+    show(parent, text);
+    return false;
+  }
+
+  struct Shown {
+    QString text;
+    bool afterSignal;
+  };
+  std::vector<Shown> texts;
+  std::function<void()> whileShown;
+  const bool* signalled = nullptr;
+};
+
+// Runs each nested dialog as exec() does, modal until something closes it: `answers` work the
+// dialogs they name, and the dialog named in `signalIn` gets the signal while it shows.
+class StayingModalDialogs : public tavix::gui::ModalRunner {
+ public:
+  int run(QDialog& dialog) override {
+    const QString name = dialog.objectName();
+    names.push_back(name);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    if (auto answer = answers.find(name); answer != answers.end()) answer->second(dialog);
+    if (name == signalIn && raise) {
+      signalIn.clear();
+      raise();
+    }
+    tavix::test::processEventsUntil([&] { return !dialog.isVisible(); }, name == "331" ? kDownloadBoundMs : kUnclosedMs);
+    if (dialog.isVisible()) dialog.reject();
+    return dialog.result();
+  }
+
+  std::vector<QString> names;
+  std::map<QString, std::function<void(QDialog&)>> answers;
+  QString signalIn;
+  std::function<void()> raise;
+};
+
+enum class DiscEngine { None, Fake };
+
+class SignalAtWaits : public tavix::test::SessionWindowFixture {
+ public:
+  void SetUp() override {
+    SessionWindowFixture::SetUp();
+    tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
+    boxes_->signalled = &signalled_;
+    previousBoxes_ = tavix::gui::setMessageBoxService(boxes_);
+    previousRunner_ = tavix::gui::setModalRunner(dialogs_);
+    dialogs_->raise = [this] { raiseOnce(); };
+    // The runtime's boxes (the disc writer's among them) take the program's way to the screen.
+    tavix::gui::installRuntimeMessageBoxes();
+  }
+  void TearDown() override {
+    tavix::gui::EndProgramClose();
+    engine_.reset();
+    tavix::gui::setModalRunner(previousRunner_);
+    tavix::gui::setMessageBoxService(previousBoxes_);
+    tavix::mainwnd::SetSystemDialogMaker({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ::unsetenv("TMPDIR");
+    SessionWindowFixture::TearDown();
+  }
+
+  static CTavixDlg* mainWindow() { return dynamic_cast<CTavixDlg*>(g_lpApp->lp_MainDialog.load()); }
+  static MySystemDialog* sheet() { return dynamic_cast<MySystemDialog*>(g_lpApp->lp_SystemDialog); }
+  static QDialog* sheetWindow() { return sheet() ? sheet()->window() : nullptr; }
+  static void pressMain(int id) {
+    auto* button = mainWindow()->findChild<QAbstractButton*>(QString::number(id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+  }
+  static bool select(const QString& caption) {
+    if (!sheetWindow()) return false;
+    QTreeWidget* tree = sheetWindow()->findChild<QTreeWidget*>("32494");
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->text(0) == caption) {
+        tree->setCurrentItem(*it);
+        return sheetWindow() && tree->currentItem() == *it;
+      }
+    return false;
+  }
+  template <typename T>
+  static T* on(PageNumber page, int id) {
+    return sheet() && sheet()->page(page) ? sheet()->page(page)->control<T>(id) : nullptr;
+  }
+  static void type(QLineEdit* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+  static void openSheet() {
+    pressMain(kSystemConfigButton);
+    ASSERT_NE(sheetWindow(), nullptr);
+  }
+
+  // The signal, once per case, as the session manager or a terminal sends it.
+  void raiseOnce() {
+    if (std::exchange(raised_, true)) return;
+    std::raise(SIGTERM);
+  }
+  // Sends the signal at the moment `ready` holds, under a generous ceiling. A timer looks, so the
+  // waits nested meanwhile (one after another, inside each other) go on as they would.
+  void signalWhen(std::function<bool()> ready, qint64 boundMs = 20000) {
+    auto* poll = new QTimer(qApp);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [this, poll, since, boundMs, ready = std::move(ready), armed = std::weak_ptr<bool>(armed_)] {
+                       // A look still running when its case has ended is dropped.
+                       if (armed.expired()) {
+                         poll->deleteLater();
+                         return;
+                       }
+                       const bool came = ready();
+                       if (!came && since.elapsed() < boundMs) return;
+                       poll->stop();
+                       poll->deleteLater();
+                       EXPECT_TRUE(came) << "the wait did not come; dialogs " << ::testing::PrintToString(dialogNames())
+                                         << ", boxes " << ::testing::PrintToString(boxTexts());
+                       raiseOnce();
+                     });
+    poll->start(5);
+  }
+  std::vector<std::string> dialogNames() const {
+    std::vector<std::string> names;
+    for (const QString& name : dialogs_->names) names.push_back(name.toStdString());
+    return names;
+  }
+  std::vector<std::string> boxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& shown : boxes_->texts) texts.push_back(shown.text.toStdString());
+    return texts;
+  }
+  // ... once the simulator holds a request to `path`.
+  void signalWhenHeld(const Devsim& devsim, const std::string& path) {
+    const std::size_t before = devsim.requestsTo(path).size();
+    signalWhen([&devsim, path, before] { return devsim.requestsTo(path).size() > before; });
+  }
+  void signalInBox() {
+    boxes_->whileShown = [this] { raiseOnce(); };
+  }
+
+  void useFakeEngine() {
+    engine_ = std::make_unique<tavix::test::FakeDiscEngine>(folder);
+    ASSERT_TRUE(engine_->ready());
+    fake_ = engine_->state;
+  }
+  // Network Backup with "Copy to CD" ticked; Write CD Setting answered with OK unless told.
+  void prepareCopyToCd(bool answerWriteCd = true) {
+    openSheet();
+    ASSERT_TRUE(select("Network Backup"));
+    auto* copy = on<QCheckBox>(PageNumber::NetworkBackup, 1505);
+    ASSERT_NE(copy, nullptr);
+    if (!copy->isChecked()) copy->click();
+    if (answerWriteCd)
+      dialogs_->answers["349"] = [](QDialog& dialog) { dialog.findChild<QPushButton*>("1")->click(); };
+  }
+  static void clickStart() { on<QPushButton>(PageNumber::NetworkBackup, 1068)->click(); }
+
+  // The companion player following the backup.
+  void useDynamicDownload() {
+    std::filesystem::create_directories(programs());
+    std::filesystem::create_directories(temporary());
+    std::filesystem::create_symlink(std::filesystem::path(TAVIX_BIN_DIR) / "fake_player", programs() / "VideoPlayer");
+    g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 1;
+    g_lpApp->CSettingINI.m_strProgramPath = programs().string() + "/";
+    ::setenv("FAKE_PLAYER_LOG", (folder / "player.log").c_str(), 1);
+    ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
+    // The player's link folder goes where the test can see it.
+    ::setenv("TMPDIR", temporary().c_str(), 1);
+  }
+  std::filesystem::path backups() const { return folder / "rec"; }
+  std::filesystem::path programs() const { return folder / "p"; }
+  std::filesystem::path temporary() const { return folder / "t"; }
+  std::filesystem::path madeByApply() const { return folder / "made-by-apply"; }
+
+  std::shared_ptr<ModalBoxes> boxes_ = std::make_shared<ModalBoxes>();
+  std::shared_ptr<StayingModalDialogs> dialogs_ = std::make_shared<StayingModalDialogs>();
+  FakeEngineState* fake_ = nullptr;
+  bool signalled_ = false;
+  bool raised_ = false;
+  std::shared_ptr<bool> armed_ = std::make_shared<bool>(true);
+
+ private:
+  std::shared_ptr<tavix::gui::MessageBoxService> previousBoxes_;
+  std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
+  std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
+};
+
+// The failures the running test has recorded so far.
+int Failures() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+
+// A wait of the sheet or the main window, and how the signal meets it.
+struct SignalWait {
+  const char* name;
+  std::vector<std::string> args;
+  DiscEngine engine;
+  // Brings the windows to the step before the wait, in real time.
+  std::function<void(SignalAtWaits&, const Devsim&)> prepare;
+  // Starts the wait with the signal arranged inside it.
+  std::function<void(SignalAtWaits&, const Devsim&)> start;
+  // The time scale of the wait: the request that must time out is compressed; APPLY's pause is
+  // kept whole so the signal surely lands in it.
+  double scale = 0.05;
+  // What else the case leaves behind.
+  std::function<void(SignalAtWaits&)> check = {};
+};
+
+std::vector<std::string> RecorderArgs(std::initializer_list<std::string> more = {}) {
+  std::vector<std::string> args = {"--model", "K41R", "--firmware", "1060", "--stall-ms", "60000"};
+  args.insert(args.end(), more);
+  return args;
+}
+
+// The first request a page makes when it is first shown, held by the simulator.
+SignalWait FirstRequest(const char* caption, const char* path) {
+  return {caption, RecorderArgs(), DiscEngine::None, [](SignalAtWaits& t, const Devsim&) { t.openSheet(); },
+          [caption, path](SignalAtWaits& t, const Devsim& devsim) {
+            devsim.setControl(std::string(path) + "=stall:1");
+            t.signalWhenHeld(devsim, path);
+            t.select(caption);
+          }};
+}
+
+// A nested dialog that a page's button opens, with the signal while it shows.
+SignalWait NestedDialog(const char* name, const char* caption, PageNumber page, int button, const char* dialog) {
+  return {name, RecorderArgs(), DiscEngine::None,
+          [caption](SignalAtWaits& t, const Devsim&) {
+            t.openSheet();
+            ASSERT_TRUE(t.select(caption));
+          },
+          [page, button, dialog](SignalAtWaits& t, const Devsim&) {
+            t.dialogs_->signalIn = dialog;
+            auto* open = t.on<QPushButton>(page, button);
+            ASSERT_NE(open, nullptr);
+            open->click();
+          }};
+}
+
+// A download a page's Start (1068) begins, held by the simulator at its request.
+SignalWait HeldDownload(const char* name, const char* caption, PageNumber page, const char* path) {
+  return {name, RecorderArgs(), DiscEngine::None,
+          [caption](SignalAtWaits& t, const Devsim&) {
+            t.openSheet();
+            ASSERT_TRUE(t.select(caption));
+          },
+          [page, path](SignalAtWaits& t, const Devsim& devsim) {
+            devsim.setControl(std::string(path) + "=stall:1");
+            t.signalWhenHeld(devsim, path);
+            t.on<QPushButton>(page, 1068)->click();
+          }};
+}
+
+// Two pages changed, so APPLY has more than one section to send.
+void ChangeFtpAndNetwork(SignalAtWaits& t, const Devsim&) {
+  t.openSheet();
+  ASSERT_TRUE(t.select("FTP"));
+  t.type(t.on<QLineEdit>(PageNumber::Ftp, 1042), "2121");
+  ASSERT_TRUE(t.select("Network"));
+  t.type(t.on<QLineEdit>(PageNumber::Network, 1040), "8080");
+}
+
+void ClickApply(SignalAtWaits& t) { t.sheetWindow()->findChild<QPushButton*>("8001")->click(); }
+
+const std::vector<SignalWait>& Waits() {
+  static const std::vector<SignalWait> waits = {
+      {"SYSTEM CONFIG's section fetch", RecorderArgs({"--firmware", "1020"}), DiscEngine::None,
+       [](SignalAtWaits&, const Devsim&) {},
+       [](SignalAtWaits& t, const Devsim& devsim) {
+         devsim.setControl("/GetSysCfg.cgi=stall:1");
+         t.signalWhenHeld(devsim, "/GetSysCfg.cgi");
+         t.pressMain(kSystemConfigButton);
+       }},
+      FirstRequest("Date", "/GetDvrDate.cgi"),
+      FirstRequest("Record Setting", "/GetRecordSetting.cgi"),
+      FirstRequest("Search List", "/GetDvrHDD.cgi"),
+      FirstRequest("Network Backup", "/GetDvrHDD.cgi"),
+      {"a leave-check box", RecorderArgs(), DiscEngine::None,
+       [](SignalAtWaits& t, const Devsim&) {
+         t.openSheet();
+         ASSERT_TRUE(t.select("FTP"));
+         t.type(t.on<QLineEdit>(PageNumber::Ftp, 1042), "");
+       },
+       [](SignalAtWaits& t, const Devsim&) {
+         t.signalInBox();
+         t.select("Mail");
+       }},
+      NestedDialog("the mail account editor", "Mail", PageNumber::Mail, 1118, "270"),
+      NestedDialog("the File Path folder picker", "File Path", PageNumber::FilePath, 1315, "280"),
+      NestedDialog("the backup folder picker", "Network Backup", PageNumber::NetworkBackup, 1446, "280"),
+      {"Write CD Setting", RecorderArgs(), DiscEngine::Fake, [](SignalAtWaits& t, const Devsim&) { t.prepareCopyToCd(false); },
+       [](SignalAtWaits& t, const Devsim&) {
+         t.dialogs_->signalIn = "349";
+         t.clickStart();
+       }},
+      {"APPLY at a sender", RecorderArgs(), DiscEngine::None, ChangeFtpAndNetwork,
+       [](SignalAtWaits& t, const Devsim& devsim) {
+         devsim.setControl("/SetSysCfg.cgi=stall:1");
+         t.signalWhenHeld(devsim, "/SetSysCfg.cgi");
+         ClickApply(t);
+       }},
+      {"APPLY at its failed box", RecorderArgs(), DiscEngine::None, ChangeFtpAndNetwork,
+       [](SignalAtWaits& t, const Devsim& devsim) {
+         devsim.setControl("/SetSysCfg.cgi=status-500:1");
+         t.signalInBox();
+         ClickApply(t);
+       }},
+      {"APPLY in its pause", RecorderArgs(), DiscEngine::None,
+       [](SignalAtWaits& t, const Devsim&) {
+         t.openSheet();
+         ASSERT_TRUE(t.select("Network"));
+         t.type(t.on<QLineEdit>(PageNumber::Network, 1040), "8080");
+       },
+       [](SignalAtWaits& t, const Devsim& devsim) {
+         // The network's section is the last one sent; the pause follows its answer.
+         std::size_t seen = devsim.requestsTo("/SetSysCfg.cgi").size();
+         const std::size_t before = seen;
+         QElapsedTimer quiet;
+         t.signalWhen([&devsim, before, seen, quiet]() mutable {
+           const std::size_t now = devsim.requestsTo("/SetSysCfg.cgi").size();
+           if (now != seen) {
+             seen = now;
+             quiet.start();
+           }
+           return now > before && quiet.elapsed() > 300;
+         });
+         ClickApply(t);
+       },
+       1.0},
+      {"the disc engine's start", RecorderArgs(), DiscEngine::Fake,
+       [](SignalAtWaits& t, const Devsim&) {
+         // No drive is found once the start ends: its boxes must not come after the signal.
+         t.fake_->noDriveList = true;
+         t.prepareCopyToCd();
+       },
+       [](SignalAtWaits& t, const Devsim&) {
+         HeldEngineCall::at = "NeroGetAvailableDrivesEx";
+         t.signalWhen([] { return HeldEngineCall::holding.load(); });
+         t.clickStart();
+       }},
+      {"the disc check", RecorderArgs(), DiscEngine::Fake, [](SignalAtWaits& t, const Devsim&) { t.prepareCopyToCd(); },
+       [](SignalAtWaits& t, const Devsim&) {
+         HeldEngineCall::at = "NeroOpenDevice";
+         t.signalWhen([] { return HeldEngineCall::holding.load(); });
+         t.clickStart();
+       }},
+      {"a burn", RecorderArgs(), DiscEngine::Fake,
+       [](SignalAtWaits& t, const Devsim&) {
+         t.useDynamicDownload();
+         // The burn asks whether it is to stop after its first percentage.
+         t.fake_->progressScript = {10};
+         t.prepareCopyToCd();
+       },
+       [](SignalAtWaits& t, const Devsim&) {
+         HeldEngineCall::at = "NeroBurn";
+         // The burn follows a whole download.
+         t.signalWhen([] { return HeldEngineCall::holding.load(); }, kDownloadBoundMs);
+         t.clickStart();
+       },
+       1.0,
+       [](SignalAtWaits& t) {
+         for (const auto& entry : std::filesystem::directory_iterator(t.backups()))
+           EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
+         EXPECT_TRUE(std::filesystem::is_empty(t.temporary())) << "the player's link folder stayed";
+       }},
+      HeldDownload("the server-log download", "General", PageNumber::General, "/Getlog.cgi"),
+      HeldDownload("the backup download", "Network Backup", PageNumber::NetworkBackup, "/NetworkBk.cgi"),
+  };
+  return waits;
+}
+
+TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
+  bool first = true;
+  for (const SignalWait& wait : Waits()) {
+    const std::string name = wait.name;
+    const int failuresBefore = Failures();
+    if (!std::exchange(first, false)) {
+      TearDown();
+      boxes_ = std::make_shared<ModalBoxes>();
+      dialogs_ = std::make_shared<StayingModalDialogs>();
+      signalled_ = false;
+      raised_ = false;
+      armed_ = std::make_shared<bool>(true);
+      fake_ = nullptr;
+      SetUp();
+    }
+    Devsim devsim(wait.args);
+    ASSERT_TRUE(devsim.started()) << name;
+    prepareSession(devsim, false);
+    // The set-up keeps real time; only the wait that must time out is compressed.
+    tavix::platform::setTimeScale(1.0);
+    if (wait.engine == DiscEngine::Fake) useFakeEngine();
+    if (Failures() != failuresBefore) continue;
+    g_lpApp->CSettingINI.m_strRecordPath.set(madeByApply().string() + "/");
+    std::filesystem::create_directories(backups());
+    g_lpApp->CSettingINI.m_strNetworkFileDirectory.set(backups().string());
+    g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 0;
+
+    tavix::Windows windows;
+    std::size_t requestsAtSignal = 0;
+    qint64 waitBoundMs = 0;
+    QElapsedTimer sinceSignal;
+    tavix::gui::CloseSignals closeSignals([&] {
+      requestsAtSignal = devsim.requests().size();
+      waitBoundMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        tavix::platform::realDuration(tavix::net::CGI_TIMEOUT_SHORT * 1000u))
+                        .count();
+      signalled_ = true;
+      sinceSignal.start();
+      windows.closeForSignal();
+      HeldEngineCall::release = true;
+    });
+    QPointer<QDialog> sheetSeen;
+    bool scripted = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      CTavixDlg* window = mainWindow();
+      if (scripted || !window || !window->isVisible() || window->settingUp()) return;
+      scripted = true;
+      user.stop();
+      g_lpApp->f_StreamAlive = 1;
+      g_lpApp->f_SessionActive = 1;
+      wait.prepare(*this, devsim);
+      sheetSeen = sheetWindow();
+      if (Failures() == failuresBefore) {
+        tavix::platform::setTimeScale(wait.scale);
+        wait.start(*this, devsim);
+      }
+      // A wait that runs on after its start returned (a download's) gets its signal meanwhile; one
+      // that never came still ends the case.
+      EXPECT_TRUE(tavix::test::processEventsUntil([this] { return raised_; }, kDownloadBoundMs))
+          << name << ": no signal was sent";
+      raiseOnce();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] { raiseOnce(); });
+    bound.start(kCaseBoundMs);
+    user.start();
+    const tavix::app::MainWindowEnd end = windows.main.Run();
+    const qint64 tookMs = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+    user.stop();
+    bound.stop();
+
+    EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << name;
+    ASSERT_TRUE(signalled_) << name;
+    EXPECT_LT(tookMs, waitBoundMs + kCloseWorkMs) << name;
+    // Nothing reached the simulator after the signal: the request under way was the last one.
+    const auto requests = devsim.requests();
+    EXPECT_EQ(requests.size(), requestsAtSignal) << name << ": then " << requests.back().path;
+    for (const auto& shown : boxes_->texts)
+      EXPECT_FALSE(shown.afterSignal) << name << ": " << shown.text.toStdString();
+    EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr) << name;
+    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return sheetSeen.isNull(); })) << name;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* shown : QApplication::topLevelWidgets())
+      EXPECT_FALSE(shown->isVisible()) << name << ": " << shown->metaObject()->className() << " "
+                                       << shown->objectName().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(madeByApply())) << name;
+    if (wait.check) wait.check(*this);
+  }
+}
+
+}  // namespace
