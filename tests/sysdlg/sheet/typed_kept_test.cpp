@@ -14,6 +14,7 @@
 #include "sections/section_fields.h"
 #include "support_qt/type_keys.h"
 #include "sysdlg/controls/ipv4_edit.h"
+#include "sysdlg/sheet/typed_families.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;
@@ -28,18 +29,8 @@ namespace {
 // Typed means kept or refused: for every text and number field of every page, on every family, what
 // the user types with the keyboard either reaches the device byte for byte, or the field refuses it.
 
-struct Family {
-  const char* name;
-  std::vector<std::string> args;
-};
-const Family kFamilies[] = {
-    {"multi-channel recorder, PPPoE fields of 16 bytes", {"--model", "K41R", "--multich", "1", "--firmware", "1046"}},
-    {"single-channel recorder, PPPoE fields of 32 bytes", {"--model", "K41R", "--multich", "0", "--firmware", "1100"}},
-    {"K47R with channel names", {"--model", "K47R", "--firmware", "1010"}},
-    {"K47R before the mail-from extension", {"--model", "K47R", "--firmware", "1002"}},
-    {"P20T", {"--model", "P20T", "--firmware", "1046"}},
-    {"H6N family", {"--model", "H61N", "--firmware", "1046"}},
-};
+using Family = tavix::test::TypedFamily;
+const auto& kFamilies = tavix::test::kTypedFamilies;
 
 constexpr int kStaticIp = 1252;
 
