@@ -78,6 +78,7 @@ TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
                                             std::to_string(t.bytes[2]) + "." + std::to_string(t.bytes[3])})
       args.push_back(also);
   int round = 0;
+  std::size_t typedCount = 0;
   for (const tavix::test::TypedFamily& family : tavix::test::kTypedFamilies) {
     for (int pass = 0; pass < 2; ++pass, ++round) {
       SCOPED_TRACE(std::string(family.name) + " round " + std::to_string(round));
@@ -103,7 +104,9 @@ TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
         tavix::test::TypeAddress(address, t.script, t.clipboard);
         typed.push_back({&c, &t});
       }
-      EXPECT_FALSE(typed.empty());
+      // The H6N family shows no address control.
+      if (typed.empty()) continue;
+      typedCount += typed.size();
       button(8001)->click();
       EXPECT_EQ(sheet->window(), nullptr);
       EXPECT_TRUE(boxTexts().empty()) << boxTexts().front().toStdString();
@@ -117,6 +120,7 @@ TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
       }
     }
   }
+  EXPECT_GE(typedCount, 40u);  // four controls on five families, twice
 }
 
 }  // namespace

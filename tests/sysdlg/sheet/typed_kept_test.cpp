@@ -34,34 +34,8 @@ const auto& kFamilies = tavix::test::kTypedFamilies;
 
 constexpr int kStaticIp = 1252;
 
-// A text field: the page, the edit, a control clicked first so that the edit takes input (0: none),
-// and the field it is stored in.
-struct TextField {
-  const char* caption;
-  PageNumber page;
-  int id;
-  int enabler;
-  ts::FieldId field;
-};
-const TextField kTextFields[] = {
-    {"Network", PageNumber::Network, 1043, 1253, PppoeUser},
-    {"Network", PageNumber::Network, 1044, 1253, PppoePassword},
-    {"Mail", PageNumber::Mail, 1044, 0, SmtpMailServer},
-    {"Mail", PageNumber::Mail, 1045, 0, SmtpMailFrom},
-    {"Mail", PageNumber::Mail, 1042, 1268, SmtpMailUser},
-    {"Mail", PageNumber::Mail, 1043, 1268, SmtpMailPassword},
-    {"FTP", PageNumber::Ftp, 1040, 0, FtpUser},
-    {"FTP", PageNumber::Ftp, 1043, 0, FtpPassword},
-    {"FTP", PageNumber::Ftp, 1283, 0, FtpServer},
-    {"FTP", PageNumber::Ftp, 1285, 0, FtpDirectory},
-    {"DDNS", PageNumber::Ddns, 1040, 1380, SmtpDdnsUser},
-    {"DDNS", PageNumber::Ddns, 1041, 1380, SmtpDdnsPassword},
-    {"DDNS", PageNumber::Ddns, 1042, 1380, SmtpDdnsDomain},
-    {"Server Time Config", PageNumber::Sntp, 1040, 1452, SntpServer},
-    {"General", PageNumber::General, 1474, 0, SystemTitle},
-    {"General", PageNumber::General, 1475, 0, Rs485Channel1Name},
-    {"General", PageNumber::General, 1476, 0, Rs485Channel2Name},
-};
+using tavix::test::kTextFields;
+using tavix::test::TextField;
 
 // What a field kept after typing, and where to read it back.
 struct Kept {

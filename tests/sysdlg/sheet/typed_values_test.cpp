@@ -132,9 +132,11 @@ TEST_F(TypedValues, ALevelAndLifeTimeTheListsCannotShowChangeOnlyWhenPicked) {
   EXPECT_EQ(body[168], 30);
 }
 
-TEST_F(TypedValues, AnEditedAccountTheDeviceCannotHoldIsRefusedWithTheEditAreaOpen) {
-  const std::string latin(15, '\xE9');  // 15 bytes, shown as 15 letters of 2 bytes each
-  Devsim devsim({"--account", latin + ":pw:10"});
+// A name the device sent in Latin-1 is edited in Latin-1: a letter Latin-1 lacks would turn the whole
+// name into UTF-8 the device cannot hold, so it is refused where it is typed.
+TEST_F(TypedValues, AnEditedLatin1AccountGoesBackInLatin1AndALetterItCannotHoldIsRefusedAtTheField) {
+  const std::string latin(15, '\xE9');  // 15 bytes, shown as 15 letters
+  Devsim devsim({"--account", latin + ":pw:10", "--log-secrets"});
   ASSERT_TRUE(open(devsim));
   ASSERT_TRUE(select("Account"));
   pick(accounts(), 1);
@@ -143,10 +145,16 @@ TEST_F(TypedValues, AnEditedAccountTheDeviceCannotHoldIsRefusedWithTheEditAreaOp
   name->setFocus();
   name->end(false);
   PressKey(name, Qt::Key_Backspace);
-  on<QPushButton>(PageNumber::Account, 1288)->click();
-  EXPECT_EQ(boxTexts(), std::vector<QString>{"Edit the account is failed"});
-  EXPECT_TRUE(editAreaOpen());
+  TypeKeys(name, QString::fromUtf8("\xE2\x82\xAC"));
   EXPECT_EQ(name->text(), QString(14, QChar(0xE9)));
+  TypeKeys(name, "a");
+  on<QPushButton>(PageNumber::Account, 1288)->click();
+  EXPECT_TRUE(boxTexts().empty());
+  EXPECT_FALSE(editAreaOpen());
+  button(8001)->click();
+  const std::string body = Body(devsim, "SECURE");
+  ASSERT_EQ(body.size(), 196u);
+  EXPECT_EQ(body.substr(8 + 16, 16), std::string(14, '\xE9') + "a" + std::string(1, '\0'));
 }
 
 TEST_F(TypedValues, DeletingAnAlarmAddressClearsItAndKeepsTheOthersAsTheirBytes) {

@@ -118,8 +118,8 @@ void NetworkConfigPage::load() {
   gateway_->setAddress(record_.gateway);
   netMask_->setAddress(record_.netMask);
   webPort_->setText(QString::number(record_.webPort));
-  pppoeUser_->setText(ShowDeviceText(record_.pppoeUser));
-  pppoePassword_->setText(ShowDeviceText(record_.pppoePassword));
+  ShowDeviceText(*pppoeUser_, record_.pppoeUser);
+  ShowDeviceText(*pppoePassword_, record_.pppoePassword);
   bitRateShown_ = ShowsBitRate(device);
   bitRate_->setCurrentIndex(std::clamp(record_.bitRateIndex, 0, 4));
 
@@ -150,8 +150,10 @@ void NetworkConfigPage::save() {
 unsigned NetworkConfigPage::leaveCheck() {
   // A device left on port 0 cannot be reached either: it is refused like an empty port.
   if (webPort_->text().isEmpty() || webPort_->text() == "0") return kTypePortText;
-  return RefuseInvalidAddress({{serverIp_, "Server IP"}, {gateway_, "Gateway"}, {netMask_, "Net Mask"}},
-                              context_.device);
+  if (const unsigned refusal = RefuseInvalidAddress(
+          {{serverIp_, "Server IP"}, {gateway_, "Gateway"}, {netMask_, "Net Mask"}}, context_.device))
+    return refusal;
+  return RefuseUnfitDeviceText({{pppoeUser_, "User Name"}, {pppoePassword_, "Password"}}, context_.device);
 }
 
 void NetworkConfigPage::OnIpType(BYTE type) {
