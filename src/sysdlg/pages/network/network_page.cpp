@@ -121,7 +121,9 @@ void NetworkConfigPage::load() {
   ShowDeviceText(*pppoeUser_, record_.pppoeUser);
   ShowDeviceText(*pppoePassword_, record_.pppoePassword);
   bitRateShown_ = ShowsBitRate(device);
-  bitRate_->setCurrentIndex(std::clamp(record_.bitRateIndex, 0, 4));
+  // A stored rate the list cannot show shows no choice; any pick is then a change.
+  const bool listed = record_.bitRateIndex >= 0 && record_.bitRateIndex < bitRate_->count();
+  bitRate_->setCurrentIndex(listed ? record_.bitRateIndex : -1);
 
   if (device.family == ts::kFamilyH6N) {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->hide();
@@ -142,9 +144,7 @@ void NetworkConfigPage::save() {
   if (ok) record_.webPort = port;
   record_.pppoeUser = DeviceTextBytes(pppoeUser_->text(), record_.pppoeUser);
   record_.pppoePassword = DeviceTextBytes(pppoePassword_->text(), record_.pppoePassword);
-  // A stored code beyond the list shows as its last entry and stays until the user picks another.
-  if (bitRateShown_ && bitRate_->currentIndex() != std::clamp(record_.bitRateIndex, 0, 4))
-    record_.bitRateIndex = bitRate_->currentIndex();
+  if (bitRateShown_ && bitRate_->currentIndex() >= 0) record_.bitRateIndex = bitRate_->currentIndex();
 }
 
 unsigned NetworkConfigPage::leaveCheck() {

@@ -107,11 +107,11 @@ TEST_F(AlarmPage, ADisabledTriggerGreysTheMethodAndEnableChecksEmailOnly) {
   EXPECT_TRUE(email->isChecked());
 }
 
-TEST_F(AlarmPage, AnUnknownDurationShowsTheFirstEntryAndIsNotRewritten) {
+TEST_F(AlarmPage, AnUnknownDurationShowsNoChoiceAndIsNotRewritten) {
   Devsim devsim({"--section", sectionArg("ALARM", AlarmImage(4, 1, 3, 7))});
   ASSERT_TRUE(open(devsim));
   ASSERT_TRUE(select("Alarm"));
-  EXPECT_EQ(on<QComboBox>(PageNumber::Alarm, 1294)->currentText(), "5      SEC");
+  EXPECT_EQ(on<QComboBox>(PageNumber::Alarm, 1294)->currentIndex(), -1);
   on<QRadioButton>(PageNumber::Alarm, 1292)->click();  // method 1 as before: nothing changes
   apply();
   EXPECT_TRUE(Bodies(devsim, "ALARM").empty());
