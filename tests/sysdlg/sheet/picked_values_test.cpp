@@ -116,6 +116,23 @@ TEST_F(PickedValues, AListThatCannotShowTheStoredValueShowsNoChoiceAndAnyPickIsS
   }
 }
 
+// A record switch the device holds as 2 shows YES; picking YES sends the switch as 1.
+TEST_F(PickedValues, ARecordSwitchOtherThanZeroOrOneIsSentWhenYesIsPicked) {
+  Devsim devsim({"--firmware", "1058", "--recorder-value", "MANUAL=2"});
+  ASSERT_TRUE(open(devsim));
+  clearBoxes();
+  ASSERT_TRUE(select("Record Setting"));
+  auto* yes = on<QAbstractButton>(PageNumber::RecordSetting, 1483);
+  ASSERT_TRUE(yes->isChecked());
+  yes->click();
+  button(8001)->click();
+  EXPECT_TRUE(boxTexts().empty());
+  const auto sent = devsim.requestsTo("/SetRecordSetting.cgi");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].param("CHMANUALREC"), "1");
+  EXPECT_EQ(sent[0].param("MANUAL"), "1");
+}
+
 // The four source bits of the K47R alarm byte are written under the bits the device keeps above them.
 TEST_F(PickedValues, AK47rAlarmSourceClickKeepsTheBitsAboveTheSources) {
   Devsim devsim(deviceWith({"--model", "K47R", "--firmware", "1010"}, {{ts::SectionId::Alarm, 9, "\xF0"}}));
