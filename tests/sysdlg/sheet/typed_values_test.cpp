@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "app/kernel_object.h"
+#include "app/session_globals.h"
 #include "sysdlg/pages/recorder/recorder_pages_fixture.h"
 #include "support_qt/type_keys.h"
 #include "sysdlg/pages/recorder/camera_edit_dlg.h"
@@ -201,10 +202,12 @@ TEST_F(TypedValues, AnEmptiedOrTooLargeAddressNumberIsRefusedNamingItsField) {
     int field;
     QString typed;
     const char* name;
+    std::size_t offset;  // of the address in "IP"
   };
-  const Case kCases[] = {{1249, "", "Gateway"}, {1248, "256", "Server IP"}, {1250, "999", "Net Mask"}};
+  const Case kCases[] = {{1249, "", "Gateway", 12}, {1248, "256", "Server IP", 4}, {1250, "999", "Net Mask", 8}};
   for (const Case& c : kCases) {
-    Devsim devsim;
+    // The mended server address moves the client to 127.0.0.7: the simulator serves there too.
+    Devsim devsim({"--also-listen", "127.0.0.7"});
     ASSERT_TRUE(open(devsim));
     clearBoxes();
     ASSERT_TRUE(select("Network"));
@@ -218,11 +221,20 @@ TEST_F(TypedValues, AnEmptiedOrTooLargeAddressNumberIsRefusedNamingItsField) {
                             QString::fromLatin1(c.name);
     EXPECT_EQ(boxTexts(), (std::vector<QString>{refusal, refusal})) << c.name;
     EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty()) << c.name;
+
+    // Once the number is mended, APPLY sends it (and waits for the device to settle) with no box.
+    clearBoxes();
+    const std::string fetched = Bytes(app->cfg_IP, sizeof app->cfg_IP);
+    retype(address->octet(3), "7");
+    button(8001)->click();
+    EXPECT_EQ(sheet->window(), nullptr) << c.name;
+    EXPECT_TRUE(boxTexts().empty()) << c.name << ": " << (boxTexts().empty() ? "" : boxTexts().front().toStdString());
+    std::string want = fetched;
+    want[c.offset + 3] = 7;
+    EXPECT_EQ(Body(devsim, "IP"), want) << c.name;
+    g_fPendingServer = 0;
+    g_fPendingWebPort = 0;
   }
-  // Once the number is mended, APPLY goes through (and waits for the device to settle, so only once).
-  retype(on<tavix::sysdlg::Ipv4Edit>(PageNumber::Network, std::end(kCases)[-1].field)->octet(3), "7");
-  button(8001)->click();
-  EXPECT_EQ(sheet->window(), nullptr);
 }
 
 TEST_F(TypedValues, AnAddressOnTheDnsFieldIsRefusedTheSameWay) {
