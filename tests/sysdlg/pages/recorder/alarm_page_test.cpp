@@ -74,8 +74,6 @@ TEST_F(AlarmPage, ShowsTheRowsOfEachModel) {
   for (const Case& c : kCases) {
     Devsim devsim(c.args);
     ASSERT_TRUE(open(devsim));
-    // What the device information reply sets (MULTICH), which this fixture does not fetch.
-    app->b_MultiChannel = c.args.size() > 2 && c.args[3] == "1";
     ASSERT_TRUE(select("Alarm")) << c.args[1];
     for (int id : {1440, 1441, 1442}) EXPECT_EQ(shown(id), c.recordRow) << c.args[1] << " " << id;
     EXPECT_EQ(shown(1355), c.sourceGroup) << c.args[1];
