@@ -80,7 +80,8 @@ std::string DeviceTextBytes(const QString& shown, std::string_view original) {
 }
 
 std::string CutDeviceText(std::string_view bytes, std::size_t maxBytes) {
-  if (bytes.size() <= maxBytes || !ValidUtf8(bytes)) return std::string(bytes.substr(0, std::min(bytes.size(), maxBytes)));
+  if (bytes.size() <= maxBytes || !ValidUtf8(bytes))
+    return std::string(bytes.substr(0, std::min(bytes.size(), maxBytes)));
   // A UTF-8 continuation byte (10xxxxxx) never starts a character.
   std::size_t end = maxBytes;
   while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;

@@ -6,7 +6,8 @@
 
 namespace tavix::sysdlg {
 
-std::optional<bool> WriteChangedTexts(SectionSet& sections, SheetDevice& device, std::initializer_list<TextWrite> texts) {
+std::optional<bool> WriteChangedTexts(SectionSet& sections, SheetDevice& device,
+                                      std::initializer_list<TextWrite> texts) {
   bool written = false;
   for (const TextWrite& text : texts) {
     if (text.value == text.was) continue;

@@ -22,6 +22,7 @@ struct TextWrite {
 
 // Writes each text that differs from what was fetched. Nothing when a field refuses its text: the
 // message naming the field has been shown, and the page sends nothing. Else whether one was written.
-std::optional<bool> WriteChangedTexts(SectionSet& sections, SheetDevice& device, std::initializer_list<TextWrite> texts);
+std::optional<bool> WriteChangedTexts(SectionSet& sections, SheetDevice& device,
+                                      std::initializer_list<TextWrite> texts);
 
 }  // namespace tavix::sysdlg

@@ -110,7 +110,8 @@ TEST_F(PickedValues, AListThatCannotShowTheStoredValueShowsNoChoiceAndAnyPickIsS
     emit list->activated(c.pick);
     button(8001)->click();
     EXPECT_TRUE(boxTexts().empty());
-    const std::string body = Body(devsim, std::string(SysCfgOptionTable[static_cast<std::size_t>(c.sent.section)].name));
+    const std::string name(SysCfgOptionTable[static_cast<std::size_t>(c.sent.section)].name);
+    const std::string body = Body(devsim, name);
     ASSERT_GE(body.size(), c.sent.offset + c.sent.bytes.size());
     EXPECT_EQ(body.substr(c.sent.offset, c.sent.bytes.size()), c.sent.bytes);
   }

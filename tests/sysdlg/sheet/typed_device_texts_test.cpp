@@ -62,12 +62,14 @@ class TypedDeviceTexts : public ::testing::Test, protected tavix::test::Recorder
         const auto place = ts::MailFromExtensionSection(device);
         std::vector<BYTE>& smtp = image(ts::SectionId::Smtp);
         std::vector<BYTE> none;
-        EXPECT_TRUE(ts::WriteMailFrom(smtp, place ? image(*place) : none, device, Latin1Text(ts::MailFromLimit(device))));
+        const std::string text = Latin1Text(ts::MailFromLimit(device));
+        EXPECT_TRUE(ts::WriteMailFrom(smtp, place ? image(*place) : none, device, text));
         continue;
       }
       const ts::FieldDescriptor* field = ts::FindField(f.field, device);
       if (!field) continue;
-      EXPECT_TRUE(ts::WriteText(image(field->section), f.field, device, Latin1Text(static_cast<std::size_t>(field->max))));
+      const std::string text = Latin1Text(static_cast<std::size_t>(field->max));
+      EXPECT_TRUE(ts::WriteText(image(field->section), f.field, device, text));
     }
     std::vector<std::string> args = family.args;
     for (const auto& [id, bytes] : images) {
