@@ -136,6 +136,8 @@ constexpr StringEntry kStrings[] = {
     {4128, "The address is not valid.Type four numbers from 0 to 255 separated by dots in:"},
     // Ours: the Peripheral page refuses a bus ID the device cannot hold.
     {4130, "Enter an ID from 0 to 255."},
+    // Ours: a device text the user edited that its field cannot hold.
+    {4131, "The text is too long for the device.Shorten it in:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -33,6 +33,28 @@ std::optional<std::uint32_t> TypedNumber(std::string_view typed) {
   return value;
 }
 
+std::optional<std::uint32_t> ParseDottedAddress(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::uint32_t packed = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (text.empty() || text.front() != '.') return std::nullopt;
+      text.remove_prefix(1);
+    }
+    std::uint32_t number = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9')
+      number = number * 10 + static_cast<std::uint32_t>(text[digits++] - '0');
+    if (digits == 0 || digits > 3 || number > 255) return std::nullopt;
+    text.remove_prefix(digits);
+    packed = packed << 8 | number;
+  }
+  if (!text.empty()) return std::nullopt;
+  return packed;
+}
+
 std::uint32_t ClampTypedWebPort(std::uint32_t port) {
   if (port > 9999) return 9999;
   return port == 0 ? 1 : port;

@@ -17,6 +17,10 @@ namespace tavix::sysdlg {
 // left. A number past 99999 reads as 99999, so no paste overflows what it is compared with.
 std::optional<std::uint32_t> TypedNumber(std::string_view typed);
 
+// A dotted address as text holds it: four numbers 0-255 of one to three digits between dots, blanks
+// around it allowed; the first number lands in the top byte. Nothing for any other text.
+std::optional<std::uint32_t> ParseDottedAddress(std::string_view text);
+
 // The web port as typing leaves it: above 9999 gives 9999, 0 gives 1.
 std::uint32_t ClampTypedWebPort(std::uint32_t port);
 

@@ -1,10 +1,22 @@
 #include "sysdlg/controls/ipv4_edit.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "sysdlg/controls/input_rules.h"
 #include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/controls/page_widgets.h"
 
@@ -13,22 +25,99 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr unsigned kNotAnAddressText = 4128;
+constexpr int kOctetDigits = 3;
 
-// A box that hands the caret to the next box on "." and at its third digit.
+// A box of the address control. It hands the caret on at its third digit, and at "." when it holds
+// a number, unless the caret has just been handed to it; Backspace and the arrow keys cross to the
+// neighbour at the box's ends. A pasted dotted address goes to the whole control.
 class OctetBox : public QLineEdit {
  public:
-  explicit OctetBox(QWidget* parent) : QLineEdit(parent) {}
-  QLineEdit* next = nullptr;
+  OctetBox(QWidget* parent, std::function<void(const QString&)> pasteAddress)
+      : QLineEdit(parent), pasteAddress_(std::move(pasteAddress)) {
+    // The validator, not a maximum length, bounds the box, so that a dropped or pasted text that does
+    // not fit is refused whole rather than cut.
+    setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
+  }
+  OctetBox* next = nullptr;
+  OctetBox* previous = nullptr;
+
+  // Takes the caret from the box before it: its text selected, so typing replaces it.
+  void receiveAdvance() {
+    setFocus();
+    selectAll();
+    justAdvanced_ = true;
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (next && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Space)) {
+    if (event->matches(QKeySequence::Paste)) {
+      justAdvanced_ = false;
+      paste(QGuiApplication::clipboard()->text());
+      return;
+    }
+    if (event->key() == Qt::Key_Period || event->key() == Qt::Key_Space || event->text() == ".") {
+      const bool advanced = std::exchange(justAdvanced_, false);
+      if (!advanced && next && !text().isEmpty()) next->receiveAdvance();
+      return;
+    }
+    justAdvanced_ = false;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool atStart = !hasSelectedText() && cursorPosition() == 0;
+    const bool atEnd = !hasSelectedText() && cursorPosition() == text().size();
+    if (plain && previous && atStart && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Left)) {
+      previous->setFocus();
+      previous->deselect();
+      previous->end(false);
+      return;
+    }
+    if (plain && next && atEnd && event->key() == Qt::Key_Right) {
       next->setFocus();
-      next->selectAll();
+      next->deselect();
+      next->home(false);
       return;
     }
     QLineEdit::keyPressEvent(event);
   }
+  void focusOutEvent(QFocusEvent* event) override {
+    justAdvanced_ = false;
+    QLineEdit::focusOutEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's Paste goes where Ctrl+V goes.
+    if (auto* pasteAction = menu->findChild<QAction*>("edit-paste")) {
+      disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
+      connect(pasteAction, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
+    }
+    menu->exec(event->globalPos());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+      paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+
+ private:
+  // A dotted address fills the control; digits that keep the box within three are inserted as typed
+  // ones would be; anything else is refused and nothing changes.
+  void paste(const QString& pasted) {
+    if (isReadOnly()) return;
+    if (ParseDottedAddress(pasted.toStdString())) {
+      pasteAddress_(pasted);
+      return;
+    }
+    const QString result = text().left(hasSelectedText() ? selectionStart() : cursorPosition()) + pasted +
+                           text().mid(hasSelectedText() ? selectionEnd() : cursorPosition());
+    int pos = 0;
+    QString checked = result;
+    if (pasted.isEmpty() || validator()->validate(checked, pos) != QValidator::Acceptable) return;
+    insert(pasted);
+  }
+
+  std::function<void(const QString&)> pasteAddress_;
+  bool justAdvanced_ = false;
 };
 
 }  // namespace
@@ -39,25 +128,20 @@ Ipv4Edit::Ipv4Edit(QWidget* parent) : QWidget(parent) {
   row->setSpacing(2);
   OctetBox* previous = nullptr;
   for (std::size_t i = 0; i < octets_.size(); ++i) {
-    auto* box = new OctetBox(this);
+    auto* box = new OctetBox(this, [this](const QString& pasted) { pasteAddress(pasted); });
     box->setObjectName(QString("octet%1").arg(i));
-    box->setMaxLength(3);
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance("0000") + 10);
     if (previous) {
       previous->next = box;
+      box->previous = previous;
       row->addWidget(new QLabel(".", this));
     }
     row->addWidget(box);
-    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& typed) {
+    connect(box, &QLineEdit::textEdited, this, [this, box] {
       edited_ = true;
-      QString digits = typed;
-      digits.removeIf([](QChar c) { return c < '0' || c > '9'; });
-      if (digits != typed) box->setText(digits);
-      if (box->text().size() == 3 && box->next) {
-        box->next->setFocus();
-        box->next->selectAll();
-      }
+      if (box->text().size() == kOctetDigits && box->cursorPosition() == kOctetDigits && box->next)
+        box->next->receiveAdvance();
     });
     octets_[i] = box;
     previous = box;
@@ -83,6 +167,17 @@ void Ipv4Edit::setAddress(std::uint32_t address) {
   for (std::size_t i = 0; i < octets_.size(); ++i)
     octets_[i]->setText(QString::number(address >> (8 * (3 - i)) & 0xFF));
   edited_ = false;
+}
+
+void Ipv4Edit::pasteAddress(const QString& pasted) {
+  const std::optional<std::uint32_t> address = ParseDottedAddress(pasted.toStdString());
+  if (!address) return;
+  for (std::size_t i = 0; i < octets_.size(); ++i)
+    octets_[i]->setText(QString::number(*address >> (8 * (3 - i)) & 0xFF));
+  edited_ = true;
+  QLineEdit* last = octets_.back();
+  last->setFocus();
+  last->end(false);
 }
 
 unsigned RefuseInvalidAddress(std::initializer_list<std::pair<const Ipv4Edit*, const char*>> fields,

@@ -15,7 +15,10 @@ class SheetDevice;
 
 // An IPv4 address in four boxes of 0-255; the packed value keeps the first number in the top byte.
 // Each box takes up to three digits; an emptied box or a number past 255 stays as typed, and the page
-// refuses it (valid()) before anything is sent.
+// refuses it (valid()) before anything is sent. It types like the system's address control: the
+// caret moves on at a box's third digit or at "." after a number (a "." right after that automatic
+// move does nothing), Backspace and the arrow keys cross boxes at their ends, and a dotted address
+// pasted into any box fills all four.
 class Ipv4Edit : public QWidget {
  public:
   explicit Ipv4Edit(QWidget* parent = nullptr);
@@ -30,6 +33,8 @@ class Ipv4Edit : public QWidget {
   QLineEdit* octet(int index) const { return octets_[static_cast<std::size_t>(index)]; }
 
  private:
+  void pasteAddress(const QString& pasted);
+
   std::array<QLineEdit*, 4> octets_{};
   bool edited_ = false;
 };

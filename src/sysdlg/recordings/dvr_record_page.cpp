@@ -86,7 +86,11 @@ DVRRecordPage::DVRRecordPage(DvrRecordRecord& record, const PageContext& context
     }
     row->addStretch(1);
     left->addWidget(box);
-    connect(yes, &QRadioButton::clicked, this, [yes, no] { yes->setChecked(true); no->setChecked(false); });
+    connect(yes, &QRadioButton::clicked, this, [this, g, yes, no] {
+      yes->setChecked(true);
+      no->setChecked(false);
+      yesPicked_[static_cast<std::size_t>(g)] = true;
+    });
     connect(no, &QRadioButton::clicked, this, [yes, no] { no->setChecked(true); yes->setChecked(false); });
     controls_.push_back(yes);
     controls_.push_back(no);
@@ -154,6 +158,7 @@ void DVRRecordPage::load() {
   auto& c = record_.choices;
   const int states[] = {v[kRecManual], v[kRecEvent], v[kRecTimer], v[kRecOverwrite]};
   int* members[] = {&c.manual, &c.event, &c.timer, &c.overwrite};
+  yesPicked_ = {};
   for (std::size_t g = 0; g < 4; ++g) {
     *members[g] = states[g];
     yesNo_[2 * g]->setChecked(states[g] != 0);
@@ -201,8 +206,8 @@ void DVRRecordPage::save() {
   auto& c = record_.choices;
   int* members[] = {&c.manual, &c.event, &c.timer, &c.overwrite};
   for (std::size_t g = 0; g < 4; ++g) {
-    // A state read as another nonzero value stays as read while YES shows it.
-    if (yesNo_[2 * g]->isChecked() && *members[g] == 0) *members[g] = 1;
+    // A state read as another nonzero value stays as read while YES shows it, until YES is picked.
+    if (yesNo_[2 * g]->isChecked() && (*members[g] == 0 || yesPicked_[g])) *members[g] = 1;
     if (yesNo_[2 * g + 1]->isChecked()) *members[g] = 0;
   }
   c.motionRate = eventRate_->currentIndex();

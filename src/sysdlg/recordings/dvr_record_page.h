@@ -35,6 +35,7 @@ class DVRRecordPage : public ConfigPage {
   DvrRecordRecord& record_;
   const PageContext& context_;
   std::array<QRadioButton*, 8> yesNo_{};  // manual, event, timer, overwrite: YES then NO
+  std::array<bool, 4> yesPicked_{};        // YES clicked since the states were read
   std::array<QRadioButton*, 3> size_{};
   QComboBox* manualRate_;
   QComboBox* eventRate_;

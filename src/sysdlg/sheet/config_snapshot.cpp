@@ -1,8 +1,13 @@
 #include "sysdlg/sheet/config_snapshot.h"
 
+#include <algorithm>
+#include <optional>
+
+
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "net/device_model.h"
+#include "sections/field_table.h"
 #include "sections/mail_from.h"
 #include "sections/section_fields.h"
 #include "sysdlg/sheet/section_set.h"
@@ -33,8 +38,20 @@ std::int32_t ProviderIndex(std::string_view key) {
   if (key == "custom") return 0;
   if (key == "dyndns") return 1;
   if (key == "statdns") return 2;
-  // Any other key, whatever the capability bits: position 0, as the page shows it.
-  return 0;
+  // Any other key, whatever the capability bits: the list shows no choice, so any pick is a change.
+  return -1;
+}
+
+// The list position of a stored code; -1 for a code its list cannot show, so that the page shows no
+// choice and any pick the user makes is a change.
+std::int32_t ListedPosition(const SectionSet& sections, ts::FieldId id, int index = 0) {
+  const ts::FieldDescriptor* field = ts::FindField(id, sections.device());
+  if (!field || !field->codes) return 0;
+  const std::optional<std::uint32_t> code = ts::ReadCode(sections.bytes(field->section), id, sections.device(), index);
+  if (!code) return 0;
+  const auto& codes = field->codes->codes;
+  const auto it = std::find(codes.begin(), codes.end(), *code);
+  return it == codes.end() ? -1 : static_cast<std::int32_t>(it - codes.begin());
 }
 
 std::int32_t QualityIndex(std::uint32_t quality) {
@@ -79,7 +96,7 @@ ConfigSnapshot LoadPagesFromConfig(SectionSet& sections, const KernelObject& app
   s.mailUser = sections.text(SmtpMailUser).value_or("");
   s.verify = static_cast<BYTE>(Number32(sections, SmtpVerify));
 
-  s.alarmDurationIndex = static_cast<std::int32_t>(Number32(sections, AlarmDuration));
+  s.alarmDurationIndex = ListedPosition(sections, AlarmDuration);
   const std::uint32_t post = Number32(sections, AlarmPostPictures);
   s.postCountIndex = static_cast<BYTE>(post == 0 ? 0 : post - 1);
   s.alarmTrigger = static_cast<BYTE>(Number32(sections, AlarmTrigger));
@@ -104,7 +121,7 @@ ConfigSnapshot LoadPagesFromConfig(SectionSet& sections, const KernelObject& app
   s.pictureHeight = app.w_ImageHeight;
 
   for (int i = 0; i < 2; ++i) {
-    s.peripherals[i].baudIndex = static_cast<std::int32_t>(Number32(sections, PeriBaudRate, i));
+    s.peripherals[i].baudIndex = ListedPosition(sections, PeriBaudRate, i);
     s.peripherals[i].modelIndex = CodeToIndex(static_cast<BYTE>(Number32(sections, PeriModel, i)));
     s.peripherals[i].busId = static_cast<std::int32_t>(Number32(sections, PeriBusId, i));
   }

@@ -93,7 +93,7 @@ TEST(ConfigSnapshot, ProviderQualityAndPeripheralsAreListPositions) {
     int want;
   };
   constexpr Provider kProviders[] = {{"custom", 0, 0}, {"dyndns", 0, 1},     {"statdns", 0x200, 2},
-                                     {"other", 0, 0},  {"other", 0x200, 0}, {"", 0x80, 0}};
+                                     {"other", 0, -1}, {"other", 0x200, -1}, {"", 0x80, -1}};
   for (const auto& p : kProviders) {
     Sections s("K47R", "1010");
     s.app->dw_Capability = p.capability;
@@ -120,7 +120,7 @@ TEST(ConfigSnapshot, ProviderQualityAndPeripheralsAreListPositions) {
   EXPECT_EQ(snap.peripherals[0].modelIndex, 10);
   EXPECT_EQ(snap.peripherals[1].modelIndex, 3);
   EXPECT_EQ(snap.peripherals[0].baudIndex, 3);
-  EXPECT_EQ(snap.peripherals[1].baudIndex, 0);
+  EXPECT_EQ(snap.peripherals[1].baudIndex, -1);  // a rate the list cannot show
   EXPECT_EQ(snap.peripherals[0].busId, 7);
   EXPECT_EQ(snap.peripherals[1].busId, 9);
 }

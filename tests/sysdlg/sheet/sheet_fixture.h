@@ -11,6 +11,7 @@
 
 #include "gui/message_box_service.h"
 #include "mainwnd/device_config_load.h"
+#include "mainwnd/device_info_reply.h"
 #include "mainwnd/window_session_fixture.h"
 #include "support_qt/process_events_until.h"
 #include "sysdlg/sheet/system_dialog.h"
@@ -30,9 +31,24 @@ class SheetFixture : public WindowSessionFixture {
     gui::setMessageBoxService(previousBoxes_);
   }
 
-  // Logs in, loads the configuration and opens a fresh sheet; false when a step failed.
+  // Logs in as the program does: the login and its device information, then the session's device
+  // information, which sets the multi-channel flag and the peripherals. Loads the configuration and
+  // opens a fresh sheet; false when a step failed.
   bool open(const testsupport::Devsim& devsim, const char* user = "admin", const char* password = "admin") {
     if (!logIn(devsim, user, password)) return false;
+    const std::string identity = tavix::app::SendLoginRequest(
+        tavix::net::kCgiGetdeviceinfo,
+        tavix::app::BuildDeviceInfoQuery(app->CSettingINI.m_dwImageResolution.load(),
+                                         app->CSettingINI.m_dwAlarmTriggerQuality.load()),
+        15);
+    if (identity.empty()) return false;
+    tavix::app::TakeDeviceInfoIdentity(identity, *app);
+    const std::string session = tavix::app::SendLoginRequest(
+        tavix::net::kCgiGetdeviceinfo, tavix::app::BuildSessionDeviceInfoQuery(*app), 15);
+    if (session.empty()) return false;
+    const mainwnd::DeviceInfoContext context{app->str_ProductID.get(), app->str_FWVersion.get(), app->dw_Capability,
+                                             app->b_MultiChannel};
+    mainwnd::ApplyDeviceInfoReply(mainwnd::ParseDeviceInfoReply(session, context), *app);
     return reopen();
   }
   bool reopen() {

@@ -93,7 +93,9 @@ void ExpectCellsWhole(const QTreeWidget& list, bool nameWhole, const std::string
 
 TEST_F(TextsWhole, OnlineUsersFitTheListWithALongNameAsATip) {
   const QString name = "WWWWWWWWWWWWWWW";
-  Devsim devsim({"--account", name.toStdString() + ":secret15:30"});
+  // A single-channel recorder, as this test always ran before the fixture fetched the multi-channel
+  // flag; the multi-channel list's columns are laid out apart.
+  Devsim devsim({"--multich", "0", "--account", name.toStdString() + ":secret15:30"});
   ASSERT_TRUE(open(devsim, name.toLatin1().constData(), "secret15"));
   sheet->window()->show();
   ASSERT_TRUE(select("Online User Info"));

@@ -14,6 +14,7 @@
 #include "sections/section_fields.h"
 #include "support_qt/type_keys.h"
 #include "sysdlg/controls/ipv4_edit.h"
+#include "sysdlg/sheet/typed_families.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;
@@ -28,49 +29,13 @@ namespace {
 // Typed means kept or refused: for every text and number field of every page, on every family, what
 // the user types with the keyboard either reaches the device byte for byte, or the field refuses it.
 
-struct Family {
-  const char* name;
-  std::vector<std::string> args;
-};
-const Family kFamilies[] = {
-    {"multi-channel recorder, PPPoE fields of 16 bytes", {"--model", "K41R", "--multich", "1", "--firmware", "1046"}},
-    {"single-channel recorder, PPPoE fields of 32 bytes", {"--model", "K41R", "--multich", "0", "--firmware", "1100"}},
-    {"K47R with channel names", {"--model", "K47R", "--firmware", "1010"}},
-    {"K47R before the mail-from extension", {"--model", "K47R", "--firmware", "1002"}},
-    {"P20T", {"--model", "P20T", "--firmware", "1046"}},
-    {"H6N family", {"--model", "H61N", "--firmware", "1046"}},
-};
+using Family = tavix::test::TypedFamily;
+const auto& kFamilies = tavix::test::kTypedFamilies;
 
 constexpr int kStaticIp = 1252;
 
-// A text field: the page, the edit, a control clicked first so that the edit takes input (0: none),
-// and the field it is stored in.
-struct TextField {
-  const char* caption;
-  PageNumber page;
-  int id;
-  int enabler;
-  ts::FieldId field;
-};
-const TextField kTextFields[] = {
-    {"Network", PageNumber::Network, 1043, 1253, PppoeUser},
-    {"Network", PageNumber::Network, 1044, 1253, PppoePassword},
-    {"Mail", PageNumber::Mail, 1044, 0, SmtpMailServer},
-    {"Mail", PageNumber::Mail, 1045, 0, SmtpMailFrom},
-    {"Mail", PageNumber::Mail, 1042, 1268, SmtpMailUser},
-    {"Mail", PageNumber::Mail, 1043, 1268, SmtpMailPassword},
-    {"FTP", PageNumber::Ftp, 1040, 0, FtpUser},
-    {"FTP", PageNumber::Ftp, 1043, 0, FtpPassword},
-    {"FTP", PageNumber::Ftp, 1283, 0, FtpServer},
-    {"FTP", PageNumber::Ftp, 1285, 0, FtpDirectory},
-    {"DDNS", PageNumber::Ddns, 1040, 1380, SmtpDdnsUser},
-    {"DDNS", PageNumber::Ddns, 1041, 1380, SmtpDdnsPassword},
-    {"DDNS", PageNumber::Ddns, 1042, 1380, SmtpDdnsDomain},
-    {"Server Time Config", PageNumber::Sntp, 1040, 1452, SntpServer},
-    {"General", PageNumber::General, 1474, 0, SystemTitle},
-    {"General", PageNumber::General, 1475, 0, Rs485Channel1Name},
-    {"General", PageNumber::General, 1476, 0, Rs485Channel2Name},
-};
+using tavix::test::kTextFields;
+using tavix::test::TextField;
 
 // What a field kept after typing, and where to read it back.
 struct Kept {

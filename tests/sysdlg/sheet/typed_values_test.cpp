@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "app/kernel_object.h"
+#include "app/session_globals.h"
 #include "sysdlg/pages/recorder/recorder_pages_fixture.h"
 #include "support_qt/type_keys.h"
 #include "sysdlg/pages/recorder/camera_edit_dlg.h"
@@ -132,9 +133,11 @@ TEST_F(TypedValues, ALevelAndLifeTimeTheListsCannotShowChangeOnlyWhenPicked) {
   EXPECT_EQ(body[168], 30);
 }
 
-TEST_F(TypedValues, AnEditedAccountTheDeviceCannotHoldIsRefusedWithTheEditAreaOpen) {
-  const std::string latin(15, '\xE9');  // 15 bytes, shown as 15 letters of 2 bytes each
-  Devsim devsim({"--account", latin + ":pw:10"});
+// A name the device sent in Latin-1 is edited in Latin-1: a letter Latin-1 lacks would turn the whole
+// name into UTF-8 the device cannot hold, so it is refused where it is typed.
+TEST_F(TypedValues, AnEditedLatin1AccountGoesBackInLatin1AndALetterItCannotHoldIsRefusedAtTheField) {
+  const std::string latin(15, '\xE9');  // 15 bytes, shown as 15 letters
+  Devsim devsim({"--account", latin + ":pw:10", "--log-secrets"});
   ASSERT_TRUE(open(devsim));
   ASSERT_TRUE(select("Account"));
   pick(accounts(), 1);
@@ -143,10 +146,16 @@ TEST_F(TypedValues, AnEditedAccountTheDeviceCannotHoldIsRefusedWithTheEditAreaOp
   name->setFocus();
   name->end(false);
   PressKey(name, Qt::Key_Backspace);
-  on<QPushButton>(PageNumber::Account, 1288)->click();
-  EXPECT_EQ(boxTexts(), std::vector<QString>{"Edit the account is failed"});
-  EXPECT_TRUE(editAreaOpen());
+  TypeKeys(name, QString::fromUtf8("\xE2\x82\xAC"));
   EXPECT_EQ(name->text(), QString(14, QChar(0xE9)));
+  TypeKeys(name, "a");
+  on<QPushButton>(PageNumber::Account, 1288)->click();
+  EXPECT_TRUE(boxTexts().empty());
+  EXPECT_FALSE(editAreaOpen());
+  button(8001)->click();
+  const std::string body = Body(devsim, "SECURE");
+  ASSERT_EQ(body.size(), 196u);
+  EXPECT_EQ(body.substr(8 + 16, 16), std::string(14, '\xE9') + "a" + std::string(1, '\0'));
 }
 
 TEST_F(TypedValues, DeletingAnAlarmAddressClearsItAndKeepsTheOthersAsTheirBytes) {
@@ -193,10 +202,12 @@ TEST_F(TypedValues, AnEmptiedOrTooLargeAddressNumberIsRefusedNamingItsField) {
     int field;
     QString typed;
     const char* name;
+    std::size_t offset;  // of the address in "IP"
   };
-  const Case kCases[] = {{1249, "", "Gateway"}, {1248, "256", "Server IP"}, {1250, "999", "Net Mask"}};
+  const Case kCases[] = {{1249, "", "Gateway", 12}, {1248, "256", "Server IP", 4}, {1250, "999", "Net Mask", 8}};
   for (const Case& c : kCases) {
-    Devsim devsim;
+    // The mended server address moves the client to 127.0.0.7: the simulator serves there too.
+    Devsim devsim({"--also-listen", "127.0.0.7"});
     ASSERT_TRUE(open(devsim));
     clearBoxes();
     ASSERT_TRUE(select("Network"));
@@ -210,11 +221,20 @@ TEST_F(TypedValues, AnEmptiedOrTooLargeAddressNumberIsRefusedNamingItsField) {
                             QString::fromLatin1(c.name);
     EXPECT_EQ(boxTexts(), (std::vector<QString>{refusal, refusal})) << c.name;
     EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty()) << c.name;
+
+    // Once the number is mended, APPLY sends it (and waits for the device to settle) with no box.
+    clearBoxes();
+    const std::string fetched = Bytes(app->cfg_IP, sizeof app->cfg_IP);
+    retype(address->octet(3), "7");
+    button(8001)->click();
+    EXPECT_EQ(sheet->window(), nullptr) << c.name;
+    EXPECT_TRUE(boxTexts().empty()) << c.name << ": " << (boxTexts().empty() ? "" : boxTexts().front().toStdString());
+    std::string want = fetched;
+    want[c.offset + 3] = 7;
+    EXPECT_EQ(Body(devsim, "IP"), want) << c.name;
+    g_fPendingServer = 0;
+    g_fPendingWebPort = 0;
   }
-  // Once the number is mended, APPLY goes through (and waits for the device to settle, so only once).
-  retype(on<tavix::sysdlg::Ipv4Edit>(PageNumber::Network, std::end(kCases)[-1].field)->octet(3), "7");
-  button(8001)->click();
-  EXPECT_EQ(sheet->window(), nullptr);
 }
 
 TEST_F(TypedValues, AnAddressOnTheDnsFieldIsRefusedTheSameWay) {

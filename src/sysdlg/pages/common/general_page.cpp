@@ -48,8 +48,6 @@ QString MacText(const char (&mac)[12]) {
   return pairs.join(':');
 }
 
-std::string Cut(std::string text, std::size_t chars) { return text.substr(0, std::min(text.size(), chars)); }
-
 }  // namespace
 
 const tavix::gui::MessageRoute<ToolBoxPropertyPage> ToolBoxPropertyPage::kMessageRoutes[] = {
@@ -135,18 +133,23 @@ void ToolBoxPropertyPage::load() {
 
   const bool titled = IsDvrModel() || k47r;
   const bool named = k47r && CompareVersion("1010", firmware) != 2;
-  if (titled) record_.loadedTitle = record_.title = Cut(context_.sections.text(SystemTitle).value_or(""), kTitleChars);
+  if (titled)
+    record_.loadedTitle = record_.title = CutDeviceText(context_.sections.text(SystemTitle).value_or(""), kTitleChars);
   if (named) {
     record_.loadedChannel1Name = record_.channel1Name =
-        Cut(context_.sections.text(Rs485Channel1Name).value_or(""), kNameChars);
+        CutDeviceText(context_.sections.text(Rs485Channel1Name).value_or(""), kNameChars);
     record_.loadedChannel2Name = record_.channel2Name =
-        Cut(context_.sections.text(Rs485Channel2Name).value_or(""), kNameChars);
+        CutDeviceText(context_.sections.text(Rs485Channel2Name).value_or(""), kNameChars);
   }
   for (int id : {1473, 1474}) control(id)->setVisible(titled);
   for (int id : {1504, 1505, 1475, 1476}) control(id)->setVisible(named);
-  title_->setText(ShowDeviceText(record_.title));
-  channel1_->setText(ShowDeviceText(record_.channel1Name));
-  channel2_->setText(ShowDeviceText(record_.channel2Name));
+  ShowDeviceText(*title_, record_.title);
+  ShowDeviceText(*channel1_, record_.channel1Name);
+  ShowDeviceText(*channel2_, record_.channel2Name);
+}
+
+unsigned ToolBoxPropertyPage::leaveCheck() {
+  return RefuseUnfitDeviceText({{title_, "Title"}, {channel1_, "CH1 Name"}, {channel2_, "CH2 Name"}}, context_.device);
 }
 
 void ToolBoxPropertyPage::save() {

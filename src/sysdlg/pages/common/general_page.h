@@ -23,6 +23,7 @@ class ToolBoxPropertyPage : public ConfigPage {
 
   void load() override;
   void save() override;
+  unsigned leaveCheck() override;
 
   bool downloading() const { return downloading_; }
 

@@ -4,6 +4,7 @@
 #include "app/kernel_object.h"
 #include "sections/field_descriptor.h"
 #include "sections/section_id.h"
+#include "sysdlg/controls/device_text.h"
 #include "sysdlg/pages/common/general_record.h"
 #include "sysdlg/sheet/section_set.h"
 
@@ -20,15 +21,25 @@ int StoreGeneral(GeneralRecord& record, StoreContext& context) {
   SectionSet& sections = context.sections;
   bool system = false;
   if (record.titleEdited && record.title != record.loadedTitle) {
-    system = sections.setText(SystemTitle, record.title);
-    if (system) context.app.str_DeviceTitle = record.title;
+    if (!sections.setText(SystemTitle, record.title)) {
+      context.device.ShowText(TooLongText("Title"));
+      return 0;
+    }
+    system = true;
   }
   bool rs485 = false;
-  const std::tuple<bool, const std::string&, const std::string&, ts::FieldId> names[] = {
-      {record.channel1Edited, record.channel1Name, record.loadedChannel1Name, Rs485Channel1Name},
-      {record.channel2Edited, record.channel2Name, record.loadedChannel2Name, Rs485Channel2Name}};
-  for (const auto& [edited, name, loaded, field] : names)
-    if (edited && name != loaded) rs485 |= sections.setText(field, name);
+  const std::tuple<bool, const std::string&, const std::string&, ts::FieldId, const char*> names[] = {
+      {record.channel1Edited, record.channel1Name, record.loadedChannel1Name, Rs485Channel1Name, "CH1 Name"},
+      {record.channel2Edited, record.channel2Name, record.loadedChannel2Name, Rs485Channel2Name, "CH2 Name"}};
+  for (const auto& [edited, name, loaded, field, label] : names) {
+    if (!edited || name == loaded) continue;
+    if (!sections.setText(field, name)) {
+      context.device.ShowText(TooLongText(label));
+      return 0;
+    }
+    rs485 = true;
+  }
+  if (system) context.app.str_DeviceTitle = record.title;
   if (system) context.device.SendSection(ts::SectionId::System);
   if (rs485) context.device.SendSection(ts::SectionId::Rs485);
   return 0;

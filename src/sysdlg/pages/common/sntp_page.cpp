@@ -110,10 +110,12 @@ void CSNTPPage::load() {
   record_.noServer = record_.server.empty() ? 1 : 0;
   // A stored zone outside the list shows no choice.
   zone_->setCurrentIndex(record_.zoneIndex >= 0 && record_.zoneIndex < ts::kZoneCount ? record_.zoneIndex : -1);
-  server_->setText(ShowDeviceText(record_.server));
+  ShowDeviceText(*server_, record_.server);
   OnMode(record_.mode);
   OnAutomatic(record_.noServer != 0);
 }
+
+unsigned CSNTPPage::leaveCheck() { return RefuseUnfitDeviceText({{server_, "SNTP Server"}}, context_.device); }
 
 void CSNTPPage::save() {
   if (zone_->currentIndex() >= 0) record_.zoneIndex = zone_->currentIndex();
@@ -166,8 +168,12 @@ int StoreSntp(SntpRecord& record, StoreContext& context) {
   SectionSet& sections = context.sections;
   bool changed = false;
   if (record.noServer != snapshot.noServer || record.server != snapshot.sntpServer) {
-    changed |= sections.setText(SntpServer, "");
-    if (!record.noServer) changed |= sections.setText(SntpServer, record.server);
+    // One write, checked: the device's server is never cleared for a text the field refuses.
+    if (!sections.setText(SntpServer, record.noServer ? std::string() : record.server)) {
+      context.device.ShowText(TooLongText("SNTP Server"));
+      return 0;
+    }
+    changed = true;
   }
   if (record.zoneIndex != snapshot.zoneIndex)
     changed |= ts::WriteZone(sections.bytes(ts::SectionId::Sntp), sections.device(), record.zoneIndex);

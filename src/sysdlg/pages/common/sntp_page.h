@@ -21,6 +21,7 @@ class CSNTPPage : public ConfigPage {
 
   void load() override;
   void save() override;
+  unsigned leaveCheck() override;
 
  private:
   void OnMode(BYTE mode);

@@ -191,8 +191,8 @@ void AccountPropertyPage::OnAdd() {
     context_.device.ShowMessage(kAddFailedText);
     return;
   }
-  name_->clear();
-  password_->clear();
+  ShowDeviceText(*name_, "");
+  ShowDeviceText(*password_, "");
   lifeTime_->setCurrentIndex(-1);
   level_->setCurrentIndex(-1);
   mode_ = EditMode::Adding;
@@ -209,8 +209,8 @@ void AccountPropertyPage::OnEdit() {
   }
   const tavix::app::UserAccountRow& account = record_.rows[static_cast<std::size_t>(row)];
   editingOwnAccount_ = row == record_.ownRow;
-  name_->setText(ShowDeviceText(account.name));
-  password_->setText(ShowDeviceText(account.password));
+  ShowDeviceText(*name_, account.name);
+  ShowDeviceText(*password_, account.password);
   level_->setCurrentIndex(LevelPosition(account.level));
   lifeTime_->setCurrentIndex(LifeTimePosition(account.lifeTime));
   shownLevel_ = level_->currentIndex();
@@ -327,8 +327,8 @@ void AccountPropertyPage::OnExitEdit() {
   openEditArea(false);
   mode_ = EditMode::None;
   editingOwnAccount_ = false;
-  name_->clear();
-  password_->clear();
+  ShowDeviceText(*name_, "");
+  ShowDeviceText(*password_, "");
   lifeTime_->setCurrentIndex(-1);
   level_->setCurrentIndex(-1);
   list_->setEnabled(true);

@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "sections/field_descriptor.h"
+#include "sysdlg/controls/device_text.h"
 #include "sysdlg/pages/network/account_record.h"
 #include "sysdlg/sheet/section_set.h"
 
@@ -19,14 +22,21 @@ int StoreAccount(AccountRecord& record, StoreContext& context) {
       const tavix::app::UserAccountRow& row = record.rows[static_cast<std::size_t>(i)];
       const AccountOrigin& origin = record.origins[static_cast<std::size_t>(i)];
       const auto put = [&](ts::FieldId id, const std::string& text, const std::string& asLoaded) {
-        if (origin.slot >= 0 && text == asLoaded) sections.copyText(id, loaded, origin.slot, i);
-        else sections.setText(id, text, i);
+        if (origin.slot >= 0 && text == asLoaded) return sections.copyText(id, loaded, origin.slot, i);
+        return sections.setText(id, text, i);
       };
       if (row.used) {
         sections.setNumber(SecureUserLevel, row.level, i);
         sections.setNumber(SecureLifeTime, row.lifeTime, i);
-        put(SecureUserName, row.name, origin.name);
-        put(SecurePassword, row.password, origin.password);
+        // A refused text would leave another account's bytes in this slot: nothing is sent then.
+        for (const auto& [id, text, asLoaded, name] :
+             {std::tuple{SecureUserName, &row.name, &origin.name, "User Name"},
+              std::tuple{SecurePassword, &row.password, &origin.password, "Password"}}) {
+          if (put(id, *text, *asLoaded)) continue;
+          std::copy(loaded.begin(), loaded.end(), secure.begin());
+          context.device.ShowText(TooLongText(name));
+          return 0;
+        }
       } else {
         sections.setText(SecureUserName, "", i);
         sections.setText(SecurePassword, "", i);

@@ -85,9 +85,9 @@ void CDNSPage::load() {
   record_.providerIndex = snapshot.ddnsProviderIndex;
 
   dnsServer_->setAddress(record_.dnsServer);
-  user_->setText(ShowDeviceText(record_.ddnsUser));
-  password_->setText(ShowDeviceText(record_.ddnsPassword));
-  domain_->setText(ShowDeviceText(record_.ddnsDomain));
+  ShowDeviceText(*user_, record_.ddnsUser);
+  ShowDeviceText(*password_, record_.ddnsPassword);
+  ShowDeviceText(*domain_, record_.ddnsDomain);
   ShowEnable(record_.ddnsEnable != 0);
   provider_->setCurrentIndex(record_.providerIndex);
 
@@ -109,7 +109,10 @@ void CDNSPage::save() {
 
 void CDNSPage::activate() { showAuto(); }
 
-unsigned CDNSPage::leaveCheck() { return RefuseInvalidAddress({{dnsServer_, "DNS"}}, context_.device); }
+unsigned CDNSPage::leaveCheck() {
+  if (const unsigned refusal = RefuseInvalidAddress({{dnsServer_, "DNS"}}, context_.device)) return refusal;
+  return RefuseUnfitDeviceText({{user_, "User Name"}, {password_, "Password"}, {domain_, "Domain"}}, context_.device);
+}
 
 void CDNSPage::OnEnable(bool enable) {
   record_.ddnsEnable = enable ? 1 : 0;

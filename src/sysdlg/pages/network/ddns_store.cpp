@@ -1,8 +1,11 @@
+#include <optional>
+
 #include "sections/field_descriptor.h"
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/pages/network/ddns_provider.h"
 #include "sysdlg/pages/network/ddns_record.h"
 #include "sysdlg/sheet/section_set.h"
+#include "sysdlg/sheet/text_writes.h"
 #include "app/kernel_object.h"
 
 namespace ts = tavix::sections;
@@ -25,10 +28,13 @@ int StoreDdns(DdnsRecord& record, StoreContext& context) {
 
   bool smtpChanged = false;
   if (record.ddnsEnable != snapshot.ddnsEnable) smtpChanged |= sections.setNumber(SmtpDdnsEnable, record.ddnsEnable);
-  if (record.ddnsUser != snapshot.ddnsUser) smtpChanged |= sections.setText(SmtpDdnsUser, record.ddnsUser);
-  if (record.ddnsPassword != snapshot.ddnsPassword)
-    smtpChanged |= sections.setText(SmtpDdnsPassword, record.ddnsPassword);
-  if (record.ddnsDomain != snapshot.ddnsDomain) smtpChanged |= sections.setText(SmtpDdnsDomain, record.ddnsDomain);
+  const std::optional<bool> texts =
+      WriteChangedTexts(sections, context.device,
+                        {{record.ddnsUser, snapshot.ddnsUser, SmtpDdnsUser, "User Name"},
+                         {record.ddnsPassword, snapshot.ddnsPassword, SmtpDdnsPassword, "Password"},
+                         {record.ddnsDomain, snapshot.ddnsDomain, SmtpDdnsDomain, "Domain"}});
+  if (!texts) return 0;
+  smtpChanged |= *texts;
   if (record.providerIndex != snapshot.ddnsProviderIndex) {
     const FixedDdnsProvider fixed = FixedProviderOf(context.app.dw_Capability);
     std::string_view key;

@@ -73,10 +73,10 @@ void FTPPropertyPage::load() {
   record_.password = snapshot.ftpPassword;
   record_.directory = snapshot.ftpDirectory;
   record_.port = snapshot.ftpPort;
-  server_->setText(ShowDeviceText(record_.server));
-  user_->setText(ShowDeviceText(record_.user));
-  password_->setText(ShowDeviceText(record_.password));
-  directory_->setText(ShowDeviceText(record_.directory));
+  ShowDeviceText(*server_, record_.server);
+  ShowDeviceText(*user_, record_.user);
+  ShowDeviceText(*password_, record_.password);
+  ShowDeviceText(*directory_, record_.directory);
   port_->setText(QString::number(record_.port));
 }
 
@@ -90,7 +90,11 @@ void FTPPropertyPage::save() {
   if (ok && port >= 1 && port <= 65535) record_.port = static_cast<std::uint16_t>(port);
 }
 
-unsigned FTPPropertyPage::leaveCheck() { return port_->text().isEmpty() ? kTypePortText : 0; }
+unsigned FTPPropertyPage::leaveCheck() {
+  if (port_->text().isEmpty()) return kTypePortText;
+  return RefuseUnfitDeviceText(
+      {{user_, "UserName"}, {password_, "Password"}, {server_, "Server"}, {directory_, "Directory"}}, context_.device);
+}
 
 void FTPPropertyPage::OnChangePort(const QString& typed) {
   if (typed.isEmpty()) return;

@@ -130,10 +130,10 @@ void MailPropertyPage::load() {
     record_.addressSlots.push_back(i);
   }
 
-  server_->setText(ShowDeviceText(record_.server));
-  mailFrom_->setText(ShowDeviceText(record_.mailFrom));
-  user_->setText(ShowDeviceText(record_.user));
-  password_->setText(ShowDeviceText(record_.password));
+  ShowDeviceText(*server_, record_.server);
+  ShowDeviceText(*mailFrom_, record_.mailFrom);
+  ShowDeviceText(*user_, record_.user);
+  ShowDeviceText(*password_, record_.password);
   // A verify byte other than 0 or 2 leaves the radios unchecked and the edits as they are.
   if (record_.verify == 0 || record_.verify == 2) OnVerify(record_.verify);
   addresses_->clear();
@@ -142,6 +142,11 @@ void MailPropertyPage::load() {
     item->setData(0, Qt::UserRole, record_.addressSlots[row]);
     addresses_->addTopLevelItem(item);
   }
+}
+
+unsigned MailPropertyPage::leaveCheck() {
+  return RefuseUnfitDeviceText(
+      {{server_, "Server"}, {mailFrom_, "Mail from"}, {user_, "User"}, {password_, "Password"}}, context_.device);
 }
 
 void MailPropertyPage::save() {

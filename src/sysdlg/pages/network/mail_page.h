@@ -20,6 +20,7 @@ class MailPropertyPage : public ConfigPage {
 
   void load() override;
   void save() override;
+  unsigned leaveCheck() override;
 
  private:
   void OnAdd();

@@ -5,9 +5,11 @@
 #include "sections/alarm_address.h"
 #include "sections/field_descriptor.h"
 #include "sections/mail_from.h"
+#include "sysdlg/controls/device_text.h"
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/pages/network/mail_record.h"
 #include "sysdlg/sheet/section_set.h"
+#include "sysdlg/sheet/text_writes.h"
 
 namespace ts = tavix::sections;
 using enum tavix::sections::FieldId;
@@ -22,17 +24,25 @@ int StoreMail(MailRecord& record, StoreContext& context) {
   bool smtpChanged = false;
   std::optional<ts::SectionId> extensionChanged;
 
+  // A text the device cannot hold is refused whole, never cut: nothing of the page is sent.
   if (record.mailFrom != snapshot.mailFrom) {
     const std::optional<ts::SectionId> place = ts::MailFromExtensionSection(device);
     const std::span<BYTE> extension = place ? sections.bytes(*place) : std::span<BYTE>{};
-    if (ts::WriteMailFrom(smtp, extension, device, record.mailFrom)) {
-      smtpChanged = true;
-      extensionChanged = place;
+    if (record.mailFrom.size() > ts::MailFromLimit(device) ||
+        !ts::WriteMailFrom(smtp, extension, device, record.mailFrom)) {
+      context.device.ShowText(TooLongText("Mail from"));
+      return 0;
     }
+    smtpChanged = true;
+    extensionChanged = place;
   }
-  if (record.server != snapshot.mailServer) smtpChanged |= sections.setText(SmtpMailServer, record.server);
-  if (record.password != snapshot.mailPassword) smtpChanged |= sections.setText(SmtpMailPassword, record.password);
-  if (record.user != snapshot.mailUser) smtpChanged |= sections.setText(SmtpMailUser, record.user);
+  const std::optional<bool> texts =
+      WriteChangedTexts(sections, context.device,
+                        {{record.server, snapshot.mailServer, SmtpMailServer, "Server"},
+                         {record.password, snapshot.mailPassword, SmtpMailPassword, "Password"},
+                         {record.user, snapshot.mailUser, SmtpMailUser, "User"}});
+  if (!texts) return 0;
+  smtpChanged |= *texts;
   if (record.verify != snapshot.verify) smtpChanged |= sections.setNumber(SmtpVerify, record.verify);
   if (record.addressListChanged) {
     const std::vector<BYTE> loaded(smtp.begin(), smtp.end());

@@ -118,10 +118,12 @@ void NetworkConfigPage::load() {
   gateway_->setAddress(record_.gateway);
   netMask_->setAddress(record_.netMask);
   webPort_->setText(QString::number(record_.webPort));
-  pppoeUser_->setText(ShowDeviceText(record_.pppoeUser));
-  pppoePassword_->setText(ShowDeviceText(record_.pppoePassword));
+  ShowDeviceText(*pppoeUser_, record_.pppoeUser);
+  ShowDeviceText(*pppoePassword_, record_.pppoePassword);
   bitRateShown_ = ShowsBitRate(device);
-  bitRate_->setCurrentIndex(std::clamp(record_.bitRateIndex, 0, 4));
+  // A stored rate the list cannot show shows no choice; any pick is then a change.
+  const bool listed = record_.bitRateIndex >= 0 && record_.bitRateIndex < bitRate_->count();
+  bitRate_->setCurrentIndex(listed ? record_.bitRateIndex : -1);
 
   if (device.family == ts::kFamilyH6N) {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->hide();
@@ -142,16 +144,16 @@ void NetworkConfigPage::save() {
   if (ok) record_.webPort = port;
   record_.pppoeUser = DeviceTextBytes(pppoeUser_->text(), record_.pppoeUser);
   record_.pppoePassword = DeviceTextBytes(pppoePassword_->text(), record_.pppoePassword);
-  // A stored code beyond the list shows as its last entry and stays until the user picks another.
-  if (bitRateShown_ && bitRate_->currentIndex() != std::clamp(record_.bitRateIndex, 0, 4))
-    record_.bitRateIndex = bitRate_->currentIndex();
+  if (bitRateShown_ && bitRate_->currentIndex() >= 0) record_.bitRateIndex = bitRate_->currentIndex();
 }
 
 unsigned NetworkConfigPage::leaveCheck() {
   // A device left on port 0 cannot be reached either: it is refused like an empty port.
   if (webPort_->text().isEmpty() || webPort_->text() == "0") return kTypePortText;
-  return RefuseInvalidAddress({{serverIp_, "Server IP"}, {gateway_, "Gateway"}, {netMask_, "Net Mask"}},
-                              context_.device);
+  if (const unsigned refusal = RefuseInvalidAddress(
+          {{serverIp_, "Server IP"}, {gateway_, "Gateway"}, {netMask_, "Net Mask"}}, context_.device))
+    return refusal;
+  return RefuseUnfitDeviceText({{pppoeUser_, "User Name"}, {pppoePassword_, "Password"}}, context_.device);
 }
 
 void NetworkConfigPage::OnIpType(BYTE type) {

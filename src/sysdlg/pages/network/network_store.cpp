@@ -7,6 +7,7 @@
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/pages/network/network_record.h"
 #include "sysdlg/sheet/section_set.h"
+#include "sysdlg/sheet/text_writes.h"
 
 namespace ts = tavix::sections;
 using enum tavix::sections::FieldId;
@@ -36,11 +37,12 @@ int StoreNetwork(NetworkRecord& record, StoreContext& context) {
   const ts::SectionDevice& device = sections.device();
   ClearHandOver();
 
-  bool pppoeChanged = false;
-  if (record.pppoeUser != snapshot.pppoeUser) pppoeChanged |= sections.setText(PppoeUser, record.pppoeUser);
-  if (record.pppoePassword != snapshot.pppoePassword)
-    pppoeChanged |= sections.setText(PppoePassword, record.pppoePassword);
-  if (pppoeChanged && !context.device.SendSection(ts::SectionId::Pppoe)) {
+  const std::optional<bool> pppoeChanged =
+      WriteChangedTexts(sections, context.device,
+                        {{record.pppoeUser, snapshot.pppoeUser, PppoeUser, "User Name"},
+                         {record.pppoePassword, snapshot.pppoePassword, PppoePassword, "Password"}});
+  if (!pppoeChanged) return 0;
+  if (*pppoeChanged && !context.device.SendSection(ts::SectionId::Pppoe)) {
     context.device.ShowMessage(kChangeFailedText);
     return 0;
   }

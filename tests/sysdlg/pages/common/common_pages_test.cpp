@@ -146,7 +146,7 @@ TEST_F(CommonPages, PeripheralsShowTheirRatesAndModelsAndAChangedRateIsSent) {
   Devsim devsim({"--model", "K47R", "--section", sectionArg("PERI", peri)});
   ASSERT_TRUE(open(devsim));
   ASSERT_TRUE(select("Peripheral"));
-  EXPECT_EQ(on<QComboBox>(PageNumber::Peripheral, 1301)->currentText(), "2400");
+  EXPECT_EQ(on<QComboBox>(PageNumber::Peripheral, 1301)->currentIndex(), -1);  // 1200 is not listed
   EXPECT_EQ(on<QComboBox>(PageNumber::Peripheral, 1304)->currentText(), "2400");
   EXPECT_EQ(on<QComboBox>(PageNumber::Peripheral, 1302)->currentText(), "PTZ(P-D)");
   EXPECT_EQ(on<QComboBox>(PageNumber::Peripheral, 1303)->currentText(), "CAMERA");

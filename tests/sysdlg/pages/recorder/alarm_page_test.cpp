@@ -74,8 +74,6 @@ TEST_F(AlarmPage, ShowsTheRowsOfEachModel) {
   for (const Case& c : kCases) {
     Devsim devsim(c.args);
     ASSERT_TRUE(open(devsim));
-    // What the device information reply sets (MULTICH), which this fixture does not fetch.
-    app->b_MultiChannel = c.args.size() > 2 && c.args[3] == "1";
     ASSERT_TRUE(select("Alarm")) << c.args[1];
     for (int id : {1440, 1441, 1442}) EXPECT_EQ(shown(id), c.recordRow) << c.args[1] << " " << id;
     EXPECT_EQ(shown(1355), c.sourceGroup) << c.args[1];
@@ -107,11 +105,11 @@ TEST_F(AlarmPage, ADisabledTriggerGreysTheMethodAndEnableChecksEmailOnly) {
   EXPECT_TRUE(email->isChecked());
 }
 
-TEST_F(AlarmPage, AnUnknownDurationShowsTheFirstEntryAndIsNotRewritten) {
+TEST_F(AlarmPage, AnUnknownDurationShowsNoChoiceAndIsNotRewritten) {
   Devsim devsim({"--section", sectionArg("ALARM", AlarmImage(4, 1, 3, 7))});
   ASSERT_TRUE(open(devsim));
   ASSERT_TRUE(select("Alarm"));
-  EXPECT_EQ(on<QComboBox>(PageNumber::Alarm, 1294)->currentText(), "5      SEC");
+  EXPECT_EQ(on<QComboBox>(PageNumber::Alarm, 1294)->currentIndex(), -1);
   on<QRadioButton>(PageNumber::Alarm, 1292)->click();  // method 1 as before: nothing changes
   apply();
   EXPECT_TRUE(Bodies(devsim, "ALARM").empty());

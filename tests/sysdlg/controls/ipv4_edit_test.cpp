@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include <cstdint>
+#include <optional>
+
+#include "sysdlg/controls/address_typing.h"
+#include "sysdlg/controls/input_rules.h"
+#include "sysdlg/controls/ipv4_edit.h"
+
+namespace tavix::sysdlg {
+namespace {
+
+constexpr std::uint32_t Dotted(int a, int b, int c, int d) {
+  return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(b) << 16 |
+         static_cast<std::uint32_t>(c) << 8 | static_cast<std::uint32_t>(d);
+}
+
+TEST(DottedAddress, ReadsFourNumbersUpTo255AndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> address;
+  };
+  const Case kCases[] = {{"192.168.7.20", Dotted(192, 168, 7, 20)},
+                         {" 10.0.0.1\n", Dotted(10, 0, 0, 1)},
+                         {"255.255.255.0", Dotted(255, 255, 255, 0)},
+                         {"001.002.003.004", Dotted(1, 2, 3, 4)},
+                         {"192.168.7", std::nullopt},
+                         {"192.168.7.20.1", std::nullopt},
+                         {"1.2.3.256", std::nullopt},
+                         {"1.2.3.0004", std::nullopt},
+                         {"1..3.4", std::nullopt},
+                         {"1.2.3.4x", std::nullopt},
+                         {"a.b.c.d", std::nullopt},
+                         {"", std::nullopt}};
+  for (const Case& c : kCases) EXPECT_EQ(ParseDottedAddress(c.text), c.address) << c.text;
+}
+
+// The control as a keyboard and a clipboard work it, from 10.11.12.13 with the first box selected.
+TEST(AddressControl, TypedAndPastedAddressesLandInTheirBoxes) {
+  struct Case {
+    const char* script;
+    const char* clipboard;
+    std::optional<std::uint32_t> address;  // none: the control is left not valid
+  };
+  const Case kCases[] = {
+      {"192.168.1.2", "", Dotted(192, 168, 1, 2)},
+      {"192.168.1.20", "", Dotted(192, 168, 1, 20)},
+      {"255.255.255.0", "", Dotted(255, 255, 255, 0)},
+      {"255255255000", "", Dotted(255, 255, 255, 0)},
+      {"10.1.100.200", "", Dotted(10, 1, 100, 200)},
+      // A "." right after the automatic move does nothing; one after a number moves on.
+      {"192..168.1.2", "", Dotted(192, 11, 168, 12)},
+      // A "." in a box that holds no number stays where it is.
+      {"1.2<.3.4", "", Dotted(1, 3, 4, 13)},
+      // Backspace in an empty box goes back to the end of the box before it.
+      {"192.<<<5.1.1.1", "", Dotted(195, 1, 1, 1)},
+      {"192.168.1.2<<0.7", "", Dotted(192, 168, 10, 7)},
+      {"1.2.3.4<<<<<<<5", "", std::nullopt},
+      // The arrows cross boxes at their ends.
+      {"1.2.3.4{{{5", "", Dotted(1, 2, 53, 4)},
+      {"1.2.3.4{{{{{{}}0", "", Dotted(1, 20, 3, 4)},
+      // A dotted address pasted into any box fills all four.
+      {"|", "192.168.7.20", Dotted(192, 168, 7, 20)},
+      {"1.1.|", " 10.0.0.1\n", Dotted(10, 0, 0, 1)},
+      {"1.2.3.4{|", "172.16.0.254", Dotted(172, 16, 0, 254)},
+      // Any other paste is refused as typing is: nothing changes.
+      {"|", "192.168.7", Dotted(10, 11, 12, 13)},
+      {"|", "1.2.3.256", Dotted(10, 11, 12, 13)},
+      {"|", "abc", Dotted(10, 11, 12, 13)},
+      {"1.1.1.|", "1234", Dotted(1, 1, 1, 13)},
+      {"7.|", "25", Dotted(7, 25, 12, 13)},
+  };
+  for (const Case& c : kCases) {
+    Ipv4Edit edit;
+    edit.setAddress(Dotted(10, 11, 12, 13));
+    edit.show();
+    tavix::test::TypeAddress(&edit, c.script, c.clipboard);
+    const QString boxes = edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" +
+                          edit.octet(3)->text();
+    EXPECT_EQ(edit.valid(), c.address.has_value()) << c.script << " " << c.clipboard << ": " << boxes.toStdString();
+    if (c.address && edit.valid())
+      EXPECT_EQ(edit.address(), *c.address) << c.script << " " << c.clipboard << ": " << boxes.toStdString();
+    EXPECT_EQ(edit.edited(), c.address != Dotted(10, 11, 12, 13)) << c.script << " " << c.clipboard;
+  }
+}
+
+}  // namespace
+}  // namespace tavix::sysdlg
