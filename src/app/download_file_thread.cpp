@@ -14,8 +14,8 @@
 namespace tavix::app {
 namespace {
 
-constexpr int kSendTimeoutSeconds = 10;
-constexpr int kReceiveTimeoutSeconds = 10;
+constexpr int kDownloadSendTimeoutSeconds = 10;
+constexpr int kDownloadReceiveTimeoutSeconds = 10;
 constexpr std::size_t kDataBuffer = 2048;
 
 class Download {
@@ -79,7 +79,7 @@ class Download {
 bool Download::receiveAll(BYTE* buffer, std::size_t size) {
   std::size_t held = 0;
   while (held < size) {
-    const int got = socket_.Receive(buffer + held, static_cast<int>(size - held), kReceiveTimeoutSeconds);
+    const int got = socket_.Receive(buffer + held, static_cast<int>(size - held), kDownloadReceiveTimeoutSeconds);
     if (got <= 0) return false;
     held += static_cast<std::size_t>(got);
   }
@@ -117,10 +117,10 @@ DWORD Download::run() {
     const CSocketAddress address = IsDottedAddress(job_.server) == 2
                                        ? CSocketAddress(job_.server, job_.port)
                                        : CBlockingSocket::GetHostByName(job_.server, job_.port);
-    socket_.Connect(address, kSendTimeoutSeconds);
+    socket_.Connect(address, kDownloadSendTimeoutSeconds);
     auto request = tavix::net::BuildNetworkBackupRequest(job_.sessionId, job_.query, job_.host);
     if (!request) throw CBlockingSocketException("Send");
-    socket_.Write(request->data(), static_cast<int>(request->size()), kSendTimeoutSeconds);
+    socket_.Write(request->data(), static_cast<int>(request->size()), kDownloadSendTimeoutSeconds);
   } catch (const CBlockingSocketException&) {
     socket_.Cleanup();
     if (stopped()) return 0;

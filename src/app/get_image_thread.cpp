@@ -31,7 +31,7 @@ namespace {
 
 using namespace tavix::platform;
 
-constexpr int kSendTimeoutSeconds = 10;
+constexpr int kImageSendTimeoutSeconds = 10;
 constexpr int kReceiveTimeoutSeconds = 20;
 constexpr std::uint32_t kFreeBufferWaitMs = 10000;
 
@@ -128,14 +128,14 @@ bool OpenStream(KernelObject& app, CBlockingSocket& socket, const StreamLoss** l
     // connected to as written.
     if (server.empty() || IsDottedAddress(server) != 2) return false;
     socket.Create(SOCK_STREAM);
-    socket.Connect(CSocketAddress(server, app.CSettingINI.m_wWebPort), kSendTimeoutSeconds);
+    socket.Connect(CSocketAddress(server, app.CSettingINI.m_wWebPort), kImageSendTimeoutSeconds);
   } catch (const CBlockingSocketException&) {
     return false;
   }
   *loss = &kWriteFailed;
   try {
     const std::string request = BuildVideoRequest(g_szSessionID.get(), LocalIpAddress.get());
-    socket.Write(request.data(), static_cast<int>(request.size()), kSendTimeoutSeconds);
+    socket.Write(request.data(), static_cast<int>(request.size()), kImageSendTimeoutSeconds);
   } catch (const CBlockingSocketException&) {
     return false;
   }

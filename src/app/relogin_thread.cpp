@@ -143,7 +143,7 @@ int currentPeripheral(const KernelObject& app) {
 }
 
 // Sends one request with the thread's reply buffer; 1 answered (the reply in `reply`).
-int send(BYTE command, const CCgiQuery& query, std::array<char, kLoginReplyCapacity>& reply, DWORD& length,
+int sendLoginRequest(BYTE command, const CCgiQuery& query, std::array<char, kLoginReplyCapacity>& reply, DWORD& length,
          CgiStatusRecord* status) {
   reply.fill(0);
   length = 0;
@@ -180,7 +180,7 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
   const bool hostName = IsDottedAddress(server) != 2;
 
   CgiStatusRecord status;
-  if (!send(kCgiLogin, login, reply, length, &status)) {
+  if (!sendLoginRequest(kCgiLogin, login, reply, length, &status)) {
     app.w_LoginResult = status.status == kBusyStatus ? kLoginBusy : kLoginFailed;
     WriteTraceLog("login failed");
     WriteTraceLog("login failure: " + LastSendFailureText());
@@ -204,7 +204,7 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
   app.C_RtpHeader.m_fNewHeader = WantsNewFrameHeader(app) ? 1 : 0;
   const CCgiQuery info = BuildSessionDeviceInfoQuery(app);
   WriteTraceLog("start to send get device info command");
-  if (!send(kCgiGetdeviceinfo, info, reply, length, nullptr)) {
+  if (!sendLoginRequest(kCgiGetdeviceinfo, info, reply, length, nullptr)) {
     WriteTraceLog("Command failed");
     WriteTraceLog("login failure: device information, " + LastSendFailureText());
     return stopRequested() ? Attempt::Stopped : Attempt::Failed;

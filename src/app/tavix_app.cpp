@@ -31,7 +31,7 @@ constexpr int kTraceLogMaxLines = 300;
 constexpr WORD kLanguageIdEnglishUs = 1033;
 constexpr const char* kLoginBitRate = "1200";
 
-bool loggedIn(WORD result) { return result == 30 || result == 20 || result == 10 || result == 0; }
+bool isLoggedIn(WORD result) { return result == 30 || result == 20 || result == 10 || result == 0; }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ BOOL CTavixApp::InitInstance() {
       WriteTraceLog("InitLoginResource failed");
       return 0;
     }
-    if (!loggedIn(app.w_LoginResult)) return 0;
+    if (!isLoggedIn(app.w_LoginResult)) return 0;
     if (mainWindow_.Run() != MainWindowEnd::SetupFailed) return 0;
     if (!PrepareLoginState()) return 0;
   }

@@ -22,7 +22,7 @@ namespace tp = tavix::platform;
 
 namespace {
 
-constexpr std::uint32_t kThreadEndWaitMs = 10;
+constexpr std::uint32_t kUserRecordEndWaitMs = 10;
 
 std::string UserFileBase() { return "USER_MJPEG_" + RecordTimeText(RecordLocalTime()) + "_UR"; }
 
@@ -58,7 +58,7 @@ int CUserRecord::EndThread() {
     thread = std::move(m_hThread);
     m_hThread = nullptr;
   }
-  if (thread) tp::endThread(thread, kThreadEndWaitMs);
+  if (thread) tp::endThread(thread, kUserRecordEndWaitMs);
   return 1;
 }
 

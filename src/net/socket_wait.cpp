@@ -12,7 +12,7 @@ namespace tavix::net {
 namespace {
 
 // How often a wait looks at the thread's stop request.
-constexpr int kSliceMs = 50;
+constexpr int kWaitSliceMs = 50;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ SocketReady waitForSocket(int fd, short events, SocketDeadline deadline, const s
     if (platform::stopRequested() || (cancelled && cancelled())) return SocketReady::Stopped;
     // Rounded up, so a wait never reports its time-out before the deadline.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    const int slice = left <= 0 ? 0 : (left < kSliceMs ? static_cast<int>(left) : kSliceMs);
+    const int slice = left <= 0 ? 0 : (left < kWaitSliceMs ? static_cast<int>(left) : kWaitSliceMs);
     pollfd p{fd, events, 0};
     const int r = poll(&p, 1, slice);
     if (r > 0) return SocketReady::Yes;

@@ -9,7 +9,7 @@ namespace tavix::net {
 
 namespace {
 
-void addCookie(CCgiQuery& query, std::string_view sessionId) {
+void addConfigCookie(CCgiQuery& query, std::string_view sessionId) {
   if (!sessionId.empty()) query.AddParam("Cookie", sessionId);
 }
 
@@ -26,7 +26,7 @@ CCgiQuery BuildGetSysCfgQuery(BYTE option, DWORD size, std::string_view sessionI
   CCgiQuery query(kCgiGetSysCfg);
   query.AddParam("Option", SysCfgOptionTable[option].name);
   query.AddParam("Size", static_cast<int>(option == SYSCFG_ALL ? 0 : size));
-  addCookie(query, sessionId);
+  addConfigCookie(query, sessionId);
   return query;
 }
 
@@ -34,7 +34,7 @@ CCgiQuery BuildSetSysCfgQuery(BYTE option, BOOL refresh, std::string_view sessio
   CCgiQuery query(kCgiSetSysCfg);
   query.AddParam("Option", SysCfgOptionTable[option].name);
   if (option == SYSCFG_DNS) query.AddParam("Refresh", refresh ? "True" : "False");
-  addCookie(query, sessionId);
+  addConfigCookie(query, sessionId);
   return query;
 }
 

@@ -26,7 +26,7 @@ namespace tp = tavix::platform;
 namespace {
 
 constexpr std::uint32_t kThreadEndWaitMs = 10;
-constexpr std::uint32_t kStopAckWaitMs = 500;
+constexpr std::uint32_t kSchStopAckWaitMs = 500;
 constexpr const char* kCreateFailedText = "Create schedule record file is failed";
 
 std::string ScheduleFileBase() { return "SCH_MJPEG_" + RecordTimeText(RecordLocalTime()); }
@@ -82,7 +82,7 @@ int CSchRecord::EndThread() {
 int CSchRecord::StopRecord() {
   if (FileOpen()) {
     tp::setEvent(m_hStopEvent);
-    tp::waitOne(m_hAckEvent, kStopAckWaitMs);
+    tp::waitOne(m_hAckEvent, kSchStopAckWaitMs);
   }
   return 1;
 }

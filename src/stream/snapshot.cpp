@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kSnapshotQuality = 75;
-constexpr int kMaxNameSuffix = 9999;
+constexpr int kSnapshotMaxNameSuffix = 9999;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -23,7 +23,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // Creates the first free name of base + ext, base_1 + ext, ...; never opens an
 // existing file.
 File CreateNewFile(const std::string& base, const char* ext, std::string* path) {
-  for (int n = 0; n <= kMaxNameSuffix; ++n) {
+  for (int n = 0; n <= kSnapshotMaxNameSuffix; ++n) {
     *path = n == 0 ? base + ext : base + "_" + std::to_string(n) + ext;
     if (File f{std::fopen(path->c_str(), "wbx")}) return f;
     // Not taken, yet not creatable: the folder is unusable. A name that is taken is never

@@ -8,7 +8,7 @@ namespace tavix::stream {
 namespace {
 
 constexpr std::size_t kRiffHeader = 12;
-constexpr std::size_t kChunkHeader = 8;
+constexpr std::size_t kWaveChunkHeader = 8;
 constexpr std::size_t kFormatFields = 16;
 
 WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
@@ -26,27 +26,27 @@ bool IsDataId(const BYTE* id) {
 bool ParseWave(std::span<const BYTE> image, WaveFormat& format, std::span<const BYTE>& samples) {
   const std::size_t size = image.size();
   std::size_t at = kRiffHeader;
-  if (size < at + kChunkHeader) return false;
+  if (size < at + kWaveChunkHeader) return false;
   const std::size_t formatSize = Le32(image.data() + at + 4);
-  if (formatSize < kFormatFields || formatSize > size - at - kChunkHeader) return false;
-  const BYTE* f = image.data() + at + kChunkHeader;
+  if (formatSize < kFormatFields || formatSize > size - at - kWaveChunkHeader) return false;
+  const BYTE* f = image.data() + at + kWaveChunkHeader;
   format = WaveFormat{Le16(f), Le16(f + 2), Le32(f + 4), Le32(f + 8), Le16(f + 12), Le16(f + 14), 0};
 
   // Chunks are padded to an even size.
-  at += kChunkHeader + formatSize + (formatSize & 1);
-  while (at <= size && size - at >= kChunkHeader) {
+  at += kWaveChunkHeader + formatSize + (formatSize & 1);
+  while (at <= size && size - at >= kWaveChunkHeader) {
     const BYTE* chunk = image.data() + at;
     const std::size_t chunkSize = Le32(chunk + 4);
-    const std::size_t present = size - at - kChunkHeader;
+    const std::size_t present = size - at - kWaveChunkHeader;
     if (IsDataId(chunk)) {
       std::size_t length = std::min(chunkSize, present);
       if (format.nBlockAlign > 0) length -= length % format.nBlockAlign;
       if (length == 0) return false;
-      samples = image.subspan(at + kChunkHeader, length);
+      samples = image.subspan(at + kWaveChunkHeader, length);
       return true;
     }
     if (chunkSize > present) return false;
-    at += kChunkHeader + chunkSize + (chunkSize & 1);
+    at += kWaveChunkHeader + chunkSize + (chunkSize & 1);
   }
   return false;
 }

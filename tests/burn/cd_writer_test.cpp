@@ -9,7 +9,7 @@ namespace tavix::burn::test {
 namespace {
 
 constexpr char kSameName[] = "FileName is tha same as other existed file,please modify it";
-using Steps = std::vector<std::pair<int, int>>;
+using ProgressSteps = std::vector<std::pair<int, int>>;
 
 // The writer on the fake engine: one drive "NEW DRIVE" holding a blank CD with 1000 free blocks.
 class CdWriterOnFake : public CdWriterFixture {
@@ -302,7 +302,7 @@ TEST_F(CdWriterOnFake, AnInstallerThatVanishedBeforeTheMergeStopsTheBurn) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Could not open file: " + Installer().string() + ".",
                                                   "There was an error while merging tracks!"}));
   EXPECT_FALSE(Called("NeroBurn"));
-  EXPECT_EQ(ProgressLog::instance().Steps(), (Steps{{0, 0}, {2, 0}}));
+  EXPECT_EQ(ProgressLog::instance().Steps(), (ProgressSteps{{0, 0}, {2, 0}}));
   EXPECT_EQ(fake_->stampsAlive, 0);
 }
 
@@ -359,7 +359,7 @@ TEST_F(CdWriterOnFake, ImportErrorsAreShownAndNothingIsBurned) {
     ASSERT_EQ(writer_->WriteCD(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string("There was ") + c.text + " while importing the track!"});
     EXPECT_FALSE(Called("NeroBurn")) << c.error;
-    EXPECT_EQ(ProgressLog::instance().Steps(), (Steps{{0, 0}, {2, 0}}));
+    EXPECT_EQ(ProgressLog::instance().Steps(), (ProgressSteps{{0, 0}, {2, 0}}));
     EXPECT_EQ(fake_->openDevices, 0);
     EXPECT_EQ(fake_->stampsAlive, 0);
   }
@@ -390,7 +390,7 @@ TEST_F(CdWriterOnFake, ProgressRunsFromStartToEnd) {
   Ready();
   fake_->progressScript = {5, 40, 100};
   ASSERT_EQ(writer_->WriteCD(), 1);
-  EXPECT_EQ(ProgressLog::instance().Steps(), (Steps{{0, 0}, {1, 5}, {1, 40}, {1, 100}, {2, 0}}));
+  EXPECT_EQ(ProgressLog::instance().Steps(), (ProgressSteps{{0, 0}, {1, 5}, {1, 40}, {1, 100}, {2, 0}}));
 }
 
 TEST_F(CdWriterOnFake, NoDiscAtTheBurnEndsTheProgressAndReturnsZero) {
@@ -398,7 +398,7 @@ TEST_F(CdWriterOnFake, NoDiscAtTheBurnEndsTheProgressAndReturnsZero) {
   fake_->discMask = 0;
   EXPECT_EQ(writer_->WriteCD(), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"NO DISC"});
-  EXPECT_EQ(ProgressLog::instance().Steps(), (Steps{{2, 0}}));
+  EXPECT_EQ(ProgressLog::instance().Steps(), (ProgressSteps{{2, 0}}));
   EXPECT_FALSE(Called("NeroBurn"));
   EXPECT_EQ(fake_->openDevices, 0);
 }
@@ -420,7 +420,7 @@ TEST_F(CdWriterOnFake, CancelAbortsTheBurnAndIsClearedAfterwards) {
   ProgressLog::instance().cancelAtPercent = 50;
   ASSERT_EQ(writer_->WriteCD(), 1);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Write CD Error : user aborted"});
-  EXPECT_EQ(ProgressLog::instance().Steps(), (Steps{{0, 0}, {1, 10}, {1, 50}, {2, 0}}));
+  EXPECT_EQ(ProgressLog::instance().Steps(), (ProgressSteps{{0, 0}, {1, 10}, {1, 50}, {2, 0}}));
   EXPECT_EQ(writer_->m_bCancel.load(), 0);
   EXPECT_EQ(fake_->settings.idle(fake_->settings.idleContext), 0);
   writer_->m_bCancel = 1;

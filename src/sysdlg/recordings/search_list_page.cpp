@@ -25,7 +25,7 @@ namespace {
 constexpr unsigned kNoHddText = 4109;
 constexpr unsigned kMaxListNumber = 2048;
 
-QComboBox* AddList(QGridLayout& grid, int row, const char* label, int id) {
+QComboBox* AddSearchList(QGridLayout& grid, int row, const char* label, int id) {
   auto* box = new QComboBox;
   box->setObjectName(QString::number(id));
   grid.addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
@@ -41,8 +41,8 @@ CEventPage::CEventPage(SearchListRecord& record, const PageContext& context, QWi
   auto* grid = new QGridLayout(this);
   grid->setColumnStretch(1, 1);
   grid->setHorizontalSpacing(12);
-  hdd_ = AddList(*grid, 0, "HDD Number :", 1195);
-  type_ = AddList(*grid, 1, "List Type :", 1196);
+  hdd_ = AddSearchList(*grid, 0, "HDD Number :", 1195);
+  type_ = AddSearchList(*grid, 1, "List Type :", 1196);
   for (const auto& type : tavix::net::kSearchListTypes) type_->addItem(QString::fromLatin1(type.text));
   max_ = new QLineEdit;
   max_->setObjectName("1040");

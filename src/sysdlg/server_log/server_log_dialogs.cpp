@@ -25,13 +25,13 @@ namespace {
 constexpr unsigned kClearQuestion = 4117;
 constexpr BYTE kClearLogCommand = 32;
 // A cell's text margins on both sides, with room to spare for the header's.
-constexpr int kCellPadding = 16;
+constexpr int kLogCellPadding = 16;
 
 const LogDialogKind kDvrKind{"CDvrServerLogDlg", kDvrLogFilters, kDvrLogMask, &DvrLogRows, true, 5};
 const LogDialogKind kServerKind{"CServerLogDlg", kServerLogFilters, kServerLogMask, &ServerLogRows, false, 5};
 
 // The cells carry device bytes (a user name inside the event text): shown by the device-text rule.
-QString Text(const std::string& text) { return ShowDeviceText(text); }
+QString CellText(const std::string& text) { return ShowDeviceText(text); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ ServerLogListView::ServerLogListView(const LogDialogKind& kind, std::vector<tavi
                              QStringLiteral("00-00-00 00:00:00"), QStringLiteral("99")};
   int total = 0;
   for (int c = 0; c < headers.size(); ++c) {
-    const int width = std::max(metrics.horizontalAdvance(longest[c]), metrics.horizontalAdvance(headers[c])) + kCellPadding;
+    const int width = std::max(metrics.horizontalAdvance(longest[c]), metrics.horizontalAdvance(headers[c])) + kLogCellPadding;
     list_->setColumnWidth(c, width);
     list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
     total += width;
@@ -97,8 +97,8 @@ ServerLogListView::ServerLogListView(const LogDialogKind& kind, std::vector<tavi
 void ServerLogListView::FillEventList() {
   list_->clear();
   for (const LogRow& row : kind_.rows(records_, mask_)) {
-    QStringList cells{Text(row.number), Text(row.event), Text(row.time)};
-    if (kind_.channelColumn) cells << Text(row.channel);
+    QStringList cells{CellText(row.number), CellText(row.event), CellText(row.time)};
+    if (kind_.channelColumn) cells << CellText(row.channel);
     auto* item = new QTreeWidgetItem(list_, cells);
     for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
   }

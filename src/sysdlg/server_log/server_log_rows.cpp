@@ -40,7 +40,7 @@ bool Listed(const ServerLogRecord& record, std::uint32_t mask) {
   return (record.eventId & mask) != 0 && record.eventId != tavix::net::kServerLogEmptyId;
 }
 
-std::string Number(std::size_t row) {
+std::string RowNumber(std::size_t row) {
   char text[16];
   std::snprintf(text, sizeof text, "%2zu", row);
   return text;
@@ -84,7 +84,7 @@ std::vector<LogRow> DvrLogRows(const std::vector<ServerLogRecord>& records, std:
   std::vector<LogRow> rows;
   for (const ServerLogRecord& record : records)
     if (Listed(record, mask))
-      rows.push_back({Number(rows.size() + 1), DvrLogEventText(record), tavix::net::LogTimeText(record),
+      rows.push_back({RowNumber(rows.size() + 1), DvrLogEventText(record), tavix::net::LogTimeText(record),
                       record.channel ? std::to_string(record.channel) : "NO"});
   return rows;
 }
@@ -93,7 +93,7 @@ std::vector<LogRow> ServerLogRows(const std::vector<ServerLogRecord>& records, s
   std::vector<LogRow> rows;
   for (const ServerLogRecord& record : records)
     if (Listed(record, mask))
-      rows.push_back({Number(rows.size() + 1), ServerLogEventText(record),
+      rows.push_back({RowNumber(rows.size() + 1), ServerLogEventText(record),
                       (record.eventId & 0x1) ? std::string() : tavix::net::LogTimeText(record), {}});
   return rows;
 }

@@ -16,7 +16,7 @@
 namespace tavix::sysdlg {
 namespace {
 
-QString Text(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
+QString TableText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
 
 void Draw3dRect(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
   painter.setPen(topLeft);
@@ -59,7 +59,7 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
       frame_(new PageFrame(this)),
       registration_(this) {
   setModal(false);
-  setWindowTitle(Text(3027));
+  setWindowTitle(TableText(3027));
   setFixedSize(rects.sheet);
   tree_->setObjectName("32494");
   tree_->setAccessibleName("PageTree");
@@ -81,7 +81,7 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
   const ButtonPlace buttons[] = {{8000, rects.exit, true}, {8001, rects.apply, apply}, {8002, rects.reboot, reboot}};
   for (const ButtonPlace& b : buttons) {
     if (!b.shown) continue;
-    auto* button = new QPushButton(Text(static_cast<unsigned>(b.id)), this);
+    auto* button = new QPushButton(TableText(static_cast<unsigned>(b.id)), this);
     button->setObjectName(QString::number(b.id));
     button->setAutoDefault(false);
     button->setGeometry(b.place.rect());

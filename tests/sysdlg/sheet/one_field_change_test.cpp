@@ -44,7 +44,7 @@ void DeleteLast(QWidget* control) {
   edit->end(false);
   tavix::test::PressKey(edit, Qt::Key_Backspace);
 }
-void Click(QWidget* control) { static_cast<QAbstractButton*>(control)->click(); }
+void ClickControl(QWidget* control) { static_cast<QAbstractButton*>(control)->click(); }
 std::function<void(QWidget*)> Pick(int index) {
   return [index](QWidget* control) {
     auto* list = static_cast<QComboBox*>(control);
@@ -59,11 +59,11 @@ std::function<void(QWidget*)> Retype(const char* text) {
 const OneChange kChanges[] = {
     {"DDNS", PageNumber::Ddns, 1251,
      [](QWidget* c) { tavix::test::TypeAddress(static_cast<tavix::sysdlg::Ipv4Edit*>(c), "10.1.2.3"); }, DnsServer},
-    {"DDNS", PageNumber::Ddns, 1381, Click, SmtpDdnsEnable},
+    {"DDNS", PageNumber::Ddns, 1381, ClickControl, SmtpDdnsEnable},
     {"FTP", PageNumber::Ftp, 1042, Retype("2121"), FtpPort},
     {"Account", PageNumber::Account, 1040, Retype("3"), SecureMaxUsers},
     {"Alarm", PageNumber::Alarm, 1294, Pick(1), AlarmDuration},
-    {"Server Time Config", PageNumber::Sntp, 1450, Click, SntpCorrectionMode},
+    {"Server Time Config", PageNumber::Sntp, 1450, ClickControl, SntpCorrectionMode},
     {"General", PageNumber::General, 1474, DeleteLast, SystemTitle},
     {"General", PageNumber::General, 1475, DeleteLast, Rs485Channel1Name},
     {"Peripheral", PageNumber::Peripheral, 1301, Pick(0), PeriBaudRate},

@@ -18,7 +18,7 @@ using tavix::testsupport::Devsim;
 namespace {
 
 // Bytes a device holds at an offset of a section.
-struct Stored {
+struct StoredValue {
   ts::SectionId section;
   std::size_t offset;
   std::string bytes;
@@ -27,13 +27,13 @@ struct Stored {
 class PickedValues : public ::testing::Test, protected tavix::test::RecorderPagesFixture {
  protected:
   // A simulator of the model whose sections hold these bytes over their defaults.
-  std::vector<std::string> deviceWith(std::vector<std::string> args, const std::vector<Stored>& stored) {
+  std::vector<std::string> deviceWith(std::vector<std::string> args, const std::vector<StoredValue>& stored) {
     std::map<ts::SectionId, std::vector<BYTE>> images;
     {
       Devsim plain(args);
       EXPECT_TRUE(open(plain));
       const tavix::sysdlg::SectionSet sections(*app);
-      for (const Stored& s : stored) {
+      for (const StoredValue& s : stored) {
         if (!images.count(s.section)) {
           const std::span<BYTE> bytes = sections.bytes(s.section);
           images[s.section].assign(bytes.begin(), bytes.end());
@@ -55,12 +55,12 @@ TEST_F(PickedValues, AListThatCannotShowTheStoredValueShowsNoChoiceAndAnyPickIsS
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    std::vector<Stored> stored;
+    std::vector<StoredValue> stored;
     const char* caption;
     PageNumber page;
     int list;
     int pick;
-    Stored sent;
+    StoredValue sent;
   };
   const Case kCases[] = {
       {"recorder alarm duration of 7 s",

@@ -239,8 +239,8 @@ TEST_F(SheetLife, LettingTheSheetGoWhileItWaitsEndsEverythingAndSendsNothingMore
          g_lpApp->CSettingINI.m_strNetworkFileDirectory.set((t.folder / "rec").string());
          g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 0;
          // A fresh sheet takes the backup folder from the settings.
-         t.press(kSystemConfig);
-         t.press(kSystemConfig);
+         t.press(kLifeSystemConfig);
+         t.press(kLifeSystemConfig);
          ASSERT_TRUE(t.select("Network Backup"));
          auto* copy = t.on<QCheckBox>(PageNumber::NetworkBackup, 1505);
          ASSERT_NE(copy, nullptr);

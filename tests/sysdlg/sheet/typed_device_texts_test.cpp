@@ -27,7 +27,7 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-constexpr int kStaticIp = 1252;
+constexpr int kTextsStaticIp = 1252;
 
 // Latin-1 bytes: "Büro-ä..." as an older device keeps them, one byte a letter.
 std::string Latin1Text(std::size_t size) {
@@ -112,7 +112,7 @@ TEST_F(TypedDeviceTexts, AnEditedTextThatIsNotUtf8GoesBackInItsEncoding) {
       TypeKeys(edit, QString::fromUtf8("ß"));
       EXPECT_EQ(edit->text(), before.left(before.size() - 2) + QString::fromUtf8("ß")) << f.caption << " " << f.id;
       typed.push_back({&f, edit->text().toLatin1().toStdString()});
-      if (f.page == PageNumber::Network) on<QAbstractButton>(f.page, kStaticIp)->click();
+      if (f.page == PageNumber::Network) on<QAbstractButton>(f.page, kTextsStaticIp)->click();
     }
     EXPECT_GE(typed.size(), 8u);
     button(8001)->click();

@@ -16,11 +16,11 @@
 namespace tavix::sysdlg {
 namespace {
 
-QString Shown(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+QString ShownPath(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
 // A path whose edit still shows it keeps its bytes, even those UTF-8 cannot show.
 void Keep(std::string& path, const QLineEdit& edit) {
-  if (edit.text() != Shown(path)) path = edit.text().toStdString();
+  if (edit.text() != ShownPath(path)) path = edit.text().toStdString();
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ RecordPage::RecordPage(FilePathRecord& record, const PageContext& context, QWidg
 }
 
 void RecordPage::load() {
-  snapshot_->setText(Shown(record_.snapshotFolder));
-  recordFolder_->setText(Shown(record_.recordFolder));
-  sound_->setText(Shown(record_.alarmSoundFile));
+  snapshot_->setText(ShownPath(record_.snapshotFolder));
+  recordFolder_->setText(ShownPath(record_.recordFolder));
+  sound_->setText(ShownPath(record_.alarmSoundFile));
   const bool sound = context_.app.C_ControlD.HasSpecialTypeSlave() || IsK47RModel() || IsP20TModel() || IsH6NFamily();
   for (int id : {1350, 1042, 1316}) control(id)->setVisible(sound);
 }

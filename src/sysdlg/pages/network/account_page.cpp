@@ -28,10 +28,10 @@ constexpr unsigned kAddFailedText = 4002;
 constexpr unsigned kEditFailedText = 4022;
 constexpr unsigned kEmptyMaxText = 4042;
 constexpr unsigned kMaxRangeText = 4043;
-constexpr unsigned kNothingToDeleteText = 4045;
+constexpr unsigned kAccountNothingToDeleteText = 4045;
 constexpr unsigned kNothingToEditText = 4046;
 constexpr unsigned kOwnAccountText = 4069;
-constexpr unsigned kSelectToDeleteText = 4086;
+constexpr unsigned kAccountSelectToDeleteText = 4086;
 constexpr unsigned kSelectToEditText = 4087;
 constexpr unsigned kNameTakenText = 4118;
 constexpr std::size_t kNameLimit = 15;
@@ -299,10 +299,10 @@ void AccountPropertyPage::OnOk() {
 }
 
 void AccountPropertyPage::OnDelete() {
-  if (record_.count == 0) context_.device.ShowMessage(kNothingToDeleteText);
+  if (record_.count == 0) context_.device.ShowMessage(kAccountNothingToDeleteText);
   const int row = selectedRow();
   if (row < 0) {
-    context_.device.ShowMessage(kSelectToDeleteText);
+    context_.device.ShowMessage(kAccountSelectToDeleteText);
     return;
   }
   if (row == record_.ownRow) {

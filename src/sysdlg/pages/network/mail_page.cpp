@@ -28,8 +28,8 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr unsigned kTooManyText = 4041;
-constexpr unsigned kSelectToDeleteText = 4088;
-constexpr unsigned kSelectToEditText = 4089;
+constexpr unsigned kMailSelectToDeleteText = 4088;
+constexpr unsigned kMailSelectToEditText = 4089;
 constexpr std::size_t kMaxAddresses = 4;
 
 // A row of the address list; the narrow column elides long addresses, so the tip shows it whole.
@@ -196,7 +196,7 @@ void MailPropertyPage::OnAdd() {
 void MailPropertyPage::OnDelete() {
   QTreeWidgetItem* row = addresses_->currentItem();
   if (!row || !row->isSelected()) {
-    context_.device.ShowMessage(kSelectToDeleteText);
+    context_.device.ShowMessage(kMailSelectToDeleteText);
     return;
   }
   delete row;
@@ -207,7 +207,7 @@ void MailPropertyPage::OnDelete() {
 void MailPropertyPage::OnEdit() {
   QTreeWidgetItem* row = addresses_->currentItem();
   if (!row || !row->isSelected()) {
-    context_.device.ShowMessage(kSelectToEditText);
+    context_.device.ShowMessage(kMailSelectToEditText);
     return;
   }
   CMailAccountEditDlg dialog(StringText(8330), row->text(0), this);

@@ -24,7 +24,7 @@ namespace ts = tavix::sections;
 namespace tavix::sysdlg {
 namespace {
 
-constexpr unsigned kTypePortText = 4090;
+constexpr unsigned kNetworkTypePortText = 4090;
 constexpr int kAddressLabelIds[] = {1397, 1398, 1399};
 constexpr const char* kBitRates[] = {"256 Kbits", "512 Kbits", "640 Kbits", " 1   Mbits", "   MAX"};
 
@@ -149,7 +149,7 @@ void NetworkConfigPage::save() {
 
 unsigned NetworkConfigPage::leaveCheck() {
   // A device left on port 0 cannot be reached either: it is refused like an empty port.
-  if (webPort_->text().isEmpty() || webPort_->text() == "0") return kTypePortText;
+  if (webPort_->text().isEmpty() || webPort_->text() == "0") return kNetworkTypePortText;
   if (const unsigned refusal = RefuseInvalidAddress(
           {{serverIp_, "Server IP"}, {gateway_, "Gateway"}, {netMask_, "Net Mask"}}, context_.device))
     return refusal;

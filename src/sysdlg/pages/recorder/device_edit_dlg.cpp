@@ -15,7 +15,7 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr unsigned kHighestBusId = 255;
-constexpr std::pair<int, const char*> kHeaders[] = {
+constexpr std::pair<int, const char*> kDeviceHeaders[] = {
     {1405, "NO."}, {1407, "DEVICE"}, {1408, "ID"}, {1410, "PROTOCOL"}, {1411, "RATE"}};
 constexpr const char* kRateTexts[] = {"    2400", "    4800", "    9600", "  19200", "  38400", "  57600", "115200"};
 
@@ -26,7 +26,7 @@ CDeviceEditDlg::CDeviceEditDlg(int row, const BusDevice& device, QWidget* parent
   setWindowTitle("Edit");
   auto* grid = new QGridLayout(this);
   Compact(grid, 8);
-  AddEditorHeaders(*grid, kHeaders);
+  AddEditorHeaders(*grid, kDeviceHeaders);
   auto* number = Named(new QLabel(ChannelNumberText(row)), 1406);
   number->setAlignment(Qt::AlignCenter);
   grid->addWidget(number, 1, 0);

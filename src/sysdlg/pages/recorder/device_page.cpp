@@ -17,8 +17,8 @@ using enum tavix::sections::FieldId;
 namespace tavix::sysdlg {
 namespace {
 
-constexpr unsigned kNoItemText = 4046;
-constexpr ListColumn kColumns[] = {{0, 40}, {8540, 70}, {8541, 30}, {8542, 80}, {8543, 60}};
+constexpr unsigned kDeviceNoItemText = 4046;
+constexpr ListColumn kDeviceColumns[] = {{0, 40}, {8540, 70}, {8541, 30}, {8542, 80}, {8543, 60}};
 
 }  // namespace
 
@@ -27,12 +27,12 @@ DevicePage::DevicePage(DeviceRecord& record, const PageContext& context, QWidget
   setObjectName(QString::number(RowOf(PageNumber::Device).templateId));
   auto* column = new QVBoxLayout(this);
   Compact(column);
-  list_ = MakeChannelList(1404, kColumns);
+  list_ = MakeChannelList(1404, kDeviceColumns);
   column->addWidget(list_, 1);
   auto* edit = Named(new QPushButton("Edit"), 1119);
   column->addWidget(edit, 0, Qt::AlignRight);
   ConnectRowEditing(*list_, *edit, false, [this](int row) { EditRow(row); },
-                    [this] { context_.device.ShowMessage(kNoItemText); });
+                    [this] { context_.device.ShowMessage(kDeviceNoItemText); });
 }
 
 void DevicePage::load() {

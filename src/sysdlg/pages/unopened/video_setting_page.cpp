@@ -17,7 +17,7 @@ namespace {
 
 using tavix::sections::FieldId;
 
-QComboBox* AddList(int id) {
+QComboBox* AddVideoList(int id) {
   auto* list = new QComboBox;
   list->setObjectName(QString::number(id));
   list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -40,10 +40,10 @@ QLabel* AddLabel(int id, const char* text) {
 CSetTesselCmdPage::CSetTesselCmdPage(VideoSettingRecord& record, const PageContext& context, QWidget* parent)
     : ConfigPage(parent), record_(record), context_(context) {
   setObjectName(QString::number(RowOf(PageNumber::VideoSetting).templateId));
-  resolution_ = AddList(1195);
-  videoType_ = AddList(1196);
-  quality_ = AddList(1197);
-  bitRate_ = AddList(1198);
+  resolution_ = AddVideoList(1195);
+  videoType_ = AddVideoList(1196);
+  quality_ = AddVideoList(1197);
+  bitRate_ = AddVideoList(1198);
   qualityLabel_ = AddLabel(1379, "Quality :");
   bitRateLabel_ = AddLabel(1378, "BitRate :");
   auto* grid = new QGridLayout(this);
