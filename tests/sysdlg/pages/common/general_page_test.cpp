@@ -16,6 +16,11 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
+bool ProgressShown() {
+  const auto status = tavix::sysdlg::CurrentProgressStatus();
+  return status && status->shown();
+}
+
 constexpr int kServerLogButton = 1068;
 
 class GeneralPage : public ::testing::Test, protected tavix::test::PagesFixture {
@@ -180,7 +185,8 @@ TEST_F(GeneralPage, DownloadsTheLogPageByPageIntoTheModelsDialog) {
     EXPECT_EQ(rows_, c.rows) << c.model;
     EXPECT_EQ(columns_, c.columns) << c.model;
     EXPECT_EQ(logButton()->text(), "Server Log");
-    EXPECT_FALSE(tavix::sysdlg::CurrentProgressStatus() && tavix::sysdlg::CurrentProgressStatus()->shown());
+    // The progress thread hides the bar after the worker asked it to.
+    EXPECT_TRUE(tavix::test::processEventsUntil([] { return !ProgressShown(); })) << c.model;
   }
 }
 
@@ -216,7 +222,7 @@ TEST_F(GeneralPage, CancelOnAHeldPageEndsTheWorkerAndALateMessageOpensNothing) {
   QCoreApplication::sendEvent(page(), &done2);
   QCoreApplication::processEvents();
   EXPECT_TRUE(runner_->dialogs().empty());
-  EXPECT_FALSE(tavix::sysdlg::CurrentProgressStatus() && tavix::sysdlg::CurrentProgressStatus()->shown());
+  EXPECT_TRUE(tavix::test::processEventsUntil([] { return !ProgressShown(); }));
 }
 
 TEST_F(GeneralPage, ClosingTheSheetDuringADownloadEndsTheWorker) {
