@@ -21,7 +21,7 @@
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/recordings/pending_backup_request.h"
 #include "sysdlg/sheet/sheet_window.h"
-#include "sysdlg/pages/common/sntp_record.h"
+#include "sysdlg/pages/network/sntp_record.h"
 
 namespace ts = tavix::sections;
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
+#include "sysdlg/sheet/pages_fixture.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
 
 using tavix::sysdlg::PageNumber;

@@ -19,7 +19,7 @@
 #include "sysdlg/recordings/pending_backup_request.h"
 #include "sysdlg/sheet/recording_device.h"
 #include "sysdlg/sheet/section_set.h"
-#include "sysdlg/pages/common/sntp_record.h"
+#include "sysdlg/pages/network/sntp_record.h"
 #include "sysdlg/sheet/sheet_window.h"
 #include "sysdlg/sheet/system_dialog.h"
 #include "platform/window_message_ids.h"

@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
+#include "sysdlg/sheet/pages_fixture.h"
 #include "sections/zone_table.h"
-#include "sysdlg/controls/elided_combo_box.h"
+#include "sysdlg/pages/network/elided_combo_box.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
 #include "sysdlg/sheet/recording_device.h"
 #include "sysdlg/server_log/server_log_dialogs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/kernel_object.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sections/field_table.h"
 #include "sections/mail_from.h"
 #include "sections/section_fields.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/kernel_object.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/server_log/server_log_dialogs.h"
 
 using tavix::sysdlg::PageNumber;

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "app/kernel_object.h"
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
+#include "sysdlg/sheet/pages_fixture.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
 
 using tavix::sysdlg::CMailAccountEditDlg;
