@@ -10,9 +10,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-#include "app/session_globals.h"
 #include "net/cgi_command_table.h"
-#include "net/cgi_query.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/recordings/recorder_gate.h"
 #include "sysdlg/recordings/recorder_requests.h"
@@ -188,16 +186,6 @@ void DVRDatePage::save() {
     times[i]->reset();
     if (timeShown_[i]) *times[i] = std::array<int, 2>{pickers[i]->time().hour(), pickers[i]->time().minute()};
   }
-}
-
-int StoreDvrDate(DvrDateRecord& record, StoreContext& context) {
-  if (!record.loaded) return 0;
-  const DvrDateChange change = CompareDvrDate(record.values, record.controls);
-  if (!change.any()) return 0;
-  CCgiQuery query(kCgiSetDvrDate);
-  AddSetDvrDateParams(query, g_szSessionID.get(), change);
-  if (!context.device.SendRequest(kCgiSetDvrDate, query)) context.device.ShowMessage(4012);
-  return 0;
 }
 
 const PageRegistration kDvrDatePage{PageNumber::Date, MakePageParts<DvrDateRecord, DVRDatePage, &StoreDvrDate>()};

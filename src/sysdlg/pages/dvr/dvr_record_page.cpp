@@ -10,9 +10,7 @@
 
 #include <utility>
 
-#include "app/session_globals.h"
 #include "net/cgi_command_table.h"
-#include "net/cgi_query.h"
 #include "net/recorder_page_rules.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/controls/page_widgets.h"
@@ -213,14 +211,6 @@ void DVRRecordPage::save() {
   c.motionRate = eventRate_->currentIndex();
   c.manualRate = manualRate_->currentIndex();
   c.timerRate = timerRate_->currentIndex();
-}
-
-int StoreDvrRecord(DvrRecordRecord& record, StoreContext& context) {
-  if (!record.loaded) return 0;
-  CCgiQuery query(kCgiSetRecordSetting);
-  AddSetRecordSettingParams(query, g_szSessionID.get(), record.values, record.choices);
-  if (!context.device.SendRequest(kCgiSetRecordSetting, query)) context.device.ShowMessage(4012);
-  return 0;
 }
 
 const PageRegistration kDvrRecordPage{PageNumber::RecordSetting,

@@ -5,11 +5,9 @@
 #include <QLabel>
 #include <QTimeEdit>
 
-#include "sections/field_descriptor.h"
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/recordings/recorder_gate.h"
-#include "sysdlg/sheet/section_set.h"
 
 namespace tavix::sysdlg {
 namespace {
@@ -87,28 +85,6 @@ void TimerRecordPage::save() {
     if (startShown_[i]) c.start = std::array<int, 2>{starts_[i]->time().hour(), starts_[i]->time().minute()};
     if (endShown_[i]) c.end = std::array<int, 2>{ends_[i]->time().hour(), ends_[i]->time().minute()};
   }
-}
-
-int StoreTimerRecord(TimerRecordRecord& record, StoreContext& context) {
-  if (!record.loaded) return 0;
-  std::array<TimerRow, 7> rows{};
-  bool changed = false;
-  for (std::size_t i = 0; i < 7; ++i) {
-    rows[i] = tavix::net::TimerRowFromControls(record.loadedRows[i], record.controls[i]);
-    const TimerRow& was = record.loadedRows[i];
-    changed |= rows[i].day != was.day || rows[i].start != was.start || rows[i].end != was.end;
-  }
-  if (!changed) return 0;
-  using tavix::sections::FieldId;
-  for (std::size_t i = 0; i < 7; ++i) {
-    const int index = static_cast<int>(i);
-    context.sections.setNumber(FieldId::RecTimerOn, rows[i].day, index);
-    context.sections.setNumber(FieldId::RecTimerStart, rows[i].start, index);
-    context.sections.setNumber(FieldId::RecTimerEnd, rows[i].end, index);
-  }
-  record.loadedRows = rows;
-  if (!context.device.SendSection(tavix::sections::SectionId::DvrRec)) context.device.ShowMessage(4012);
-  return 0;
 }
 
 const PageRegistration kTimerRecordPage{PageNumber::TimerRecord,

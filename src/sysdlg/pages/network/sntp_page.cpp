@@ -163,25 +163,6 @@ void CSNTPPage::OnSyncTime() {
     tavix::platform::postMessage(sheet->handle(), WM_SNTP_CHANGED, 0, 0);
 }
 
-int StoreSntp(SntpRecord& record, StoreContext& context) {
-  const ConfigSnapshot& snapshot = context.snapshot;
-  SectionSet& sections = context.sections;
-  bool changed = false;
-  if (record.noServer != snapshot.noServer || record.server != snapshot.sntpServer) {
-    // One write, checked: the device's server is never cleared for a text the field refuses.
-    if (!sections.setText(SntpServer, record.noServer ? std::string() : record.server)) {
-      context.device.ShowText(TooLongText("SNTP Server"));
-      return 0;
-    }
-    changed = true;
-  }
-  if (record.zoneIndex != snapshot.zoneIndex)
-    changed |= ts::WriteZone(sections.bytes(ts::SectionId::Sntp), sections.device(), record.zoneIndex);
-  if (record.mode != snapshot.sntpMode) changed |= sections.setNumber(SntpCorrectionMode, record.mode);
-  if (changed && !context.device.SendSection(ts::SectionId::Sntp)) context.device.ShowMessage(4012);
-  return 0;
-}
-
 const PageRegistration kSntpPage{PageNumber::Sntp, MakePageParts<SntpRecord, CSNTPPage, &StoreSntp>()};
 
 }  // namespace tavix::sysdlg
