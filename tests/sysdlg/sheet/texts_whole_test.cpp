@@ -7,10 +7,10 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "sysdlg/sheet/pages_fixture.h"
 #include "sections/zone_table.h"
 #include "sysdlg/pages/network/elided_combo_box.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
+#include "sysdlg/sheet/pages_fixture.h"
 #include "sysdlg/sheet/scaled_font.h"
 
 using tavix::sysdlg::PageNumber;

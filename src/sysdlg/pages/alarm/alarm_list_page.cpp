@@ -12,9 +12,9 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "settings/system_config.h"
+#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/controls/page_widgets.h"
 
 namespace tavix::sysdlg {
 namespace {

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "app/kernel_object.h"
+#include "sysdlg/controls/input_rules.h"
+#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/alarm/alarm_rules.h"
 #include "sysdlg/sheet/config_snapshot.h"
-#include "sysdlg/controls/input_rules.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "app/kernel_object.h"
+#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/dvr/camera_edit_dlg.h"
 #include "sysdlg/pages/dvr/camera_rules.h"
 #include "sysdlg/pages/dvr/channel_list.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;

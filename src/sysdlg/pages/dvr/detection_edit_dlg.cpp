@@ -12,10 +12,10 @@
 
 #include "app/kernel_object.h"
 #include "gui/gui_inbox.h"
-#include "sysdlg/pages/dvr/area_view.h"
-#include "sysdlg/pages/dvr/channel_list.h"
 #include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/controls/row_editor.h"
+#include "sysdlg/pages/dvr/area_view.h"
+#include "sysdlg/pages/dvr/channel_list.h"
 
 namespace tavix::sysdlg {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "app/kernel_object.h"
 #include "net/device_model.h"
+#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/dvr/channel_list.h"
 #include "sysdlg/pages/dvr/detection_edit_dlg.h"
 #include "sysdlg/pages/dvr/detection_rules.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;

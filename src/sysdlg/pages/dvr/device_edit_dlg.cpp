@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "gui/message_box_service.h"
-#include "sysdlg/pages/dvr/channel_list.h"
 #include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/controls/row_editor.h"
+#include "sysdlg/pages/dvr/channel_list.h"
 
 namespace tavix::sysdlg {
 namespace {

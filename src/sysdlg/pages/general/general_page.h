@@ -4,8 +4,8 @@
 
 #include "gui/window_message_bridge.h"
 #include "sysdlg/pages/general/general_record.h"
-#include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/server_log/server_log_thread.h"
+#include "sysdlg/sheet/page_contract.h"
 
 class QComboBox;
 class QLabel;

@@ -15,9 +15,9 @@
 #include "net/device_model.h"
 #include "sections/section_id.h"
 #include "sysdlg/controls/device_text.h"
+#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/general/online_user_rows.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace tavix::sysdlg {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/pages/general/peripheral_record.h"
+#include "sysdlg/sheet/page_contract.h"
 
 class QComboBox;
 class QLineEdit;

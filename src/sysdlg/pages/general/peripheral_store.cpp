@@ -1,7 +1,7 @@
 #include "app/device_identity.h"
 #include "sections/field_descriptor.h"
-#include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/pages/general/peripheral_record.h"
+#include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/sheet/section_set.h"
 
 using enum tavix::sections::FieldId;

@@ -19,14 +19,14 @@
 #include "platform/window_messages.h"
 #include "sections/field_descriptor.h"
 #include "sections/zone_table.h"
-#include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/controls/device_text.h"
-#include "sysdlg/pages/network/elided_combo_box.h"
-#include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/controls/page_widgets.h"
+#include "sysdlg/pages/network/elided_combo_box.h"
+#include "sysdlg/pages/network/sntp_query.h"
+#include "sysdlg/sheet/config_snapshot.h"
+#include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/sheet/section_set.h"
 #include "sysdlg/sheet/sheet_window.h"
-#include "sysdlg/pages/network/sntp_query.h"
 
 namespace ts = tavix::sections;
 using enum tavix::sections::FieldId;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/pages/network/sntp_record.h"
+#include "sysdlg/sheet/page_contract.h"
 
 class QComboBox;
 class QDateEdit;

@@ -1,6 +1,5 @@
 #include "sysdlg/pages/network/sntp_query.h"
 
-
 namespace tavix::sysdlg {
 CCgiQuery BuildSyncTimeQuery(const std::string& session, const SntpRecord& record, const QDateTime& userTime,
                              const ZoneOffsets& offsets) {

@@ -1,8 +1,8 @@
 #include "sections/field_descriptor.h"
 #include "sections/zone_table.h"
+#include "sysdlg/pages/network/sntp_record.h"
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/sheet/section_set.h"
-#include "sysdlg/pages/network/sntp_record.h"
 
 namespace ts = tavix::sections;
 using enum tavix::sections::FieldId;

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sysdlg/sheet/pages_fixture.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "settings/system_config.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 
 #include "app/kernel_object.h"
-#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/pages/alarm/alarm_rules.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;

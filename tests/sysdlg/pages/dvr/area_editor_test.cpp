@@ -13,9 +13,9 @@
 #include "net/scoped_kernel_object.h"
 #include "platform/sync.h"
 #include "stream/stream_buffers.h"
-#include "sysdlg/pages/dvr/area_view_mouse.h"
 #include "support_qt/process_events_until.h"
 #include "sysdlg/pages/dvr/area_view.h"
+#include "sysdlg/pages/dvr/area_view_mouse.h"
 #include "sysdlg/pages/dvr/detection_edit_dlg.h"
 
 namespace tp = tavix::platform;

@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 
 #include "app/kernel_object.h"
-#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/pages/dvr/camera_edit_dlg.h"
 #include "sysdlg/pages/dvr/camera_rules.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::CameraRow;
 using tavix::sysdlg::PageNumber;

@@ -4,12 +4,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "sysdlg/pages/dvr/area_view_mouse.h"
 #include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
 #include "mainwnd/system_dialog_maker.h"
 #include "platform/sync.h"
 #include "sysdlg/pages/dvr/area_view.h"
+#include "sysdlg/pages/dvr/area_view_mouse.h"
 #include "sysdlg/pages/dvr/detection_edit_dlg.h"
 #include "sysdlg/sheet/system_dialog.h"
 

@@ -5,9 +5,9 @@
 #include "app/ctrl_file_devices.h"
 #include "app/kernel_object.h"
 #include "net/scoped_kernel_object.h"
-#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/pages/dvr/detection_edit_dlg.h"
 #include "sysdlg/pages/dvr/detection_rules.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::DetectionRow;
 using tavix::sysdlg::PageNumber;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/kernel_object.h"
-#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/pages/dvr/device_rules.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::BusDevice;
 using tavix::sysdlg::BusDeviceChoice;

@@ -5,10 +5,10 @@
 
 #include "app/kernel_object.h"
 #include "gui/dlg_get_path.h"
-#include "sysdlg/sheet/pages_fixture.h"
+#include "sysdlg/controls/path_edit.h"
 #include "sysdlg/pages/general/online_user_rows.h"
 #include "sysdlg/pages/general/peripheral_page.h"
-#include "sysdlg/controls/path_edit.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;

@@ -6,10 +6,10 @@
 
 #include "app/kernel_object.h"
 #include "gui/window_message_bridge.h"
-#include "sysdlg/sheet/pages_fixture.h"
 #include "platform/window_message_ids.h"
 #include "sysdlg/pages/general/general_page.h"
 #include "sysdlg/server_log/server_log_dialogs.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;

@@ -2,8 +2,8 @@
 
 #include <QDateEdit>
 
-#include "sysdlg/sheet/pages_fixture.h"
 #include "sysdlg/pages/network/sntp_query.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::sysdlg::SntpRecord;
