@@ -36,7 +36,7 @@
 #include "stream/alarm_sound.h"
 #include "stream/firmware_header.h"
 #include "support/compressed_time.h"
-#include "sysdlg/pages/common/alarm_list_rows.h"
+#include "sysdlg/pages/alarm/alarm_list_rows.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "app/kernel_object.h"
 #include "app/main_window_port.h"
 #include "res/string_table.h"
-#include "sysdlg/pages/common/peripheral_rebuild.h"
+#include "sysdlg/pages/general/peripheral_rebuild.h"
 
 namespace tavix::sysdlg {
 namespace {

@@ -11,9 +11,9 @@
 //     writes the changed fields into the sections (only through src/sections) and sends them;
 //   - the row of kPageRows (sheet/page_rows.h) that names it, which is already there for all 24 pages.
 //
-// How to add a page (nothing else to edit), in the folder of the device area it configures
-// (<area> below: pages/network, pages/recorder, pages/common, or recordings for the recorder's
-// recordings screens):
+// How to add a page (nothing else to edit), in the folder of the tree branch that shows it
+// (<area> below: pages/network, pages/dvr, pages/alarm or pages/general; pages/unopened holds the
+// pages no family's sheet shows):
 //   1. src/sysdlg/<area>/<name>_record.h: `struct <Name>Record : PageRecord { ... };`, constructible from
 //      `const KernelObject&` (or by default), holding what the store and the local settings need.
 //   2. src/sysdlg/<area>/<name>_page.{h,cpp}: `class <Name>Page : public ConfigPage` with the constructor

@@ -12,16 +12,16 @@
 #include "gui/gui_inbox.h"
 #include "gui/modal_runner.h"
 #include "net/cgi_command_table.h"
-#include "sysdlg/sheet/apply_local_steps.h"
 #include "sysdlg/pages/network/ddns_record.h"
+#include "sysdlg/pages/network/network_record.h"
+#include "sysdlg/pages/network/sntp_record.h"
+#include "sysdlg/recordings/pending_backup_request.h"
+#include "sysdlg/sheet/apply_local_steps.h"
 #include "sysdlg/sheet/device_link.h"
 #include "sysdlg/sheet/family_pages.h"
-#include "sysdlg/pages/network/network_record.h"
 #include "sysdlg/sheet/page_frame.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/recordings/pending_backup_request.h"
 #include "sysdlg/sheet/sheet_window.h"
-#include "sysdlg/pages/common/sntp_record.h"
 
 namespace ts = tavix::sections;
 

@@ -8,8 +8,8 @@
 #include "net/scoped_kernel_object.h"
 #include "ptz/ptz_slave_list.h"
 #include "sections/field_descriptor.h"
+#include "sysdlg/pages/general/peripheral_rebuild.h"
 #include "sysdlg/sheet/apply_local_steps.h"
-#include "sysdlg/pages/common/peripheral_rebuild.h"
 #include "sysdlg/sheet/section_set.h"
 
 using namespace tavix::sysdlg;

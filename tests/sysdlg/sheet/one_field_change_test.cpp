@@ -16,8 +16,8 @@
 #include "support_qt/type_keys.h"
 #include "sysdlg/controls/address_typing.h"
 #include "sysdlg/controls/ipv4_edit.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
 #include "sysdlg/sheet/full_byte_sections.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;

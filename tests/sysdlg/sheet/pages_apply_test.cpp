@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;

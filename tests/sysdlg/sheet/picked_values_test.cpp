@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/sys_cfg_sections.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/sheet/section_set.h"
 
 namespace ts = tavix::sections;

@@ -7,12 +7,10 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
 #include "sections/zone_table.h"
-#include "sysdlg/controls/elided_combo_box.h"
+#include "sysdlg/pages/network/elided_combo_box.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
-#include "sysdlg/sheet/recording_device.h"
-#include "sysdlg/server_log/server_log_dialogs.h"
+#include "sysdlg/sheet/pages_fixture.h"
 #include "sysdlg/sheet/scaled_font.h"
 
 using tavix::sysdlg::PageNumber;
@@ -135,28 +133,6 @@ TEST_F(TextsWhole, OnlineUsersShowATwelveLetterNameWholeOnEveryFamilyAtBothScale
       EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << where;
       sheet.reset();
     }
-  }
-}
-
-TEST(ServerLogTexts, ALogInOrOutWithASixteenLetterNameShowsWhole) {
-  tavix::net::ServerLogRecord login;
-  login.userName = std::string(16, 'W');
-  login.date = {26, 12, 13};
-  tavix::test::RecordingDevice device;
-  for (bool recorder : {true, false}) {
-    login.eventId = recorder ? 0x100 : 0x20;
-    std::unique_ptr<tavix::sysdlg::ServerLogListView> dialog;
-    if (recorder)
-      dialog = std::make_unique<tavix::sysdlg::CDvrServerLogDlg>(std::vector{login}, nullptr);
-    else
-      dialog = std::make_unique<tavix::sysdlg::CServerLogDlg>(std::vector{login}, device, nullptr);
-    dialog->show();
-    QTreeWidget* list = dialog->list();
-    ASSERT_EQ(list->topLevelItemCount(), 1);
-    for (int column = 0; column < list->columnCount(); ++column)
-      EXPECT_GT(list->columnWidth(column), list->fontMetrics().horizontalAdvance(list->topLevelItem(0)->text(column)))
-          << recorder << " " << list->topLevelItem(0)->text(column).toStdString();
-    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << recorder;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "sections/field_table.h"
 #include "sysdlg/controls/address_typing.h"
 #include "sysdlg/controls/ipv4_edit.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/sheet/section_set.h"
 #include "sysdlg/sheet/typed_families.h"
 

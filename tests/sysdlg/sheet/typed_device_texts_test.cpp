@@ -14,7 +14,7 @@
 #include "sections/section_fields.h"
 #include "support_qt/type_keys.h"
 #include "sysdlg/controls/device_text.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/sheet/section_set.h"
 #include "sysdlg/sheet/typed_families.h"
 

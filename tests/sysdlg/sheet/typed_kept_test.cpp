@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/kernel_object.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
 #include "sections/field_table.h"
 #include "sections/mail_from.h"
 #include "sections/section_fields.h"
 #include "support_qt/type_keys.h"
 #include "sysdlg/controls/ipv4_edit.h"
-#include "sysdlg/sheet/typed_families.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 #include "sysdlg/sheet/section_set.h"
+#include "sysdlg/sheet/typed_families.h"
 
 namespace ts = tavix::sections;
 using enum tavix::sections::FieldId;

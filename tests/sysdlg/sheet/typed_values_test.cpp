@@ -12,11 +12,11 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
 #include "support_qt/type_keys.h"
-#include "sysdlg/pages/recorder/camera_edit_dlg.h"
 #include "sysdlg/controls/device_text.h"
 #include "sysdlg/controls/ipv4_edit.h"
+#include "sysdlg/pages/dvr/camera_edit_dlg.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::test::PressKey;

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "app/kernel_object.h"
-#include "sysdlg/sheet/full_byte_sections.h"
 #include "net/device_model.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
+#include "sysdlg/sheet/full_byte_sections.h"
 #include "sysdlg/sheet/page_rows.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::test::ByteFill;

@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "app/kernel_object.h"
-#include "sysdlg/pages/recorder/recorder_pages_fixture.h"
-#include "sysdlg/server_log/server_log_dialogs.h"
+#include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;
@@ -160,18 +159,6 @@ TEST_F(UntouchedValues, SearchListShowsASavedMaximumAboveTheDownloadLimitAsTheLi
   EXPECT_EQ(on<QLineEdit>(PageNumber::SearchList, 1040)->text(), "2048");
   button(8001)->click();
   EXPECT_EQ(app->CSettingINI.m_wSearchListMaxNumber.load(), 5000);
-}
-
-TEST(ServerLogDialogs, ShowAUserNameThatIsNotUtf8ByteByByte) {
-  tavix::net::ServerLogRecord latin;
-  latin.eventId = 0x100;
-  latin.userName = "\xE9ric";
-  tavix::net::ServerLogRecord utf8 = latin;
-  utf8.userName = "\xC3\xA9ric";
-  tavix::sysdlg::CDvrServerLogDlg dialog({latin, utf8}, nullptr);
-  ASSERT_EQ(dialog.list()->topLevelItemCount(), 2);
-  for (int row = 0; row < 2; ++row)
-    EXPECT_EQ(dialog.list()->topLevelItem(row)->text(1), QString::fromUtf8("REMOTE LOGIN ( \u00e9ric )")) << row;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QDialog>
 
 #include "app/kernel_object.h"
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::CMailAccountEditDlg;
 using tavix::sysdlg::PageNumber;

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "sysdlg/pages/network/network_account_pages_fixture.h"
+#include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::Ipv4Edit;
 using tavix::sysdlg::PageNumber;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+#include "sysdlg/pages/dvr/camera_rules.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace tavix::sysdlg {
+
+// "Edit": one channel of the DVR page. Values are kept within 0-255 as typed; the title keeps the
+// characters the device shows, at most 6: the field takes no more, and a longer text that reaches it
+// another way is cut with message 4112.
+class CCameraEditDlg : public QDialog {
+ public:
+  CCameraEditDlg(int row, const CameraRow& values, QWidget* parent);
+
+  CameraChoice choice() const;
+
+ private:
+  void OnChangeTitle(const QString& typed);
+
+  CameraRow initial_;
+  QLineEdit* title_;
+  std::array<QLineEdit*, 4> values_{};
+  QComboBox* covert_;
+  QComboBox* record_;
+};
+
+}  // namespace tavix::sysdlg

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "settings/system_config.h"
+#include "sysdlg/pages/alarm/alarm_list_rows.h"
+#include "sysdlg/sheet/pages_fixture.h"
+
+using tavix::sysdlg::PageNumber;
+using tavix::testsupport::Devsim;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(AlarmListRows, SelectionAfterADeleteStaysOnItsIndexWhileItNamesARow) {
+  struct Case {
+    int deleted, remaining, selected;
+  };
+  constexpr Case kCases[] = {{1, 3, 1}, {2, 3, 2}, {3, 3, 0}, {0, 0, -1}};
+  for (const Case& c : kCases) EXPECT_EQ(tavix::sysdlg::RowAfterDelete(c.deleted, c.remaining), c.selected) << c.deleted;
+}
+
+class AlarmListPage : public ::testing::Test, protected tavix::test::PagesFixture {
+ protected:
+  AlarmListPage() {
+    previousFolder_ = tavix::platform::programFolder();
+    tavix::platform::setProgramFolder(folder_.path().toStdString());
+  }
+  ~AlarmListPage() override {
+    tavix::platform::setProcessRunner({});
+    tavix::platform::setProgramFolder(previousFolder_);
+  }
+
+  fs::path listPath() const { return fs::path(folder_.path().toStdString()) / "AlarmData.dat"; }
+  // A recording file in the program folder; `present` false leaves it missing.
+  std::string recording(const std::string& name, bool present = true) const {
+    const fs::path path = fs::path(folder_.path().toStdString()) / name;
+    if (present) std::ofstream(path) << "frames";
+    return path.string();
+  }
+  void writeList(const std::vector<std::string>& paths, WORD magic = ALARMDB_MAGIC) const {
+    std::ofstream out(listPath(), std::ios::binary);
+    const WORD header[2] = {magic, static_cast<WORD>(paths.size())};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      AlarmDBRecord record;
+      record.stStartTime.wYear = 2026;
+      record.stStartTime.wMonth = 12;
+      record.stStartTime.wDay = static_cast<WORD>(i + 1);
+      record.dwFrames = static_cast<DWORD>(100 + i);
+      std::snprintf(record.szSource, sizeof record.szSource, "127.0.0.%zu", i + 1);
+      std::strncpy(record.szPath, paths[i].c_str(), sizeof record.szPath - 1);
+      out.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+  }
+  std::vector<char> listBytes() const {
+    std::ifstream in(listPath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool openList(const Devsim& devsim) {
+    if (!open(devsim)) return false;
+    return select("Alarm List");
+  }
+  QTreeWidget* list() const { return on<QTreeWidget>(PageNumber::AlarmList, 1364); }
+  QString pathBox() const { return on<QPlainTextEdit>(PageNumber::AlarmList, 1040)->toPlainText(); }
+  void deleteRow(int row) {
+    list()->clearSelection();
+    pick(list(), row);
+    on<QPushButton>(PageNumber::AlarmList, 1068)->click();
+  }
+
+ private:
+  QTemporaryDir folder_;
+  fs::path previousFolder_;
+};
+
+TEST_F(AlarmListPage, AMissingListIsCreatedEmptyAndAForeignFileIsMovedAside) {
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  EXPECT_EQ(listBytes(), (std::vector<char>{char(0x87), char(0x99), 0, 0}));
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+
+  writeList({recording("a.avi")}, 0x1234);
+  on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+  EXPECT_TRUE(fs::exists(listPath().string() + ".bad"));
+  EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(AlarmListPage, RowsShowTheRecordsAndAMissingRecordingIsMarked) {
+  writeList({recording("gone.avi", false), recording("here.avi")});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  ASSERT_EQ(list()->topLevelItemCount(), 2);
+  EXPECT_EQ(list()->topLevelItem(1)->text(1), "127.0.0.2");
+  EXPECT_EQ(list()->topLevelItem(1)->text(2), "2026.12.02 00:00:00");
+  EXPECT_EQ(list()->topLevelItem(1)->text(3), "101");
+  EXPECT_TRUE(pathBox().endsWith("gone.avi (File not found)"));
+  std::vector<std::vector<std::string>> started;
+  tavix::platform::setProcessRunner([&](const fs::path&, const std::vector<std::string>& args) {
+    started.push_back(args);
+    return true;
+  });
+  on<QPushButton>(PageNumber::AlarmList, 1367)->click();
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(AlarmListPage, DeletesFollowTheSelectionRuleAndASecondDeleteWorks) {
+  struct Case {
+    int deleted;
+    int selected;
+  };
+  constexpr Case kCases[] = {{1, 1}, {2, 2}, {3, 0}};
+  for (const Case& c : kCases) {
+    writeList({recording("0.avi"), recording("1.avi"), recording("2.avi"), recording("3.avi")});
+    Devsim devsim({"--model", "K47R"});
+    ASSERT_TRUE(openList(devsim));
+    deleteRow(c.deleted);
+    ASSERT_EQ(list()->topLevelItemCount(), 3) << c.deleted;
+    EXPECT_EQ(list()->indexOfTopLevelItem(list()->currentItem()), c.selected) << c.deleted;
+    EXPECT_EQ(listBytes()[2], 3);
+    deleteRow(0);
+    EXPECT_EQ(list()->topLevelItemCount(), 2) << c.deleted;
+    EXPECT_EQ(listBytes()[2], 2);
+  }
+}
+
+TEST_F(AlarmListPage, DeletingTheOnlyRowEmptiesThePathAndEmptyOrUnselectedDeletesChangeNothing) {
+  writeList({recording("only.avi")});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  list()->clearSelection();
+  const std::vector<char> before = listBytes();
+  on<QPushButton>(PageNumber::AlarmList, 1068)->click();
+  EXPECT_EQ(boxTexts(), std::vector<QString>{"You should select a account before press delete button"});
+  EXPECT_EQ(listBytes(), before);
+  deleteRow(0);
+  EXPECT_TRUE(pathBox().isEmpty());
+  EXPECT_EQ(listBytes(), (std::vector<char>{char(0x87), char(0x99), 0, 0}));
+  on<QPushButton>(PageNumber::AlarmList, 1068)->click();
+  EXPECT_EQ(boxTexts().back(), "No item could be deleted");
+  on<QPushButton>(PageNumber::AlarmList, 1365)->click();
+  EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+TEST_F(AlarmListPage, ADoubleClickPlaysExactlyThePathAndAMissingPlayerIsReported) {
+  const std::string path = recording("alarm with blanks.avi");
+  writeList({path});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  std::vector<std::string> args;
+  tavix::platform::setProcessRunner([&](const fs::path& program, const std::vector<std::string>& a) {
+    EXPECT_EQ(program.filename(), "VideoPlayer");
+    args = a;
+    return true;
+  });
+  pick(list(), 0);
+  emit list()->itemDoubleClicked(list()->topLevelItem(0), 0);
+  EXPECT_EQ(args, std::vector<std::string>{path});
+  tavix::platform::setProcessRunner([](const fs::path&, const std::vector<std::string>&) { return false; });
+  on<QPushButton>(PageNumber::AlarmList, 1367)->click();
+  EXPECT_EQ(boxTexts(), std::vector<QString>{"Execuate player is failed"});
+}
+
+}  // namespace
