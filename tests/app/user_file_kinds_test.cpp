@@ -104,7 +104,9 @@ TEST(UserFileKinds, EveryReaderRefusesWhatIsNotAReadableFile) {
     while (copy.CopyNext()) {
     }
     const bool listed = !copy.Failures().empty() && copy.Failures().front() == "HTML.BIN";
-    if (c.copy != Copy::kBySize) EXPECT_EQ(listed, c.copy == Copy::kListed) << c.name;
+    if (c.copy != Copy::kBySize) {
+      EXPECT_EQ(listed, c.copy == Copy::kListed) << c.name;
+    }
     EXPECT_TRUE(fs::exists(temp.path() / "copy/BOOT.BIN")) << c.name;
   }
 }

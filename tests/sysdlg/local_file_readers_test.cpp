@@ -277,7 +277,9 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
          InitTraceLog(30, folder.string() + "/");
          WriteTraceLog("a line");
          CloseTraceLog();
-         if (letsGo) EXPECT_EQ(LeasedFileBytes(folder / "trace.log"), "earlier\r\na line\r\n");
+         if (letsGo) {
+           EXPECT_EQ(LeasedFileBytes(folder / "trace.log"), "earlier\r\na line\r\n");
+         }
        }},
       {"the address book", "IPRecord.dat",
        [](const fs::path& folder) {
@@ -286,7 +288,9 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
        [](const fs::path& folder, bool letsGo) {
          const auto loaded = tavix::login::IPRecordFile(folder / "IPRecord.dat").Load();
          ASSERT_EQ(loaded.has_value(), letsGo);
-         if (letsGo) EXPECT_EQ(loaded->entries.size(), 1u);
+         if (letsGo) {
+           EXPECT_EQ(loaded->entries.size(), 1u);
+         }
        }},
   };
   for (const bool letsGo : {true, false}) {
@@ -306,7 +310,9 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
         if (!letsGo) fast.emplace(0.05);
         reader.readAndCheck(folder, letsGo);
       }
-      if (!letsGo) EXPECT_EQ(LeasedFileBytes(folder / reader.file), before) << name;
+      if (!letsGo) {
+        EXPECT_EQ(LeasedFileBytes(folder / reader.file), before) << name;
+      }
       for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().extension(), fs::path(reader.file).extension()) << name << ": " << entry.path();
     }

@@ -80,8 +80,9 @@ TEST(AddressControl, TypedAndPastedAddressesLandInTheirBoxes) {
     const QString boxes = edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" +
                           edit.octet(3)->text();
     EXPECT_EQ(edit.valid(), c.address.has_value()) << c.script << " " << c.clipboard << ": " << boxes.toStdString();
-    if (c.address && edit.valid())
+    if (c.address && edit.valid()) {
       EXPECT_EQ(edit.address(), *c.address) << c.script << " " << c.clipboard << ": " << boxes.toStdString();
+    }
     EXPECT_EQ(edit.edited(), c.address != Dotted(10, 11, 12, 13)) << c.script << " " << c.clipboard;
   }
 }
