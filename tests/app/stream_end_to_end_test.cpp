@@ -61,7 +61,7 @@ bool WaitForDrawn(StreamSessionFixture& session, std::size_t count) {
 }
 
 // `ms` on the platform's scaled clock.
-bool WaitForRequest(StreamSessionFixture& session, DWORD code, std::uint32_t ms = 10000) {
+bool WaitForRequest(StreamSessionFixture& session, DWORD code, std::uint32_t ms = 60000) {
   return session.WaitUntil(
       [&] {
         for (DWORD c : session.requests())

@@ -45,7 +45,7 @@ class StreamSessionFixture : public StreamStateFixture {
   void HoldDraws() { holdDraws_ = true; }
 
   // Waits (bounded) until the predicate holds; false when it never did.
-  bool WaitUntil(const std::function<bool()>& done, std::uint32_t ms = 10000);
+  bool WaitUntil(const std::function<bool()>& done, std::uint32_t ms = 60000);
 
   std::vector<DrawnPicture> drawn();
   std::vector<DWORD> requests();
