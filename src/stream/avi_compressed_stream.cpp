@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libavutil/rational.h>
-}
+#include "stream/mpeg4_encoder_library.h"
 
 namespace tavix::stream {
 namespace {
@@ -65,24 +61,26 @@ void fillYuv420(AVFrame* frame, std::span<const BYTE> pixels, std::size_t stride
 
 struct AviCompressedStream::Encoder {
   ~Encoder() {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
+    if (lib == nullptr) return;
+    lib->packetFree(&packet);
+    lib->frameFree(&frame);
+    lib->freeContext(&context);
   }
 
   // Hands every packet the encoder has ready to the file.
   bool drain() {
     for (;;) {
-      const int result = avcodec_receive_packet(context, packet);
+      const int result = lib->receivePacket(context, packet);
       if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
       if (result < 0) return false;
       const bool ok = file->writeFrame({packet->data, static_cast<std::size_t>(packet->size)},
                                        (packet->flags & AV_PKT_FLAG_KEY) != 0);
-      av_packet_unref(packet);
+      lib->packetUnref(packet);
       if (!ok) return false;
     }
   }
 
+  const Mpeg4EncoderLibrary* lib = nullptr;
   AviFile* file = nullptr;
   AviStreamInfo info;
   AviCompressOptions options;
@@ -112,17 +110,19 @@ bool AviCompressedStream::open(AviFile& file, const AviStreamInfo& info, const A
 bool AviCompressedStream::setFormat(const BitmapInfoHeader& input) {
   if (!encoder_ || encoder_->context != nullptr) return false;
   if (input.biWidth <= 0 || input.biHeight <= 0 || (input.biBitCount != 24 && input.biBitCount != 32)) return false;
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (codec == nullptr) return false;
   Encoder& e = *encoder_;
-  e.context = avcodec_alloc_context3(codec);
-  e.frame = av_frame_alloc();
-  e.packet = av_packet_alloc();
+  e.lib = LoadMpeg4EncoderLibrary();
+  if (e.lib == nullptr) return false;
+  const AVCodec* codec = e.lib->findEncoder(AV_CODEC_ID_MPEG4);
+  if (codec == nullptr) return false;
+  e.context = e.lib->allocContext(codec);
+  e.frame = e.lib->frameAlloc();
+  e.packet = e.lib->packetAlloc();
   if (e.context == nullptr || e.frame == nullptr || e.packet == nullptr) return false;
 
   AVRational timeBase{};
   // The encoder keeps its clock in 16 bits.
-  av_reduce(&timeBase.num, &timeBase.den, std::max<DWORD>(e.info.dwScale, 1), std::max<DWORD>(e.info.dwRate, 1),
+  e.lib->reduce(&timeBase.num, &timeBase.den, std::max<DWORD>(e.info.dwScale, 1), std::max<DWORD>(e.info.dwRate, 1),
             65535);
   e.context->width = input.biWidth;
   e.context->height = input.biHeight;
@@ -135,12 +135,12 @@ bool AviCompressedStream::setFormat(const BitmapInfoHeader& input) {
   e.context->codec_tag = kMpeg4FileCodec;
   e.context->flags |= AV_CODEC_FLAG_QSCALE;
   e.context->global_quality = FF_QP2LAMBDA * kQuantiser;
-  if (avcodec_open2(e.context, codec, nullptr) < 0) return false;
+  if (e.lib->open(e.context, codec, nullptr) < 0) return false;
 
   e.frame->format = AV_PIX_FMT_YUV420P;
   e.frame->width = input.biWidth;
   e.frame->height = input.biHeight;
-  if (av_frame_get_buffer(e.frame, 0) < 0) return false;
+  if (e.lib->frameGetBuffer(e.frame, 0) < 0) return false;
 
   BitmapInfoHeader compressed;
   compressed.biWidth = input.biWidth;
@@ -161,16 +161,16 @@ bool AviCompressedStream::write(std::span<const BYTE> pixels, std::size_t stride
       pixels.size() < (height - 1) * stride + width * bytesPerPixel) {
     return false;
   }
-  if (av_frame_make_writable(e.frame) < 0) return false;
+  if (e.lib->frameMakeWritable(e.frame) < 0) return false;
   fillYuv420(e.frame, pixels, stride, bytesPerPixel);
   e.frame->pts = e.nextPts++;
-  return avcodec_send_frame(e.context, e.frame) >= 0 && e.drain();
+  return e.lib->sendFrame(e.context, e.frame) >= 0 && e.drain();
 }
 
 bool AviCompressedStream::finish() {
   if (!encoder_ || encoder_->context == nullptr || encoder_->finished) return true;
   encoder_->finished = true;
-  return avcodec_send_frame(encoder_->context, nullptr) >= 0 && encoder_->drain();
+  return encoder_->lib->sendFrame(encoder_->context, nullptr) >= 0 && encoder_->drain();
 }
 
 }  // namespace tavix::stream
