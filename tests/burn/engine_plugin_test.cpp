@@ -296,7 +296,7 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
   const Target targets[] = {{lockedFolder / "disc.iso", false}, {lockedFile, false}, {openFolder / "disc.iso", true}};
   for (const Target& t : targets) {
     UseImage(t.image);
-    const int answer = RunUnprivileged([this] {
+    const int answer = RunUnprivileged([] {
       const DiscCheck check = CheckDisc();
       const bool writable = check.mediaMask != 0 && check.mediaMask != 1024 && check.freeBlocks > 0;
       const bool refused = check.mediaMask == 1024 && check.freeBlocks == 0;

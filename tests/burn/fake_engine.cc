@@ -120,8 +120,8 @@ FAKE_EXPORT char* NeroGetLocalizedWaitCDTexts(void*) {
 FAKE_EXPORT void* NeroCreateIsoItemOfSize(std::size_t size) { return std::calloc(1, size); }
 FAKE_EXPORT void NeroFreeMem(void* memory) { std::free(memory); }
 
-// Old engines list drives in the old layout.
-FAKE_EXPORT void* NeroGetAvailableDrives() {
+// Old engines list drives in the old layout, behind the same pointer type.
+FAKE_EXPORT NeroDriveList* NeroGetAvailableDrives() {
   const int count = g_state.oldDriveCount;
   if (g_state.version < 5555) {
     auto* list = static_cast<NeroOldDriveList*>(std::calloc(1, 4 + sizeof(NeroOldDriveEntry) * count));
@@ -133,7 +133,7 @@ FAKE_EXPORT void* NeroGetAvailableDrives() {
       list->entries[i].readSpeeds.multiples[1] = 8;
       list->entries[i].deviceId = i;
     }
-    return list;
+    return reinterpret_cast<NeroDriveList*>(list);
   }
   const bool named = !g_state.driveNames.empty();
   const int listed = named ? static_cast<int>(g_state.driveNames.size()) : count;
@@ -151,10 +151,10 @@ FAKE_EXPORT NeroDriveList* NeroGetAvailableDrivesEx(std::uint32_t mask, void*) {
   Called("NeroGetAvailableDrivesEx");
   if (g_state.noDriveList) return nullptr;
   g_state.drivesRenamedAway = std::filesystem::exists(OwnFolder() / "DVDR.DLL") ? 0 : 1;
-  return static_cast<NeroDriveList*>(NeroGetAvailableDrives());
+  return NeroGetAvailableDrives();
 }
 
-FAKE_EXPORT NeroDevice* NeroOpenDevice(const void* entry) {
+FAKE_EXPORT NeroDevice* NeroOpenDevice(const NeroDriveEntry* entry) {
   std::memcpy(g_state.openedEntry, entry, g_state.version < 5555 ? 360 : 1720);
   Called("NeroOpenDevice");
   if (g_state.openFails) return nullptr;

@@ -1,6 +1,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -230,7 +231,7 @@ TEST(Sse2Variant, ReportsTheGenericStatuses) {
                                    {{0, 0, 8, 8}, 2.0, 0.5, kInterSuper, kResizeBadInterpolation},
                                    {{0, 0, 8, 8}, 1.0, 1.0, 3, kResizeBadInterpolation},
                                    {{0, 0, 8, 8}, 0.0, 1.0, kInterLinear, kResizeBadFactor},
-                                   {{0, 0, 8, 8}, std::nan(""), 1.0, kInterSuper, kResizeBadFactor},
+                                   {{0, 0, 8, 8}, std::numeric_limits<double>::quiet_NaN(), 1.0, kInterSuper, kResizeBadFactor},
                                    {{0, 0, 8, 8}, 0.0, 0.5, kInterSuper, kResizeBadFactor},
                                    {{0, 0, 8, 8}, -1.0, 0.5, kInterSuper, kResizeBadFactor},
                                    {{0, 0, 8, 8}, 0.5, -1.0, kInterSuper, kResizeBadFactor},

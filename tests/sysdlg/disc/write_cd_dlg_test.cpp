@@ -148,7 +148,7 @@ TEST_F(WriteCdDlgTest, HiddenControlsAreDisabledAndFollowTheMediaType) {
   for (const auto& [media, cd] : {std::pair{1u, true}, std::pair{786460u, false}}) {
     Dlg dialog(writer_, settings_);
     dialog.SetParameters("/data/rec/cam1.dvr", drives.data(), 1, media, 1000);
-    DialogScript script([&](QDialog& d) {
+    DialogScript script([&, cd = cd](QDialog& d) {
       for (int id : {Dlg::IDC_IMPORT_LAST_SESSION, Dlg::IDC_CD, Dlg::IDC_DVD}) {
         auto* control = Find<QAbstractButton>(d, id);
         ASSERT_NE(control, nullptr) << id;
