@@ -11,8 +11,8 @@ echo "test.sh: built in $((SECONDS - start)) s"
 
 export QT_QPA_PLATFORM=offscreen
 # Most tests wait on the simulator or on a compressed clock, and every test passes with the
-# machine three times oversubscribed, so they run two per core; a test that needs a core of
-# its own says so with the PROCESSORS property (see tests/CMakeLists.txt).
+# machine three times oversubscribed, so they run two per core. No test measures speed (the
+# benchmarks do), so none needs a core of its own.
 jobs=${TAVIX_TEST_JOBS:-$((2 * $(nproc)))}
 run_tests=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs")
 # TAVIX_TEST_LABEL runs only the tests of one label; TAVIX_TEST_SKIP_LABEL leaves out the tests
