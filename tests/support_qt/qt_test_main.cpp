@@ -2,13 +2,45 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
 #include "gui/gui_inbox.h"
+
+namespace {
+
+bool QtPoolThreadRuns() {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "Thread (pooled)") return true;
+  }
+  return false;
+}
+
+// The application's end has waited for Qt's pool threads (its painting splits image work over
+// them), but each still frees its thread data as it ends; the leak check at exit would find
+// that data unreferenced while a thread is ending. A pool thread ends within microseconds.
+void WaitForQtPoolThreadsToEnd() {
+  for (int i = 0; i < 500 && QtPoolThreadRuns(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+}  // namespace
 
 // Window tests run under the offscreen platform unless the caller chose another.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  tavix::gui::openGuiInbox();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    tavix::gui::openGuiInbox();
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  WaitForQtPoolThreadsToEnd();
+  return result;
 }
