@@ -1,6 +1,7 @@
 #include "stream/avi_file.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace tavix::stream {
 namespace {
@@ -37,6 +38,7 @@ bool AviFile::create(const std::filesystem::path& path) {
   // "x": never replace a file that appeared under this name meanwhile.
   file_ = std::fopen(path.c_str(), "wbx");
   if (file_ == nullptr) return false;
+  path_ = path;
   streamCreated_ = formatSet_ = failed_ = false;
   index_.clear();
   headerSize_ = 0;
@@ -185,6 +187,15 @@ bool AviFile::close() {
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   return ok;
+}
+
+void AviFile::discard() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+  path_.clear();
 }
 
 }  // namespace tavix::stream

@@ -60,6 +60,9 @@ class AviFile {
   // Writes the index and the final headers and closes the file; false when any write
   // of the file failed. Does nothing for a file that is not open.
   bool close();
+  // Removes the file this object made last, unfinished if it is still open: a file whose start
+  // failed holds no picture and opens in no player.
+  void discard();
 
   bool isOpen() const { return file_ != nullptr; }
   DWORD frameCount() const { return static_cast<DWORD>(index_.size()); }
@@ -75,6 +78,7 @@ class AviFile {
   bool writeHeaders(DWORD riffSize, DWORD moviSize);
 
   std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
   bool streamCreated_ = false;
   bool formatSet_ = false;
   bool failed_ = false;

@@ -88,6 +88,7 @@ LONG CAviFileWriter::Start(const Picture& picture, DWORD imageSize) {
     if (result == kAviAppendOk) return result;
   }
   Close();
+  m_File.discard();
   tavix::platform::showMessageBox(firstWord(tavix::res::LoadStringText(kRenderErrorText)));
   return kAviAppendFailed;
 }

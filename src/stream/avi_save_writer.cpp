@@ -35,6 +35,8 @@ bool CAviSaveWriter::AddFrame(const DibBitmap& bitmap, float framesPerSecond) {
   }
   if (m_dwFrames == 0 && !StartFile(dib, framesPerSecond)) {
     m_bEnabled = false;
+    m_Compressed.finish();
+    m_File.discard();
     return false;
   }
   if (!m_Compressed.write(dib.bits, DibBitmap::DibStride(dib.header.biWidth, 32), 32)) {

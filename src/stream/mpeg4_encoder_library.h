@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -9,7 +11,7 @@ extern "C" {
 namespace tavix::stream {
 
 // The encoder library's calls the compressed AVI stream makes. The library and the codecs it
-// pulls in are loaded on the first compressed recording, not at every start of the program.
+// pulls in are loaded when a compressed writer starts its first file, not at every start.
 struct Mpeg4EncoderLibrary {
   decltype(&avcodec_find_encoder) findEncoder;
   decltype(&avcodec_alloc_context3) allocContext;
@@ -28,7 +30,13 @@ struct Mpeg4EncoderLibrary {
 };
 
 // The loaded library, or nullptr when it is not installed or lacks a call (then nothing can be
-// compressed). Loaded once; it stays loaded for the life of the program.
+// compressed, and trace.log gets the library's name and the loader's reason). A library once
+// loaded stays loaded for the life of the program; a failed load is tried again at the next start.
 const Mpeg4EncoderLibrary* LoadMpeg4EncoderLibrary();
+
+// The library's file name the loader opens: by default the major version the headers were built
+// against. Tests name one that is not installed.
+void SetMpeg4EncoderLibraryName(std::string name);
+std::string Mpeg4EncoderLibraryName();
 
 }  // namespace tavix::stream

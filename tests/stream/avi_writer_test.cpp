@@ -18,8 +18,10 @@
 
 #include "platform/message_box.h"
 #include "settings/temp_folder.h"
+#include "settings/trace_log.h"
 #include "stream/avi_file_writer.h"
 #include "stream/avi_save_writer.h"
+#include "stream/mpeg4_encoder_library.h"
 
 using tavix::stream::kAviAppendFailed;
 using tavix::stream::kAviAppendOk;
@@ -308,6 +310,39 @@ TEST_F(AviWriterTest, SaveWriterIsDisabledByAFailure) {
   fs::create_directories(dir_ / "no-such-folder");
   EXPECT_FALSE(writer.AddFrame(splitBitmap(16, 16, 24), 10.0f));
   EXPECT_FALSE(fs::exists(dir_ / "no-such-folder" / "x.avi"));
+}
+
+// Without the encoder library no compressed file can start: the writer fails as any failed start
+// does, trace.log says which library the loader could not open and why, and no file is left.
+TEST_F(AviWriterTest, AMissingEncoderLibraryIsTracedAndLeavesNoFile) {
+  const std::string installed = tavix::stream::Mpeg4EncoderLibraryName();
+  const std::string missing = "libtavix-no-such-encoder.so.1";
+  tavix::stream::SetMpeg4EncoderLibraryName(missing);
+  InitTraceLog(300, temp_.folder());
+  std::vector<std::string> notices;
+  tavix::platform::setMessageBoxSink([&](std::string_view text) { notices.emplace_back(text); });
+  const auto pixels = splitPicture(16, 16, 16 * 3, 3);
+  {
+    CAviFileWriter writer(dir_ / "compressed.avi");
+    EXPECT_EQ(writer.AppendRaw(16, 16, pixels, 24), kAviAppendFailed);
+    EXPECT_EQ(writer.state(), CAviFileWriter::kClosed);
+    CAviSaveWriter saver(dir_ / "saved.avi");
+    EXPECT_FALSE(saver.AddFrame(splitBitmap(16, 16, 24), 10.0f));
+    EXPECT_FALSE(saver.IsEnabled());
+  }
+  tavix::platform::setMessageBoxSink({});
+  CloseTraceLog();
+  tavix::stream::SetMpeg4EncoderLibraryName(installed);
+  EXPECT_EQ(notices, std::vector<std::string>{"Error"});
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().extension() == ".avi") left.push_back(entry.path());
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  const std::string trace = tavix::test::readFile(dir_ / "trace.log");
+  // One entry per failed start, each naming the library and the loader's reason.
+  const std::string entry = "MPEG-4 encoder library " + missing + " not loaded: " + missing +
+                            ": cannot open shared object file: No such file or directory\r\n";
+  EXPECT_EQ(trace, entry + entry);
 }
 
 }  // namespace
