@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "command_line/bench_command_line.h"
 #include "gui/frame_mailbox.h"
 #include "gui/mailbox_picture_writer.h"
 #include "resize/fast_path_level.h"
@@ -50,7 +52,12 @@ void Measure(const char* name, FastPathLevel level, Work work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr tavix::bench::BenchUsage kUsage{
+      "picture_copy_bench",
+      "Times the window's share of a live picture: the full-screen zoom and copy, the window"
+      " copy and the paint."};
+  if (std::optional<int> stop = tavix::bench::StopBeforeRun(kUsage, argc, argv)) return *stop;
   std::vector<BYTE> picture(static_cast<std::size_t>(kWidth) * kHeight * 3);
   std::uint32_t state = 1;
   for (BYTE& b : picture) b = static_cast<BYTE>((state = state * 1103515245u + 12345u) >> 16);

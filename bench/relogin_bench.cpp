@@ -17,8 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/kernel_object.h"
@@ -30,6 +31,7 @@
 #include "app/session_resources.h"
 #include "app/system_buffers.h"
 #include "app/worker_threads.h"
+#include "command_line/bench_command_line.h"
 #include "net/cgi_command_table.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -193,7 +195,12 @@ bool MeasureRecovery(const std::filesystem::path& folder, double* ms) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr tavix::bench::BenchUsage kUsage{
+      "relogin_bench",
+      "Measures the time from a cut stream's last picture to the new session's first"
+      " (recover_ms)."};
+  if (std::optional<int> stop = tavix::bench::StopBeforeRun(kUsage, argc, argv)) return *stop;
   const auto folder = std::filesystem::temp_directory_path() / ("tavix-relogin-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   setProgramFolder(std::filesystem::read_symlink("/proc/self/exe").parent_path());

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "command_line/bench_command_line.h"
 #include "resize/fast_path_level.h"
 #include "resize/resize.h"
 #include "resize/resize_dispatch.h"
@@ -103,7 +105,12 @@ void Run(const BenchCase& c, const Variant& v, const char* level) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr tavix::bench::BenchUsage kUsage{
+      "resize_bench",
+      "Times both product resizes at each fast-path level the processor has, and the SSE-class variants,"
+      " against memcpy."};
+  if (std::optional<int> stop = tavix::bench::StopBeforeRun(kUsage, argc, argv)) return *stop;
   const BenchCase cases[] = {
       {"linear_704x240_to_704x480", {704, 240}, {704, 480}, kInterLinear},
       {"nearest_704x480_to_1920x1080", {704, 480}, {1920, 1080}, kInterNearest},

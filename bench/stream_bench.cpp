@@ -16,8 +16,8 @@
 // when that paint is done and their work includes the copy and the paint measured alone (in full
 // screen the yardstick stays the engine's zoom followed by the copy, though the window now zooms
 // during the copy).
-// `stream_bench --case <name>` measures one case alone; `stream_bench --rss-frames N` instead
-// runs N unpaced frames of the first case and prints the resident set at frame 1000 and at the end.
+// `stream_bench --help` lists the options: `--case <name>` measures one case alone; `--rss-frames N`
+// instead runs N unpaced frames of a case and prints the resident set at frame 1000 and at the end.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -41,7 +41,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,7 @@
 #include "app/session_globals.h"
 #include "app/stream_threads.h"
 #include "app/video_frame_drawing.h"
+#include "command_line/bench_command_line.h"
 #include "gui/frame_mailbox.h"
 #include "gui/mailbox_picture_writer.h"
 #include "net/blocking_socket.h"
@@ -546,17 +549,10 @@ bool MeasureCase(const BenchCase& c) {
   return true;
 }
 
-bool MeasureRss(int frames) {
+bool MeasureRss(const BenchCase& c, int frames) {
   RunResult run;
-  if (frames <= kRssMarkFrame) {
-    // The growth is measured from the mark after the warm-up to the last frame.
-    std::fprintf(stderr,
-                 "stream_bench: --rss-frames needs more than %d frames: the resident set is first read at frame %d\n",
-                 kRssMarkFrame, kRssMarkFrame);
-    return false;
-  }
-  if (!RunWithRetries(kCases[0], 0, frames, false, run)) return false;
-  std::printf("case=%s rss_frames=%d rss_at_%d_kb=%ld rss_end_kb=%ld rss_growth_kb=%ld\n", kCases[0].name, run.measured,
+  if (!RunWithRetries(c, 0, frames, false, run)) return false;
+  std::printf("case=%s rss_frames=%d rss_at_%d_kb=%ld rss_end_kb=%ld rss_growth_kb=%ld\n", c.name, run.measured,
               kRssMarkFrame, run.rssAtMark, run.rssEnd, run.rssEnd - run.rssAtMark);
   return true;
 }
@@ -564,12 +560,36 @@ bool MeasureRss(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string_view> caseNames;
+  for (const BenchCase& c : kCases) caseNames.emplace_back(c.name);
+  const std::string rssMeaning = "instead, print the resident set over N unpaced frames of the case (the first "
+                                 "without --case); N above " + std::to_string(kRssMarkFrame);
+  const tavix::bench::BenchOption options[] = {
+      {"--case", "NAME", "measure this case alone, e.g. under a profiler", caseNames},
+      {"--rss-frames", "N", rssMeaning, {}, true},
+  };
+  const std::string summary = "Measures each case's cost per live frame against the device simulator: " +
+                              std::to_string(kPacedFrames) + " frames paced at " + std::to_string(kPacedFps) +
+                              " fps, then " + std::to_string(kUnpacedFrames) + " unpaced.";
+  const tavix::bench::BenchUsage usage{"stream_bench", summary, options};
+  const tavix::bench::BenchCommandLine line = tavix::bench::ReadBenchCommandLine(usage, argc, argv);
+  if (std::optional<int> stop = tavix::bench::StopBeforeRun(line)) return *stop;
+  const std::optional<std::string> only = line.value("--case");
+  const std::optional<std::string> rssFrames = line.value("--rss-frames");
+  // The growth is measured from the mark after the warm-up to the last frame.
+  if (rssFrames && std::stoi(*rssFrames) <= kRssMarkFrame) {
+    std::fprintf(stderr,
+                 "stream_bench: --rss-frames needs more than %d frames: the resident set is first read at frame %d\n",
+                 kRssMarkFrame, kRssMarkFrame);
+    return tavix::bench::BenchCommandLine::kUsageError;
+  }
+
   g_lpApp = new KernelObject;
-  if (argc == 3 && std::strcmp(argv[1], "--rss-frames") == 0) return MeasureRss(std::atoi(argv[2])) ? 0 : 1;
-  // `--case <name>` measures that case alone, e.g. under a profiler.
-  const char* only = argc == 3 && std::strcmp(argv[1], "--case") == 0 ? argv[2] : nullptr;
   bool ok = true;
-  for (const auto& c : kCases)
-    if (!only || std::strcmp(only, c.name) == 0) ok = MeasureCase(c) && ok;
+  for (const auto& c : kCases) {
+    if (only && *only != c.name) continue;
+    if (rssFrames) return MeasureRss(c, std::stoi(*rssFrames)) ? 0 : 1;
+    ok = MeasureCase(c) && ok;
+  }
   return ok ? 0 : 1;
 }
