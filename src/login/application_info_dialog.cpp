@@ -8,6 +8,7 @@
 
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "login/body_drag.h"
 
 namespace {
@@ -32,7 +33,7 @@ BOOL CApplicationInfoDialog::OnInitDialog() {
   setFixedSize(kWidth, kHeight);
   QPainterPath outline;
   outline.addRoundedRect(QRectF(0, 0, kWidth, kHeight), kCornerEllipse / 2.0, kCornerEllipse / 2.0);
-  setMask(QRegion(outline.toFillPolygon().toPolygon()));
+  tavix::gui::SetWindowShape(*this, QRegion(outline.toFillPolygon().toPolygon()));
 
   background_ = tavix::gui::LoadSkinImage("BMP\\login_background.bmp");
   if (background_.isNull()) return 0;

@@ -17,6 +17,7 @@
 #include "gui/modal_runner.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "login/address_book_dialog.h"
 #include "login/body_drag.h"
 #include "login/connect_progress_dialog.h"
@@ -142,7 +143,7 @@ BOOL LoginDialog::OnInitDialog() {
   QPainterPath outline;
   outline.addRoundedRect(QRectF(0, 0, kLoginWindowWidth, kLoginWindowHeight), kLoginCornerEllipse / 2.0,
                          kLoginCornerEllipse / 2.0);
-  setMask(QRegion(outline.toFillPolygon().toPolygon()));
+  tavix::gui::SetWindowShape(*this, QRegion(outline.toFillPolygon().toPolygon()));
 
   for (std::size_t i = 0; i < skinPictures_.size(); ++i) {
     skinPictures_[i] = tavix::gui::LoadSkinImage(LoginFramePictures[i]);

@@ -6,6 +6,7 @@
 #include "gui/message_box_service.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/window_commands.h"
@@ -60,7 +61,7 @@ CCmosToolBarDialog::CCmosToolBarDialog(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
   setObjectName("340");
   setFixedSize(kWidth, kHeight);
-  setMask(RoundedRegion(kWidth, kHeight, kToolbarCorner));
+  tavix::gui::SetWindowShape(*this, RoundedRegion(kWidth, kHeight, kToolbarCorner));
   background_ = tavix::gui::LoadSkinImage("BMP\\CMOS\\ToolBarBG.bmp");
   // Without its background the toolbar stays without buttons.
   if (background_.isNull()) return;

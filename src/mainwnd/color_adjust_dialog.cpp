@@ -13,6 +13,7 @@
 #include "gui/message_box_service.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/window_commands.h"
@@ -84,7 +85,7 @@ CColorAdjustDlg::CColorAdjustDlg(QWidget* parent, ColorFamily family, std::optio
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), family_(family) {
   setObjectName("278");
   setFixedSize(kWidth, kHeight);
-  setMask(RoundedRegion(kWidth, kHeight, kDialogCorner));
+  tavix::gui::SetWindowShape(*this, RoundedRegion(kWidth, kHeight, kDialogCorner));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect work = screen->availableGeometry();
     move(work.left() + (work.width() - kWidth) / 2, work.top() + (work.height() - kHeight) / 2);

@@ -19,6 +19,7 @@
 #include "gui/message_box_service.h"
 #include "gui/program_icon.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/relogin_status.h"
 #include "mainwnd/rounded_region.h"
@@ -246,7 +247,7 @@ void CTavixDlg::moveEvent(QMoveEvent* event) {
 
 void CTavixDlg::placeWindow(const LayoutRect& rect, int corner) {
   setFixedSize(rect.width(), rect.height());
-  setMask(RoundedRegion(rect.width(), rect.height(), corner));
+  tavix::gui::SetWindowShape(*this, RoundedRegion(rect.width(), rect.height(), corner));
 }
 
 void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {

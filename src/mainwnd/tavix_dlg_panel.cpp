@@ -8,6 +8,7 @@
 #include "app/session_globals.h"
 #include "gui/message_box_service.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "mainwnd/device_request_wait.h"
 #include "mainwnd/hot_point.h"
 #include "mainwnd/ptz_commands.h"
@@ -98,7 +99,7 @@ void CTavixDlg::changeItemPositionNow() {
       m_bPanelExpanded = 0;
       const LayoutRect collapsed = LayoutRectAt(row, LAYOUT_COLLAPSED_RECT);
       setFixedSize(collapsed.width(), collapsed.height());
-      setMask(RoundedRegion(collapsed.width(), collapsed.height(), kLayoutCorner));
+      tavix::gui::SetWindowShape(*this, RoundedRegion(collapsed.width(), collapsed.height(), kLayoutCorner));
       moveCentred(QSize(collapsed.width(), collapsed.height()));
       raise();
       for (CVtxButton* key : m_btnPanel) key->hide();

@@ -5,6 +5,7 @@
 #include "app/kernel_object.h"
 #include "gui/mailbox_picture_writer.h"
 #include "gui/vtx_button.h"
+#include "gui/window_shape.h"
 #include "mainwnd/rounded_region.h"
 #include "mainwnd/tavix_dlg.h"
 #include "ptz/user_level_table.h"
@@ -46,7 +47,7 @@ void CTavixDlg::enterFullScreenNow() {
   m_btnPanelExpand->hide();
   m_btnPanelCollapse->hide();
   for (CVtxButton* key : m_btnPanel) key->hide();
-  clearMask();
+  tavix::gui::ClearWindowShape(*this);
   prepareScreenSizedStore();
   setFixedSize(m_rcWorkArea.size());
   move(m_rcWorkArea.topLeft());

@@ -18,6 +18,7 @@
 #include "mainwnd/cmos_toolbar.h"
 #include "mainwnd/main_window_runner.h"
 #include "app/worker_threads.h"
+#include "gui/window_shape.h"
 #include "platform/sync.h"
 #include "platform/window_messages.h"
 #include "stream/stream_hooks.h"
@@ -101,7 +102,7 @@ TEST_F(MainWindowTest, BuildsTheRecorderWindowFromItsLayoutRow) {
   EXPECT_EQ(control(1005)->toolTip(), "RECORD");
 
   // Rounded corners: the region leaves the corner pixels out.
-  const QRegion region = window->mask();
+  const QRegion region = tavix::gui::WindowShape(*window);
   for (QPoint corner : {QPoint(0, 0), QPoint(721, 0), QPoint(0, 607), QPoint(721, 607)})
     EXPECT_FALSE(region.contains(corner)) << corner.x() << "," << corner.y();
   EXPECT_TRUE(region.contains(QPoint(10, 10)));
@@ -144,7 +145,7 @@ TEST_F(MainWindowTest, ExpandGrowsTheWindowWithItsCornerFixed) {
   EXPECT_EQ(window->pos(), corner);
   EXPECT_TRUE(control(8192)->isHidden());
   EXPECT_FALSE(control(8193)->isHidden());
-  EXPECT_FALSE(window->mask().contains(QPoint(721, 679)));
+  EXPECT_FALSE(tavix::gui::WindowShape(*window).contains(QPoint(721, 679)));
   control(8193)->click();
   EXPECT_EQ(window->size(), QSize(722, 608));
   EXPECT_FALSE(control(8192)->isHidden());
@@ -445,7 +446,7 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   std::thread drawing([this] { window->EnterFullScreen(); });
   drawing.join();
   ASSERT_TRUE(processUntil([this] { return window->size() == window->workArea().size(); }));
-  EXPECT_TRUE(window->mask().isEmpty());
+  EXPECT_TRUE(tavix::gui::WindowShape(*window).isEmpty());
   for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_TRUE(control(id)->isHidden()) << id;
   // The status line rests while the picture fills the screen.
   window->SetStatusText("FR:10 fps");
@@ -459,9 +460,9 @@ TEST_F(MainWindowTest, FullScreenHidesTheChromeAndEscBringsItBack) {
   EXPECT_EQ(window->pos(), QPoint(work.left() + (work.width() - 722) / 2, work.top() + (work.height() - 608) / 2));
   for (int id : {8200, 8201, 8202, 1002, 1006, 8410, 8192}) EXPECT_FALSE(control(id)->isHidden()) << id;
   // The rounded window region is back.
-  EXPECT_EQ(window->mask().boundingRect(), QRect(0, 0, 722, 608));
-  EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
-  EXPECT_TRUE(window->mask().contains(QPoint(361, 304)));
+  EXPECT_EQ(tavix::gui::WindowShape(*window).boundingRect(), QRect(0, 0, 722, 608));
+  EXPECT_FALSE(tavix::gui::WindowShape(*window).contains(QPoint(0, 0)));
+  EXPECT_TRUE(tavix::gui::WindowShape(*window).contains(QPoint(361, 304)));
 }
 
 TEST_F(MainWindowTest, TheP20TCameraToolbarStartsAndStaysOnTheWorkArea) {
