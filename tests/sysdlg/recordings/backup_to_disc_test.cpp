@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "burn/cd_writer.h"
+#include "burn/engine_registration.h"
 #include "burn/isoinfo_reader.h"
 #include "burn/nero_api.h"
 #include "gui/gui_inbox.h"
@@ -29,7 +30,6 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "res/string_table.h"
-#include "settings/ini_file.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/sheet_fixture.h"
@@ -105,9 +105,10 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
   void useEngine(Engine engine) {
     if (engine == Engine::NoWriter) return;
     tavix::platform::setProgramFolder(folder.path());
-    tavix::settings::IniFile registry = tavix::settings::IniFile::parse("");
-    registry.setString(tavix::burn::kSharedKey, tavix::burn::kSharedValue, engineFolder().string());
-    ASSERT_TRUE(registry.save(folder.path() / tavix::burn::kRegistryFileName));
+    // The engine is registered as the build registers it beside the program: only drives.conf is
+    // written by hand.
+    ASSERT_EQ(tavix::burn::RegisterEngineFolder(folder.path() / tavix::burn::kRegistryFileName, engineFolder().string()),
+              tavix::burn::EngineRegistration::kRegistered);
     if (engine == Engine::Plugin) {
       std::filesystem::copy_file(std::filesystem::path(TAVIX_BIN_DIR) / "burn_engine" / tavix::burn::kEngineLibraryName,
                                  engineFolder() / tavix::burn::kEngineLibraryName);

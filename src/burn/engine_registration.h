@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tavix::burn {
+
+// What registering an engine folder did.
+enum class EngineRegistration {
+  kRegistered,    // the file had no engine entry; it now names the folder
+  kAlreadyNamed,  // the file names an engine already (the user's choice or an earlier one): kept
+  kNotWritten,    // the file could not be read whole or written: left as it was
+};
+
+// Does what the engine's installer does: names `engineFolder` in registry.ini (`registryFile`)
+// under the key the binding reads first, unless the file already has an entry under either key the
+// binding reads, whatever its value, so an entry the user wrote is never replaced. Every other line
+// of the file is kept.
+EngineRegistration RegisterEngineFolder(const std::filesystem::path& registryFile, const std::string& engineFolder);
+
+}  // namespace tavix::burn

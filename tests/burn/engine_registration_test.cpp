@@ -1,0 +1,78 @@
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "burn/engine_registration.h"
+#include "engine_folder_fixture.h"
+
+namespace tavix::burn::test {
+namespace {
+
+class EngineRegistrationTest : public EngineFolderTest {
+ protected:
+  void WriteRegistry(const std::string& text) { std::ofstream(RegistryFile(), std::ios::binary) << text; }
+  std::string RegistryText() const {
+    std::ifstream in(RegistryFile(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(EngineRegistrationTest, AFolderWithoutAnEntryGetsOneTheLoaderFollows) {
+  InstallEngine(Fake("full"));
+  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), engineFolder_.string()), EngineRegistration::kRegistered);
+  EXPECT_EQ(settings::IniFile::load(RegistryFile()).find(kSharedKey, kSharedValue), engineFolder_.string());
+  EXPECT_EQ(LoadNeroApi(), 1);
+}
+
+TEST_F(EngineRegistrationTest, OtherLinesAndLineEndsAreKept) {
+  const std::string before = "; kept\r\n[Other]\r\nKey=Value\r\n";
+  WriteRegistry(before);
+  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered);
+  EXPECT_EQ(RegistryText(), before + "\r\n[SOFTWARE\\ahead\\Shared]\r\nNeroAPI=/opt/engine\r\n");
+}
+
+TEST_F(EngineRegistrationTest, AnEntryAlreadyThereIsNeverReplaced) {
+  const std::string entries[] = {
+      "[SOFTWARE\\ahead\\Shared]\nNeroAPI=/home/me/engine\n",
+      "[SOFTWARE\\ahead\\Shared]\nNeroAPI=\n",  // even an empty one: the user's choice to have none
+      "[software\\AHEAD\\shared]\r\nneroapi = relative/folder\r\n",
+      "[SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Nero.exe]\nPath=/usr/local/nero\n",
+  };
+  for (const std::string& text : entries) {
+    WriteRegistry(text);
+    EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kAlreadyNamed) << text;
+    EXPECT_EQ(RegistryText(), text);
+  }
+}
+
+TEST_F(EngineRegistrationTest, AFileThatCannotBeReadWholeIsLeftAlone) {
+  // Longer than a profile is ever read: writing it back would cut it.
+  const std::string huge = "[Other]\n" + std::string(settings::IniFile::kMaxFileSize, 'x') + "\n";
+  WriteRegistry(huge);
+  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kNotWritten);
+  EXPECT_EQ(RegistryText(), huge);
+  std::filesystem::remove(RegistryFile());
+  std::filesystem::create_directory(RegistryFile());
+  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kNotWritten);
+  EXPECT_TRUE(std::filesystem::is_directory(RegistryFile()));
+}
+
+// The build registers the engine it built beside the program, so disc writing works without a
+// hand-written entry; an entry someone wrote there before is kept and may name another engine.
+TEST_F(EngineRegistrationTest, TheBuiltProgramFolderNamesAnEngineAndTheBuiltOneLoads) {
+  const std::filesystem::path bin = TAVIX_BIN_DIR;
+  const settings::IniFile registry = settings::IniFile::load(bin / kRegistryFileName);
+  const std::optional<std::string> folder = registry.find(kSharedKey, kSharedValue);
+  ASSERT_TRUE(folder || registry.find(kAppPathKey, kAppPathValue));
+  std::error_code error;
+  if (!folder || !std::filesystem::equivalent(*folder, bin / "burn_engine", error)) {
+    GTEST_SKIP() << "registry.ini beside the program names another engine";
+  }
+  platform::setProgramFolder(bin);
+  EXPECT_EQ(LoadNeroApi(), 1) << NeroApiLoadProblem();
+}
+
+}  // namespace
+}  // namespace tavix::burn::test
