@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QString>
 
 #include "support_qt/layout_key_sequences.h"

@@ -19,14 +19,14 @@ constexpr std::uint32_t Dotted(int a, int b, int c, int d) {
 }
 
 // Types the script into a control holding 10.11.12.13 and checks what it holds then.
-void ExpectTyped(const char* script, const char* clipboard, tavix::test::KeyboardLayout layout,
-                 std::optional<std::uint32_t> address) {
+void ExpectAddressTyped(const char* script, const char* clipboard, tavix::test::KeyboardLayout layout,
+                        std::optional<std::uint32_t> address) {
   Ipv4Edit edit;
   edit.setAddress(Dotted(10, 11, 12, 13));
   edit.show();
   tavix::test::TypeAddress(&edit, script, clipboard, layout);
-  const QString boxes = edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" +
-                        edit.octet(3)->text();
+  const QString boxes =
+      edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" + edit.octet(3)->text();
   const std::string typed = std::string(LayoutName(layout)) + " " + script + " " + clipboard;
   EXPECT_EQ(edit.valid(), address.has_value()) << typed << ": " << boxes.toStdString();
   if (address && edit.valid()) {
@@ -92,7 +92,7 @@ TEST(AddressControl, TypedAndPastedAddressesLandInTheirBoxes) {
   };
   // A French layout holds Shift around every digit and "."; the boxes must not see a difference.
   for (tavix::test::KeyboardLayout layout : {tavix::test::KeyboardLayout::Us, tavix::test::KeyboardLayout::French})
-    for (const Case& c : kCases) ExpectTyped(c.script, c.clipboard, layout, c.address);
+    for (const Case& c : kCases) ExpectAddressTyped(c.script, c.clipboard, layout, c.address);
 }
 
 // Keys that type nothing between the automatic move and "." leave the "." doing nothing; the
@@ -131,7 +131,7 @@ TEST(AddressControl, KeysThatTypeNothingKeepTheDotAfterTheAutomaticMoveIdle) {
       // The main keys' "," is no separator: the box refuses it as any other letter.
       {"1,2.3.4.5", KeyboardLayout::Us, Dotted(12, 3, 4, 5)},
   };
-  for (const Case& c : kCases) ExpectTyped(c.script, "", c.layout, c.address);
+  for (const Case& c : kCases) ExpectAddressTyped(c.script, "", c.layout, c.address);
 }
 
 }  // namespace

@@ -31,12 +31,9 @@ struct Typing {
 // The server's own address moves the client there: those typings are loopback addresses, and the
 // simulator serves on each of them.
 const Typing kServerTypings[] = {
-    {"127.168.1.20", "", {127, 168, 1, 20}},
-    {"127168100200", "", {127, 168, 100, 200}},
-    {"127.0.9<<1.1.5", "", {127, 1, 1, 5}},
-    {"|", "127.64.7.20", {127, 64, 7, 20}},
-    {"127.2.3.4{{{5", "", {127, 2, 53, 4}},
-    {"1.1.|", " 127.9.8.7 ", {127, 9, 8, 7}},
+    {"127.168.1.20", "", {127, 168, 1, 20}}, {"127168100200", "", {127, 168, 100, 200}},
+    {"127.0.9<<1.1.5", "", {127, 1, 1, 5}},  {"|", "127.64.7.20", {127, 64, 7, 20}},
+    {"127.2.3.4{{{5", "", {127, 2, 53, 4}},  {"1.1.|", " 127.9.8.7 ", {127, 9, 8, 7}},
 };
 const Typing kTypings[] = {
     {"192.168.1.2", "", {192, 168, 1, 2}},
@@ -53,13 +50,14 @@ const Typing kTypings[] = {
 };
 
 // Besides the typed families, the recorders of 8 and 4 channels and the rest of the H6N family.
-const tavix::test::TypedFamily kOtherModels[] = {
+const tavix::test::TypedFamily kMoreAddressModels[] = {
     {"K43R", {"--model", "K43R", "--firmware", "1046"}},
     {"K45R", {"--model", "K45R", "--firmware", "1046"}},
     {"H63N", {"--model", "H63N", "--firmware", "1046"}},
     {"H65N", {"--model", "H65N", "--firmware", "1046"}},
 };
-const tavix::test::KeyboardLayout kLayouts[] = {tavix::test::KeyboardLayout::Us, tavix::test::KeyboardLayout::French};
+const tavix::test::KeyboardLayout kAddressKeyboards[] = {tavix::test::KeyboardLayout::Us,
+                                                         tavix::test::KeyboardLayout::French};
 
 struct AddressControl {
   const char* caption;
@@ -88,7 +86,7 @@ class TypedAddresses : public ::testing::Test, protected tavix::test::RecorderPa
 TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
   std::vector<tavix::test::TypedFamily> families(std::begin(tavix::test::kTypedFamilies),
                                                  std::end(tavix::test::kTypedFamilies));
-  families.insert(families.end(), std::begin(kOtherModels), std::end(kOtherModels));
+  families.insert(families.end(), std::begin(kMoreAddressModels), std::end(kMoreAddressModels));
   std::vector<std::string> args;
   for (const Typing& t : kServerTypings)
     for (const std::string& also :
@@ -98,7 +96,7 @@ TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
   std::size_t rounds = 0;
   std::size_t typedCount = 0;
   for (const tavix::test::TypedFamily& family : families) {
-    for (const tavix::test::KeyboardLayout layout : kLayouts) {
+    for (const tavix::test::KeyboardLayout layout : kAddressKeyboards) {
       const auto round = rounds++;
       SCOPED_TRACE(std::string(family.name) + ", " + LayoutName(layout) + " keyboard, round " + std::to_string(round));
       std::vector<std::string> familyArgs = family.args;
