@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,6 +28,24 @@ namespace {
 
 constexpr unsigned kNotAnAddressText = 4128;
 constexpr int kOctetDigits = 3;
+
+// The keys that end a box as "." does: "." on any layout (with Shift on some), the keypad's decimal
+// key, and the keypad's "," on layouts whose keypad types a comma there.
+bool EndsAnOctet(const QKeyEvent& event) {
+  if (event.key() == Qt::Key_Period || event.key() == Qt::Key_Space || event.text() == ".") return true;
+  return event.modifiers().testFlag(Qt::KeypadModifier) && (event.key() == Qt::Key_Comma || event.text() == ",");
+}
+
+// A modifier or a dead key pressed alone: a key that changes what the next key types, not the text.
+bool TypesNothingAlone(const QKeyEvent& event) {
+  static constexpr Qt::Key kModifierKeys[] = {
+      Qt::Key_Shift,    Qt::Key_Control, Qt::Key_Meta,        Qt::Key_Alt,      Qt::Key_AltGr,
+      Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock,  Qt::Key_Super_L,  Qt::Key_Super_R,
+      Qt::Key_Hyper_L,  Qt::Key_Hyper_R, Qt::Key_Mode_switch, Qt::Key_Multi_key};
+  const int key = event.key();
+  if (std::find(std::begin(kModifierKeys), std::end(kModifierKeys), key) != std::end(kModifierKeys)) return true;
+  return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay && event.text().isEmpty();
+}
 
 // A box of the address control. It hands the caret on at its third digit, and at "." when it holds
 // a number, unless the caret has just been handed to it; Backspace and the arrow keys cross to the
@@ -55,12 +75,14 @@ class OctetBox : public QLineEdit {
       paste(QGuiApplication::clipboard()->text());
       return;
     }
-    if (event->key() == Qt::Key_Period || event->key() == Qt::Key_Space || event->text() == ".") {
+    if (EndsAnOctet(*event)) {
       const bool advanced = std::exchange(justAdvanced_, false);
       if (!advanced && next && !text().isEmpty()) next->receiveAdvance();
       return;
     }
-    justAdvanced_ = false;
+    // A key that types nothing (a layout's Shift around "." or a digit, a lone AltGr) is not the
+    // user's next step, so a "." after it still counts as following the automatic move.
+    if (!TypesNothingAlone(*event)) justAdvanced_ = false;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const bool atStart = !hasSelectedText() && cursorPosition() == 0;
     const bool atEnd = !hasSelectedText() && cursorPosition() == text().size();

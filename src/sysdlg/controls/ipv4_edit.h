@@ -17,8 +17,9 @@ class SheetDevice;
 // Each box takes up to three digits; an emptied box or a number past 255 stays as typed, and the page
 // refuses it (valid()) before anything is sent. It types like the system's address control: the
 // caret moves on at a box's third digit or at "." after a number (a "." right after that automatic
-// move does nothing), Backspace and the arrow keys cross boxes at their ends, and a dotted address
-// pasted into any box fills all four.
+// move does nothing, even with Shift, AltGr or a dead key pressed in between; the keypad's decimal
+// key, and its "," where the keypad types one, act as "."), Backspace and the arrow keys cross boxes
+// at their ends, and a dotted address pasted into any box fills all four.
 class Ipv4Edit : public QWidget {
  public:
   explicit Ipv4Edit(QWidget* parent = nullptr);

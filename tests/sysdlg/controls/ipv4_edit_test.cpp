@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "sysdlg/controls/address_typing.h"
 #include "sysdlg/controls/input_rules.h"
@@ -15,6 +16,23 @@ namespace {
 constexpr std::uint32_t Dotted(int a, int b, int c, int d) {
   return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(b) << 16 |
          static_cast<std::uint32_t>(c) << 8 | static_cast<std::uint32_t>(d);
+}
+
+// Types the script into a control holding 10.11.12.13 and checks what it holds then.
+void ExpectAddressTyped(const char* script, const char* clipboard, tavix::test::KeyboardLayout layout,
+                        std::optional<std::uint32_t> address) {
+  Ipv4Edit edit;
+  edit.setAddress(Dotted(10, 11, 12, 13));
+  edit.show();
+  tavix::test::TypeAddress(&edit, script, clipboard, layout);
+  const QString boxes =
+      edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" + edit.octet(3)->text();
+  const std::string typed = std::string(LayoutName(layout)) + " " + script + " " + clipboard;
+  EXPECT_EQ(edit.valid(), address.has_value()) << typed << ": " << boxes.toStdString();
+  if (address && edit.valid()) {
+    EXPECT_EQ(edit.address(), *address) << typed << ": " << boxes.toStdString();
+  }
+  EXPECT_EQ(edit.edited(), address != Dotted(10, 11, 12, 13)) << typed;
 }
 
 TEST(DottedAddress, ReadsFourNumbersUpTo255AndNothingElse) {
@@ -72,19 +90,48 @@ TEST(AddressControl, TypedAndPastedAddressesLandInTheirBoxes) {
       {"1.1.1.|", "1234", Dotted(1, 1, 1, 13)},
       {"7.|", "25", Dotted(7, 25, 12, 13)},
   };
-  for (const Case& c : kCases) {
-    Ipv4Edit edit;
-    edit.setAddress(Dotted(10, 11, 12, 13));
-    edit.show();
-    tavix::test::TypeAddress(&edit, c.script, c.clipboard);
-    const QString boxes = edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" +
-                          edit.octet(3)->text();
-    EXPECT_EQ(edit.valid(), c.address.has_value()) << c.script << " " << c.clipboard << ": " << boxes.toStdString();
-    if (c.address && edit.valid()) {
-      EXPECT_EQ(edit.address(), *c.address) << c.script << " " << c.clipboard << ": " << boxes.toStdString();
-    }
-    EXPECT_EQ(edit.edited(), c.address != Dotted(10, 11, 12, 13)) << c.script << " " << c.clipboard;
-  }
+  // A French layout holds Shift around every digit and "."; the boxes must not see a difference.
+  for (tavix::test::KeyboardLayout layout : {tavix::test::KeyboardLayout::Us, tavix::test::KeyboardLayout::French})
+    for (const Case& c : kCases) ExpectAddressTyped(c.script, c.clipboard, layout, c.address);
+}
+
+// Keys that type nothing between the automatic move and "." leave the "." doing nothing; the
+// keypad's decimal and separator keys end a box as "." does.
+TEST(AddressControl, KeysThatTypeNothingKeepTheDotAfterTheAutomaticMoveIdle) {
+  using tavix::test::KeyboardLayout;
+  struct Case {
+    const char* script;
+    KeyboardLayout layout;
+    std::uint32_t address;
+  };
+  const Case kCases[] = {
+      // The sequences an AZERTY keyboard sends: Shift pressed and released around each digit and ".".
+      {"255.255.255.0", KeyboardLayout::French, Dotted(255, 255, 255, 0)},
+      {"192.168.5.7", KeyboardLayout::French, Dotted(192, 168, 5, 7)},
+      {"192.168.100.200", KeyboardLayout::French, Dotted(192, 168, 100, 200)},
+      // One key alone between "192" and ".".
+      {"192[Shift].168.1.2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"192[Ctrl].168.1.2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"192[Alt].168.1.2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"192[AltGr].168.1.2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"192[CapsLock].168.1.2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"192[NumLock].168.1.2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"192[DeadCircumflex].168.1.2", KeyboardLayout::French, Dotted(192, 168, 1, 2)},
+      {"192[DeadDiaeresis][Shift][AltGr].168.1.2", KeyboardLayout::French, Dotted(192, 168, 1, 2)},
+      // A lone key before a "." that follows a typed number does not hold that "." back.
+      {"1[Shift].2[CapsLock].3[AltGr].4", KeyboardLayout::Us, Dotted(1, 2, 3, 4)},
+      // A key that moves the caret ends the state: the "." after it moves on.
+      {"192{}.168.1", KeyboardLayout::Us, Dotted(192, 11, 168, 1)},
+      // The keypad's decimal key, as "." or as ",", and its separator key that types ",".
+      {"192[KeypadDecimal]168[KeypadDecimal]1[KeypadDecimal]2", KeyboardLayout::Us, Dotted(192, 168, 1, 2)},
+      {"10[KeypadDecimalComma]9[KeypadDecimalComma]200[KeypadDecimalComma]7", KeyboardLayout::Us,
+       Dotted(10, 9, 200, 7)},
+      {"1[KeypadSeparator]22[KeypadSeparator]255[KeypadSeparator]4", KeyboardLayout::Us, Dotted(1, 22, 255, 4)},
+      {"[Keypad5][KeypadDecimal][Keypad5][KeypadDecimal]1.2", KeyboardLayout::Us, Dotted(5, 5, 1, 2)},
+      // The main keys' "," is no separator: the box refuses it as any other letter.
+      {"1,2.3.4.5", KeyboardLayout::Us, Dotted(12, 3, 4, 5)},
+  };
+  for (const Case& c : kCases) ExpectAddressTyped(c.script, "", c.layout, c.address);
 }
 
 }  // namespace

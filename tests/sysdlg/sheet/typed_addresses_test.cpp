@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/session_globals.h"
 #include "sections/field_table.h"
+#include "support_qt/layout_key_sequences.h"
 #include "sysdlg/controls/address_typing.h"
 #include "sysdlg/controls/ipv4_edit.h"
 #include "sysdlg/sheet/recorder_pages_fixture.h"
@@ -44,7 +46,21 @@ const Typing kTypings[] = {
     {"|", "192.168.7.20", {192, 168, 7, 20}},
     {"8.8.4.4{{{{{{}}0", "", {8, 80, 4, 4}},
     {"255255248000", "", {255, 255, 248, 0}},
+    {"192.168.5.7", "", {192, 168, 5, 7}},
+    {"192.168.100.200", "", {192, 168, 100, 200}},
+    {"192[Shift].168[AltGr].1[CapsLock].2", "", {192, 168, 1, 2}},
+    {"172[KeypadDecimal]16[KeypadSeparator]254[KeypadDecimal]1", "", {172, 16, 254, 1}},
 };
+
+// Besides the typed families, the recorders of 8 and 4 channels and the rest of the H6N family.
+const tavix::test::TypedFamily kMoreAddressModels[] = {
+    {"K43R", {"--model", "K43R", "--firmware", "1046"}},
+    {"K45R", {"--model", "K45R", "--firmware", "1046"}},
+    {"H63N", {"--model", "H63N", "--firmware", "1046"}},
+    {"H65N", {"--model", "H65N", "--firmware", "1046"}},
+};
+const tavix::test::KeyboardLayout kAddressKeyboards[] = {tavix::test::KeyboardLayout::Us,
+                                                         tavix::test::KeyboardLayout::French};
 
 struct AddressControl {
   const char* caption;
@@ -68,20 +84,24 @@ class TypedAddresses : public ::testing::Test, protected tavix::test::RecorderPa
   }
 };
 
-// Every address control of every family, each typed a different way in each round: APPLY sends the
-// four numbers as typed.
+// Every address control of every family, each typed a different way in each round, on a US and on
+// a French keyboard: APPLY sends the four numbers as typed.
 TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
+  std::vector<tavix::test::TypedFamily> families(std::begin(tavix::test::kTypedFamilies),
+                                                 std::end(tavix::test::kTypedFamilies));
+  families.insert(families.end(), std::begin(kMoreAddressModels), std::end(kMoreAddressModels));
   std::vector<std::string> args;
   for (const Typing& t : kServerTypings)
     for (const std::string& also :
          {std::string("--also-listen"), std::to_string(t.bytes[0]) + "." + std::to_string(t.bytes[1]) + "." +
                                             std::to_string(t.bytes[2]) + "." + std::to_string(t.bytes[3])})
       args.push_back(also);
-  int round = 0;
+  std::size_t rounds = 0;
   std::size_t typedCount = 0;
-  for (const tavix::test::TypedFamily& family : tavix::test::kTypedFamilies) {
-    for (int pass = 0; pass < 2; ++pass, ++round) {
-      SCOPED_TRACE(std::string(family.name) + " round " + std::to_string(round));
+  for (const tavix::test::TypedFamily& family : families) {
+    for (const tavix::test::KeyboardLayout layout : kAddressKeyboards) {
+      const auto round = rounds++;
+      SCOPED_TRACE(std::string(family.name) + ", " + LayoutName(layout) + " keyboard, round " + std::to_string(round));
       std::vector<std::string> familyArgs = family.args;
       familyArgs.insert(familyArgs.end(), args.begin(), args.end());
       Devsim devsim(familyArgs);
@@ -98,10 +118,9 @@ TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
         if (!select(c.caption)) continue;
         auto* address = on<tavix::sysdlg::Ipv4Edit>(c.page, c.id);
         if (!address->isVisibleTo(sheet->page(c.page)) || !address->isEnabled()) continue;
-        const Typing& t = c.field == IpServerAddress
-                              ? kServerTypings[static_cast<std::size_t>(round) % std::size(kServerTypings)]
-                              : kTypings[(static_cast<std::size_t>(round) + i) % std::size(kTypings)];
-        tavix::test::TypeAddress(address, t.script, t.clipboard);
+        const Typing& t = c.field == IpServerAddress ? kServerTypings[round % std::size(kServerTypings)]
+                                                     : kTypings[(round + i) % std::size(kTypings)];
+        tavix::test::TypeAddress(address, t.script, t.clipboard, layout);
         typed.push_back({&c, &t});
       }
       // The H6N family shows no address control.
@@ -116,11 +135,12 @@ TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
         const std::string body = Body(devsim, e.control->section);
         ASSERT_GE(body.size(), field->offset + 4u) << e.control->id;
         EXPECT_EQ(body.substr(field->offset, 4), std::string(reinterpret_cast<const char*>(e.typing->bytes), 4))
-            << e.control->caption << " " << e.control->id << " typed " << e.typing->script << e.typing->clipboard;
+            << e.control->caption << " " << e.control->id << " typed " << e.typing->script << e.typing->clipboard
+            << " on a " << LayoutName(layout) << " keyboard";
       }
     }
   }
-  EXPECT_GE(typedCount, 40u);  // four controls on five families, twice
+  EXPECT_GE(typedCount, 56u);  // four controls on seven families, on both keyboards
 }
 
 }  // namespace
