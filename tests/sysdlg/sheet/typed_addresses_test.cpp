@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -76,7 +77,16 @@ const AddressControl kControls[] = {
     {"DDNS", PageNumber::Ddns, 1251, DnsServer, "DNS"},
 };
 
-class TypedAddresses : public ::testing::Test, protected tavix::test::RecorderPagesFixture {
+// Every family of the typed tests, then the recorders of 8 and 4 channels and the rest of the H6N
+// family, each a test of its own so that a slow family cannot eat another's time.
+std::vector<tavix::test::TypedFamily> AddressFamilies() {
+  std::vector<tavix::test::TypedFamily> families(std::begin(tavix::test::kTypedFamilies),
+                                                 std::end(tavix::test::kTypedFamilies));
+  families.insert(families.end(), std::begin(kMoreAddressModels), std::end(kMoreAddressModels));
+  return families;
+}
+
+class TypedAddresses : public ::testing::TestWithParam<std::size_t>, protected tavix::test::RecorderPagesFixture {
  protected:
   void TearDown() override {
     g_fPendingServer = 0;
@@ -84,63 +94,70 @@ class TypedAddresses : public ::testing::Test, protected tavix::test::RecorderPa
   }
 };
 
-// Every address control of every family, each typed a different way in each round, on a US and on
-// a French keyboard: APPLY sends the four numbers as typed.
-TEST_F(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
-  std::vector<tavix::test::TypedFamily> families(std::begin(tavix::test::kTypedFamilies),
-                                                 std::end(tavix::test::kTypedFamilies));
-  families.insert(families.end(), std::begin(kMoreAddressModels), std::end(kMoreAddressModels));
+// Every address control of the family, each typed a different way in each round, on a US and on a
+// French keyboard: APPLY sends the four numbers as typed.
+TEST_P(TypedAddresses, EveryAddressControlSendsTheFourNumbersTyped) {
+  const std::size_t familyIndex = GetParam();
+  const tavix::test::TypedFamily family = AddressFamilies().at(familyIndex);
   std::vector<std::string> args;
   for (const Typing& t : kServerTypings)
     for (const std::string& also :
          {std::string("--also-listen"), std::to_string(t.bytes[0]) + "." + std::to_string(t.bytes[1]) + "." +
                                             std::to_string(t.bytes[2]) + "." + std::to_string(t.bytes[3])})
       args.push_back(also);
-  std::size_t rounds = 0;
   std::size_t typedCount = 0;
-  for (const tavix::test::TypedFamily& family : families) {
-    for (const tavix::test::KeyboardLayout layout : kAddressKeyboards) {
-      const auto round = rounds++;
-      SCOPED_TRACE(std::string(family.name) + ", " + LayoutName(layout) + " keyboard, round " + std::to_string(round));
-      std::vector<std::string> familyArgs = family.args;
-      familyArgs.insert(familyArgs.end(), args.begin(), args.end());
-      Devsim devsim(familyArgs);
-      ASSERT_TRUE(open(devsim));
-      clearBoxes();
-      const tavix::sysdlg::SectionSet before(*app);
-      struct Expected {
-        const AddressControl* control;
-        const Typing* typing;
-      };
-      std::vector<Expected> typed;
-      for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        const AddressControl& c = kControls[i];
-        if (!select(c.caption)) continue;
-        auto* address = on<tavix::sysdlg::Ipv4Edit>(c.page, c.id);
-        if (!address->isVisibleTo(sheet->page(c.page)) || !address->isEnabled()) continue;
-        const Typing& t = c.field == IpServerAddress ? kServerTypings[round % std::size(kServerTypings)]
-                                                     : kTypings[(round + i) % std::size(kTypings)];
-        tavix::test::TypeAddress(address, t.script, t.clipboard, layout);
-        typed.push_back({&c, &t});
-      }
-      // The H6N family shows no address control.
-      if (typed.empty()) continue;
-      typedCount += typed.size();
-      button(8001)->click();
-      EXPECT_EQ(sheet->window(), nullptr);
-      EXPECT_TRUE(boxTexts().empty()) << boxTexts().front().toStdString();
-      for (const Expected& e : typed) {
-        const ts::FieldDescriptor* field = ts::FindField(e.control->field, before.device());
-        ASSERT_NE(field, nullptr);
-        const std::string body = Body(devsim, e.control->section);
-        ASSERT_GE(body.size(), field->offset + 4u) << e.control->id;
-        EXPECT_EQ(body.substr(field->offset, 4), std::string(reinterpret_cast<const char*>(e.typing->bytes), 4))
-            << e.control->caption << " " << e.control->id << " typed " << e.typing->script << e.typing->clipboard
-            << " on a " << LayoutName(layout) << " keyboard";
-      }
+  for (std::size_t k = 0; k < std::size(kAddressKeyboards); ++k) {
+    const tavix::test::KeyboardLayout layout = kAddressKeyboards[k];
+    // Each family and keyboard types the controls from its own place in the tables.
+    const std::size_t round = familyIndex * std::size(kAddressKeyboards) + k;
+    SCOPED_TRACE(std::string(family.name) + ", " + LayoutName(layout) + " keyboard, round " + std::to_string(round));
+    std::vector<std::string> familyArgs = family.args;
+    familyArgs.insert(familyArgs.end(), args.begin(), args.end());
+    Devsim devsim(familyArgs);
+    ASSERT_TRUE(open(devsim));
+    clearBoxes();
+    const tavix::sysdlg::SectionSet before(*app);
+    struct Expected {
+      const AddressControl* control;
+      const Typing* typing;
+    };
+    std::vector<Expected> typed;
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+      const AddressControl& c = kControls[i];
+      if (!select(c.caption)) continue;
+      auto* address = on<tavix::sysdlg::Ipv4Edit>(c.page, c.id);
+      if (!address->isVisibleTo(sheet->page(c.page)) || !address->isEnabled()) continue;
+      const Typing& t = c.field == IpServerAddress ? kServerTypings[round % std::size(kServerTypings)]
+                                                   : kTypings[(round + i) % std::size(kTypings)];
+      tavix::test::TypeAddress(address, t.script, t.clipboard, layout);
+      typed.push_back({&c, &t});
+    }
+    if (typed.empty()) continue;
+    typedCount += typed.size();
+    button(8001)->click();
+    EXPECT_EQ(sheet->window(), nullptr);
+    EXPECT_TRUE(boxTexts().empty()) << boxTexts().front().toStdString();
+    for (const Expected& e : typed) {
+      const ts::FieldDescriptor* field = ts::FindField(e.control->field, before.device());
+      ASSERT_NE(field, nullptr);
+      const std::string body = Body(devsim, e.control->section);
+      ASSERT_GE(body.size(), field->offset + 4u) << e.control->id;
+      EXPECT_EQ(body.substr(field->offset, 4), std::string(reinterpret_cast<const char*>(e.typing->bytes), 4))
+          << e.control->caption << " " << e.control->id << " typed " << e.typing->script << e.typing->clipboard
+          << " on a " << LayoutName(layout) << " keyboard";
     }
   }
-  EXPECT_GE(typedCount, 56u);  // four controls on seven families, on both keyboards
+  // The H6N family shows no address control; every other family shows all four.
+  const bool h6n = std::string(family.name).starts_with("H6");
+  EXPECT_EQ(typedCount, h6n ? 0u : std::size(kControls) * std::size(kAddressKeyboards));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFamily, TypedAddresses, ::testing::Range<std::size_t>(0, AddressFamilies().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name;
+                           for (const char c : std::string(AddressFamilies().at(info.param).name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name + "_" + std::to_string(info.param);
+                         });
 
 }  // namespace
