@@ -50,9 +50,10 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
   Compact(top, 0);
   top->setHorizontalSpacing(12);
   server_ = Named(new QLineEdit, 1044);
-  LimitDeviceText(*server_, 63);
+  LimitDeviceText(*server_, 63, "Server", context.device);
   mailFrom_ = Named(new QLineEdit, 1045);
-  LimitDeviceText(*mailFrom_, static_cast<int>(ts::MailFromLimit(context.sections.device())));
+  LimitDeviceText(*mailFrom_, static_cast<int>(ts::MailFromLimit(context.sections.device())), "Mail from",
+                  context.device);
   top->addWidget(new QLabel("Server :"), 0, 0);
   top->addWidget(server_, 0, 1);
   top->addWidget(new QLabel("Mail from :"), 1, 0);
@@ -69,9 +70,9 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
   radios->addWidget(verifyNo_);
   radios->addStretch(1);
   user_ = Named(new QLineEdit, 1042);
-  LimitDeviceText(*user_, 31);
+  LimitDeviceText(*user_, 31, "User", context.device);
   password_ = Named(new QLineEdit, 1043);
-  LimitDeviceText(*password_, 31);
+  LimitDeviceText(*password_, 31, "Password", context.device);
   password_->setEchoMode(QLineEdit::Password);
   // User and password share a row, so the address list keeps room for its buttons.
   verifyGrid->addWidget(new QLabel("Verify :"), 0, 0);
