@@ -16,6 +16,7 @@
 
 #include "net/sys_cfg_sections.h"
 #include "sections/field_table.h"
+#include "sections/alarm_address.h"
 #include "sections/mail_from.h"
 #include "sections/section_fields.h"
 #include "support_qt/type_keys.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kTextsStaticIp = 1252;
 constexpr int kLatin1Account = 1;  // the device's slot 0 holds the account the test logs in with
+constexpr std::size_t kLatin1AlarmAddress = 40;  // its stored form "<...>" fits the device's 47 bytes
 
 // Latin-1 bytes: "Büro-ä..." as an older device keeps them, one byte a letter.
 std::string Latin1Text(std::size_t size) {
@@ -149,6 +151,7 @@ class TypedDeviceTexts : public ::testing::Test, protected tavix::test::Recorder
       const std::string text = Latin1Text(static_cast<std::size_t>(field->max));
       EXPECT_TRUE(ts::WriteText(image(field->section), f.field, device, text));
     }
+    EXPECT_TRUE(ts::WriteAlarmAddress(image(ts::SectionId::Smtp), device, 0, Latin1Text(kLatin1AlarmAddress)));
     // The device sets its clock from a server, so the page shows the server's name.
     if (const ts::FieldDescriptor* mode = ts::FindField(SntpCorrectionMode, device)) {
       EXPECT_TRUE(ts::WriteNumber(image(mode->section), SntpCorrectionMode, device, 1));
@@ -253,6 +256,30 @@ TEST_F(TypedDeviceTexts, ALatin1TextAtItsLimitTakesWhatFitsAndRefusesTheRestNami
       }
       on<QAbstractButton>(PageNumber::Account, 1288)->click();
       EXPECT_EQ(takeBoxes(), Boxes(""));
+    }
+    if (select("Mail")) {
+      // The alarm address's editor: its own limit of 63 bytes, and the stored form checked at OK.
+      pick(on<QTreeWidget>(PageNumber::Mail, 1267), 0);
+      std::string address = Latin1Text(kLatin1AlarmAddress);
+      answer([&](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("1040");
+        const auto stored = [&] { return tavix::sysdlg::DeviceTextBytes(edit->text(), Latin1Text(kLatin1AlarmAddress)); };
+        EXPECT_EQ(stored(), address);
+        edit->setSelection(0, 1);
+        TypeKeys(edit, e);
+        address[0] = '\xE9';
+        EXPECT_EQ(takeBoxes(), Boxes(""));
+        edit->setSelection(1, 1);
+        TypeKeys(edit, QString::fromUtf8("\xE2\x82\xAC"));
+        EXPECT_EQ(takeBoxes(), Boxes(UnheldLetterText("Mail Account")));
+        PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QString(64, 'P'));
+        PressKey(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(takeBoxes(), Boxes(TooLongText("Mail Account")));
+        EXPECT_EQ(stored(), address);
+      });
+      on<QAbstractButton>(PageNumber::Mail, 1119)->click();
+      edited.push_back({"Mail alarm address", SmtpAlarmAddress, 0, "<" + address + ">"});
     }
     if (select("DVR")) {
       // The camera title takes only digits and capitals: a letter it does not take does nothing.

@@ -253,8 +253,7 @@ void AccountPropertyPage::OnOk() {
       context_.device.ShowMessage(kEditFailedText);
       return;
     }
-    // An edited name is compared in the encoding it is stored in.
-    if (nameTaken(DeviceTextBytes(name_->text(), record_.rows[static_cast<std::size_t>(row)].name), row)) {
+    if (nameTaken(name, row)) {
       context_.device.ShowMessage(kNameTakenText);
       return;
     }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 #include "sections/alarm_address.h"
 #include "sections/mail_from.h"
@@ -32,12 +33,24 @@ constexpr unsigned kMailSelectToDeleteText = 4088;
 constexpr unsigned kMailSelectToEditText = 4089;
 constexpr std::size_t kMaxAddresses = 4;
 
-// A row of the address list; the narrow column elides long addresses, so the tip shows it whole.
-QTreeWidgetItem* AddressRow(const QString& address) {
-  auto* row = new QTreeWidgetItem(QStringList{address});
-  row->setToolTip(0, address);
+// Where a row of the address list keeps its address's bytes.
+constexpr int kAddressBytesRole = Qt::UserRole + 1;
+
+// Shows an address in its row; the narrow column elides long addresses, so the tip shows it whole.
+void ShowAddress(QTreeWidgetItem& row, const std::string& address) {
+  const QString shown = ShowDeviceText(address);
+  row.setText(0, shown);
+  row.setToolTip(0, shown);
+  row.setData(0, kAddressBytesRole, QByteArray::fromStdString(address));
+}
+
+QTreeWidgetItem* AddressRow(const std::string& address) {
+  auto* row = new QTreeWidgetItem;
+  ShowAddress(*row, address);
   return row;
 }
+
+std::string AddressBytes(const QTreeWidgetItem& row) { return row.data(0, kAddressBytesRole).toByteArray().toStdString(); }
 
 }  // namespace
 
@@ -139,7 +152,7 @@ void MailPropertyPage::load() {
   if (record_.verify == 0 || record_.verify == 2) OnVerify(record_.verify);
   addresses_->clear();
   for (std::size_t row = 0; row < record_.addresses.size(); ++row) {
-    auto* item = AddressRow(ShowDeviceText(record_.addresses[row]));
+    auto* item = AddressRow(record_.addresses[row]);
     item->setData(0, Qt::UserRole, record_.addressSlots[row]);
     addresses_->addTopLevelItem(item);
   }
@@ -166,8 +179,9 @@ void MailPropertyPage::takeAddresses() {
     const QVariant origin = item->data(0, Qt::UserRole);
     const int slot = origin.isValid() ? origin.toInt() : -1;
     const std::string& loaded = loadedAddresses_[static_cast<std::size_t>(std::clamp(slot, 0, 3))];
-    const bool asLoaded = slot >= 0 && item->text(0) == ShowDeviceText(loaded);
-    addresses.push_back(asLoaded ? loaded : item->text(0).toUtf8().toStdString());
+    const std::string bytes = AddressBytes(*item);
+    const bool asLoaded = slot >= 0 && bytes == loaded;
+    addresses.push_back(bytes);
     loadedFrom.push_back(asLoaded ? slot : -1);
   }
   record_.addresses = std::move(addresses);
@@ -187,9 +201,9 @@ void MailPropertyPage::OnAdd() {
     context_.device.ShowMessage(kTooManyText);
     return;
   }
-  CMailAccountEditDlg dialog(StringText(8329), QString(), this);
+  CMailAccountEditDlg dialog(StringText(8329), "", this);
   if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address().isEmpty()) return;
-  addresses_->addTopLevelItem(AddressRow(dialog.address()));
+  addresses_->addTopLevelItem(AddressRow(dialog.addressBytes()));
   record_.addressListChanged = true;
   takeAddresses();
 }
@@ -211,10 +225,10 @@ void MailPropertyPage::OnEdit() {
     context_.device.ShowMessage(kMailSelectToEditText);
     return;
   }
-  CMailAccountEditDlg dialog(StringText(8330), row->text(0), this);
-  if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address() == row->text(0)) return;
-  row->setText(0, dialog.address());
-  row->setToolTip(0, dialog.address());
+  const std::string before = AddressBytes(*row);
+  CMailAccountEditDlg dialog(StringText(8330), before, this);
+  if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.addressBytes() == before) return;
+  ShowAddress(*row, dialog.addressBytes());
   record_.addressListChanged = true;
   takeAddresses();
 }
