@@ -121,7 +121,9 @@ std::string CutDeviceText(std::string_view bytes, std::size_t maxBytes) {
 
 // Only the validator limits: it judges what is typed, while a maximum length would also cut the
 // text the device sent when the page shows it, and would cut a paste instead of refusing it.
-void LimitDeviceText(QLineEdit& edit, TypedTextRules rules) { edit.setValidator(new ByteLimit(edit, std::move(rules))); }
+void LimitDeviceText(QLineEdit& edit, TypedTextRules rules) {
+  edit.setValidator(new ByteLimit(edit, std::move(rules)));
+}
 
 void LimitDeviceText(QLineEdit& edit, int maxBytes, const char* field, SheetDevice& device) {
   LimitDeviceText(edit, {maxBytes, field, [&device](const QString& text) { device.ShowText(text); }});

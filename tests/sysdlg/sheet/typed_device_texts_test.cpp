@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "net/sys_cfg_sections.h"
-#include "sections/field_table.h"
 #include "sections/alarm_address.h"
+#include "sections/field_table.h"
 #include "sections/mail_from.h"
 #include "sections/section_fields.h"
 #include "support_qt/type_keys.h"
@@ -35,7 +35,7 @@ using tavix::testsupport::Devsim;
 namespace {
 
 constexpr int kTextsStaticIp = 1252;
-constexpr int kLatin1Account = 1;  // the device's slot 0 holds the account the test logs in with
+constexpr int kLatin1Account = 1;                // the device's slot 0 holds the account the test logs in with
 constexpr std::size_t kLatin1AlarmAddress = 40;  // its stored form "<...>" fits the device's 47 bytes
 
 // Latin-1 bytes: "Büro-ä..." as an older device keeps them, one byte a letter.
@@ -157,11 +157,12 @@ class TypedDeviceTexts : public ::testing::Test, protected tavix::test::Recorder
       EXPECT_TRUE(ts::WriteNumber(image(mode->section), SntpCorrectionMode, device, 1));
     }
     // A second account and the first camera title, where the family has them.
-    for (const auto& [id, index] : {std::pair{SecureUserName, kLatin1Account}, std::pair{SecurePassword, kLatin1Account},
-                                    std::pair{LiveTitle, 0}}) {
+    for (const auto& [id, index] : {std::pair{SecureUserName, kLatin1Account},
+                                    std::pair{SecurePassword, kLatin1Account}, std::pair{LiveTitle, 0}}) {
       const ts::FieldDescriptor* field = ts::FindField(id, device);
       if (!field) continue;
-      EXPECT_TRUE(ts::WriteText(image(field->section), id, device, Latin1Text(static_cast<std::size_t>(field->max)), index));
+      EXPECT_TRUE(
+          ts::WriteText(image(field->section), id, device, Latin1Text(static_cast<std::size_t>(field->max)), index));
     }
     std::vector<std::string> args = family.args;
     for (const auto& [id, bytes] : images) {
@@ -240,15 +241,16 @@ TEST_F(TypedDeviceTexts, ALatin1TextAtItsLimitTakesWhatFitsAndRefusesTheRestNami
       const std::size_t limit =
           f.field == SmtpMailFrom ? ts::MailFromLimit(device) : static_cast<std::size_t>(field ? field->max : 0);
       const std::string where = std::string(f.caption) + " " + f.name;
-      edited.push_back({where, f.field, 0,
-                        editLatin1(edit, limit, where, TooLongText(f.name), UnheldLetterText(f.name), e, '\xE9', "Z", 'Z')});
+      edited.push_back(
+          {where, f.field, 0,
+           editLatin1(edit, limit, where, TooLongText(f.name), UnheldLetterText(f.name), e, '\xE9', "Z", 'Z')});
       if (f.page == PageNumber::Network) on<QAbstractButton>(f.page, kTextsStaticIp)->click();
     }
     if (select("Account")) {
       pick(on<QTreeWidget>(PageNumber::Account, 1284), kLatin1Account);
       on<QAbstractButton>(PageNumber::Account, 1287)->click();
-      for (const auto& [id, field, name] : {std::tuple{1041, SecureUserName, "Username"},
-                                            std::tuple{1042, SecurePassword, "Password"}}) {
+      for (const auto& [id, field, name] :
+           {std::tuple{1041, SecureUserName, "Username"}, std::tuple{1042, SecurePassword, "Password"}}) {
         const std::string where = std::string("Account ") + name;
         edited.push_back({where, field, kLatin1Account,
                           editLatin1(on<QLineEdit>(PageNumber::Account, id), 15, where, TooLongText(name),
@@ -263,7 +265,9 @@ TEST_F(TypedDeviceTexts, ALatin1TextAtItsLimitTakesWhatFitsAndRefusesTheRestNami
       std::string address = Latin1Text(kLatin1AlarmAddress);
       answer([&](QDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>("1040");
-        const auto stored = [&] { return tavix::sysdlg::DeviceTextBytes(edit->text(), Latin1Text(kLatin1AlarmAddress)); };
+        const auto stored = [&] {
+          return tavix::sysdlg::DeviceTextBytes(edit->text(), Latin1Text(kLatin1AlarmAddress));
+        };
         EXPECT_EQ(stored(), address);
         edit->setSelection(0, 1);
         TypeKeys(edit, e);

@@ -33,9 +33,9 @@ CCameraEditDlg::CCameraEditDlg(int row, const CameraRow& values, QWidget* parent
   title_ = Named(new QLineEdit, 1439);
   // Letters the device sent stay as they are; what is typed or pasted is filtered, and a change that
   // does not fit the 6 bytes is refused whole with 4112.
-  LimitDeviceText(*title_, {kCameraTitleLength, "Title",
-                            [this](const QString& text) { tavix::gui::showMessageBox(this, text); },
-                            &FilterCameraTitle, StringText(kTitleLimitText)});
+  LimitDeviceText(*title_,
+                  {kCameraTitleLength, "Title", [this](const QString& text) { tavix::gui::showMessageBox(this, text); },
+                   &FilterCameraTitle, StringText(kTitleLimitText)});
   ShowDeviceText(*title_, values.title);
   title_->setMinimumWidth(title_->fontMetrics().horizontalAdvance("WWWWWW") + 12);
   grid->addWidget(title_, 1, 1);

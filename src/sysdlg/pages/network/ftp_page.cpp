@@ -62,8 +62,9 @@ FTPPropertyPage::FTPPropertyPage(FtpRecord& record, const PageContext& context, 
   port_->setMaxLength(10);
   server_ = AddField(*grid, 3, "Server  : ", 1283);
   directory_ = AddField(*grid, 4, "Directory :", 1285);
-  for (const auto& [edit, maxBytes, name] : {std::tuple{user_, 15, "UserName"}, std::tuple{password_, 15, "Password"},
-                                             std::tuple{server_, 31, "Server"}, std::tuple{directory_, 31, "Directory"}})
+  for (const auto& [edit, maxBytes, name] :
+       {std::tuple{user_, 15, "UserName"}, std::tuple{password_, 15, "Password"}, std::tuple{server_, 31, "Server"},
+        std::tuple{directory_, 31, "Directory"}})
     LimitDeviceText(*edit, maxBytes, name, context.device);
   grid->setRowStretch(5, 1);
   AddHiddenSiteList(*this);

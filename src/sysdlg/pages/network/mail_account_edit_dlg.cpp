@@ -28,8 +28,8 @@ CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, std::string_view 
   caption->setTextFormat(Qt::PlainText);
   edit_ = new QLineEdit;
   edit_->setObjectName("1040");
-  LimitDeviceText(*edit_, {kAddressLimit, "Mail Account",
-                           [this](const QString& text) { tavix::gui::showMessageBox(this, text); }});
+  LimitDeviceText(
+      *edit_, {kAddressLimit, "Mail Account", [this](const QString& text) { tavix::gui::showMessageBox(this, text); }});
   ShowDeviceText(*edit_, address);
   edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QString(40, 'm')));
   grid->addWidget(caption, 0, 0);

@@ -50,7 +50,9 @@ QTreeWidgetItem* AddressRow(const std::string& address) {
   return row;
 }
 
-std::string AddressBytes(const QTreeWidgetItem& row) { return row.data(0, kAddressBytesRole).toByteArray().toStdString(); }
+std::string AddressBytes(const QTreeWidgetItem& row) {
+  return row.data(0, kAddressBytesRole).toByteArray().toStdString();
+}
 
 }  // namespace
 

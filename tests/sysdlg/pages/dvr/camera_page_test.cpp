@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 
 #include "app/kernel_object.h"
+#include "support_qt/type_keys.h"
 #include "sysdlg/pages/dvr/camera_edit_dlg.h"
 #include "sysdlg/pages/dvr/camera_rules.h"
-#include "support_qt/type_keys.h"
 #include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::CameraRow;
@@ -22,8 +22,9 @@ TEST(CameraTitle, KeepsDigitsAndCapitalsOfWhatIsTyped) {
   struct Case {
     QString typed, kept;
   };
-  const Case kCases[] = {{"ab 1", "AB1"},         {"a-b", "AB"},   {"ABC123", "ABC123"}, {"abcdefg", "ABCDEFG"},
-                         {"a b-c d e", "ABCDE"}, {"ÄÖ12", "12"}, {"€é", ""}};
+  const Case kCases[] = {
+      {"ab 1", "AB1"}, {"a-b", "AB"}, {"ABC123", "ABC123"}, {"abcdefg", "ABCDEFG"}, {"a b-c d e", "ABCDE"},
+      {"ÄÖ12", "12"},  {"€é", ""}};
   for (const Case& c : kCases) EXPECT_EQ(tavix::sysdlg::FilterCameraTitle(c.typed), c.kept) << c.typed.toStdString();
 }
 
