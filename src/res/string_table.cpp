@@ -138,6 +138,8 @@ constexpr StringEntry kStrings[] = {
     {4130, "Enter an ID from 0 to 255."},
     // Ours: a device text the user edited that its field cannot hold.
     {4131, "The text is too long for the device.Shorten it in:"},
+    // Ours: a letter the encoding of a device text cannot hold (an older device's Latin-1 text).
+    {4132, "The device keeps this text in Latin-1, which has no such letter.Type another letter in:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -4,6 +4,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/device_text.h"
 #include "sysdlg/controls/page_widgets.h"
@@ -13,70 +14,100 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr unsigned kTooLongText = 4131;
+constexpr unsigned kUnheldLetterText = 4132;
 
 bool ValidUtf8(std::string_view bytes) { return ShowDeviceText(bytes).toUtf8().toStdString() == bytes; }
 
-// Judges each change by the bytes its result is stored as. What was typed or pasted goes in as far
-// as its whole characters fit; a change none of whose typed part fits is refused whole.
+// Judges each change by the bytes its result is stored as, and refuses one that does not fit or
+// that has a letter the text's encoding cannot hold, whole: nothing typed or pasted is ever cut.
 class ByteLimit : public QValidator {
  public:
-  ByteLimit(int maxBytes, QLineEdit& edit) : QValidator(&edit), edit_(edit), maxBytes_(maxBytes) {
+  ByteLimit(QLineEdit& edit, TypedTextRules rules) : QValidator(&edit), edit_(edit), rules_(std::move(rules)) {
     QObject::connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+    QObject::connect(&edit, &QLineEdit::inputRejected, this, &ByteLimit::refuseLater);
   }
   void setOriginal(std::string_view bytes) { original_ = bytes; }
   std::size_t stored(const QString& text) const { return DeviceTextBytes(text, original_).size(); }
-  // Whether the text can be written to the field: unchanged, or stored within the limit.
-  bool storable(const QString& text) const {
-    return text == ShowDeviceText(original_) ||
-           (stored(text) <= static_cast<std::size_t>(maxBytes_) && !text.contains(QChar(0)));
+  bool fits(const QString& text) const { return stored(text) <= static_cast<std::size_t>(rules_.maxBytes); }
+  // The message that refuses writing the text to the field; empty when it may be written: unchanged,
+  // or held by its encoding within the limit.
+  QString refusal(const QString& text) const {
+    if (text == ShowDeviceText(original_)) return {};
+    if (!DeviceTextHolds(text, original_)) return UnheldLetterText(rules_.field);
+    return fits(text) ? QString() : tooLongText();
   }
 
   State validate(QString& input, int& pos) const override {
     // setText() clears the edit's undo history before it validates: a text the program set (what the
     // device sent) stays whole; only the user's edits leave something to undo.
     if (!edit_.isUndoAvailable()) return Acceptable;
-    if (input.contains(QChar(0))) return Invalid;
-    if (stored(input) <= static_cast<std::size_t>(maxBytes_)) return Acceptable;
     // The part that differs from the text before the change is what was typed or pasted.
     const qsizetype shorter = std::min(input.size(), before_.size());
     qsizetype head = 0;
     while (head < shorter && input[head] == before_[head]) ++head;
     qsizetype tail = 0;
     while (tail < shorter - head && input[input.size() - 1 - tail] == before_[before_.size() - 1 - tail]) ++tail;
-    const QString inserted = input.mid(head, input.size() - head - tail);
-    // Only a deletion may shorten a device text that is already too long.
-    if (inserted.isEmpty()) return stored(input) < stored(before_) ? Acceptable : Invalid;
-    // More characters never take fewer bytes, and no more than the limit's bytes can fit.
-    qsizetype fits = 0;
-    const qsizetype most = std::min<qsizetype>(inserted.size(), maxBytes_ + 1);
-    for (qsizetype count = 1; count <= most; ++count) {
-      if (count < inserted.size() && inserted[count - 1].isHighSurrogate()) continue;
-      if (stored(input.left(head) + inserted.left(count) + input.right(tail)) > static_cast<std::size_t>(maxBytes_))
-        break;
-      fits = count;
+    QString inserted = input.mid(head, input.size() - head - tail);
+    if (rules_.filter && !inserted.isEmpty()) {
+      inserted = rules_.filter(inserted);
+      // A key the field takes nothing of does nothing, not even to the selection it was typed over.
+      if (inserted.isEmpty()) return refuse(Refusal::Dropped);
+      input = input.left(head) + inserted + input.right(tail);
+      pos = static_cast<int>(head + inserted.size());
     }
-    if (fits == 0) return Invalid;
-    input = input.left(head) + inserted.left(fits) + input.right(tail);
-    pos = static_cast<int>(head + fits);
-    return Acceptable;
+    if (!DeviceTextHolds(input, original_)) return refuse(Refusal::UnheldLetter);
+    if (fits(input)) return Acceptable;
+    // Only a deletion may shorten a device text that is already too long.
+    if (inserted.isEmpty() && stored(input) < stored(before_)) return Acceptable;
+    return refuse(Refusal::TooLong);
   }
 
  private:
+  enum class Refusal { TooLong, UnheldLetter, Dropped };
+
+  State refuse(Refusal why) const {
+    refusal_ = why;
+    return Invalid;
+  }
+  QString tooLongText() const { return rules_.tooLong.isEmpty() ? TooLongText(rules_.field) : rules_.tooLong; }
+
+  // The edit undoes the refused change once the validator has answered; the message waits until the
+  // key (or paste, or drop) has been handled, and one box answers a burst of refused keys.
+  void refuseLater() {
+    const Refusal why = std::exchange(refusal_, Refusal::TooLong);
+    if (why == Refusal::Dropped || messagePending_ || !rules_.refuse) return;
+    const QString text = why == Refusal::UnheldLetter ? UnheldLetterText(rules_.field) : tooLongText();
+    messagePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+          messagePending_ = false;
+          rules_.refuse(text);
+        },
+        Qt::QueuedConnection);
+  }
+
   const QLineEdit& edit_;
-  int maxBytes_;
+  TypedTextRules rules_;
   QString before_;
   std::string original_;
+  mutable Refusal refusal_ = Refusal::TooLong;
+  bool messagePending_ = false;
 };
 
 }  // namespace
 
 QString ShowDeviceText(std::string_view bytes) { return tavix::gui::DeviceText(bytes); }
 
+bool DeviceTextHolds(const QString& shown, std::string_view original) {
+  if (shown.contains(QChar(0))) return false;
+  if (ValidUtf8(original)) return true;
+  return std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 std::string DeviceTextBytes(const QString& shown, std::string_view original) {
   if (shown == ShowDeviceText(original)) return std::string(original);
-  const bool latin1 = !ValidUtf8(original) &&
-                      std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-  return latin1 ? shown.toLatin1().toStdString() : shown.toUtf8().toStdString();
+  return ValidUtf8(original) ? shown.toUtf8().toStdString() : shown.toLatin1().toStdString();
 }
 
 std::string CutDeviceText(std::string_view bytes, std::size_t maxBytes) {
@@ -89,8 +120,14 @@ std::string CutDeviceText(std::string_view bytes, std::size_t maxBytes) {
 }
 
 // Only the validator limits: it judges what is typed, while a maximum length would also cut the
-// text the device sent when the page shows it.
-void LimitDeviceText(QLineEdit& edit, int maxBytes) { edit.setValidator(new ByteLimit(maxBytes, edit)); }
+// text the device sent when the page shows it, and would cut a paste instead of refusing it.
+void LimitDeviceText(QLineEdit& edit, TypedTextRules rules) {
+  edit.setValidator(new ByteLimit(edit, std::move(rules)));
+}
+
+void LimitDeviceText(QLineEdit& edit, int maxBytes, const char* field, SheetDevice& device) {
+  LimitDeviceText(edit, {maxBytes, field, [&device](const QString& text) { device.ShowText(text); }});
+}
 
 void ShowDeviceText(QLineEdit& edit, std::string_view bytes) {
   if (auto* limit = const_cast<ByteLimit*>(dynamic_cast<const ByteLimit*>(edit.validator())))
@@ -102,13 +139,17 @@ unsigned RefuseUnfitDeviceText(std::initializer_list<std::pair<const QLineEdit*,
                                SheetDevice& device) {
   for (const auto& [edit, name] : fields) {
     const auto* limit = dynamic_cast<const ByteLimit*>(edit->validator());
-    if (!limit || !edit->isEnabled() || limit->storable(edit->text())) continue;
-    device.ShowText(TooLongText(name));
+    if (!limit || !edit->isEnabled()) continue;
+    const QString refusal = limit->refusal(edit->text());
+    if (refusal.isEmpty()) continue;
+    device.ShowText(refusal);
     return ConfigPage::kRefusalShown;
   }
   return 0;
 }
 
 QString TooLongText(const char* field) { return StringText(kTooLongText) + "\n" + QString::fromUtf8(field); }
+
+QString UnheldLetterText(const char* field) { return StringText(kUnheldLetterText) + "\n" + QString::fromUtf8(field); }
 
 }  // namespace tavix::sysdlg

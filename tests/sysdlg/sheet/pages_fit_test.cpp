@@ -118,7 +118,7 @@ std::vector<DialogCase> Dialogs(tavix::test::RecordingDevice& device, CCDWriter&
          return std::unique_ptr<QDialog>(std::make_unique<CDetectionEditDlg>(app, 0, DetectionRow{}, true, nullptr));
        }},
       {"mail address", [](KernelObject&) {
-         return std::unique_ptr<QDialog>(std::make_unique<CMailAccountEditDlg>(StringText(8329), QString(), nullptr));
+         return std::unique_ptr<QDialog>(std::make_unique<CMailAccountEditDlg>(StringText(8329), "", nullptr));
        }},
       {"recorder log", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CDvrServerLogDlg>(std::vector<tavix::net::ServerLogRecord>{}, nullptr)); }},
       {"server log", [&device](KernelObject&) {

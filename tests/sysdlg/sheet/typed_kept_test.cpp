@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <optional>
@@ -67,6 +68,11 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
  protected:
   bool shown(PageNumber page, QWidget* control) const { return control && control->isVisibleTo(sheet->page(page)); }
 
+  // The one box that refuses the keys a text field could not hold, naming the field after its message.
+  static bool TooLongRefusal(const std::vector<QString>& boxes) {
+    return boxes.size() == 1 && boxes.front().startsWith("The text is too long for the device.Shorten it in:\n");
+  }
+
   // Types `typed` into every text field the family's pages show, checks that each field kept the
   // start of it that its device field holds, APPLYs, and reads every field back from the simulator.
   void typeEverywhere(const Family& family, const QString& typed, const std::string& cameraTitle) {
@@ -92,6 +98,9 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
       RetypeKeys(edit, typed);
       const std::string bytes = edit->text().toUtf8().toStdString();
       EXPECT_EQ(bytes, FittingStart(typed, limit)) << f.caption << " " << f.id;
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(TooLongRefusal(boxTexts())) << f.caption << " " << f.id;
+      clearBoxes();
       kept.push_back({std::string(f.caption) + " " + std::to_string(f.id), mailFrom ? std::nullopt : std::optional(f.field),
                       0, bytes});
       // The PPPoE account was typed with PPPoE chosen; the device keeps its own IP type.
@@ -104,6 +113,9 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
         RetypeKeys(edit, typed);
         kept.push_back({"Account " + std::to_string(id), field, 1, edit->text().toUtf8().toStdString()});
         EXPECT_EQ(kept.back().bytes, FittingStart(typed, 15)) << id;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TooLongRefusal(boxTexts())) << "Account " << id;
+        clearBoxes();
       }
       on<QComboBox>(PageNumber::Account, 1291)->setCurrentIndex(0);
       on<QComboBox>(PageNumber::Account, 1294)->setCurrentIndex(3);
@@ -115,6 +127,11 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
         auto* title = dialog.findChild<QLineEdit*>("1439");
         RetypeKeys(title, typed);
         EXPECT_EQ(title->text().toStdString(), cameraTitle);
+        // Letters that fit once filtered are refused past the 6th with the title's own message.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxTexts(), cameraTitle.empty() ? std::vector<QString>{}
+                                                  : std::vector<QString>{"Title is limited to 6 characters."});
+        clearBoxes();
       });
       on<QPushButton>(PageNumber::Camera, 1068)->click();
       kept.push_back({"DVR title", LiveTitle, 0, cameraTitle});

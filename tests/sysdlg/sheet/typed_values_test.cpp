@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -12,8 +10,8 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "support_qt/process_events_until.h"
 #include "support_qt/type_keys.h"
-#include "sysdlg/controls/device_text.h"
 #include "sysdlg/controls/ipv4_edit.h"
 #include "sysdlg/pages/dvr/camera_edit_dlg.h"
 #include "sysdlg/sheet/recorder_pages_fixture.h"
@@ -249,39 +247,21 @@ TEST_F(TypedValues, AnAddressOnTheDnsFieldIsRefusedTheSameWay) {
   EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
 }
 
-TEST(DeviceTextLimit, APasteLongerThanTheFieldIsCutAtTheLastWholeCharacter) {
-  struct Case {
-    QString before;
-    int caret;
-    QString pasted, after;
-  };
-  const QString e = QString::fromUtf8("é");
-  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // four bytes, two UTF-16 units
-  const Case kCases[] = {{"", 0, e.repeated(10), e.repeated(7)},
-                         {"ab", 1, e.repeated(10), "a" + e.repeated(6) + "b"},
-                         {"abcdefghijklmn", 14, "xyz", "abcdefghijklmnx"},
-                         {"abcdefghijklmno", 3, "x", "abcdefghijklmno"},
-                         {"abcdefghijk", 11, face.repeated(2), "abcdefghijk" + face}};
-  for (const Case& c : kCases) {
-    QLineEdit edit;
-    tavix::sysdlg::LimitDeviceText(edit, 15);
-    edit.setText(c.before);
-    edit.setCursorPosition(c.caret);
-    QApplication::clipboard()->setText(c.pasted);
-    edit.paste();
-    EXPECT_EQ(edit.text(), c.after) << c.before.toStdString() << " + " << c.pasted.toStdString();
-  }
-}
-
+// A 7th character is refused where it is typed, with the title's own message.
 TEST_F(TypedValues, TheCameraTitleFieldTakesNoSeventhCharacter) {
   tavix::sysdlg::CCameraEditDlg editor(0, tavix::sysdlg::CameraRow{"CAM1", 1, 2, 3, 4, 0, 0}, nullptr);
   auto* title = editor.findChild<QLineEdit*>("1439");
+  const std::vector<QString> refused{"Title is limited to 6 characters."};
   retype(title, "abcdefg");
   EXPECT_EQ(title->text(), "ABCDEF");
+  ASSERT_TRUE(tavix::test::processEventsUntil([this] { return !boxTexts().empty(); }));
+  EXPECT_EQ(boxTexts(), refused);
+  clearBoxes();
   title->setCursorPosition(2);
   TypeKeys(title, "z");
   EXPECT_EQ(title->text(), "ABCDEF");
-  EXPECT_TRUE(boxTexts().empty());
+  ASSERT_TRUE(tavix::test::processEventsUntil([this] { return !boxTexts().empty(); }));
+  EXPECT_EQ(boxTexts(), refused);
 }
 
 }  // namespace

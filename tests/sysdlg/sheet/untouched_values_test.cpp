@@ -2,6 +2,8 @@
 // control cannot show them as they are.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 #include "app/kernel_object.h"
@@ -127,15 +129,19 @@ TEST_F(UntouchedValues, TextsFillingTheirFieldAreShownWholeAndNotSent) {
 TEST_F(UntouchedValues, ALimitedTextRefusesTypingBeyondItsBytes) {
   Devsim devsim({"--model", "K47R", "--firmware", "1100"});
   ASSERT_TRUE(open(devsim));
+  clearBoxes();
   QLineEdit* user = on<QLineEdit>(PageNumber::Network, 1043);
   user->clear();
   user->setFocus();
   for (int i = 0; i < 40; ++i) user->insert("\u00e9");
   EXPECT_EQ(user->text(), QString(15, QChar(0xE9)));
-  // A paste keeps what fits, cut at a whole character, wherever it goes in.
+  // A paste that does not fit is refused whole, wherever it goes in; one that fits goes in.
   user->setText("ab");
   user->setCursorPosition(1);
   user->insert(QString(40, QChar(0xE9)) + "\U0001F600");
+  EXPECT_EQ(user->text(), "ab");
+  EXPECT_EQ(user->cursorPosition(), 1);
+  user->insert(QString(14, QChar(0xE9)));
   EXPECT_EQ(user->text(), "a" + QString(14, QChar(0xE9)) + "b");
   EXPECT_EQ(user->cursorPosition(), 15);
   user->setText(QString(30, 'a'));
@@ -148,7 +154,12 @@ TEST_F(UntouchedValues, ALimitedTextRefusesTypingBeyondItsBytes) {
   password->setText(QString(29, 'p'));
   password->setCursorPosition(29);
   password->insert(QString(3, QChar(0xE9)));
+  EXPECT_EQ(password->text(), QString(29, 'p'));
+  password->insert(QString(1, QChar(0xE9)));
   EXPECT_EQ(password->text(), QString(29, 'p') + QChar(0xE9));
+  QCoreApplication::processEvents();
+  const QString tooLong = "The text is too long for the device.Shorten it in:\n";
+  EXPECT_EQ(boxTexts(), (std::vector<QString>{tooLong + "User Name", tooLong + "Password"}));
 }
 
 TEST_F(UntouchedValues, SearchListShowsASavedMaximumAboveTheDownloadLimitAsTheLimitAndKeepsIt) {

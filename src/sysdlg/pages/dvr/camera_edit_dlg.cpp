@@ -30,9 +30,13 @@ CCameraEditDlg::CCameraEditDlg(int row, const CameraRow& values, QWidget* parent
   auto* number = Named(new QLabel(QString::number(row + 1)), 1433);
   number->setAlignment(Qt::AlignCenter);
   grid->addWidget(number, 1, 0);
-  title_ = Named(new QLineEdit(ShowDeviceText(values.title)), 1439);
-  // The field takes no 7th character; 4112 is for a longer text that reaches it another way.
-  title_->setMaxLength(kCameraTitleLength);
+  title_ = Named(new QLineEdit, 1439);
+  // Letters the device sent stay as they are; what is typed or pasted is filtered, and a change that
+  // does not fit the 6 bytes is refused whole with 4112.
+  LimitDeviceText(*title_,
+                  {kCameraTitleLength, "Title", [this](const QString& text) { tavix::gui::showMessageBox(this, text); },
+                   &FilterCameraTitle, StringText(kTitleLimitText)});
+  ShowDeviceText(*title_, values.title);
   title_->setMinimumWidth(title_->fontMetrics().horizontalAdvance("WWWWWW") + 12);
   grid->addWidget(title_, 1, 1);
   const std::pair<int, BYTE> fields[] = {
@@ -48,7 +52,6 @@ CCameraEditDlg::CCameraEditDlg(int row, const CameraRow& values, QWidget* parent
   QPushButton* ok = OkButton();
   grid->addWidget(ok, 2, 7);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(title_, &QLineEdit::textEdited, this, &CCameraEditDlg::OnChangeTitle);
 }
 
 CameraChoice CCameraEditDlg::choice() const {
@@ -63,14 +66,6 @@ CameraChoice CCameraEditDlg::choice() const {
   choice.covert = covert_->currentIndex();
   choice.record = record_->currentIndex();
   return choice;
-}
-
-void CCameraEditDlg::OnChangeTitle(const QString& typed) {
-  if (typed.isEmpty()) return;
-  const TypedTitle title = FilterCameraTitle(typed);
-  title_->setText(title.text);
-  title_->setCursorPosition(static_cast<int>(title.text.size()));
-  if (title.cut) tavix::gui::showMessageBoxId(this, kTitleLimitText);
 }
 
 }  // namespace tavix::sysdlg

@@ -12,8 +12,8 @@ class QLineEdit;
 namespace tavix::sysdlg {
 
 // "Edit": one channel of the DVR page. Values are kept within 0-255 as typed; the title keeps the
-// characters the device shows, at most 6: the field takes no more, and a longer text that reaches it
-// another way is cut with message 4112.
+// characters the device shows, takes only digits and capitals as typed, and refuses with message
+// 4112 a change that would make it longer than 6 bytes.
 class CCameraEditDlg : public QDialog {
  public:
   CCameraEditDlg(int row, const CameraRow& values, QWidget* parent);
@@ -21,8 +21,6 @@ class CCameraEditDlg : public QDialog {
   CameraChoice choice() const;
 
  private:
-  void OnChangeTitle(const QString& typed);
-
   CameraRow initial_;
   QLineEdit* title_;
   std::array<QLineEdit*, 4> values_{};

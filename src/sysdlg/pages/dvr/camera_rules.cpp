@@ -10,16 +10,15 @@ std::array<QString, 7> CameraRowTexts(const CameraRow& row) {
           QString::number(row.saturation), QString::number(row.hue), yesNo(row.covert), yesNo(row.record)};
 }
 
-TypedTitle FilterCameraTitle(const QString& typed) {
-  const bool cut = typed.size() > kCameraTitleLength;
-  TypedTitle title{{}, cut};
-  for (QChar c : typed.left(kCameraTitleLength)) {
+QString FilterCameraTitle(const QString& typed) {
+  QString kept;
+  for (QChar c : typed) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
-      title.text += c;
+      kept += c;
     else if (c >= 'a' && c <= 'z')
-      title.text += c.toUpper();
+      kept += c.toUpper();
   }
-  return title;
+  return kept;
 }
 
 CameraChange ApplyCameraChoice(CameraRow& row, const CameraChoice& choice) {
@@ -28,7 +27,7 @@ CameraChange ApplyCameraChoice(CameraRow& row, const CameraChoice& choice) {
   row.contrast = choice.contrast;
   row.saturation = choice.saturation;
   row.hue = choice.hue;
-  row.title = DeviceTextBytes(choice.title, row.title).substr(0, kCameraTitleLength);
+  row.title = CutDeviceText(DeviceTextBytes(choice.title, row.title), kCameraTitleLength);
   if (choice.covert >= 0) row.covert = static_cast<BYTE>(choice.covert);
   if (choice.record >= 0) row.record = static_cast<BYTE>(choice.record);
   CameraRow liveOnly = row;

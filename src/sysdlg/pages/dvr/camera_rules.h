@@ -14,13 +14,9 @@ inline constexpr int kCameraTitleLength = 6;
 // Columns 1-7 of a channel's row: title, BR, CT, SU, HU, COV, REC.
 std::array<QString, 7> CameraRowTexts(const CameraRow& row);
 
-// A typed title as the field keeps it: at most 6 characters (a longer text is cut first, and `cut`
-// says so), then only 0-9 and A-Z, a-z upper-cased, everything else dropped.
-struct TypedTitle {
-  QString text;
-  bool cut;
-};
-TypedTitle FilterCameraTitle(const QString& typed);
+// What the title field keeps of a typed or pasted text: 0-9 and A-Z, a-z upper-cased, everything
+// else dropped.
+QString FilterCameraTitle(const QString& typed);
 
 // What the editor returns: the title as shown, the four values, and list positions (-1 none).
 struct CameraChoice {
@@ -30,7 +26,7 @@ struct CameraChoice {
 };
 
 // The choice applied to a row; a list left without a choice, and a title left as shown, keep the
-// stored bytes. Says which section's values changed.
+// stored bytes; an edited title keeps the encoding it came in. Says which section's values changed.
 struct CameraChange {
   bool live;
   bool record;

@@ -84,8 +84,9 @@ AccountPropertyPage::AccountPropertyPage(AccountRecord& record, const PageContex
   name_ = Named(new QLineEdit, 1041);
   password_ = Named(new QLineEdit, 1042);
   password_->setEchoMode(QLineEdit::Password);
+  LimitDeviceText(*name_, static_cast<int>(kNameLimit), "Username", context.device);
+  LimitDeviceText(*password_, static_cast<int>(kNameLimit), "Password", context.device);
   for (QLineEdit* edit : {name_, password_}) {
-    LimitDeviceText(*edit, static_cast<int>(kNameLimit));
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& typed) { OnChangeBlankFree(*edit, typed); });
   }
   lifeTime_ = Named(new QComboBox, 1291);
@@ -227,7 +228,8 @@ bool AccountPropertyPage::storable() const {
   const AccountOrigin loaded = row >= 0 ? record_.origins[static_cast<std::size_t>(row)] : AccountOrigin{};
   const auto fits = [](const QLineEdit& edit, const std::string& asLoaded) {
     const std::string bytes = DeviceTextBytes(edit.text(), asLoaded);
-    return bytes.size() <= kNameLimit || (!asLoaded.empty() && bytes == asLoaded);
+    return (DeviceTextHolds(edit.text(), asLoaded) && bytes.size() <= kNameLimit) ||
+           (!asLoaded.empty() && bytes == asLoaded);
   };
   return fits(*name_, loaded.name) && fits(*password_, loaded.password);
 }

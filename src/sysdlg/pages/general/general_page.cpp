@@ -74,8 +74,9 @@ ToolBoxPropertyPage::ToolBoxPropertyPage(GeneralRecord& record, const PageContex
   channel1_ = Named(new QLineEdit, 1475);
   channel2_ = Named(new QLineEdit, 1476);
   // The fields hold 8 and 3 bytes: what the user types is limited in bytes.
-  LimitDeviceText(*title_, kTitleChars);
-  for (QLineEdit* name : {channel1_, channel2_}) LimitDeviceText(*name, kNameChars);
+  LimitDeviceText(*title_, kTitleChars, "Title", context.device);
+  LimitDeviceText(*channel1_, kNameChars, "CH1 Name", context.device);
+  LimitDeviceText(*channel2_, kNameChars, "CH2 Name", context.device);
   struct Row {
     int labelId;
     const char* label;

@@ -23,9 +23,10 @@ namespace ts = tavix::sections;
 namespace tavix::sysdlg {
 namespace {
 
-QLineEdit* AddText(QGridLayout& grid, int row, const char* label, int id, int maxBytes) {
+QLineEdit* AddText(QGridLayout& grid, int row, const char* label, int id, int maxBytes, const char* name,
+                   SheetDevice& device) {
   auto* edit = Named(new QLineEdit, id);
-  LimitDeviceText(*edit, maxBytes);
+  LimitDeviceText(*edit, maxBytes, name, device);
   grid.addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
   grid.addWidget(edit, row, 1, 1, 2);
   return edit;
@@ -60,10 +61,10 @@ CDNSPage::CDNSPage(DdnsRecord& record, const PageContext& context, QWidget* pare
   connect(enable_, &QRadioButton::clicked, this, [this] { OnEnable(true); });
   connect(disable_, &QRadioButton::clicked, this, [this] { OnEnable(false); });
 
-  user_ = AddText(*grid, 2, "User Name:", 1040, 15);
-  password_ = AddText(*grid, 3, "Password:", 1041, 15);
+  user_ = AddText(*grid, 2, "User Name:", 1040, 15, "User Name", context.device);
+  password_ = AddText(*grid, 3, "Password:", 1041, 15, "Password", context.device);
   password_->setEchoMode(QLineEdit::Password);
-  domain_ = AddText(*grid, 4, "Domain:", 1042, 47);
+  domain_ = AddText(*grid, 4, "Domain:", 1042, 47, "Domain", context.device);
 
   provider_ = Named(new QComboBox, 1195);
   for (std::string_view key : kDdnsProviderKeys) provider_->addItem(QString::fromLatin1(key.data(), key.size()));

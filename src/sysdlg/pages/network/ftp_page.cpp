@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <tuple>
+
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/controls/device_text.h"
 #include "sysdlg/sheet/page_rows.h"
@@ -17,10 +19,9 @@ constexpr unsigned kPortWrongText = 4054;
 constexpr unsigned kTypePortText = 4090;
 constexpr std::uint16_t kDefaultPort = 21;
 
-QLineEdit* AddField(QGridLayout& grid, int row, const char* label, int id, int maxBytes) {
+QLineEdit* AddField(QGridLayout& grid, int row, const char* label, int id) {
   auto* edit = new QLineEdit;
   edit->setObjectName(QString::number(id));
-  if (maxBytes > 0) LimitDeviceText(*edit, maxBytes);
   grid.addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
   grid.addWidget(edit, row, 1);
   return edit;
@@ -54,13 +55,17 @@ FTPPropertyPage::FTPPropertyPage(FtpRecord& record, const PageContext& context, 
   auto* grid = new QGridLayout(this);
   grid->setColumnStretch(1, 1);
   grid->setHorizontalSpacing(12);
-  user_ = AddField(*grid, 0, "UserName : ", 1040, 15);
-  password_ = AddField(*grid, 1, "Password : ", 1043, 15);
+  user_ = AddField(*grid, 0, "UserName : ", 1040);
+  password_ = AddField(*grid, 1, "Password : ", 1043);
   password_->setEchoMode(QLineEdit::Password);
-  port_ = AddField(*grid, 2, "Port : ", 1042, 0);
+  port_ = AddField(*grid, 2, "Port : ", 1042);
   port_->setMaxLength(10);
-  server_ = AddField(*grid, 3, "Server  : ", 1283, 31);
-  directory_ = AddField(*grid, 4, "Directory :", 1285, 31);
+  server_ = AddField(*grid, 3, "Server  : ", 1283);
+  directory_ = AddField(*grid, 4, "Directory :", 1285);
+  for (const auto& [edit, maxBytes, name] :
+       {std::tuple{user_, 15, "UserName"}, std::tuple{password_, 15, "Password"}, std::tuple{server_, 31, "Server"},
+        std::tuple{directory_, 31, "Directory"}})
+    LimitDeviceText(*edit, maxBytes, name, context.device);
   grid->setRowStretch(5, 1);
   AddHiddenSiteList(*this);
   connect(port_, &QLineEdit::textEdited, this, &FTPPropertyPage::OnChangePort);

@@ -8,6 +8,7 @@
 
 #include "gui/message_box_service.h"
 #include "sections/alarm_address.h"
+#include "sysdlg/controls/device_text.h"
 
 namespace tavix::sysdlg {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::size_t kStoredLimit = 47;
 
 }  // namespace
 
-CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, const QString& address, QWidget* parent)
+CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, std::string_view address, QWidget* parent)
     : QDialog(parent), original_(address) {
   setObjectName("270");
   setWindowTitle("Mail Account Edit");
@@ -25,9 +26,11 @@ CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, const QString& ad
   auto* caption = new QLabel(label);
   caption->setObjectName("1274");
   caption->setTextFormat(Qt::PlainText);
-  edit_ = new QLineEdit(address);
+  edit_ = new QLineEdit;
   edit_->setObjectName("1040");
-  edit_->setMaxLength(kAddressLimit);
+  LimitDeviceText(
+      *edit_, {kAddressLimit, "Mail Account", [this](const QString& text) { tavix::gui::showMessageBox(this, text); }});
+  ShowDeviceText(*edit_, address);
   edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QString(40, 'm')));
   grid->addWidget(caption, 0, 0);
   grid->addWidget(edit_, 0, 1);
@@ -43,13 +46,15 @@ CMailAccountEditDlg::CMailAccountEditDlg(const QString& label, const QString& ad
 
 QString CMailAccountEditDlg::address() const { return edit_->text(); }
 
+std::string CMailAccountEditDlg::addressBytes() const { return DeviceTextBytes(edit_->text(), original_); }
+
 void CMailAccountEditDlg::accept() {
   // An address that came in and is confirmed as it was goes back as its bytes; only a changed one must fit.
-  if (edit_->text() == original_) {
+  if (edit_->text() == ShowDeviceText(original_)) {
     QDialog::accept();
     return;
   }
-  const std::string stored = tavix::sections::StoredAlarmAddress(edit_->text().toUtf8().toStdString());
+  const std::string stored = tavix::sections::StoredAlarmAddress(addressBytes());
   if (stored.size() > kStoredLimit) {
     tavix::gui::showMessageBox(this, QString("The address is too long for the device: its stored form "
                                              "\"name <address>\" may hold at most %1 characters.")

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 #include "sections/alarm_address.h"
 #include "sections/mail_from.h"
@@ -32,11 +33,25 @@ constexpr unsigned kMailSelectToDeleteText = 4088;
 constexpr unsigned kMailSelectToEditText = 4089;
 constexpr std::size_t kMaxAddresses = 4;
 
-// A row of the address list; the narrow column elides long addresses, so the tip shows it whole.
-QTreeWidgetItem* AddressRow(const QString& address) {
-  auto* row = new QTreeWidgetItem(QStringList{address});
-  row->setToolTip(0, address);
+// Where a row of the address list keeps its address's bytes.
+constexpr int kAddressBytesRole = Qt::UserRole + 1;
+
+// Shows an address in its row; the narrow column elides long addresses, so the tip shows it whole.
+void ShowAddress(QTreeWidgetItem& row, const std::string& address) {
+  const QString shown = ShowDeviceText(address);
+  row.setText(0, shown);
+  row.setToolTip(0, shown);
+  row.setData(0, kAddressBytesRole, QByteArray::fromStdString(address));
+}
+
+QTreeWidgetItem* AddressRow(const std::string& address) {
+  auto* row = new QTreeWidgetItem;
+  ShowAddress(*row, address);
   return row;
+}
+
+std::string AddressBytes(const QTreeWidgetItem& row) {
+  return row.data(0, kAddressBytesRole).toByteArray().toStdString();
 }
 
 }  // namespace
@@ -50,9 +65,10 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
   Compact(top, 0);
   top->setHorizontalSpacing(12);
   server_ = Named(new QLineEdit, 1044);
-  LimitDeviceText(*server_, 63);
+  LimitDeviceText(*server_, 63, "Server", context.device);
   mailFrom_ = Named(new QLineEdit, 1045);
-  LimitDeviceText(*mailFrom_, static_cast<int>(ts::MailFromLimit(context.sections.device())));
+  LimitDeviceText(*mailFrom_, static_cast<int>(ts::MailFromLimit(context.sections.device())), "Mail from",
+                  context.device);
   top->addWidget(new QLabel("Server :"), 0, 0);
   top->addWidget(server_, 0, 1);
   top->addWidget(new QLabel("Mail from :"), 1, 0);
@@ -69,9 +85,9 @@ MailPropertyPage::MailPropertyPage(MailRecord& record, const PageContext& contex
   radios->addWidget(verifyNo_);
   radios->addStretch(1);
   user_ = Named(new QLineEdit, 1042);
-  LimitDeviceText(*user_, 31);
+  LimitDeviceText(*user_, 31, "User", context.device);
   password_ = Named(new QLineEdit, 1043);
-  LimitDeviceText(*password_, 31);
+  LimitDeviceText(*password_, 31, "Password", context.device);
   password_->setEchoMode(QLineEdit::Password);
   // User and password share a row, so the address list keeps room for its buttons.
   verifyGrid->addWidget(new QLabel("Verify :"), 0, 0);
@@ -138,7 +154,7 @@ void MailPropertyPage::load() {
   if (record_.verify == 0 || record_.verify == 2) OnVerify(record_.verify);
   addresses_->clear();
   for (std::size_t row = 0; row < record_.addresses.size(); ++row) {
-    auto* item = AddressRow(ShowDeviceText(record_.addresses[row]));
+    auto* item = AddressRow(record_.addresses[row]);
     item->setData(0, Qt::UserRole, record_.addressSlots[row]);
     addresses_->addTopLevelItem(item);
   }
@@ -165,8 +181,9 @@ void MailPropertyPage::takeAddresses() {
     const QVariant origin = item->data(0, Qt::UserRole);
     const int slot = origin.isValid() ? origin.toInt() : -1;
     const std::string& loaded = loadedAddresses_[static_cast<std::size_t>(std::clamp(slot, 0, 3))];
-    const bool asLoaded = slot >= 0 && item->text(0) == ShowDeviceText(loaded);
-    addresses.push_back(asLoaded ? loaded : item->text(0).toUtf8().toStdString());
+    const std::string bytes = AddressBytes(*item);
+    const bool asLoaded = slot >= 0 && bytes == loaded;
+    addresses.push_back(bytes);
     loadedFrom.push_back(asLoaded ? slot : -1);
   }
   record_.addresses = std::move(addresses);
@@ -186,9 +203,9 @@ void MailPropertyPage::OnAdd() {
     context_.device.ShowMessage(kTooManyText);
     return;
   }
-  CMailAccountEditDlg dialog(StringText(8329), QString(), this);
+  CMailAccountEditDlg dialog(StringText(8329), "", this);
   if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address().isEmpty()) return;
-  addresses_->addTopLevelItem(AddressRow(dialog.address()));
+  addresses_->addTopLevelItem(AddressRow(dialog.addressBytes()));
   record_.addressListChanged = true;
   takeAddresses();
 }
@@ -210,10 +227,10 @@ void MailPropertyPage::OnEdit() {
     context_.device.ShowMessage(kMailSelectToEditText);
     return;
   }
-  CMailAccountEditDlg dialog(StringText(8330), row->text(0), this);
-  if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.address() == row->text(0)) return;
-  row->setText(0, dialog.address());
-  row->setToolTip(0, dialog.address());
+  const std::string before = AddressBytes(*row);
+  CMailAccountEditDlg dialog(StringText(8330), before, this);
+  if (context_.sheet.RunModal(dialog) != QDialog::Accepted || dialog.addressBytes() == before) return;
+  ShowAddress(*row, dialog.addressBytes());
   record_.addressListChanged = true;
   takeAddresses();
 }

@@ -90,8 +90,8 @@ NetworkConfigPage::NetworkConfigPage(NetworkRecord& record, const PageContext& c
   pppoeGrid->addWidget(pppoePassword_, 1, 1);
   grid->addWidget(pppoeGroup_, 4, 0, 1, 3);
   const int limit = static_cast<int>(PppoeTextLimit(context.sections.device()));
-  LimitDeviceText(*pppoeUser_, limit);
-  LimitDeviceText(*pppoePassword_, limit);
+  LimitDeviceText(*pppoeUser_, limit, "User Name", context.device);
+  LimitDeviceText(*pppoePassword_, limit, "Password", context.device);
 
   bitRateLabel_ = Label("Bit Rate :", 1464);
   bitRate_ = Named(new QComboBox, 1526);

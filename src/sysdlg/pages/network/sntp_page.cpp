@@ -66,7 +66,7 @@ CSNTPPage::CSNTPPage(SntpRecord& record, const PageContext& context, QWidget* pa
   grid->addWidget(Named(new QLabel("SNTP Server:"), 1455), 1, 0);
   namedServer_ = Named(new QRadioButton, 1452);
   server_ = Named(new QLineEdit, 1040);
-  LimitDeviceText(*server_, kServerLimit);
+  LimitDeviceText(*server_, kServerLimit, "SNTP Server", context.device);
   grid->addWidget(namedServer_, 1, 1);
   grid->addWidget(server_, 1, 2);
   automatic_ = Named(new QRadioButton("  Automatic"), 1453);

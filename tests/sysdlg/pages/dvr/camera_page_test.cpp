@@ -1,31 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMouseEvent>
 
 #include "app/kernel_object.h"
+#include "support_qt/type_keys.h"
 #include "sysdlg/pages/dvr/camera_edit_dlg.h"
 #include "sysdlg/pages/dvr/camera_rules.h"
 #include "sysdlg/sheet/recorder_pages_fixture.h"
 
 using tavix::sysdlg::CameraRow;
 using tavix::sysdlg::PageNumber;
+using tavix::test::PressKey;
 using tavix::testsupport::Devsim;
 
 namespace {
 
-TEST(CameraTitle, KeepsDigitsAndCapitalsWithinSixCharacters) {
+TEST(CameraTitle, KeepsDigitsAndCapitalsOfWhatIsTyped) {
   struct Case {
-    QString typed, shown;
-    bool cut;
+    QString typed, kept;
   };
-  const Case kCases[] = {{"ab 1", "AB1", false},      {"a-b", "AB", false},     {"ABC123", "ABC123", false},
-                         {"abcdefg", "ABCDEF", true}, {"a b-c d e", "ABC", true}, {"ÄÖ12", "12", false}};
-  for (const Case& c : kCases) {
-    const auto title = tavix::sysdlg::FilterCameraTitle(c.typed);
-    EXPECT_EQ(title.text, c.shown) << c.typed.toStdString();
-    EXPECT_EQ(title.cut, c.cut) << c.typed.toStdString();
-  }
+  const Case kCases[] = {
+      {"ab 1", "AB1"}, {"a-b", "AB"}, {"ABC123", "ABC123"}, {"abcdefg", "ABCDEFG"}, {"a b-c d e", "ABCDE"},
+      {"ÄÖ12", "12"},  {"€é", ""}};
+  for (const Case& c : kCases) EXPECT_EQ(tavix::sysdlg::FilterCameraTitle(c.typed), c.kept) << c.typed.toStdString();
 }
 
 TEST(CameraEdit, ValuesStayWithin0To255AsTyped) {
@@ -98,15 +98,21 @@ TEST_F(CameraPageTest, ASixCharacterTitleIsStoredWithoutTerminator) {
   const std::string before(reinterpret_cast<const char*>(app->cfg_DVRLIVE), 772);
   ASSERT_TRUE(select("DVR"));
   pick(list(), 2);
+  // A paste longer than the title is refused whole; a shorter one goes in filtered.
   answer([](QDialog& dialog) {
     auto* title = dialog.findChild<QLineEdit*>("1439");
-    type(title, "gate 12");
+    for (const char* pasted : {"gate 123", "gate 1"}) {
+      PressKey(title, Qt::Key_A, Qt::ControlModifier);
+      QApplication::clipboard()->setText(pasted);
+      PressKey(title, Qt::Key_V, Qt::ControlModifier);
+      QCoreApplication::processEvents();
+    }
   });
   on<QPushButton>(PageNumber::Camera, 1068)->click();
   EXPECT_EQ(boxTexts(), std::vector<QString>{"Title is limited to 6 characters."});
   EXPECT_EQ(list()->topLevelItem(2)->text(1), "GATE1");
   pick(list(), 3);
-  answer([](QDialog& dialog) { type(dialog.findChild<QLineEdit*>("1439"), "abc123"); });
+  answer([](QDialog& dialog) { tavix::test::RetypeKeys(dialog.findChild<QLineEdit*>("1439"), "abc123"); });
   on<QPushButton>(PageNumber::Camera, 1068)->click();
   EXPECT_EQ(list()->topLevelItem(3)->text(1), "ABC123");
   button(8001)->click();

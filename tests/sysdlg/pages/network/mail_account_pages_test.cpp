@@ -68,13 +68,13 @@ TEST_F(MailAccountPages, AnAddressTooLongForTheDeviceIsRefusedWithItsTextKept) {
 }
 
 TEST_F(MailAccountPages, AnAddressConfirmedAsItCameIsAcceptedThoughItsStoredFormIsTooLong) {
-  const QString loaded = QString(24, 'a') + "@b.cd";  // its stored form has 57 characters
+  const std::string loaded = std::string(24, 'a') + "@b.cd";  // its stored form has 57 characters
   CMailAccountEditDlg untouched("Edit : ", loaded, nullptr);
   untouched.accept();
   EXPECT_EQ(untouched.result(), QDialog::Accepted);
-  EXPECT_EQ(untouched.address(), loaded);
+  EXPECT_EQ(untouched.addressBytes(), loaded);
   CMailAccountEditDlg changed("Edit : ", loaded, nullptr);
-  changed.edit()->setText(loaded + "x");
+  changed.edit()->setText(QString::fromStdString(loaded + "x"));
   changed.accept();
   EXPECT_NE(changed.result(), QDialog::Accepted);
   EXPECT_EQ(boxTexts().size(), 1u);
@@ -91,7 +91,8 @@ TEST_F(MailAccountPages, VerifyNoGreysTheCredentials) {
   EXPECT_TRUE(on(PageNumber::Mail, 1042)->isEnabled());
 }
 
-TEST_F(MailAccountPages, MailFromIsCutToWhatTheDeviceKeeps) {
+// A paste longer than what the device keeps is refused whole; one that fits goes in.
+TEST_F(MailAccountPages, MailFromTakesWhatTheDeviceKeeps) {
   struct Case {
     const char* model;
     const char* firmware;
@@ -103,8 +104,12 @@ TEST_F(MailAccountPages, MailFromIsCutToWhatTheDeviceKeeps) {
     ASSERT_TRUE(open(devsim));
     ASSERT_TRUE(select("Mail"));
     QLineEdit* from = on<QLineEdit>(PageNumber::Mail, 1045);
+    const QString before = from->text();
     from->selectAll();
-    from->insert(QString(50, 'x'));
+    from->insert(QString(c.limit + 1, 'x'));
+    EXPECT_EQ(from->text(), before) << c.model << " " << c.firmware;
+    from->selectAll();
+    from->insert(QString(c.limit, 'x'));
     EXPECT_EQ(from->text().size(), c.limit) << c.model << " " << c.firmware;
   }
 }
