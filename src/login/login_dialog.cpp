@@ -400,8 +400,8 @@ void LoginDialog::paintEvent(QPaintEvent*) {
   const QImage& running = skinPictures_[kLoginRunning];
   if (connector_->m_bAnimating && !running.isNull()) {
     painter.fillRect(animationTrack(), kTrackColour);
-    tavix::gui::DrawPictureOnPixels(
-        painter, QRect(kLoginTrackOrigin + QPoint(m_byAnimateStep * (running.width() / 2), 0), running.size()), running);
+    const QPoint at = kLoginTrackOrigin + QPoint(m_byAnimateStep * (running.width() / 2), 0);
+    tavix::gui::DrawPictureOnPixels(painter, QRect(at, running.size()), running);
   }
   if (m_bShowMessage) {
     painter.setPen(kMessageColour);

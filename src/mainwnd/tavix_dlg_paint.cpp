@@ -74,12 +74,14 @@ void CTavixDlg::paintEvent(QPaintEvent*) {
   const LayoutTableRow& row = LayoutRowAt(layout);
   const auto g = static_cast<std::size_t>(LayoutGroupOf(layout));
   if (m_bPanelExpanded) {
-    if (!m_hBackgroundEx[g].isNull()) DrawPictureOnPixels(painter, QRect(QPoint(row[4], row[5]), QPoint(row[6] - 1, row[7] - 1)), m_hBackgroundEx[g]);
+    if (!m_hBackgroundEx[g].isNull())
+      DrawPictureOnPixels(painter, QRect(QPoint(row[4], row[5]), QPoint(row[6] - 1, row[7] - 1)), m_hBackgroundEx[g]);
   } else if (!m_hBackground[g].isNull()) {
     DrawPictureOnPixels(painter, QRect(QPoint(row[8], row[9]), QPoint(row[10] - 1, row[11] - 1)), m_hBackground[g]);
   }
   if (!m_hStatusBarBitmap[g].isNull()) {
-    DrawPictureOnPixels(painter, QRect(QPoint(row[16], row[17]), QPoint(row[18] - 1, row[19] - 1)), m_hStatusBarBitmap[g]);
+    DrawPictureOnPixels(painter, QRect(QPoint(row[16], row[17]), QPoint(row[18] - 1, row[19] - 1)),
+                        m_hStatusBarBitmap[g]);
   }
   painter.setFont(statusFont());
   paintStatusLine(painter, row);
@@ -118,7 +120,8 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
   // online-user icon.
   if (status.rfind("FR", 0) == 0) {
     if (!m_hOnlineUserIcon.isNull())
-      DrawPictureOnPixels(painter, QRect(QPoint(row[75], row[76]), QPoint(row[77] - 1, row[78] - 1)), m_hOnlineUserIcon);
+      DrawPictureOnPixels(painter, QRect(QPoint(row[75], row[76]), QPoint(row[77] - 1, row[78] - 1)),
+                          m_hOnlineUserIcon);
     drawTextAt(painter, row[77] + 4, row[76] + 2, QString::number(app_.C_RtpHeader.m_bHeaderNumber.load()), kBlack);
   }
 }

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <set>
-#include <string>
 #include <sstream>
+#include <string>
 
 #include "mainwnd/session_window_fixture.h"
 
@@ -35,7 +35,8 @@ std::set<QRgb> EdgeColours(const QImage& picture) {
 QRect DeviceRect(const QRect& area, double scale) {
   const int left = qRound(area.x() * scale);
   const int top = qRound(area.y() * scale);
-  return {left, top, qRound((area.x() + area.width()) * scale) - left, qRound((area.y() + area.height()) * scale) - top};
+  return {left, top, qRound((area.x() + area.width()) * scale) - left,
+          qRound((area.y() + area.height()) * scale) - top};
 }
 
 // At a display scale that is not a whole number, every key of the dressed window (title bar,
