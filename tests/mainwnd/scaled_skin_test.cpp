@@ -44,8 +44,10 @@ QRect DeviceRect(const QRect& area, double scale) {
 // columns show only colours of its picture's edge, never a light line of the window colour
 // where rounding left a row or column uncovered.
 TEST_F(ScaledSkin, EveryKeyEdgeShowsItsOwnPictureAtFractionalScales) {
-  std::filesystem::copy(std::filesystem::path(TAVIX_BIN_DIR) / "BMP", folder / "BMP",
-                        std::filesystem::copy_options::recursive);
+  // The build's own skin, which the build draws beside the program.
+  const std::filesystem::path skin = std::filesystem::path(TAVIX_BIN_DIR) / "BMP";
+  ASSERT_TRUE(std::filesystem::is_directory(skin)) << skin;
+  std::filesystem::copy(skin, folder / "BMP", std::filesystem::copy_options::recursive);
   Devsim devsim;
   open(devsim, false);
   // The front panel's keys.
