@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "gui/device_pixel_picture.h"
 #include "gui/gui_inbox.h"
 #include "gui/skin_image.h"
 
@@ -138,7 +139,8 @@ void CVtxButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // A smaller or missing picture leaves the chrome colour, never stale pixels.
   painter.fillRect(rect(), palette().window());
-  if (!image.isNull()) painter.drawImage(QPoint(0, 0), image, QRect(QPoint(0, 0), size()));
+  const QRect part = rect() & image.rect();
+  if (!part.isEmpty()) tavix::gui::DrawPictureOnPixels(painter, part, image, part);
 }
 
 void CVtxButton::enterEvent(QEnterEvent* event) {

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QScreen>
 
+#include "gui/device_pixel_picture.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
 #include "gui/window_shape.h"
@@ -49,8 +50,8 @@ BOOL CApplicationInfoDialog::OnInitDialog() {
 
 void CApplicationInfoDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!background_.isNull()) painter.drawImage(QRect(0, 0, kWidth, kHeight), background_);
-  if (!logo_.isNull()) painter.drawImage(QRect(12, 38, 71, 74), logo_);
+  if (!background_.isNull()) tavix::gui::DrawPictureOnPixels(painter, QRect(0, 0, kWidth, kHeight), background_);
+  if (!logo_.isNull()) tavix::gui::DrawPictureOnPixels(painter, QRect(12, 38, 71, 74), logo_);
   painter.setPen(Qt::black);
   painter.drawText(QRect(160, 50, kWidth - 160, 20), Qt::AlignLeft | Qt::AlignTop, m_strVersion);
 }

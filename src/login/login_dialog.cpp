@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/kernel_object.h"
+#include "gui/device_pixel_picture.h"
 #include "gui/dlg_get_path.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
@@ -394,13 +395,14 @@ void LoginDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   for (const LoginFrameRect& frame : LoginFrameLayout) {
     const QImage& picture = skinPictures_[frame.picture];
-    if (!picture.isNull()) painter.drawImage(frame.rect, picture);
+    if (!picture.isNull()) tavix::gui::DrawPictureOnPixels(painter, frame.rect, picture);
   }
   paintVersion(painter);
   const QImage& running = skinPictures_[kLoginRunning];
   if (connector_->m_bAnimating && !running.isNull()) {
     painter.fillRect(animationTrack(), kTrackColour);
-    painter.drawImage(kLoginTrackOrigin + QPoint(m_byAnimateStep * (running.width() / 2), 0), running);
+    const QPoint at = kLoginTrackOrigin + QPoint(m_byAnimateStep * (running.width() / 2), 0);
+    tavix::gui::DrawPictureOnPixels(painter, QRect(at, running.size()), running);
   }
   if (m_bShowMessage) {
     painter.setPen(kMessageColour);
@@ -417,7 +419,7 @@ void LoginDialog::paintVersion(QPainter& painter) const {
     const QImage& digit = digitPictures_[c >= '0' && c <= '9' ? c - '0' : kLoginDigitPoint];
     if (digit.isNull()) continue;
     const QPoint at = kLoginVersionOrigin + QPoint(static_cast<int>(i) * kLoginVersionCell.width(), 0);
-    painter.drawImage(QRect(at, kLoginVersionCell), digit);
+    tavix::gui::DrawPictureOnPixels(painter, QRect(at, kLoginVersionCell), digit);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "gui/device_pixel_picture.h"
 #include "gui/message_box_service.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
@@ -117,7 +118,7 @@ void CCmosToolBarDialog::OnUpdateState(std::uintptr_t wParam) {
 
 void CCmosToolBarDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!background_.isNull()) painter.drawImage(rect(), background_);
+  if (!background_.isNull()) tavix::gui::DrawPictureOnPixels(painter, rect(), background_);
 }
 
 void CCmosToolBarDialog::keyPressEvent(QKeyEvent* event) {

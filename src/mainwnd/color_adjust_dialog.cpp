@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "gui/device_pixel_picture.h"
 #include "gui/message_box_service.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
@@ -168,7 +169,7 @@ void CColorAdjustDlg::OnOK() {
 void CColorAdjustDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   for (std::size_t i = 0; i < kPieces.size(); ++i) {
-    if (!skin_[i].isNull()) painter.drawImage(kPieces[i].target, skin_[i]);
+    if (!skin_[i].isNull()) tavix::gui::DrawPictureOnPixels(painter, kPieces[i].target, skin_[i]);
   }
   painter.fillRect(QRect(QPoint(10, 32), QPoint(293, 182)), kBody);
   painter.setPen(Qt::black);

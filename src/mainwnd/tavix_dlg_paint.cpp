@@ -10,11 +10,13 @@
 
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
+#include "gui/device_pixel_picture.h"
 #include "gui/device_text.h"
 #include "gui/vtx_button.h"
 #include "mainwnd/status_line_spans.h"
 #include "mainwnd/tavix_dlg.h"
 
+using tavix::gui::DrawPictureOnPixels;
 using tavix::gui::ElidedDeviceText;
 using tavix::mainwnd::LayoutGroupOf;
 using tavix::mainwnd::LayoutRowAt;
@@ -72,12 +74,14 @@ void CTavixDlg::paintEvent(QPaintEvent*) {
   const LayoutTableRow& row = LayoutRowAt(layout);
   const auto g = static_cast<std::size_t>(LayoutGroupOf(layout));
   if (m_bPanelExpanded) {
-    if (!m_hBackgroundEx[g].isNull()) painter.drawImage(QRect(QPoint(row[4], row[5]), QPoint(row[6] - 1, row[7] - 1)), m_hBackgroundEx[g]);
+    if (!m_hBackgroundEx[g].isNull())
+      DrawPictureOnPixels(painter, QRect(QPoint(row[4], row[5]), QPoint(row[6] - 1, row[7] - 1)), m_hBackgroundEx[g]);
   } else if (!m_hBackground[g].isNull()) {
-    painter.drawImage(QRect(QPoint(row[8], row[9]), QPoint(row[10] - 1, row[11] - 1)), m_hBackground[g]);
+    DrawPictureOnPixels(painter, QRect(QPoint(row[8], row[9]), QPoint(row[10] - 1, row[11] - 1)), m_hBackground[g]);
   }
   if (!m_hStatusBarBitmap[g].isNull()) {
-    painter.drawImage(QRect(QPoint(row[16], row[17]), QPoint(row[18] - 1, row[19] - 1)), m_hStatusBarBitmap[g]);
+    DrawPictureOnPixels(painter, QRect(QPoint(row[16], row[17]), QPoint(row[18] - 1, row[19] - 1)),
+                        m_hStatusBarBitmap[g]);
   }
   painter.setFont(statusFont());
   paintStatusLine(painter, row);
@@ -108,7 +112,7 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
     drawTextAt(painter, spans.infoLeft, row[17] + 2, fit(info, spans.infoLeft, spans.infoRight), kBlack);
   if (!alarm.empty()) {
     if (!m_hAlarmIcon.isNull()) {
-      painter.drawImage(QRect(row[75] - 34, row[76], row[77] - row[75], row[78] - row[76]), m_hAlarmIcon);
+      DrawPictureOnPixels(painter, QRect(row[75] - 34, row[76], row[77] - row[75], row[78] - row[76]), m_hAlarmIcon);
     }
     drawTextAt(painter, row[77] - 30, row[76] + 2, QString::fromStdString(alarm), kRed);
   }
@@ -116,7 +120,8 @@ void CTavixDlg::paintStatusLine(QPainter& painter, const LayoutTableRow& row) {
   // online-user icon.
   if (status.rfind("FR", 0) == 0) {
     if (!m_hOnlineUserIcon.isNull())
-      painter.drawImage(QRect(QPoint(row[75], row[76]), QPoint(row[77] - 1, row[78] - 1)), m_hOnlineUserIcon);
+      DrawPictureOnPixels(painter, QRect(QPoint(row[75], row[76]), QPoint(row[77] - 1, row[78] - 1)),
+                          m_hOnlineUserIcon);
     drawTextAt(painter, row[77] + 4, row[76] + 2, QString::number(app_.C_RtpHeader.m_bHeaderNumber.load()), kBlack);
   }
 }

@@ -136,29 +136,32 @@ void CTavixDlg::leaveFullScreen() {
   panelButtons_.Show(1);
   const UserLevelRow* level = FindUserLevel(app_.b_UserLevelIndex);
   const bool collapsible = panelRow().flags & DEVTYPEFLAG_COLLAPSIBLE;
+  std::size_t layout = LAYOUT_COLLAPSED_RECT;
   if (m_bPanelExpanded) {
     for (std::size_t entry = 0; level && entry < level->managedCount; ++entry) {
       if (QWidget* control = findChild<QWidget*>(QString::number(level->controlIds[entry])))
         control->setEnabled(level->enabled[entry] != 0);
     }
+    m_btnPanelExpand->hide();
     if (collapsible) {
       m_bPanelExpanded = 0;
-      sizeToLayout(LAYOUT_COLLAPSED_RECT);
-      m_btnPanelExpand->hide();
       m_btnPanelCollapse->hide();
     } else {
-      sizeToLayout(LAYOUT_EXPANDED_RECT);
-      m_btnPanelExpand->hide();
+      layout = LAYOUT_EXPANDED_RECT;
       m_btnPanelCollapse->setVisible(userLevelEnables(kUserLevelCollapseEntry));
       for (std::size_t d = 0; d < kPanelButtonCount; ++d) placePanelKey(d, true);
       // As every other layout of the panel: multi-channel recorders have no PTZ-control key.
       if (IsMultiChannel()) m_btnPanel[kPanelKeyPtzControl]->hide();
     }
   } else {
-    sizeToLayout(LAYOUT_COLLAPSED_RECT);
     m_btnPanelExpand->setVisible(userLevelEnables(kUserLevelExpandEntry) && !collapsible);
     m_btnPanelCollapse->hide();
   }
+  // A shrinking window keeps the top-left of what it showed until its next paint arrives: the
+  // window's new look is painted there first, so it never shows a corner of the full-screen picture.
+  const LayoutRect kept = LayoutRectAt(LayoutRowAt(app_.w_LayoutIndex), layout);
+  repaint(0, 0, kept.width(), kept.height());
+  sizeToLayout(layout);
   // As entering: painted now, not after whatever the event loop holds.
   repaint();
 }
