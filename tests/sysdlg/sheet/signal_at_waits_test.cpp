@@ -541,6 +541,7 @@ TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
     ASSERT_TRUE(signalled_) << name;
     // No request under way held the close to its time-out.
     EXPECT_LT(tookMs, kCloseWorkMs) << name;
+    RecordProperty("close ms after the signal: " + name, static_cast<int>(tookMs));
     // After the signal the simulator saw the Cancels' requests, each once, and nothing else.
     const auto requests = devsim.requests();
     std::vector<std::string> afterSignal;
