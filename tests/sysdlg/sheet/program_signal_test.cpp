@@ -148,6 +148,13 @@ class ProgramSignal : public ::testing::Test {
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((home() / ".config").string()));
     env.insert("TMPDIR", QString::fromStdString(temporary().string()));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
+    // Under LeakSanitizer: the session bus library that Qt's X11 platform loads keeps a buffer
+    // to the end; the program's own allocations stay checked.
+    const fs::path suppressions = folder_ / "leaks.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    QString leaks = env.value("LSAN_OPTIONS");
+    if (!leaks.isEmpty()) leaks += ':';
+    env.insert("LSAN_OPTIONS", leaks + "suppressions=" + QString::fromStdString(suppressions.string()));
     return env;
   }
 
