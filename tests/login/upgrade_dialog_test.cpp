@@ -79,6 +79,17 @@ class UpgradeDialog : public tavix::test::DialogServices {
   }
   static void click(CUpgradeFWDlg& d, int id) { control<QPushButton>(d, id)->click(); }
 
+  // An upload of two requests stopped by the dialog's Cancel: the window has gone quietly and the
+  // third request is the upgrade's cancel.
+  void expectEndedByItsCancel(const CUpgradeFWDlg& dialog, const Devsim& sim) {
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.uploading());
+    EXPECT_TRUE(boxTexts().empty());
+    const auto sent = sim.requestsTo("/UpgradeFW.cgi");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].param("Upgrade"), "Cancel");
+  }
+
   // A component folder holding only a K41R kernel of 5000 bytes.
   fs::path kernelFolder() const {
     const fs::path folder = temp.path() / "dvr";
@@ -253,12 +264,7 @@ TEST_F(UpgradeDialog, CancelDuringAnUploadStopsItQuietly) {
   const QPushButton* upgrade = control<QPushButton>(dialog, CUpgradeFWDlg::IDC_UPGRADE);
   ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2 && !upgrade->isEnabled(); }));
   click(dialog, CUpgradeFWDlg::IDC_CANCEL);
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_FALSE(dialog.uploading());
-  EXPECT_TRUE(boxTexts().empty());
-  const auto sent = sim->requestsTo("/UpgradeFW.cgi");
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[2].param("Upgrade"), "Cancel");
+  expectEndedByItsCancel(dialog, *sim);
 }
 
 TEST_F(UpgradeDialog, AFailedChunkShowsTheErrorAndCloses) {
@@ -368,11 +374,6 @@ TEST_F(UpgradeDialog, TheProgramsCloseStillSendsTheUpgradesCancelWithinItsTime) 
     const qint64 tookMs = closing.elapsed();
     tavix::gui::EndProgramClose();
     EXPECT_LT(tookMs, kCloseBoundMs);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(dialog.uploading());
-    EXPECT_TRUE(boxTexts().empty());
-    const auto sent = sim->requestsTo("/UpgradeFW.cgi");
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[2].param("Upgrade"), "Cancel");
+    expectEndedByItsCancel(dialog, *sim);
   }
 }
