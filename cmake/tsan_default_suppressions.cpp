@@ -12,6 +12,9 @@
 // unchecked; every access our code makes, inline Qt code included, is still checked, and our
 // hand-offs go through locks it sees.
 //
+// Under X11 the same holds for Qt's XCB event reader thread, which hands events to the GUI thread
+// through libxcb's lock in the uninstrumented libraries: their own memory calls are left unchecked.
+//
 // The C library sets up the local time zone under a lock of its own, which ThreadSanitizer
 // cannot see: the disc-writing libraries on the burning thread and Qt on the GUI thread both ask
 // for local time.
@@ -20,5 +23,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "race:tzset_internal\n"
          "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
-         "called_from_lib:libglib-2.0.so\n";
+         "called_from_lib:libglib-2.0.so\n"
+         "called_from_lib:libQt6XcbQpa.so\n"
+         "called_from_lib:libxcb.so\n";
 }

@@ -1,19 +1,55 @@
 #include "gui/program_close.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <vector>
+
+#include "platform/thread.h"
 
 namespace tavix::gui {
 namespace {
 
 // Read by workers that queue boxes as well as by the GUI thread.
 std::atomic<bool> g_programClosing{false};
+// The rest is the GUI thread's own.
+std::chrono::steady_clock::time_point g_closeBegan;
+std::vector<CloseWatch*> g_watches;
 
 }  // namespace
 
-void BeginProgramClose() { g_programClosing = true; }
+void BeginProgramClose() {
+  if (g_programClosing.exchange(true)) return;
+  g_closeBegan = std::chrono::steady_clock::now();
+  // A copy: a watch may go while another's stop is asked for.
+  for (CloseWatch* watch : std::vector<CloseWatch*>(g_watches)) watch->closeBegan();
+}
 
 bool ProgramClosing() { return g_programClosing.load(); }
 
 void EndProgramClose() { g_programClosing = false; }
+
+CloseWatch::CloseWatch(tavix::platform::Handle worker, CloseCut cut) : worker_(std::move(worker)), cut_(cut) {
+  if (cut_ == CloseCut::Never) return;
+  g_watches.push_back(this);
+  if (ProgramClosing()) closeBegan();
+}
+
+CloseWatch::~CloseWatch() { std::erase(g_watches, this); }
+
+void CloseWatch::closeBegan() {
+  if (cut_ == CloseCut::Stop) {
+    tavix::platform::requestStop(worker_);
+    return;
+  }
+  if (cut_ != CloseCut::AfterCancels || cancelsEnd_) return;
+  const auto spent =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_closeBegan).count();
+  cancelsEnd_ = std::make_unique<QTimer>();
+  cancelsEnd_->setSingleShot(true);
+  QObject::connect(cancelsEnd_.get(), &QTimer::timeout, cancelsEnd_.get(),
+                   [worker = worker_] { tavix::platform::requestStop(worker); });
+  cancelsEnd_->start(static_cast<int>(std::max<long long>(0, kCloseCancelsMs - spent)));
+}
 
 }  // namespace tavix::gui

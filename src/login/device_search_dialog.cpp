@@ -21,8 +21,8 @@
 #include "gui/gui_call_queue.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "gui/windows_wait.h"
 #include "login/confirm_authority_dialog.h"
-#include "login/device_search_dialog_wait.h"
 #include "net/discovery_change_report.h"
 #include "platform/local_address.h"
 #include "platform/thread.h"
@@ -317,8 +317,9 @@ void CDeviceSearchDialog::changeDevice(BYTE command) {
   const std::uint32_t waitMs = apply ? settings.setNetworkWaitMs : settings.resetWaitMs;
   DiscoveryChangeOutcome outcome;
   const std::string local = LocalIpAddress.get();
-  tavix::login::runWhileWindowsWait("device change",
-                                    [&] { outcome = RunDiscoveryChange(settings, local, request, waitMs); });
+  tavix::gui::RunWhileWindowsWait(
+      "device change", [&] { outcome = RunDiscoveryChange(settings, local, request, waitMs); },
+      tavix::gui::CloseCut::Stop);
 
   const DiscoveryChangeReport report = ReportDiscoveryChange(command, outcome);
   if (report.handOver) {

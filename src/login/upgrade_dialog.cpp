@@ -23,7 +23,7 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/window_message_bridge.h"
-#include "login/device_search_dialog_wait.h"
+#include "gui/windows_wait.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
@@ -176,12 +176,12 @@ void CUpgradeFWDlg::OnInitDialog() {
     std::array<char, kVersionReplySize> reply{};
     DWORD length = 0;
     int ok = 0;
-    tavix::login::runWhileWindowsWait("firmware version", [&] {
+    tavix::gui::RunWhileWindowsWait("firmware version", [&] {
       CgiStatusRecord status;
       ok = TesselSendCommand(kCmdGetVersion, target.c_str(), static_cast<int>(target.size()), nullptr, 0, &status,
                              sizeof status, reply.data(), static_cast<DWORD>(reply.size() - 1), &length,
                              kRequestTimeoutSeconds, kRequestTimeoutSeconds, 0);
-    });
+    }, tavix::gui::CloseCut::Stop);
     if (ok == 1) {
       const std::string version = FirmwareVersionReplyText(std::string_view(reply.data(), reply.size() - 1), length);
       m_strVersion = QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size()));
@@ -299,9 +299,9 @@ void CUpgradeFWDlg::OnCancel() {
   showProgress(false);
   stopUpload();
   const std::string target = FirmwareCancelTarget(streaming, g_szSessionID.get());
-  tavix::login::runWhileWindowsWait("firmware cancel", [&] {
-    sendIgnoringAnswer(target, streaming ? kCmdCancelUpgrade : kCmdUpgradeFW);
-  });
+  tavix::gui::RunWhileWindowsWait(
+      "firmware cancel", [&] { sendIgnoringAnswer(target, streaming ? kCmdCancelUpgrade : kCmdUpgradeFW); },
+      tavix::gui::CloseCut::AfterCancels);
   OnUpgradeEnable(0, 0);
   done(0);
 }

@@ -25,15 +25,28 @@ constexpr DWORD kSlaveBaudRate = 2400;
 
 namespace tavix::mainwnd {
 
-bool SendPtzReset(std::string* reply) {
+namespace {
+
+CCgiQuery PtzResetQuery() {
   CCgiQuery query(kCgiPTZReset);
   const std::string id = g_szSessionID.get();
   if (!id.empty()) query.AddParam("Cookie", id);
-  if (!tavix::mainwnd::SendWindowRequest(kCgiPTZReset, query, {}, reply, kSlaveReplyCapacity)) {
-    tavix::platform::showMessageBox(tavix::res::LoadStringText(kSendFailedText));
-    return false;
-  }
-  return true;
+  return query;
+}
+
+bool Reported(int sent) {
+  if (!sent) tavix::platform::showMessageBox(tavix::res::LoadStringText(kSendFailedText));
+  return sent != 0;
+}
+
+}  // namespace
+
+bool SendPtzReset(std::string* reply) {
+  return Reported(tavix::mainwnd::SendWindowRequest(kCgiPTZReset, PtzResetQuery(), {}, reply, kSlaveReplyCapacity));
+}
+
+bool SendPtzCancelReset() {
+  return Reported(tavix::mainwnd::SendCancelRequest(kCgiPTZReset, PtzResetQuery()));
 }
 
 }  // namespace tavix::mainwnd

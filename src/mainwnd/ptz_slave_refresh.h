@@ -15,5 +15,8 @@ namespace tavix::mainwnd {
 
 // "/PTZReset.cgi" with the session's cookie; the reply text, or nothing after a failure.
 bool SendPtzReset(std::string* reply);
+// The PTZ picker's Cancel: the same reset, which lets the cameras go; it is sent also on the
+// program's close path, where the close's Cancel of the picker sends it.
+bool SendPtzCancelReset();
 
 }  // namespace tavix::mainwnd

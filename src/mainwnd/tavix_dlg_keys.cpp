@@ -40,6 +40,7 @@ using tavix::mainwnd::PanelKeyRow;
 using tavix::mainwnd::ParsePtzResetReply;
 using tavix::mainwnd::PtzReleaseBody;
 using tavix::mainwnd::PtzSelectBody;
+using tavix::mainwnd::SendPtzCancelReset;
 using tavix::mainwnd::SendPtzReset;
 using tavix::mainwnd::SplitStringPart;
 using tavix::mainwnd::VideoClickModeFor;
@@ -171,6 +172,11 @@ void CTavixDlg::OnPtzControlButton() {
   }
   const bool controlOn = !list.IsCurrentSlave();
   CSelectPtzDlg picker(this, list.CurrentOrdinal() + 1, !controlOn, app_.fl_DisplayScale);
+  // A picker the close takes away ends as its Cancel ends it, with the reset that lets the cameras
+  // go: sent as it closes, while the session the reset belongs to still runs.
+  QObject::connect(&picker, &QDialog::finished, &picker, [this, recorder] {
+    if (closing_ && recorder) SendPtzCancelReset();
+  });
   const int result = tavix::gui::runModal(picker);
   // A picker the close took away is no answer of the user's.
   if (closing_ || destroyed_) return;
@@ -178,7 +184,7 @@ void CTavixDlg::OnPtzControlButton() {
   std::vector<BYTE> body;
   if (result == CSelectPtzDlg::kResultCancel) {
     key->SetImageIndex(controlOn ? 1 : 0);
-    if (recorder) SendPtzReset(nullptr);
+    if (recorder) SendPtzCancelReset();
     return;
   }
   if (result == CSelectPtzDlg::kResultOk) {

@@ -153,7 +153,7 @@ void CTavixDlg::OnLogin() {
     // The teardown waits for the stream threads; the window keeps painting meanwhile. It
     // runs also while no frame is received yet, so a stream a re-login has just started
     // cannot go on behind the disconnect.
-    tavix::mainwnd::RunDeviceRequest([] { DisconnectSession(); });
+    tavix::mainwnd::RunLocalWork([] { DisconnectSession(); });
     // What the ended re-login posted before it ended was shown during the wait; the
     // disconnect's button and text stay last.
     panelButtons_.SetStateByFlag(1, 1);
@@ -188,7 +188,7 @@ void CTavixDlg::OnRecordButton() {
   if (recorder.m_fRecording) {
     record->setToolTip(SplitStringPart(kToolsRecordTipId, false));
     record->SetImageIndex(0);
-    tavix::mainwnd::RunDeviceRequest([&recorder] { recorder.StopRecord(); });
+    tavix::mainwnd::RunLocalWork([&recorder] { recorder.StopRecord(); });
     return;
   }
   if (recorder.OpenRecordFile(app_.CSettingINI.m_strRecordPath.get(), app_.b_StreamFormat)) {

@@ -1,5 +1,6 @@
 #include "login/upgrade_dialog.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "gui/program_close.h"
 #include "gui/dlg_get_path.h"
 #include "login/connect_progress_dialog.h"
 #include "login/dialog_services_fixture.h"
@@ -76,6 +78,17 @@ class UpgradeDialog : public tavix::test::DialogServices {
     return processUntil([&] { return !dialog.isVisible() && !dialog.uploading(); });
   }
   static void click(CUpgradeFWDlg& d, int id) { control<QPushButton>(d, id)->click(); }
+
+  // An upload of two requests stopped by the dialog's Cancel: the window has gone quietly and the
+  // third request is the upgrade's cancel.
+  void expectEndedByItsCancel(const CUpgradeFWDlg& dialog, const Devsim& sim) {
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.uploading());
+    EXPECT_TRUE(boxTexts().empty());
+    const auto sent = sim.requestsTo("/UpgradeFW.cgi");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].param("Upgrade"), "Cancel");
+  }
 
   // A component folder holding only a K41R kernel of 5000 bytes.
   fs::path kernelFolder() const {
@@ -251,12 +264,7 @@ TEST_F(UpgradeDialog, CancelDuringAnUploadStopsItQuietly) {
   const QPushButton* upgrade = control<QPushButton>(dialog, CUpgradeFWDlg::IDC_UPGRADE);
   ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2 && !upgrade->isEnabled(); }));
   click(dialog, CUpgradeFWDlg::IDC_CANCEL);
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_FALSE(dialog.uploading());
-  EXPECT_TRUE(boxTexts().empty());
-  const auto sent = sim->requestsTo("/UpgradeFW.cgi");
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[2].param("Upgrade"), "Cancel");
+  expectEndedByItsCancel(dialog, *sim);
 }
 
 TEST_F(UpgradeDialog, AFailedChunkShowsTheErrorAndCloses) {
@@ -340,4 +348,32 @@ TEST_F(UpgradeDialog, WithoutAVersionTheModelStillPicksTheComponents) {
   ASSERT_TRUE(closed(dialog));
   EXPECT_EQ(boxTexts().back(), text(4048));
   ASSERT_EQ(items(*sim).size(), 1u);
+}
+
+// The close on a signal ends the dialog as its Cancel does: the upload stops and the device still
+// gets the upgrade's cancel; one the device holds is cut once the close's time for cancels is up,
+// long before its own time-out.
+TEST_F(UpgradeDialog, TheProgramsCloseStillSendsTheUpgradesCancelWithinItsTime) {
+  // Far beyond the close's ceiling here: a cancel that ran to its own time-out would show.
+  constexpr double kUncutTimeOuts = 4.0;
+  constexpr qint64 kCloseBoundMs = 20000;
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the device holds the cancel" : "the device answers the cancel");
+    auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall", "--stall-ms", "120000"});
+    app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+    CUpgradeFWDlg dialog;
+    dialog.show();
+    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+    ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+    if (held) sim->setControl("/UpgradeFW.cgi=stall:1");
+    const tavix::testsupport::CompressedTime stretched(kUncutTimeOuts);
+    tavix::gui::BeginProgramClose();
+    QElapsedTimer closing;
+    closing.start();
+    dialog.reject();
+    const qint64 tookMs = closing.elapsed();
+    tavix::gui::EndProgramClose();
+    EXPECT_LT(tookMs, kCloseBoundMs);
+    expectEndedByItsCancel(dialog, *sim);
+  }
 }

@@ -163,7 +163,7 @@ void CNetworkBackupDlg::StopThread() {
     // cancel flag; meanwhile the dialog keeps painting and takes no input.
     tavix::platform::requestStop(m_hThread);
     const HANDLE thread = m_hThread;
-    tavix::mainwnd::RunDeviceRequest([thread] { tavix::platform::waitOne(thread, tavix::platform::kInfinite); });
+    tavix::mainwnd::RunLocalWork([thread] { tavix::platform::waitOne(thread, tavix::platform::kInfinite); });
     tavix::platform::endThread(m_hThread, 0);
   }
   // No burn of this backup runs any more; the next one starts uncancelled.
@@ -177,7 +177,7 @@ void CNetworkBackupDlg::reject() {
   // at its first.
   if (writer_ != nullptr) writer_->m_bCancel = 1;
   if (!shared_.finished && tavix::app::CancelReachesDevice()) {
-    device_.SendRequest(tavix::net::kCgiCancelNB, SessionQuery(tavix::net::kCgiCancelNB));
+    device_.SendCancel(tavix::net::kCgiCancelNB, SessionQuery(tavix::net::kCgiCancelNB));
   }
   if (shared_.finished && writer_ != nullptr) {
     WriteProgress(PROGRESS_HIDE);

@@ -50,6 +50,10 @@ int DeviceLink::SendRequest(BYTE command, const CCgiQuery& query, std::string* r
   return tavix::mainwnd::SendWindowRequest(command, query, {}, reply, replyCapacity);
 }
 
+int DeviceLink::SendCancel(BYTE command, const CCgiQuery& query) {
+  return tavix::mainwnd::SendCancelRequest(command, query);
+}
+
 void DeviceLink::ShowMessage(unsigned stringId) { tavix::gui::showMessageBoxId(parent_(), stringId); }
 
 void DeviceLink::ShowText(const QString& text) { tavix::gui::showMessageBox(parent_(), text); }
@@ -58,7 +62,7 @@ void DeviceLink::Pause(std::uint32_t ms) {
   tavix::mainwnd::RunDeviceRequest([ms] { tavix::platform::sleepMs(ms); });
 }
 
-void DeviceLink::RunLocal(const std::function<void()>& work) { tavix::mainwnd::RunDeviceRequest(work); }
+void DeviceLink::RunLocal(const std::function<void()>& work) { tavix::mainwnd::RunLocalWork(work); }
 
 void DeviceLink::ShowChannel(int channel) {
   KernelObject& app = *g_lpApp;

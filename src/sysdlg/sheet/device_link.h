@@ -22,6 +22,7 @@ class DeviceLink : public SheetDevice {
   int SendSection(tavix::sections::SectionId section) override;
   int FetchSection(tavix::sections::SectionId section) override;
   int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply, DWORD replyCapacity) override;
+  int SendCancel(BYTE command, const CCgiQuery& query) override;
   void ShowMessage(unsigned stringId) override;
   void ShowText(const QString& text) override;
   void Pause(std::uint32_t ms) override;

@@ -91,6 +91,9 @@ class SheetDevice {
   // bytes of the answer. 1 when the device answered 200.
   virtual int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply = nullptr,
                           DWORD replyCapacity = 0) = 0;
+  // The request a window's Cancel sends to stop work on the device (the backup's cancel): sent as
+  // SendRequest sends it, and also once the sheet has ended on the program's close path.
+  virtual int SendCancel(BYTE command, const CCgiQuery& query) { return SendRequest(command, query); }
   // A message box over the sheet: a string-table text, or a text of the page's own.
   virtual void ShowMessage(unsigned stringId) = 0;
   virtual void ShowText(const QString& text) = 0;

@@ -52,6 +52,10 @@ class CountedDevice : public SheetDevice {
   int SendRequest(BYTE command, const CCgiQuery& query, std::string* reply, DWORD replyCapacity) override {
     return Counted([&] { return inner_.SendRequest(command, query, reply, replyCapacity); });
   }
+  // A Cancel the sheet's end makes still reaches the device.
+  int SendCancel(BYTE command, const CCgiQuery& query) override {
+    return live_() ? Counted([&] { return inner_.SendCancel(command, query); }) : inner_.SendCancel(command, query);
+  }
   void ShowMessage(unsigned stringId) override {
     Counted([&] { return (inner_.ShowMessage(stringId), 0); });
   }

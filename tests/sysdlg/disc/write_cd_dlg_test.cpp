@@ -177,7 +177,7 @@ class SheetServices : public SheetDevice, public SheetControl {
   void ShowText(const QString& text) override { gui::showMessageBox(nullptr, text); }
   void Pause(std::uint32_t) override {}
   void ShowChannel(int) override {}
-  void RunLocal(const std::function<void()>& work) override { mainwnd::RunDeviceRequest(work); }
+  void RunLocal(const std::function<void()>& work) override { mainwnd::RunLocalWork(work); }
   BOOL DisableSheetButtons() override { return 1; }
   BOOL EnableSheetButtons() override { return 1; }
   bool ShowPage(PageNumber) override { return false; }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,10 +56,11 @@ class NestedDialogsEnd : public ::testing::Test, public tavix::test::SheetFixtur
 };
 
 // The requests the simulator received (its notes on the backup stream's end aside).
-std::size_t Requests(const Devsim& devsim) {
-  std::size_t count = 0;
-  for (const auto& request : devsim.requests()) count += request.path.starts_with('/');
-  return count;
+std::vector<std::string> Requests(const Devsim& devsim) {
+  std::vector<std::string> paths;
+  for (const auto& request : devsim.requests())
+    if (request.path.starts_with('/')) paths.push_back(request.path);
+  return paths;
 }
 
 struct Opener {
@@ -65,6 +68,8 @@ struct Opener {
   const char* item;
   std::function<void(NestedDialogsEnd&, const Devsim&)> open;
   std::function<void(QDialog&, const Devsim&)> beforeTheEnd;  // waits for what the dialog runs
+  // What the dialog's Cancel asks of the device as the sheet's end closes it; nothing else is sent.
+  std::vector<std::string> cancels = {};
 };
 
 TEST_F(NestedDialogsEnd, EveryNestedDialogClosesBeforeTheSheetEnds) {
@@ -95,7 +100,8 @@ TEST_F(NestedDialogsEnd, EveryNestedDialogClosesBeforeTheSheetEnds) {
        [](QDialog&, const Devsim& devsim) {
          // The download is under way when the sheet goes.
          EXPECT_TRUE(tavix::test::processEventsUntil([&] { return !devsim.requestsTo("/NetworkBk.cgi").empty(); }));
-       }},
+       },
+       {"/CancelNB.cgi"}},
   };
   for (const Opener& opener : kOpeners) {
     Devsim devsim({"--model", "K41R", "--firmware", "1060", "--log-count", "5"});
@@ -107,7 +113,7 @@ TEST_F(NestedDialogsEnd, EveryNestedDialogClosesBeforeTheSheetEnds) {
     std::size_t requestsAtEnd = 0;
     dialogs->whileShown = [&](QDialog& dialog) {
       if (opener.beforeTheEnd) opener.beforeTheEnd(dialog, devsim);
-      requestsAtEnd = Requests(devsim);
+      requestsAtEnd = Requests(devsim).size();
       sheet.release()->Release();
     };
     opener.open(*this, devsim);
@@ -116,7 +122,9 @@ TEST_F(NestedDialogsEnd, EveryNestedDialogClosesBeforeTheSheetEnds) {
     EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window.isNull(); })) << opener.name;
     for (QWidget* shown : QApplication::topLevelWidgets())
       EXPECT_FALSE(shown->isVisible()) << opener.name << ": " << shown->objectName().toStdString();
-    EXPECT_EQ(Requests(devsim), requestsAtEnd) << opener.name << ": then " << devsim.requests().back().path;
+    const std::vector<std::string> requests = Requests(devsim);
+    const auto atEnd = static_cast<std::ptrdiff_t>(std::min(requestsAtEnd, requests.size()));
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + atEnd, requests.end()), opener.cancels) << opener.name;
     EXPECT_TRUE(boxTexts().empty()) << opener.name;
   }
 }

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -35,7 +35,6 @@
 #include "gui/program_close.h"
 #include "mainwnd/session_window_fixture.h"
 #include "mainwnd/system_dialog_maker.h"
-#include "net/cgi_exchange.h"
 #include "platform/clock.h"
 #include "program_windows.h"
 #include "sysdlg/disc/fake_disc_engine.h"
@@ -49,6 +48,7 @@ using tavix::testsupport::Devsim;
 namespace {
 
 constexpr int kSystemConfigButton = 1006;
+constexpr int kPtzControlKey = 8312;
 // The close path's own work (the threads' ends, the settings saved) beyond the request under way,
 // under sanitizers on a busy machine.
 constexpr qint64 kCloseWorkMs = 20000;
@@ -57,6 +57,9 @@ constexpr int kCaseBoundMs = 120000;
 // A box or dialog nothing closes goes after this.
 constexpr qint64 kUnclosedMs = 3000;
 constexpr qint64 kDownloadBoundMs = 120000;
+// A request held by the simulator times out only long after the close's ceiling, so a close that
+// ends within it has cut the request.
+constexpr double kUncutTimeOuts = 4.0;
 
 // Every box the program shows, as the Qt box shows it: modal over its parent until something closes
 // it. Each text notes whether the signal had been taken by then.
@@ -273,11 +276,14 @@ struct SignalWait {
   std::function<void(SignalAtWaits&, const Devsim&)> prepare;
   // Starts the wait with the signal arranged inside it.
   std::function<void(SignalAtWaits&, const Devsim&)> start;
-  // The time scale of the wait: the request that must time out is compressed; APPLY's pause is
-  // kept whole so the signal surely lands in it.
+  // The time scale of the wait: a request held by the simulator is stretched, so only the close
+  // ends it; APPLY's pause is kept whole so the signal surely lands in it.
   double scale = 0.05;
   // What else the case leaves behind.
   std::function<void(SignalAtWaits&)> check = {};
+  // The requests the windows' Cancels send on the close path, each once; nothing else follows the
+  // signal.
+  std::vector<std::string> cancels = {};
 };
 
 std::vector<std::string> RecorderArgs(std::initializer_list<std::string> more = {}) {
@@ -293,7 +299,8 @@ SignalWait FirstRequest(const char* caption, const char* path) {
             devsim.setControl(std::string(path) + "=stall:1");
             t.signalWhenHeld(devsim, path);
             t.select(caption);
-          }};
+          },
+          kUncutTimeOuts};
 }
 
 // A nested dialog that a page's button opens, with the signal while it shows.
@@ -312,7 +319,8 @@ SignalWait NestedDialog(const char* name, const char* caption, PageNumber page, 
 }
 
 // A download a page's Start (1068) begins, held by the simulator at its request.
-SignalWait HeldDownload(const char* name, const char* caption, PageNumber page, const char* path) {
+SignalWait HeldDownload(const char* name, const char* caption, PageNumber page, const char* path,
+                        std::vector<std::string> cancels = {}) {
   return {name, RecorderArgs(), DiscEngine::None,
           [caption](SignalAtWaits& t, const Devsim&) {
             t.openSheet();
@@ -322,7 +330,10 @@ SignalWait HeldDownload(const char* name, const char* caption, PageNumber page, 
             devsim.setControl(std::string(path) + "=stall:1");
             t.signalWhenHeld(devsim, path);
             t.on<QPushButton>(page, 1068)->click();
-          }};
+          },
+          kUncutTimeOuts,
+          {},
+          std::move(cancels)};
 }
 
 // Two pages changed, so APPLY has more than one section to send.
@@ -344,7 +355,8 @@ const std::vector<SignalWait>& Waits() {
          devsim.setControl("/GetSysCfg.cgi=stall:1");
          t.signalWhenHeld(devsim, "/GetSysCfg.cgi");
          t.pressMain(kSystemConfigButton);
-       }},
+       },
+       kUncutTimeOuts},
       FirstRequest("Date", "/GetDvrDate.cgi"),
       FirstRequest("Record Setting", "/GetRecordSetting.cgi"),
       FirstRequest("Search List", "/GetDvrHDD.cgi"),
@@ -359,6 +371,15 @@ const std::vector<SignalWait>& Waits() {
          t.signalInBox();
          t.select("Mail");
        }},
+      // The picker's Cancel resets the device's PTZ control; the close sends that reset.
+      {"the PTZ picker", RecorderArgs(), DiscEngine::None, [](SignalAtWaits&, const Devsim&) {},
+       [](SignalAtWaits& t, const Devsim&) {
+         t.dialogs_->signalIn = "290";
+         t.pressMain(kPtzControlKey);
+       },
+       0.05,
+       {},
+       {"/PTZReset.cgi"}},
       NestedDialog("the mail account editor", "Mail", PageNumber::Mail, 1118, "270"),
       NestedDialog("the File Path folder picker", "File Path", PageNumber::FilePath, 1315, "280"),
       NestedDialog("the backup folder picker", "Network Backup", PageNumber::NetworkBackup, 1446, "280"),
@@ -372,7 +393,8 @@ const std::vector<SignalWait>& Waits() {
          devsim.setControl("/SetSysCfg.cgi=stall:1");
          t.signalWhenHeld(devsim, "/SetSysCfg.cgi");
          ClickApply(t);
-       }},
+       },
+       kUncutTimeOuts},
       {"APPLY at its failed box", RecorderArgs(), DiscEngine::None, ChangeFtpAndNetwork,
        [](SignalAtWaits& t, const Devsim& devsim) {
          devsim.setControl("/SetSysCfg.cgi=status-500:1");
@@ -438,7 +460,9 @@ const std::vector<SignalWait>& Waits() {
          EXPECT_TRUE(std::filesystem::is_empty(t.temporary())) << "the player's link folder stayed";
        }},
       HeldDownload("the server-log download", "General", PageNumber::General, "/Getlog.cgi"),
-      HeldDownload("the backup download", "Network Backup", PageNumber::NetworkBackup, "/NetworkBk.cgi"),
+      // The backup's Esc asks the device to stop the backup (firmware 1043 and later).
+      HeldDownload("the backup download", "Network Backup", PageNumber::NetworkBackup, "/NetworkBk.cgi",
+                   {"/CancelNB.cgi"}),
   };
   return waits;
 }
@@ -472,13 +496,9 @@ TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
 
     tavix::Windows windows;
     std::size_t requestsAtSignal = 0;
-    qint64 waitBoundMs = 0;
     QElapsedTimer sinceSignal;
     tavix::gui::CloseSignals closeSignals([&] {
       requestsAtSignal = devsim.requests().size();
-      waitBoundMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        tavix::platform::realDuration(tavix::net::CGI_TIMEOUT_SHORT * 1000u))
-                        .count();
       signalled_ = true;
       sinceSignal.start();
       windows.closeForSignal();
@@ -519,10 +539,15 @@ TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
 
     EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << name;
     ASSERT_TRUE(signalled_) << name;
-    EXPECT_LT(tookMs, waitBoundMs + kCloseWorkMs) << name;
-    // Nothing reached the simulator after the signal: the request under way was the last one.
+    // No request under way held the close to its time-out.
+    EXPECT_LT(tookMs, kCloseWorkMs) << name;
+    RecordProperty("close ms after the signal: " + name, static_cast<int>(tookMs));
+    // After the signal the simulator saw the Cancels' requests, each once, and nothing else.
     const auto requests = devsim.requests();
-    EXPECT_EQ(requests.size(), requestsAtSignal) << name << ": then " << requests.back().path;
+    std::vector<std::string> afterSignal;
+    for (std::size_t i = std::min(requestsAtSignal, requests.size()); i < requests.size(); ++i)
+      afterSignal.push_back(requests[i].path);
+    EXPECT_EQ(afterSignal, wait.cancels) << name;
     for (const auto& shown : boxes_->texts)
       EXPECT_FALSE(shown.afterSignal) << name << ": " << shown.text.toStdString();
     EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr) << name;

@@ -1,0 +1,46 @@
+#include "gui/windows_wait.h"
+
+#include <QEventLoop>
+
+#include "gui/gui_call_queue.h"
+#include "gui/gui_inbox.h"
+#include "gui/input_free_wait.h"
+#include "platform/thread.h"
+#include "platform/worker_start.h"
+
+using tavix::platform::StartWorkerThread;
+
+namespace tavix::gui {
+
+namespace {
+
+// The worker has returned by the time its end is queued; this only closes the handle.
+constexpr std::uint32_t kEndWaitMs = 1000;
+
+}  // namespace
+
+void RunWhileWindowsWait(std::string name, const std::function<void()>& work, CloseCut cut) {
+  if (!isGuiThread()) {
+    work();
+    return;
+  }
+  QEventLoop loop;
+  GuiCallQueue calls;
+  // Queued to the GUI thread, so work that ends before exec() still ends the wait.
+  auto worker = StartWorkerThread(std::move(name), [&] {
+    work();
+    calls.post([&loop] { loop.quit(); });
+    return 0u;
+  });
+  if (!worker) {
+    work();
+    return;
+  }
+  {
+    CloseWatch watch(worker, cut);
+    execWithoutUserInput(loop);
+  }
+  tavix::platform::endThread(worker, kEndWaitMs);
+}
+
+}  // namespace tavix::gui

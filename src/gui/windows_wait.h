@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gui/program_close.h"
+
+namespace tavix::gui {
+
+// Runs `work` on a worker while the GUI thread waits in a local event loop that takes no user
+// input (execWithoutUserInput): the windows keep painting and the user cannot act meanwhile, as
+// in a modal wait. The program's close reaches the worker as `cut` says, so a close never waits
+// for an exchange's time-out. Called off the GUI thread, or when no worker can start, it runs
+// `work` in place. Returns once `work` has returned.
+void RunWhileWindowsWait(std::string name, const std::function<void()>& work, CloseCut cut);
+
+}  // namespace tavix::gui
