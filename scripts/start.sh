@@ -72,7 +72,7 @@ stop_sim() {
 trap 'stop_sim; rm -f "$out"' EXIT
 
 # Tavix and the simulator run in sessions of their own, so a Ctrl-C or a hang-up of the terminal
-# reaches only this script, which hands it to Tavix once; the simulator stays until Tavix is gone.
+# reaches only this script, which hands each one to Tavix; the simulator stays until Tavix is gone.
 # A signal before Tavix runs ends the script (and the simulator with it).
 client=
 caught=
