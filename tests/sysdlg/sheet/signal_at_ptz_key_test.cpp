@@ -116,8 +116,9 @@ TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
            t.raiseOnce();
          });
          look->start(5);
-         // The held list ends by its time-out at the latest; only that exchange is compressed.
-         tavix::platform::setTimeScale(0.05);
+         // The held list ends by its time-out at the latest; only that exchange is compressed, and
+         // little enough that the signal surely comes while it is held.
+         tavix::platform::setTimeScale(0.2);
        }},
       {"the camera picker",
        [](SignalAtPtzKey& t, const Devsim&) {
