@@ -4,8 +4,9 @@
 # Ctrl-C or hang-up does. start_signal_test.sh START-SCRIPT PROGRAM-FOLDER WORK-FOLDER
 set -euo pipefail
 start=$1
-bin=$2
-work=$3
+bin=$(cd "$2" && pwd)
+mkdir -p "$3"
+work=$(cd "$3" && pwd)
 
 # Generous ceilings for a sanitized build on a busy machine; each wait ends on its event.
 ready_ticks=1800   # 180 s for Tavix to start and take the close signals
@@ -27,7 +28,7 @@ program_folder() {
     ln "$bin/$name" "$folder/$name" 2>/dev/null || cp "$bin/$name" "$folder/$name"
   done
   for name in BMP CtrlFile.ini alarm.wav; do
-    [ -e "$bin/$name" ] && ln -s "$bin/$name" "$folder/$name"
+    if [ -e "$bin/$name" ]; then ln -s "$bin/$name" "$folder/$name"; fi
   done
 }
 
