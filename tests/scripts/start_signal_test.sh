@@ -32,11 +32,26 @@ program_folder() {
   done
 }
 
+# The pid of process $1's child named $2, if there is one (read from /proc: no procps needed).
+child_of() {
+  local parent=$1 name=$2 stat line ppid
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    [[ $line == *"($name) "* ]] || continue
+    read -r _ ppid _ <<<"${line##*) }"
+    if [ "$ppid" = "$parent" ]; then
+      stat=${stat%/stat}
+      echo "${stat#/proc/}"
+      return
+    fi
+  done
+}
+
 # The pid of the start script's child named $2, once it runs; empty after the ceiling.
 child_named() {
   local parent=$1 name=$2 pid=
   for _ in $(seq "$ready_ticks"); do
-    pid=$(pgrep -P "$parent" -x "$name" || true)
+    pid=$(child_of "$parent" "$name")
     [ -n "$pid" ] && break
     kill -0 "$parent" 2>/dev/null || break
     sleep 0.1
@@ -64,7 +79,7 @@ for entry in "${cases[@]}"; do
   HOME=$folder QT_QPA_PLATFORM=offscreen env --default-signal=INT setsid "$start" "$folder" >"$folder/start.log" 2>&1 &
   script=$!
   client=$(child_named "$script" tavix)
-  sim=$(pgrep -P "$script" -x devsim || true)
+  sim=$(child_of "$script" devsim)
   if [ -z "$client" ] || [ -z "$sim" ]; then
     fail "Tavix or the simulator did not start: $(cat "$folder/start.log")"
     kill "$script" 2>/dev/null || true
