@@ -5,6 +5,7 @@
 #include "app/tavix_app.h"
 #include "burn/cd_writer.h"
 #include "gui/close_signals.h"
+#include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
@@ -30,6 +31,7 @@ void installQtServices() {
   tavix::gui::setMessageBoxService(std::make_shared<tavix::gui::QtMessageBoxService>());
   tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
   tavix::gui::installRuntimeMessageBoxes();
+  tavix::gui::installWindowLeaseWait();
   tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
 }
 

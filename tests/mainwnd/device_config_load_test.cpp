@@ -37,3 +37,17 @@ TEST_F(DeviceConfigLoadTest, StopsAtTheFirstFailure) {
   EXPECT_EQ(LoadDeviceConfig(*app), 0);
   EXPECT_EQ(devsim.requestsTo("/GetSysCfg.cgi").size(), 1u);
 }
+
+// The close may begin between two fetches: from then on nothing more is sent, and the load
+// counts as failed though every section fetched so far arrived.
+TEST_F(DeviceConfigLoadTest, NoFetchFollowsTheStop) {
+  Devsim devsim({"--firmware", "1023"});
+  ASSERT_TRUE(devsim.started());
+  ASSERT_TRUE(logIn(devsim));
+  for (const std::size_t fetchesBeforeStop : {std::size_t{0}, std::size_t{1}, std::size_t{6}}) {
+    const std::size_t before = devsim.requestsTo("/GetSysCfg.cgi").size();
+    std::size_t asked = 0;
+    EXPECT_EQ(LoadDeviceConfig(*app, [&] { return asked++ >= fetchesBeforeStop; }), 0) << fetchesBeforeStop;
+    EXPECT_EQ(devsim.requestsTo("/GetSysCfg.cgi").size() - before, fetchesBeforeStop);
+  }
+}

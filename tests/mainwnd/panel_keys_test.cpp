@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "gui/modal_runner.h"
 #include "mainwnd/session_window_fixture.h"
+#include "platform/window_messages.h"
 #include "skin/skin_names.h"
 
 using tavix::ptz::DEVTYPE_CAMERA;
@@ -170,6 +172,7 @@ class PtzControl : public PanelKeys {
       return dialog.result();
     });
   }
+  void setPickerWork(std::function<int(QDialog&)> work) { runner_->setHandler(std::move(work)); }
 
  private:
   std::shared_ptr<tavix::gui::ScriptedModalRunner> runner_ = std::make_shared<tavix::gui::ScriptedModalRunner>();
@@ -210,6 +213,38 @@ TEST_F(PtzControl, PicksACameraByNumberAndGoesBack) {
   EXPECT_EQ(devsim.requestsTo("/RS485Cmd.cgi").size(), 2u);
   // Each press refreshes the camera list; a cancel tells the recorder once more.
   EXPECT_EQ(devsim.requestsTo("/PTZReset.cgi").size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// The session's end closes the main window while the camera picker is still open: whatever the
+// user then answers in the picker, nothing more reaches the device and no box shows.
+TEST_F(PtzControl, APickerAnsweredAfterTheWindowClosedSendsNothing) {
+  for (const char* button : {"1", "2", "1068"}) {
+    Devsim devsim({"--model", "K43R", "--multich", "0", "--slaves", "1:1:0,2:8:0"});
+    openExpanded(devsim);
+    KernelObject& app = *g_lpApp;
+    const bool slaveBefore = app.C_ControlD.IsCurrentSlave();
+    std::size_t requestsAtClose = 0;
+    setPickerWork([&, button](QDialog& dialog) {
+      // As the session's lifetime thread asks when the session has ended.
+      tavix::platform::postMessage(app.h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
+      EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window->destroyed(); })) << button;
+      requestsAtClose = devsim.requests().size();
+      windowBoxes->clear();
+      dialog.findChild<QLineEdit*>("1040")->setText("2");
+      dialog.findChild<QPushButton*>(button)->click();
+      return dialog.result();
+    });
+    press(8312);
+    EXPECT_EQ(devsim.requests().size(), requestsAtClose) << button << ": then " << devsim.requests().back().path;
+    EXPECT_TRUE(windowBoxes->texts().empty()) << button;
+    EXPECT_EQ(app.C_ControlD.IsCurrentSlave(), slaveBefore) << button;
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

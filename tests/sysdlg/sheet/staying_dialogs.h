@@ -13,11 +13,13 @@ namespace tavix::test {
 
 // Shows each dialog and waits, as exec() does, until it closes; the first one runs `whileShown`
 // (with the dialog) and notes whether what it did closed the dialog. A dialog nothing closes is
-// rejected after a bound.
+// rejected after a bound. `modal` shows them application-modal, as exec() does, so a close of the
+// program's modal windows finds them.
 class StayingDialogs : public gui::ModalRunner {
  public:
   int run(QDialog& dialog) override {
     names.push_back(dialog.objectName());
+    if (modal) dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     if (auto work = std::exchange(whileShown, {})) {
       work(dialog);
@@ -31,6 +33,7 @@ class StayingDialogs : public gui::ModalRunner {
   std::vector<QString> names;
   std::function<void(QDialog&)> whileShown;
   bool closedUnderIt = false;
+  bool modal = false;
 };
 
 }  // namespace tavix::test

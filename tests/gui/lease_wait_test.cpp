@@ -1,0 +1,173 @@
+// A file another process holds under a lease, opened on the GUI thread: the windows go on taking
+// their events while the open waits, and a signal that starts the program's close ends the wait.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/close_signals.h"
+#include "gui/lease_wait.h"
+#include "gui/program_close.h"
+#include "platform/clock.h"
+#include "platform/lease_pause.h"
+#include "platform/regular_file.h"
+#include "platform/thread.h"
+
+using tavix::platform::LeasePause;
+using tavix::platform::RegularFile;
+
+namespace {
+
+// A child process that holds a write lease on a file and ignores the kernel's request to give it
+// up, so every non-blocking open of the file by another process is refused until it is told.
+class LeaseHolder {
+ public:
+  explicit LeaseHolder(const std::filesystem::path& file) {
+    int ready[2];
+    int hold[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    if (::pipe2(hold, O_CLOEXEC) != 0) {
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return;
+    }
+    const char* name = file.c_str();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // The child keeps only its own ends, so it sees the end of the commands when the test goes.
+      ::close(hold[1]);
+      ::close(ready[0]);
+      holdLease(name, hold[0], ready[1]);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    answers_ = ready[0];
+    commands_ = hold[1];
+    leased_ = pid_ > 0 && answer() == 'L';
+  }
+  ~LeaseHolder() {
+    if (commands_ >= 0) ::close(commands_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (answers_ >= 0) ::close(answers_);
+  }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+  bool leased() const { return leased_; }
+  // Gives the lease up and returns once it has.
+  bool giveUp() { return ::write(commands_, "U", 1) == 1 && answer() == 'U'; }
+
+ private:
+  // Only calls a forked child of a threaded process may make.
+  [[noreturn]] static void holdLease(const char* name, int commands, int answers) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGIO, &ignore, nullptr);
+    const int fd = ::open(name, O_RDONLY);
+    const char state = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'L' : 'N';
+    [[maybe_unused]] ssize_t written = ::write(answers, &state, 1);
+    char command = 0;
+    while (::read(commands, &command, 1) == 1) {
+      ::fcntl(fd, F_SETLEASE, F_UNLCK);
+      written = ::write(answers, "U", 1);
+    }
+    ::_exit(0);
+  }
+  char answer() const {
+    pollfd ready{answers_, POLLIN, 0};
+    char byte = 0;
+    // A generous ceiling for the child's answer on a busy machine.
+    if (::poll(&ready, 1, 30000) != 1 || ::read(answers_, &byte, 1) != 1) return 0;
+    return byte;
+  }
+
+  pid_t pid_ = -1;
+  int answers_ = -1;
+  int commands_ = -1;
+  bool leased_ = false;
+};
+
+// Counts the pauses of the installed wait.
+std::atomic<LeasePause> g_windowPause{nullptr};
+std::atomic<int> g_pauses{0};
+bool countedPause(std::uint32_t ms) {
+  ++g_pauses;
+  const LeasePause pause = g_windowPause.load();
+  return pause ? pause(ms) : tavix::platform::sleepMs(ms);
+}
+
+class LeaseWait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavix-lease-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    std::ofstream(file()) << "[Lumora]\n";
+    tavix::gui::installWindowLeaseWait();
+    g_windowPause = tavix::platform::setLeasePause(countedPause);
+    g_pauses = 0;
+  }
+  void TearDown() override {
+    tavix::platform::setLeasePause(nullptr);
+    tavix::platform::setTimeScale(1.0);
+    tavix::gui::EndProgramClose();
+    std::filesystem::remove_all(folder_);
+  }
+  std::filesystem::path file() const { return folder_ / "Setting.ini"; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(LeaseWait, TheWindowsTakeTheirEventsWhileTheOpenWaits) {
+  LeaseHolder holder(file());
+  if (!holder.leased()) GTEST_SKIP() << "this file system grants no leases";
+  // A queued call of the windows, made while the open waits, gets the lease given up.
+  bool opening = false;
+  bool ranWhileOpening = false;
+  QTimer::singleShot(0, [&] {
+    ranWhileOpening = opening;
+    EXPECT_TRUE(holder.giveUp());
+  });
+  opening = true;
+  RegularFile open(file());
+  opening = false;
+  EXPECT_TRUE(ranWhileOpening);
+  EXPECT_EQ(open.status(), RegularFile::Open::kOpened);
+}
+
+TEST_F(LeaseWait, ASignalEndsTheWait) {
+  LeaseHolder holder(file());
+  if (!holder.leased()) GTEST_SKIP() << "this file system grants no leases";
+  // Each pause long enough that the signal surely lands in the first.
+  tavix::platform::setTimeScale(20.0);
+  tavix::gui::CloseSignals closeSignals([] { tavix::gui::BeginProgramClose(); });
+  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+  RegularFile open(file());
+  EXPECT_TRUE(tavix::gui::ProgramClosing());
+  EXPECT_EQ(open.status(), RegularFile::Open::kFailed);
+  EXPECT_EQ(g_pauses, 1);
+}
+
+// The close path saves the settings: an open it makes still gets every try.
+TEST_F(LeaseWait, AnOpenOnTheClosePathKeepsItsTries) {
+  LeaseHolder holder(file());
+  if (!holder.leased()) GTEST_SKIP() << "this file system grants no leases";
+  tavix::platform::setTimeScale(0.01);
+  tavix::gui::BeginProgramClose();
+  RegularFile open(file());
+  EXPECT_EQ(open.status(), RegularFile::Open::kFailed);
+  EXPECT_EQ(g_pauses, 40);
+}
+
+}  // namespace
