@@ -173,9 +173,10 @@ void CTavixDlg::OnPtzControlButton() {
   const bool controlOn = !list.IsCurrentSlave();
   CSelectPtzDlg picker(this, list.CurrentOrdinal() + 1, !controlOn, app_.fl_DisplayScale);
   // A picker the close takes away ends as its Cancel ends it, with the reset that lets the cameras
-  // go: sent as it closes, while the session the reset belongs to still runs.
+  // go: sent as it closes, while the session the reset belongs to still runs. Once the window is
+  // gone, so is that session, and nothing is sent.
   QObject::connect(&picker, &QDialog::finished, &picker, [this, recorder] {
-    if (closing_ && recorder) SendPtzCancelReset();
+    if (closing_ && !destroyed_ && recorder) SendPtzCancelReset();
   });
   const int result = tavix::gui::runModal(picker);
   // A picker the close took away is no answer of the user's.

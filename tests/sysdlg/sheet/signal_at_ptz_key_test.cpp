@@ -32,7 +32,7 @@ using tavix::testsupport::Devsim;
 namespace {
 
 constexpr int kExpandButton = 8192;
-constexpr int kPtzControlKey = 8312;
+constexpr int kPtzKeyUnderSignal = 8312;
 constexpr const char* kPicker = "290";
 // A case whose wait never came is ended by a signal after this.
 constexpr int kPtzCaseBoundMs = 60000;
@@ -166,7 +166,7 @@ TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
       slaveBefore = app.C_ControlD.IsCurrentSlave();
       typeBefore = app.C_ControlD.GetCurrentType();
       wait.arrange(*this, devsim);
-      pressMain(kPtzControlKey);
+      pressMain(kPtzKeyUnderSignal);
       raiseOnce();
     });
     QTimer bound;
