@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,13 @@ constexpr std::uint32_t kReplyWaitMs = 5000;
 constexpr int kPollMs = 50;
 constexpr std::size_t kHeaderBytes = 24;
 constexpr mode_t kLockFileMode = 0600;
+
+std::atomic<PlayerLockTicks> g_lockTicks{nullptr};
+
+std::uint64_t lockTicks() {
+  const PlayerLockTicks ticks = g_lockTicks.load();
+  return ticks ? ticks() : tavix::platform::steadyMs();
+}
 
 std::string frame(std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam, const std::string& data = {}) {
   std::string bytes(kHeaderBytes, '\0');
@@ -333,7 +341,7 @@ int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const s
   auto& channel = Channel::instance();
   // The lock file stands for the named mutex: its name goes to the player, beside the file.
   std::snprintf(link.szMutexName, sizeof link.szMutexName, "%s_%d", "NETWORKBK",
-                static_cast<int>(tavix::platform::steadyMs()));
+                static_cast<int>(lockTicks()));
   const std::string lockPath = std::filesystem::path(file).parent_path().string() + "/" + link.szMutexName;
   int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockFileMode);
   if (lockFd < 0) return kPlayerLockFailed;
@@ -371,6 +379,8 @@ bool SendPlayerPath(PlayerLink& link, const std::string& file) {
 }
 
 std::string PlayerLockPath(const std::string& backupFile) { return Channel::instance().lockPathBeside(backupFile); }
+
+void SetPlayerLockTicks(PlayerLockTicks ticks) { g_lockTicks = ticks; }
 
 void SetPlayerDialog(HWND dialog) { Channel::instance().setDialog(dialog); }
 

@@ -50,6 +50,11 @@ bool SendPlayerPath(PlayerLink& link, const std::string& file);
 // player looks for it; empty without a player. Each such file is removed when the link ends.
 std::string PlayerLockPath(const std::string& backupFile);
 
+// Where a launch takes the number in its lock file's name: the steady clock's milliseconds,
+// unless replaced (a test that must know the name in advance); nullptr restores the clock.
+using PlayerLockTicks = std::uint64_t (*)();
+void SetPlayerLockTicks(PlayerLockTicks ticks);
+
 // Where the player's ACK and ABORT go while a backup dialog is open; 0 for none.
 void SetPlayerDialog(HWND dialog);
 // The dialog's part of the hand-shake: an ACK counts only from the link's own window.

@@ -20,6 +20,7 @@ namespace tavix::net {
 namespace {
 
 constexpr int kSendTimeoutSeconds = 5;
+constexpr int kClockLookMs = 200;
 
 std::mutex g_settingsLock;
 DiscoverySettings settingsFromEnvironment();
@@ -167,23 +168,31 @@ DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::st
   if (!sendRequest(settings, localAddress, BuildDiscoverySearch(localAddress))) {
     tavix::platform::showMessageBox("SendBroadCast is wrong");
   }
+  // Window and silence are measured on the program's clock and looked at again every few tenths
+  // of a second, so the waits follow a clock whose pace changes meanwhile (a test's).
   const std::uint64_t start = tavix::platform::steadyMs();
+  std::uint64_t lastHeard = start;
   while (true) {
-    const std::uint64_t elapsed = tavix::platform::steadyMs() - start;
-    if (elapsed >= settings.searchWindowMs) return DiscoverySearchEnd::Finished;
-    const auto left = static_cast<std::uint32_t>(settings.searchWindowMs - elapsed);
-    switch (replies.wait(deadlineAfterMs(std::min(left, settings.searchSilenceMs)))) {
+    const std::uint64_t now = tavix::platform::steadyMs();
+    const std::uint64_t elapsed = now - start, quiet = now - lastHeard;
+    if (elapsed >= settings.searchWindowMs || quiet >= settings.searchSilenceMs) return DiscoverySearchEnd::Finished;
+    const auto left = static_cast<std::uint32_t>(
+        std::min(settings.searchWindowMs - elapsed, settings.searchSilenceMs - quiet));
+    const auto look = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClockLookMs);
+    switch (replies.wait(std::min(deadlineAfterMs(left), look))) {
       case ReplySocket::Wait::Datagram:
         break;
       case ReplySocket::Wait::Stopped:
         return DiscoverySearchEnd::Stopped;
       case ReplySocket::Wait::Timeout:
+        continue;
       case ReplySocket::Wait::Failed:
         return DiscoverySearchEnd::Finished;
     }
     const auto datagram = replies.receive();
     if (!datagram) return DiscoverySearchEnd::Finished;
     onReply(DecodeDiscoveryPacket(*datagram));
+    lastHeard = tavix::platform::steadyMs();
   }
 }
 

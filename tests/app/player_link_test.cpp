@@ -96,6 +96,7 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
     tavix::app::SetPlayerDialog(0);
     tavix::platform::unregisterWindow(dialogWindow);
     tavix::platform::setTimeScale(1.0);
+    tavix::app::SetPlayerLockTicks(nullptr);
   }
 
   std::string newFile(const std::string& name) {
@@ -313,12 +314,17 @@ TEST_F(PlayerLinkTest, PathWithBlanksIsOneArgument) {
 }
 
 TEST_F(PlayerLinkTest, LockFileThatExistsIsALockFailure) {
+  // The launch takes the number of its lock name from the test, so the name it wants is known
+  // however long the machine takes.
+  tavix::app::SetPlayerLockTicks([]() -> std::uint64_t { return 4242; });
   const auto file = newFile("CH01_0001.dvr");
-  // Every name the launch could take in the next second is taken.
-  const auto now = static_cast<int>(tavix::platform::steadyMs());
-  for (int t = now; t < now + 1000; ++t) std::ofstream(folder.path() / ("NETWORKBK_" + std::to_string(t))).close();
+  const auto taken = folder.path() / "NETWORKBK_4242";
+  std::ofstream(taken).close();
   EXPECT_EQ(tavix::app::LaunchPlayer(link, player, file), tavix::app::kPlayerLockFailed);
   EXPECT_EQ(link.dwPlayerProcessId, 0u);
+  // The file belongs to someone else: the failed launch leaves it where it was.
+  tavix::app::DropPlayerLink(link);
+  EXPECT_TRUE(std::filesystem::exists(taken));
 }
 
 // The lock file is made again where the backup is: after it was removed, and for a backup in

@@ -175,17 +175,21 @@ TEST_F(TesselSendCommandTest, RebootSucceedsOnceTheRequestIsSent) {
 }
 
 TEST_F(TesselSendCommandTest, FailsWithoutAnAnswer) {
-  tavix::platform::setTimeScale(0.01);
   struct Case {
     const char* name;
     ScriptedReply reply;
+    // Only the stall waits out a receive time-out, compressed so far that a second one would
+    // still stand out from a busy machine's stalls; the others end at once, in real time.
+    double scale;
   };
   const Case cases[] = {
-      {"stall before the header", {{"HTTP/1.1 200 OK\r\n"}, true}},
-      {"closed before the header", {{"HTTP/1.1 200 OK\r\n"}, false}},
-      {"header beyond the staging buffer", {{"HTTP/1.1 200 OK\r\nX: " + std::string(5000, 'a') + "\r\n\r\n"}, false}},
+      {"stall before the header", {{"HTTP/1.1 200 OK\r\n"}, true}, 0.1},
+      {"closed before the header", {{"HTTP/1.1 200 OK\r\n"}, false}, 1.0},
+      {"header beyond the staging buffer", {{"HTTP/1.1 200 OK\r\nX: " + std::string(5000, 'a') + "\r\n\r\n"}, false},
+       1.0},
   };
   for (const auto& c : cases) {
+    tavix::platform::setTimeScale(c.scale);
     server.enqueue(c.reply);
     const auto start = tavix::platform::steadyMs();
     EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 0) << c.name;
@@ -195,9 +199,10 @@ TEST_F(TesselSendCommandTest, FailsWithoutAnAnswer) {
 }
 
 TEST_F(TesselSendCommandTest, ATricklingDeviceFailsAtTheExchangeDeadline) {
-  // One body byte per chunk pause (2 s nominal) stays inside every single receive
-  // time-out; the whole trickle (400 s nominal) would end long after the exchange's 30 s.
-  tavix::platform::setTimeScale(0.01);
+  // One body byte per chunk pause (1 s nominal) stays inside every single receive
+  // time-out; the whole trickle (200 s nominal) would end long after the exchange's 30 s, and
+  // after the bound below, which leaves a busy machine 90 s nominal (1.8 s) of stalls.
+  tavix::platform::setTimeScale(0.02);
   ScriptedReply trickle{{"HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n"}};
   trickle.chunks.insert(trickle.chunks.end(), 200, "b");
   server.enqueue(trickle);

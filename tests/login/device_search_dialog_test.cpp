@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include <optional>
+#include <string_view>
 
 #include "login/confirm_authority_dialog.h"
 #include "login/dialog_services_fixture.h"
@@ -26,13 +27,18 @@ using tavix::testsupport::Devsim;
 using tavix::testsupport::DiscoveryLoopback;
 
 constexpr char kGateDevice[] = "000e531a2b3c,83,192.168.1.20,80";
+// Until the test has seen what it waits for, the exchanges' clock runs four times slower than
+// nominal (a search's 5 s of silence last 20 s for a simulator just started); the wait that must
+// pass without an answer runs at a twentieth.
+constexpr double kAnswerScale = 4.0;
+constexpr double kSilenceScale = 0.05;
 
 class DeviceSearch : public tavix::test::DialogServices {
  protected:
   void SetUp() override {
     DialogServices::SetUp();
     tavix::platform::setLocalIpv4("127.0.0.1");
-    tavix::platform::setTimeScale(0.05);
+    tavix::platform::setTimeScale(kAnswerScale);
     previous_ = CurrentDiscoverySettings();
     SetDiscoverySettings(loop.settings());
     // The prompt answers with this account.
@@ -55,8 +61,14 @@ class DeviceSearch : public tavix::test::DialogServices {
     EXPECT_TRUE(sim->started());
     return sim;
   }
-  bool searched(CDeviceSearchDialog& dialog) {
-    return processUntil([&] { return !dialog.searching(); });
+  // The search to its end once `answers` rows are listed: only the silence after them, which ends
+  // the search, is compressed. A search that must end unanswered starts with the clock compressed.
+  bool searched(CDeviceSearchDialog& dialog, int answers) {
+    const bool listed = processUntil([&] { return list(dialog)->topLevelItemCount() >= answers; });
+    tavix::platform::setTimeScale(kSilenceScale);
+    const bool ended = processUntil([&] { return !dialog.searching(); });
+    tavix::platform::setTimeScale(kAnswerScale);
+    return listed && ended;
   }
   static QTreeWidget* list(CDeviceSearchDialog& d) { return control<QTreeWidget>(d, CDeviceSearchDialog::IDC_DEVICE_LIST); }
   static void click(CDeviceSearchDialog& d, int id) { control<QPushButton>(d, id)->click(); }
@@ -80,7 +92,7 @@ TEST_F(DeviceSearch, ListsEveryAnswerWithTheLastOnTop) {
   CDeviceSearchDialog dialog;
   EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
   EXPECT_EQ(dialog.windowTitle(), " Search .");
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 2));
   EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
   ASSERT_EQ(list(dialog)->topLevelItemCount(), 2);
   const QTreeWidgetItem* top = list(dialog)->topLevelItem(0);
@@ -102,8 +114,9 @@ TEST_F(DeviceSearch, ListsEveryAnswerWithTheLastOnTop) {
 }
 
 TEST_F(DeviceSearch, SilenceEndsTheSearchAndOkHandsNothingOver) {
+  tavix::platform::setTimeScale(kSilenceScale);
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 0));
   EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
   EXPECT_EQ(list(dialog)->topLevelItemCount(), 0);
   EXPECT_TRUE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
@@ -115,7 +128,7 @@ TEST_F(DeviceSearch, SilenceEndsTheSearchAndOkHandsNothingOver) {
 TEST_F(DeviceSearch, ApplyWithoutAChangeSendsNothing) {
   auto sim = startDevsim({"--discovery-device", kGateDevice});
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   click(dialog, CDeviceSearchDialog::IDC_APPLY);
   EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4044)});
   selectRow(dialog, 0);
@@ -127,7 +140,7 @@ TEST_F(DeviceSearch, ApplyWithoutAChangeSendsNothing) {
 TEST_F(DeviceSearch, ADeviceOutsideTheGateCannotBeChanged) {
   auto sim = startDevsim({"--discovery-device", "000e531a2b3c,113,192.168.1.20,80"});
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   selectRow(dialog, 0);
   EXPECT_EQ(list(dialog)->topLevelItem(0)->text(3), "4CH NETWORK DVR");
   click(dialog, CDeviceSearchDialog::IDC_RESET_DEFAULT);
@@ -138,7 +151,7 @@ TEST_F(DeviceSearch, ADeviceOutsideTheGateCannotBeChanged) {
 TEST_F(DeviceSearch, AnEmptyAccountIsRefusedBeforeAnythingIsSent) {
   auto sim = startDevsim({"--discovery-device", kGateDevice});
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   selectRow(dialog, 0);
   user.clear();
   click(dialog, CDeviceSearchDialog::IDC_RESET_DEFAULT);
@@ -168,11 +181,15 @@ TEST_F(DeviceSearch, TellsTheDeviceAnswerAndHandsTheEditedDeviceOver) {
     boxes->clear();
     auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", c.status, "--discovery-noise"});
     CDeviceSearchDialog dialog;
-    ASSERT_TRUE(searched(dialog));
+    ASSERT_TRUE(searched(dialog, 1));
     selectRow(dialog, 0);
     control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->setText("192.168.1.30");
     control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_WEB_PORT)->setText("8081");
+    // Only the change nobody answers waits out its time, compressed.
+    const bool unanswered = std::string_view(c.status) == "none";
+    if (unanswered) tavix::platform::setTimeScale(kSilenceScale);
     click(dialog, c.button);
+    tavix::platform::setTimeScale(kAnswerScale);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{text(c.message)});
     const bool apply = c.button == CDeviceSearchDialog::IDC_APPLY;
     const auto sent = sim->requestsTo(apply ? "udp:QN_SET_IP" : "udp:QN_RESET");
@@ -196,7 +213,7 @@ TEST_F(DeviceSearch, ApplyRefusesAnAddressItCannotSendAndNamesTheField) {
                              {CDeviceSearchDialog::IDC_DNS, "DNS Server"}};
   auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", "0"});
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   selectRow(dialog, 0);
   for (const auto& c : kCases) {
     boxes->clear();
@@ -218,7 +235,7 @@ TEST_F(DeviceSearch, ApplyRefusesAnAddressItCannotSendAndNamesTheField) {
 TEST_F(DeviceSearch, OkHandsTheSelectedDeviceToTheLoginWindow) {
   auto sim = startDevsim({"--discovery-device", kGateDevice});
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   selectRow(dialog, 0);
   click(dialog, CDeviceSearchDialog::IDOK);
   EXPECT_TRUE(dialog.handOver());
@@ -230,11 +247,11 @@ TEST_F(DeviceSearch, SearchAgainStartsOverAndEscDoesNotClose) {
   auto sim = startDevsim({"--discovery-device", kGateDevice});
   CDeviceSearchDialog dialog;
   dialog.show();
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   click(dialog, CDeviceSearchDialog::IDC_SEARCH_AGAIN);
   EXPECT_EQ(list(dialog)->topLevelItemCount(), 0);
   EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDC_APPLY)->isEnabled());
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 1));
   EXPECT_EQ(list(dialog)->topLevelItemCount(), 1);
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&dialog, &esc);
@@ -246,7 +263,7 @@ TEST_F(DeviceSearch, ATakenAnswerPortLeavesOnlyOk) {
   taken.Create(SOCK_DGRAM);
   taken.Bind(CSocketAddress("0.0.0.0", loop.replyPort));
   CDeviceSearchDialog dialog;
-  ASSERT_TRUE(searched(dialog));
+  ASSERT_TRUE(searched(dialog, 0));
   EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4006)});
   EXPECT_EQ(dialog.windowTitle(), "Stop_Search");
   EXPECT_TRUE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());

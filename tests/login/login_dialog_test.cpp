@@ -79,11 +79,22 @@ void pressKey(QWidget* target, int key) {
   QCoreApplication::sendEvent(target, &press);
 }
 
+// Until the test has seen the device's answer, the exchanges' clock runs four times slower than
+// nominal (the search's 5 s of silence last 20 s for a simulator just started); only the silence
+// after the answer, which ends the search, runs at a twentieth.
+constexpr double kAnswerScale = 4.0;
+constexpr double kSilenceScale = 0.05;
+
 // Waits for the search to end and selects the first device it found; false when none.
 bool selectFirstFoundDevice(CDeviceSearchDialog* search) {
-  if (!search || !pumpUntil([&] { return !search->searching(); })) return false;
-  auto* list = search->findChild<QTreeWidget*>(QString::number(CDeviceSearchDialog::IDC_DEVICE_LIST));
-  if (!list || list->topLevelItemCount() == 0) return false;
+  auto* list = search ? search->findChild<QTreeWidget*>(QString::number(CDeviceSearchDialog::IDC_DEVICE_LIST)) : nullptr;
+  if (!list) return false;
+  const bool listed = pumpUntil([&] { return list->topLevelItemCount() > 0; });
+  tavix::platform::setTimeScale(kSilenceScale);
+  const bool ended = pumpUntil([&] { return !search->searching(); });
+  // What the test does next with the device is answered: it gets the generous ceiling again.
+  tavix::platform::setTimeScale(kAnswerScale);
+  if (!listed || !ended) return false;
   list->setCurrentItem(list->topLevelItem(0));
   return true;
 }
@@ -366,7 +377,7 @@ TEST_F(LoginDialogTest, TakesUserAddressAndPortFromTheAddressBookButNotTheCommen
 
 TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {
   tavix::platform::setLocalIpv4("127.0.0.1");
-  tavix::platform::setTimeScale(0.05);
+  tavix::platform::setTimeScale(kAnswerScale);
   const tavix::testsupport::DiscoveryLoopback loop;
   const DiscoverySettings previous = CurrentDiscoverySettings();
   SetDiscoverySettings(loop.settings());
@@ -389,8 +400,8 @@ TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {
 
 TEST_F(LoginDialogTest, ASearchClosedAfterARefusedResetKeepsTheAddress) {
   tavix::platform::setLocalIpv4("127.0.0.1");
-  // The search ends on 5 s of silence, here 250 ms; the device's answer ends the reset.
-  tavix::platform::setTimeScale(0.05);
+  // The device's answer ends the reset.
+  tavix::platform::setTimeScale(kAnswerScale);
   const tavix::testsupport::DiscoveryLoopback loop;
   const DiscoverySettings previous = CurrentDiscoverySettings();
   SetDiscoverySettings(loop.settings());

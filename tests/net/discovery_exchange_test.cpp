@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,32 @@ namespace {
 using tavix::testsupport::Devsim;
 using tavix::testsupport::DiscoveryLoopback;
 
-constexpr auto kLogBound = std::chrono::seconds(10);
+constexpr auto kLogBound = std::chrono::seconds(60);
+
+// Collects a search's answers. Until the answers the test waits for are in, the search's clock runs
+// four times slower than nominal, so a simulator just started on a busy machine has 20 s to answer
+// within the 5 s of silence; after the last of them the clock runs at `compressed`, so only the
+// silence that ends the search is shortened.
+class AnswersThenSilence {
+ public:
+  static constexpr double kAnswerScale = 4.0;
+
+  AnswersThenSilence(std::size_t expected, double compressed) : expected_(expected), compressed_(compressed) {
+    tavix::platform::setTimeScale(kAnswerScale);
+  }
+  std::function<void(const DiscoveryPacket&)> collect() {
+    return [this](const DiscoveryPacket& p) {
+      replies.push_back(p);
+      if (replies.size() == expected_) tavix::platform::setTimeScale(compressed_);
+    };
+  }
+
+  std::vector<DiscoveryPacket> replies;
+
+ private:
+  std::size_t expected_;
+  double compressed_;
+};
 
 class DiscoveryExchange : public ::testing::Test {
  protected:
@@ -79,11 +105,10 @@ TEST_F(DiscoveryExchange, SearchCollectsEveryAnswerAndTheDeviceLogsTheRequest) {
   Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-device",
                               "000e531a2b3d,90,192.168.1.21,8080,20"}));
   ASSERT_TRUE(sim.started());
-  tavix::platform::setTimeScale(0.05);
-  std::vector<DiscoveryPacket> replies;
+  AnswersThenSilence answers(2, 0.05);
   auto settings = loop.settings();
-  EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", [&](const DiscoveryPacket& p) { replies.push_back(p); }),
-            DiscoverySearchEnd::Finished);
+  EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", answers.collect()), DiscoverySearchEnd::Finished);
+  const auto& replies = answers.replies;
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(DiscoveryMacText(replies[0].abyMac), "00:0e:53:1a:2b:3c");
   EXPECT_EQ(DiscoveryAddressText(replies[0].abyIP), "192.168.1.20");
@@ -107,13 +132,13 @@ TEST_F(DiscoveryExchange, TheSimulatorAnswersWithItsModelsOwnType) {
                              {"K45R", 83, "4CH MPEG4 DVR"},  {"K47R", 50, "Video Server"},
                              {"P20T", 50, "Video Server"},   {"H61N", 50, "Video Server"},
                              {"H65N", 50, "Video Server"}};
-  tavix::platform::setTimeScale(0.05);
   for (const auto& c : kCases) {
     DiscoveryLoopback own;
     Devsim sim(own.devsimArgs({"--model", c.model}));
     ASSERT_TRUE(sim.started()) << c.model;
-    std::vector<DiscoveryPacket> replies;
-    RunDiscoverySearch(own.settings(), "127.0.0.1", [&](const DiscoveryPacket& p) { replies.push_back(p); });
+    AnswersThenSilence answers(1, 0.05);
+    RunDiscoverySearch(own.settings(), "127.0.0.1", answers.collect());
+    const auto& replies = answers.replies;
     ASSERT_EQ(replies.size(), 1u) << c.model;
     EXPECT_EQ(replies[0].byTypeOrStatus, c.type) << c.model;
     EXPECT_EQ(SearchDeviceTypeNames(replies[0].byTypeOrStatus), c.name) << c.model;
@@ -121,17 +146,18 @@ TEST_F(DiscoveryExchange, TheSimulatorAnswersWithItsModelsOwnType) {
 }
 
 TEST_F(DiscoveryExchange, SilenceEndsTheSearchAndALateAnswerIsNotRead) {
-  // The late device answers 15 nominal seconds after the request, far past the 5 s of
-  // silence; the window is opened wide so that only the silence can end the search.
+  // The late device answers 30 s (real) after the request. Once the first answer is in, the
+  // clock runs ten times faster: the 5 s of silence pass in half a second, long before the late
+  // answer, while the window, opened wide to ten minutes (a minute here), would still wait for it.
+  // So only the silence can end the search before the late answer is read.
   Devsim sim(loop.devsimArgs({"--discovery-device", "000e531a2b3c,83,192.168.1.20,80", "--discovery-device",
-                              "000e531a2b3d,83,192.168.1.21,80,1500"}));
+                              "000e531a2b3d,83,192.168.1.21,80,30000"}));
   ASSERT_TRUE(sim.started());
-  tavix::platform::setTimeScale(0.1);
   auto settings = loop.settings();
-  settings.searchWindowMs = 60000;
-  std::vector<DiscoveryPacket> replies;
-  EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", [&](const DiscoveryPacket& p) { replies.push_back(p); }),
-            DiscoverySearchEnd::Finished);
+  settings.searchWindowMs = 600000;
+  AnswersThenSilence answers(1, 0.1);
+  EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", answers.collect()), DiscoverySearchEnd::Finished);
+  const auto& replies = answers.replies;
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(DiscoveryMacText(replies[0].abyMac), "00:0e:53:1a:2b:3c");
 }

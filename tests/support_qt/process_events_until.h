@@ -7,6 +7,10 @@
 
 namespace tavix::test {
 
+// A long stretch of work (a download of megabytes) under sanitizers on a busy machine: half the
+// test's time-out, so a wait that never ends fails by its own line while the test still runs.
+inline constexpr qint64 kLongWorkBoundMs = TAVIX_TEST_TIMEOUT_MS / 2;
+
 // Runs the GUI thread's queued work until `done` holds; false after a generous bound, which a
 // long stretch of work (a download and a burn) may raise.
 inline bool processEventsUntil(const std::function<bool()>& done, qint64 boundMs = 20000) {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -225,6 +227,19 @@ class LeaseHolder {
   bool held_ = false;
 };
 
+// Why a write lease cannot be had on a file in `folder` (its file system or the kernel's settings
+// grant none); nothing when one can.
+std::optional<std::string> LeaseRefusal(const fs::path& folder) {
+  const fs::path probe = folder / "lease-probe";
+  std::ofstream(probe).close();
+  std::optional<std::string> refusal;
+  const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) refusal = std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  fs::remove(probe);
+  return refusal;
+}
+
 std::string LeasedFileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -293,6 +308,10 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
          }
        }},
   };
+  if (const auto refusal = LeaseRefusal(folder_)) {
+    GTEST_SKIP() << "no write lease can be taken on a file in " << folder_ << " (" << *refusal
+                 << "): this file system does not grant leases, so no reader can be held up by one";
+  }
   for (const bool letsGo : {true, false}) {
     for (const LeasedReader& reader : readers) {
       const std::string name = std::string(reader.what) + (letsGo ? ", lease given up" : ", lease kept");

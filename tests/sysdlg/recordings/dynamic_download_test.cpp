@@ -14,7 +14,6 @@
 
 #include "app/player_link.h"
 #include "gui/modal_runner.h"
-#include "platform/clock.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
@@ -54,7 +53,7 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
   }
   ~DynamicDownload() override {
     tavix::app::DropPlayerLink(app->st_PlayerLink);
-    tavix::platform::setTimeScale(1.0);
+    tavix::app::SetPlayerLockTicks(nullptr);
     tavix::gui::setModalRunner(previousRunner_);
   }
 
@@ -135,13 +134,10 @@ TEST_F(DynamicDownload, ALockFileThatCannotBeMadeEndsStart) {
   Devsim devsim;
   ASSERT_TRUE(open(devsim));
   ASSERT_TRUE(select("Network Backup"));
-  // The launch names its lock file by the clock's milliseconds: at a thousandth of real speed every
-  // name it could take in the next minute is already taken.
-  tavix::platform::setTimeScale(1000.0);
-  const auto now = tavix::platform::steadyMs();
-  for (auto t = now; t < now + 60; ++t) std::ofstream(backups() / ("NETWORKBK_" + std::to_string(t))).close();
+  // The launch takes the number of its lock name from the test, and that name is already taken.
+  tavix::app::SetPlayerLockTicks([]() -> std::uint64_t { return 4242; });
+  std::ofstream(backups() / "NETWORKBK_4242").close();
   on<QPushButton>(1068)->click();
-  tavix::platform::setTimeScale(1.0);
   EXPECT_EQ(boxTexts(), std::vector<QString>{"Create mutex error"});
   EXPECT_EQ(finished_, 0);
   EXPECT_FALSE(std::filesystem::exists(log()));

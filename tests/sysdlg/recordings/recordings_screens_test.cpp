@@ -72,7 +72,8 @@ TEST_F(RecordingsScreens, DrawsThePagesAndDialogs) {
     tavix::sysdlg::CNetworkBackupDlg backup(nullptr, tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1}, file, false),
                                            app->st_PlayerLink, device);
     backup.show();
-    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return !backup.status().isEmpty(); }));
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return !backup.status().isEmpty(); },
+                                                tavix::test::kLongWorkBoundMs));
     keep(backup, name);
   }
 }

@@ -44,7 +44,8 @@ class RecordingsWindow : public ::testing::Test, protected tavix::test::SheetFix
   int finishBackup(QDialog& dialog) {
     auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
     backup.show();
-    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return !backup.status().isEmpty(); }));
+    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return !backup.status().isEmpty(); },
+                                                tavix::test::kLongWorkBoundMs));
     backupStatus = backup.status();
     backup.reject();
     return 0;

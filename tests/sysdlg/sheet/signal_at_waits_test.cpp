@@ -52,8 +52,9 @@ constexpr int kPtzControlKey = 8312;
 // The close path's own work (the threads' ends, the settings saved) beyond the request under way,
 // under sanitizers on a busy machine.
 constexpr qint64 kCloseWorkMs = 20000;
-// A case whose wait never came is ended by a signal after this.
-constexpr int kCaseBoundMs = 120000;
+// A case whose wait never came fails and is ended by a signal after this: a fraction of the test's
+// time-out, so the case names itself and the cases after it still run.
+constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 // A box or dialog nothing closes goes after this.
 constexpr qint64 kUnclosedMs = 3000;
 constexpr qint64 kDownloadBoundMs = 120000;
@@ -177,7 +178,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture {
   }
   // Sends the signal at the moment `ready` holds, under a generous ceiling. A timer looks, so the
   // waits nested meanwhile (one after another, inside each other) go on as they would.
-  void signalWhen(std::function<bool()> ready, qint64 boundMs = 20000) {
+  void signalWhen(std::function<bool()> ready, qint64 boundMs = kCaseBoundMs) {
     auto* poll = new QTimer(qApp);
     QElapsedTimer since;
     since.start();
@@ -529,7 +530,12 @@ TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
     });
     QTimer bound;
     bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [&] { raiseOnce(); });
+    QObject::connect(&bound, &QTimer::timeout, [&] {
+      if (!raised_)
+        ADD_FAILURE() << name << ": its wait did not come within " << kCaseBoundMs << " ms; dialogs "
+                      << ::testing::PrintToString(dialogNames()) << ", boxes " << ::testing::PrintToString(boxTexts());
+      raiseOnce();
+    });
     bound.start(kCaseBoundMs);
     user.start();
     const tavix::app::MainWindowEnd end = windows.main.Run();

@@ -204,7 +204,7 @@ TEST_F(TypedDeviceTexts, AnEditedTextThatIsNotUtf8GoesBackInItsEncoding) {
     EXPECT_GE(typed.size(), 8u);
     button(8001)->click();
     EXPECT_EQ(sheet->window(), nullptr);
-    EXPECT_TRUE(boxTexts().empty()) << boxTexts().front().toStdString();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{});
     ASSERT_TRUE(reopen());
     const tavix::sysdlg::SectionSet after(*app);
     for (const Typed& t : typed)
@@ -353,7 +353,9 @@ TEST_F(TypedDeviceTexts, AGeneralTitleIsCutAtItsLastWholeLetter) {
   TypeKeys(edit, "X");
   button(8001)->click();
   EXPECT_TRUE(boxTexts().empty());
-  EXPECT_EQ(Body(devsim, "SYSTEM").substr(20, 9), std::string("B\xC3\xBCro-SX\0", 9));
+  const std::string sent = Body(devsim, "SYSTEM");
+  ASSERT_EQ(sent.size(), 36u);
+  EXPECT_EQ(sent.substr(20, 9), std::string("B\xC3\xBCro-SX\0", 9));
 }
 
 }  // namespace
