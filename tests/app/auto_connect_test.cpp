@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "support/devsim_fixture.h"
+#include "support/discovery_loopback.h"
 
 using tavix::app::AutoConnectOptions;
 
@@ -74,11 +75,6 @@ class LoopbackUdp {
   bool bound_ = false;
 };
 
-WORD freeUdpPort() {
-  const LoopbackUdp probe;
-  return probe.port();
-}
-
 // A TCP port on 127.0.0.1 that refuses connections while the object lives.
 class RefusingPort {
  public:
@@ -124,10 +120,10 @@ class AutoConnectTest : public ::testing::Test {
   AutoConnectOptions loopbackOptions(WORD webPort) const {
     AutoConnectOptions o;
     o.search.destination = "127.0.0.1";
-    o.search.destinationPort = freeUdpPort();
+    o.search.destinationPort = tavix::testsupport::freeUdpPort();
     o.search.localAddress = "127.0.0.1";
     o.search.sendPort = 0;
-    o.search.replyPort = freeUdpPort();
+    o.search.replyPort = tavix::testsupport::freeUdpPort();
     o.webPort = webPort;
     o.account.serverName = "127.0.0.1";  // the fallback stays on loopback too
     return o;

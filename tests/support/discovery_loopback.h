@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,21 +14,41 @@
 
 namespace tavix::testsupport {
 
-// A UDP port that was free a moment ago on 127.0.0.1 (0 when none could be had).
-inline std::uint16_t freeUdpPort() {
+// Whether a UDP socket could take `port` on 127.0.0.1 just now.
+inline bool udpPortFree(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return 0;
+  if (fd < 0) return false;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
+  address.sin_port = htons(port);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
-  return port;
+  return bound;
+}
+
+// The lowest port the kernel hands out by itself (to client sockets and binds to port 0).
+inline std::uint16_t firstKernelPickedPort() {
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  unsigned low = 32768;
+  range >> low;
+  return static_cast<std::uint16_t>(low > 65535 ? 32768 : low);
+}
+
+// A UDP port that was free a moment ago on 127.0.0.1 (0 when none could be had). It is picked
+// below the ports the kernel hands out by itself, so no client socket of a test running beside
+// this one can take it before the simulator binds it; only another pick could, and the picks
+// are spread over thousands of ports.
+inline std::uint16_t freeUdpPort() {
+  constexpr std::uint16_t kLowest = 20000;
+  static std::minstd_rand pick(static_cast<unsigned>(::getpid()) ^ std::random_device{}());
+  const std::uint16_t end = firstKernelPickedPort();
+  if (end <= kLowest) return 0;
+  for (int tries = 0; tries < 64; ++tries) {
+    const auto port = static_cast<std::uint16_t>(kLowest + pick() % (end - kLowest));
+    if (udpPortFree(port)) return port;
+  }
+  return 0;
 }
 
 // The search pointed at a simulator's responder on 127.0.0.1: request and answer ports
