@@ -21,8 +21,19 @@ bool pauseKeepingWindowsUp(std::uint32_t ms) {
   // would let events reach them half-closed. The retries still give the lease holder its time.
   if (!isGuiThread() || ProgramClosing()) return platform::sleepMs(ms);
   QEventLoop loop;
-  QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(platform::realDuration(ms)), &loop,
-                     &QEventLoop::quit);
+  // The pause is measured on the program's clock, looked at again after each slice.
+  const platform::ClockDeadline end = platform::clockDeadlineAfter(ms);
+  QTimer slice;
+  slice.setSingleShot(true);
+  const auto startSlice = [&] { slice.start(std::chrono::ceil<std::chrono::milliseconds>(platform::sliceUntil(end))); };
+  QObject::connect(&slice, &QTimer::timeout, &loop, [&] {
+    if (platform::deadlineReached(end)) {
+      loop.quit();
+    } else {
+      startSlice();
+    }
+  });
+  startSlice();
   // The signal's close runs among the events the loop takes; the wait ends once they are done.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
                    [&loop] {

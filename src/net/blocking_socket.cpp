@@ -19,7 +19,6 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
 using tavix::net::deadlineAfterSeconds;
 using tavix::net::SocketReady;
 using tavix::net::waitForSocket;
@@ -127,7 +126,7 @@ void CBlockingSocket::Listen() {
 
 bool CBlockingSocket::Accept(CBlockingSocket& connected, CSocketAddress& peer) {
   while (true) {
-    const SocketReady r = Wait(POLLIN, Steady::now() + std::chrono::milliseconds(kSliceMs));
+    const SocketReady r = Wait(POLLIN, tavix::platform::neverDeadline());
     if (r == SocketReady::Stopped) return false;
     if (r == SocketReady::Error) throw CBlockingSocketException("Accept");
     if (r == SocketReady::Timeout) continue;

@@ -20,15 +20,10 @@ namespace tavix::net {
 namespace {
 
 constexpr int kSendTimeoutSeconds = 5;
-constexpr int kClockLookMs = 200;
 
 std::mutex g_settingsLock;
 DiscoverySettings settingsFromEnvironment();
 DiscoverySettings g_settings = settingsFromEnvironment();
-
-std::chrono::steady_clock::time_point deadlineAfterMs(std::uint32_t ms) {
-  return std::chrono::steady_clock::now() + tavix::platform::realDuration(ms);
-}
 
 std::optional<WORD> parsePort(std::string_view text) {
   unsigned value = 0;
@@ -58,7 +53,7 @@ class ReplySocket {
     return Open::Ok;
   }
 
-  Wait wait(std::chrono::steady_clock::time_point deadline) {
+  Wait wait(SocketDeadline deadline) {
     switch (tavix::net::waitForSocket(socket_.GetHandle(), POLLIN, deadline)) {
       case SocketReady::Yes:
         return Wait::Datagram;
@@ -168,8 +163,8 @@ DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::st
   if (!sendRequest(settings, localAddress, BuildDiscoverySearch(localAddress))) {
     tavix::platform::showMessageBox("SendBroadCast is wrong");
   }
-  // Window and silence are measured on the program's clock and looked at again every few tenths
-  // of a second, so the waits follow a clock whose pace changes meanwhile (a test's).
+  // Window and silence are both measured on the program's clock, from the start and from the
+  // last answer.
   const std::uint64_t start = tavix::platform::steadyMs();
   std::uint64_t lastHeard = start;
   while (true) {
@@ -178,8 +173,7 @@ DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::st
     if (elapsed >= settings.searchWindowMs || quiet >= settings.searchSilenceMs) return DiscoverySearchEnd::Finished;
     const auto left = static_cast<std::uint32_t>(
         std::min(settings.searchWindowMs - elapsed, settings.searchSilenceMs - quiet));
-    const auto look = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClockLookMs);
-    switch (replies.wait(std::min(deadlineAfterMs(left), look))) {
+    switch (replies.wait(tavix::platform::clockDeadlineAfter(left))) {
       case ReplySocket::Wait::Datagram:
         break;
       case ReplySocket::Wait::Stopped:
@@ -208,7 +202,7 @@ DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, std
       return {DiscoveryChangeResult::BindFailed};
   }
   if (!sendRequest(settings, localAddress, request)) tavix::platform::showMessageBox("SendBroadCast is wrong");
-  const auto deadline = deadlineAfterMs(waitMs);
+  const auto deadline = tavix::platform::clockDeadlineAfter(waitMs);
   while (true) {
     switch (replies.wait(deadline)) {
       case ReplySocket::Wait::Datagram:

@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace tavix::platform {
@@ -52,6 +54,27 @@ double timeScale() {
   auto& s = clockState();
   std::lock_guard guard(s.lock);
   return s.scale;
+}
+
+ClockDeadline clockDeadlineAfter(std::uint64_t ms) {
+  auto& s = clockState();
+  std::lock_guard guard(s.lock);
+  return {nominalNow(s) + static_cast<double>(ms)};
+}
+
+ClockDeadline neverDeadline() { return {std::numeric_limits<double>::infinity()}; }
+
+bool deadlineReached(ClockDeadline deadline) { return sliceUntil(deadline).count() == 0; }
+
+std::chrono::nanoseconds sliceUntil(ClockDeadline deadline) {
+  auto& s = clockState();
+  std::lock_guard guard(s.lock);
+  const double leftMs = deadline.nominalMs - nominalNow(s);
+  if (leftMs <= 0.0) return std::chrono::nanoseconds::zero();
+  // Capped before the conversion: a deadline that never comes is infinitely far away.
+  const double realMs = std::min(leftMs * s.scale, static_cast<double>(kWaitSlice.count()));
+  return std::max(std::chrono::nanoseconds(static_cast<std::int64_t>(realMs * 1'000'000.0)),
+                  std::chrono::nanoseconds(1));
 }
 
 }  // namespace tavix::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <compare>
 #include <cstdint>
 
 namespace tavix::platform {
@@ -17,5 +18,23 @@ std::chrono::nanoseconds realDuration(std::uint32_t ms);
 // 1.0 is real time; 0.01 makes a nominal minute last 0.6 s.
 void setTimeScale(double scale);
 double timeScale();
+
+// The moment a time-out ends, on the program's clock. A wait looks at it again at least
+// every kWaitSlice, so a scale set while the wait runs shortens or stretches what is left.
+struct ClockDeadline {
+  double nominalMs = 0.0;
+  auto operator<=>(const ClockDeadline&) const = default;
+};
+
+inline constexpr std::chrono::milliseconds kWaitSlice{50};
+
+// `ms` nominal milliseconds from now.
+ClockDeadline clockDeadlineAfter(std::uint64_t ms);
+// A deadline no wait reaches, for waits that end only on their event.
+ClockDeadline neverDeadline();
+bool deadlineReached(ClockDeadline deadline);
+// How long to wait before looking again: what is left of the deadline at the current
+// scale, at most kWaitSlice; zero once it is reached.
+std::chrono::nanoseconds sliceUntil(ClockDeadline deadline);
 
 }  // namespace tavix::platform

@@ -244,15 +244,20 @@ int takeFirstSignalled(Waitable* const* objects, int count, const Waitable* stop
   return kWaitTimeout;
 }
 
-timespec deadlineAfter(std::uint32_t ms) {
-  const auto at = std::chrono::steady_clock::now() + realDuration(ms);
+timespec realMomentAfter(std::chrono::nanoseconds wait) {
+  const auto at = std::chrono::steady_clock::now() + wait;
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
   return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
+bool parkOneSlice(Parker& parker, ClockDeadline deadline) {
+  const timespec sliceEnd = realMomentAfter(sliceUntil(deadline));
+  return parker.park(&sliceEnd);
+}
+
 int waitForAny(Waitable* const* objects, int count, Waitable* stop, std::uint32_t ms) {
   constexpr int kInlineNodes = 9;
-  const timespec deadline = ms != 0 && ms != kInfinite ? deadlineAfter(ms) : timespec{};
+  const ClockDeadline deadline = ms != 0 && ms != kInfinite ? clockDeadlineAfter(ms) : ClockDeadline{};
   const int nodeCount = count + (stop ? 1 : 0);
   std::array<WaitNode, kInlineNodes> inlineNodes;
   std::vector<WaitNode> moreNodes(nodeCount > kInlineNodes ? nodeCount : 0);
@@ -269,11 +274,12 @@ int waitForAny(Waitable* const* objects, int count, Waitable* stop, std::uint32_
   for (int i = 0; i < nodeCount; ++i) waiter.nodes[i].object->append(&waiter.nodes[i]);
   guard.unlock();
 
+  // A wait with a time-out parks in slices and looks at its deadline between them.
   for (;;) {
-    const bool woken = waiter.parker->park(ms == kInfinite ? nullptr : &deadline);
+    const bool woken = ms == kInfinite ? waiter.parker->park(nullptr) : parkOneSlice(*waiter.parker, deadline);
     const int result = waiter.result.load(std::memory_order_acquire);
     if (result != kPending) return result;
-    if (!woken) {
+    if (!woken && deadlineReached(deadline)) {
       guard.lock();
       const int late = waiter.result.load(std::memory_order_relaxed);
       if (late != kPending) return late;

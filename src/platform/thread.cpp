@@ -83,7 +83,8 @@ bool stopRequested() { return tCurrentStop && waitOne(tCurrentStop, 0) == 0; }
 
 bool sleepMs(std::uint32_t ms) {
   if (!tCurrentStop) {
-    std::this_thread::sleep_for(realDuration(ms));
+    const ClockDeadline end = clockDeadlineAfter(ms);
+    for (auto slice = sliceUntil(end); slice.count() > 0; slice = sliceUntil(end)) std::this_thread::sleep_for(slice);
     return true;
   }
   return waitOne(tCurrentStop, ms) != 0;

@@ -1,7 +1,6 @@
 #include "stream/frame_deadline.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace tavix::stream {
 
@@ -14,6 +13,6 @@ tavix::net::SocketDeadline FrameDeadline::ForReceive(int timeoutSeconds) const {
   return std::min(tavix::net::deadlineAfterSeconds(timeoutSeconds), end_);
 }
 
-bool FrameDeadline::Passed() const { return bytesArrived_ && std::chrono::steady_clock::now() >= end_; }
+bool FrameDeadline::Passed() const { return bytesArrived_ && tavix::platform::deadlineReached(end_); }
 
 }  // namespace tavix::stream

@@ -1,18 +1,14 @@
 #include "stream/picture_deadline.h"
 
-#include <cstdint>
-
-#include "platform/clock.h"
-
 namespace tavix::stream {
 
-bool PictureDeadline::Passed(DWORD pictures, tavix::net::SocketDeadline now) {
+bool PictureDeadline::Passed(DWORD pictures, std::uint64_t nowMs) {
   if (!started_ || pictures != pictures_) {
     started_ = true;
     pictures_ = pictures;
-    end_ = now + tavix::platform::realDuration(static_cast<std::uint32_t>(seconds_) * 1000u);
+    endMs_ = nowMs + static_cast<std::uint64_t>(seconds_) * 1000u;
   }
-  return now >= end_;
+  return nowMs >= endMs_;
 }
 
 }  // namespace tavix::stream

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "net/socket_wait.h"
+#include <cstdint>
+
 #include "platform/types.h"
 
 namespace tavix::stream {
@@ -12,15 +13,15 @@ class PictureDeadline {
  public:
   explicit PictureDeadline(int seconds) : seconds_(seconds) {}
 
-  // A frame was handed on at `now`, when `pictures` pictures had been made of the
-  // stream so far. True when the count has not moved for the whole time.
-  bool Passed(DWORD pictures, tavix::net::SocketDeadline now);
+  // A frame was handed on at `nowMs` on the program's clock, when `pictures` pictures had
+  // been made of the stream so far. True when the count has not moved for the whole time.
+  bool Passed(DWORD pictures, std::uint64_t nowMs);
 
  private:
   int seconds_;
   bool started_ = false;
   DWORD pictures_ = 0;
-  tavix::net::SocketDeadline end_{};
+  std::uint64_t endMs_ = 0;
 };
 
 }  // namespace tavix::stream

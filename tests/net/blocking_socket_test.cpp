@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,24 @@ TEST(CBlockingSocketTimeout, ReceiveTimesOutWithMinusOne) {
   const CompressedTime compressed(0.01);
   char buffer[8];
   EXPECT_EQ(client.Receive(buffer, sizeof buffer, 10), -1);
+}
+
+TEST(CBlockingSocketTimeout, AReceiveUnderWayEndsSoonAfterTheClockIsCompressed) {
+  Listener l;
+  CBlockingSocket client;
+  client.Create(SOCK_STREAM);
+  client.Connect(l.address, 5);
+  std::promise<void> started;
+  auto received = std::async(std::launch::async, [&] {
+    char buffer[8];
+    started.set_value();
+    return client.Receive(buffer, sizeof buffer, 120);
+  });
+  started.get_future().wait();
+  // Two nominal minutes left become a fraction of a second.
+  const CompressedTime compressed(0.0005);
+  ASSERT_EQ(received.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(received.get(), -1);
 }
 
 TEST(CBlockingSocketTimeout, SendToAPeerThatNeverReadsTimesOut) {

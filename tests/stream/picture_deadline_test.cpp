@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 using tavix::stream::PictureDeadline;
 
 namespace {
@@ -19,10 +17,10 @@ TEST(PictureDeadline, PassesOnlyWhenNoPictureCameForTheWholeTime) {
       {1, 39998, false}, {1, 39999, true},  {1, 45000, true},   {2, 45000, false},
       {2, 64999, false}, {2, 65000, true},
   };
-  const auto start = std::chrono::steady_clock::now();
+  constexpr std::uint64_t kStartMs = 123456;
   PictureDeadline deadline(20);
   for (const auto& s : kSteps)
-    EXPECT_EQ(deadline.Passed(s.pictures, start + std::chrono::milliseconds(s.atMs)), s.passed)
+    EXPECT_EQ(deadline.Passed(s.pictures, kStartMs + s.atMs), s.passed)
         << s.pictures << " at " << s.atMs;
 }
 
