@@ -5,6 +5,7 @@
 #include "app/kernel_request_bus.h"
 #include "app/lifecycle_fixture.h"
 #include "app/process_threads.h"
+#include "app/relogin_pauses_compressed.h"
 #include "app/session_globals.h"
 #include "platform/thread.h"
 #include "support/devsim_fixture.h"
@@ -31,17 +32,18 @@ using tavix::testsupport::Devsim;
 namespace {
 
 // The process threads and a first session running against the simulator, the main
-// window attached.
+// window attached. Only the re-login's pauses are compressed.
 class ReLogin : public LifecycleFixture {
  protected:
   void Start(const std::vector<std::string>& devsimArgs) {
-    // The rebuild's 5 s answer wait lasts 500 ms, room for a loaded machine.
-    setTimeScale(0.1);
+    setTimeScale(1.0);
     devsim = std::make_unique<Devsim>(devsimArgs);
     ASSERT_TRUE(devsim->started());
     CopyShippedCtrlFile();
     Prepare();
     AttachMainWindow();
+    pauses.reset();
+    pauses = std::make_unique<ReLoginPausesCompressed>(sink);
     LocalIpAddress = "127.0.0.1";
     CIniSettings& settings = g_lpApp->CSettingINI;
     settings.m_strServerName = devsim->address();
@@ -86,6 +88,8 @@ class ReLogin : public LifecycleFixture {
   }
 
   std::unique_ptr<Devsim> devsim;
+  // Outlives the threads: the fixture's teardown ends them first.
+  std::unique_ptr<ReLoginPausesCompressed> pauses;
 };
 
 const auto kStartText = reinterpret_cast<std::uintptr_t>(kStartLoginText);

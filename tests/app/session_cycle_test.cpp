@@ -6,13 +6,13 @@
 #include "app/frame_dispatch.h"
 #include "app/kernel_request_bus.h"
 #include "app/lifecycle_fixture.h"
+#include "app/relogin_pauses_compressed.h"
 #include "app/relogin_thread.h"
 #include "app/session_globals.h"
 #include "app/session_replies.h"
 #include "app/session_requests.h"
 #include "net/cgi_command_table.h"
 #include "stream/stream_hooks.h"
-#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::InstallRecorderStreamHooks;
@@ -55,18 +55,23 @@ class SessionCycle : public LifecycleFixture {
 
   // Waits (bounded) until the window has drawn more than `count` pictures.
   bool DrawnMoreThan(std::size_t count) const { return mainWindow.calls.waitFor("DrawVideoFrame", count + 1); }
+
+  // Outlives the threads: the fixture's teardown ends them first.
+  std::unique_ptr<ReLoginPausesCompressed> pauses;
 };
 
 }  // namespace
 
 TEST_F(SessionCycle, ACutStreamIsLoggedInAgainAfterABusyRefusalAndRunsAgain) {
-  // Seconds of pauses last a tenth; the stream's own waits stay long for a loaded machine.
-  setTimeScale(0.1);
+  // The logins, the streams and the session set-up keep real time; only the re-login's
+  // pauses are compressed.
+  setTimeScale(1.0);
   Devsim devsim({"--fps", "25"});
   ASSERT_TRUE(devsim.started());
   CopyShippedCtrlFile();
   Prepare();
   AttachMainWindow();
+  pauses = std::make_unique<ReLoginPausesCompressed>(sink);
   LocalIpAddress = "127.0.0.1";
   CIniSettings& settings = g_lpApp->CSettingINI;
   settings.m_strServerName = devsim.address();
@@ -79,11 +84,8 @@ TEST_F(SessionCycle, ACutStreamIsLoggedInAgainAfterABusyRefusalAndRunsAgain) {
   ASSERT_EQ(InitLoginResource(), 1);
 
   // The login dialog's login, then the main window's set-up starts the session.
-  {
-    const tavix::testsupport::CompressedTime realTime(1.0);
-    ASSERT_TRUE(TakeLoginReply(SendLoginRequest(kCgiLogin, BuildLoginQuery(Devsim::kUser, Devsim::kPassword), 15),
-                               *g_lpApp));
-  }
+  ASSERT_TRUE(
+      TakeLoginReply(SendLoginRequest(kCgiLogin, BuildLoginQuery(Devsim::kUser, Devsim::kPassword), 15), *g_lpApp));
   g_lpApp->w_LoginResult = 30;
   devsim.setControl("/Getvideo.cgi=cut-frame@5:1\n/Login.cgi=busy:1\n");
   SignalSessionStart();

@@ -15,6 +15,7 @@
 #include "settings/trace_log.h"
 #include "stream/stream_messages.h"
 #include "stream_session_fixture.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
 
@@ -25,6 +26,11 @@ using tavix::app::STREAM_ERR_NO_FRAME;
 using tavix::testsupport::Devsim;
 
 constexpr DWORD kUntouchedError = 0xABCD;
+
+// Once the stream is held in the fault that must time out, its waits last a tenth; the
+// test then allows 30 s for the loss to be reported.
+constexpr double kHeldFaultScale = 0.1;
+constexpr std::uint32_t kHeldFaultBoundMs = 300000;
 
 // Points a session's stream at a port as the login leaves it: the server address, the
 // port, the model and the header layout.
@@ -179,9 +185,6 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
       {"/Getvideo.cgi=hostile-trickle@3", true},
       {"/Getvideo.cgi=hostile-trickle@3", false},
   };
-  const double scale = tavix::platform::timeScale();
-  // Compressed only so far that a busy machine's pauses between the bytes stay far inside it.
-  tavix::platform::setTimeScale(0.1);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fault);
     g_dwStreamError = kUntouchedError;
@@ -191,35 +194,35 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
     StreamSessionFixture session;
     ASSERT_TRUE(Connect(session, devsim, "K41R", c.newHeader, 0));
     Start(session);
-    // The stream's 20 s receive time-out lasts 2 s here; the test allows 30 s.
-    ASSERT_TRUE(WaitForRequest(session, 1, 300000));
+    // The connection and the two good frames keep real time; the bytes without a frame
+    // come after them.
+    ASSERT_TRUE(WaitForDrawn(session, 2));
+    // Compressed only so far that a busy machine's pauses between the bytes stay far inside it.
+    const tavix::testsupport::CompressedTime held(kHeldFaultScale);
+    ASSERT_TRUE(WaitForRequest(session, 1, kHeldFaultBoundMs));
     EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_NO_FRAME) << TraceLog();
     EXPECT_NE(TraceLog().find("no frame within the receive time-out\r\n"), std::string::npos);
     EXPECT_EQ(session.app().f_SessionActive.load(), 0);
   }
-  tavix::platform::setTimeScale(scale);
 }
 
 TEST_F(StreamEndToEndTest, FramesThatNeverGiveAPictureEndTheStreamAsLost) {
-  const double scale = tavix::platform::timeScale();
+  // Two pictures, then whole frames that cannot be decoded.
+  Devsim devsim({"--fps", "100", "--fault", "/Getvideo.cgi=undecodable@3"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  // The connection and the two pictures keep real time.
+  ASSERT_TRUE(WaitForDrawn(session, 2));
   // Compressed only so far that a busy machine's pauses between frames stay far inside it.
-  tavix::platform::setTimeScale(0.1);
-  {
-    // Two pictures, then whole frames that cannot be decoded.
-    Devsim devsim({"--fps", "100", "--fault", "/Getvideo.cgi=undecodable@3"});
-    ASSERT_TRUE(devsim.started());
-    StreamSessionFixture session;
-    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
-    Start(session);
-    // The stream's 20 s receive time-out lasts 2 s here; the test allows 30 s.
-    ASSERT_TRUE(WaitForRequest(session, 1, 300000));
-    EXPECT_EQ(g_dwStreamError.load(), tavix::app::STREAM_ERR_NO_PICTURE) << TraceLog();
-    EXPECT_NE(TraceLog().find("no picture within the receive time-out"), std::string::npos) << TraceLog();
-    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
-    EXPECT_EQ(session.drawn().size(), 2u);
-    EXPECT_GT(session.app().dw_FramesUndecodable.load(), 0u);
-  }
-  tavix::platform::setTimeScale(scale);
+  const tavix::testsupport::CompressedTime held(kHeldFaultScale);
+  ASSERT_TRUE(WaitForRequest(session, 1, kHeldFaultBoundMs));
+  EXPECT_EQ(g_dwStreamError.load(), tavix::app::STREAM_ERR_NO_PICTURE) << TraceLog();
+  EXPECT_NE(TraceLog().find("no picture within the receive time-out"), std::string::npos) << TraceLog();
+  EXPECT_EQ(session.app().f_SessionActive.load(), 0);
+  EXPECT_EQ(session.drawn().size(), 2u);
+  EXPECT_GT(session.app().dw_FramesUndecodable.load(), 0u);
 }
 
 TEST_F(StreamEndToEndTest, ConnectionCutInAFramePostsRequestOne) {
@@ -283,26 +286,23 @@ TEST_F(StreamEndToEndTest, HostNameInsteadOfAnAddressIsAConnectFailure) {
 }
 
 TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
-  const double scale = tavix::platform::timeScale();
-  // A tenth of real time: the free-buffer wait (10 s) lasts 1 s and the receive time-out
-  // (20 s) 2 s, room enough for a simulator slowed by a busy machine to send each frame.
-  tavix::platform::setTimeScale(0.1);
-  {
-    // Frames paced by the simulator come one by one from the start (at full speed it
-    // first encodes a cycle of pictures, longer than a scaled receive time-out).
-    Devsim devsim({"--fps", "500"});
-    ASSERT_TRUE(devsim.started());
-    StreamSessionFixture session;
-    session.HoldDraws();  // the painter never finishes: the pipeline backs up
-    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
-    Start(session);
-    // The test allows 10 s.
-    ASSERT_TRUE(WaitForRequest(session, 1, 100000));
-    EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_TIMEOUT) << TraceLog();
-    EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
-    EXPECT_EQ(session.app().f_SessionActive.load(), 0);
-  }
-  tavix::platform::setTimeScale(scale);
+  // Frames paced by the simulator come one by one from the start (at full speed it first
+  // encodes a cycle of pictures, longer than a scaled receive time-out).
+  Devsim devsim({"--fps", "500"});
+  ASSERT_TRUE(devsim.started());
+  StreamSessionFixture session;
+  session.HoldDraws();  // the painter never finishes: the pipeline backs up
+  ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+  Start(session);
+  // The connection and the first picture keep real time; the painter holds that one.
+  ASSERT_TRUE(WaitForDrawn(session, 1));
+  // The free-buffer wait (10 s) lasts 1 s and the receive time-out (20 s) 2 s, room enough
+  // for a simulator slowed by a busy machine to send the frames that fill the pipeline.
+  const tavix::testsupport::CompressedTime held(kHeldFaultScale);
+  ASSERT_TRUE(WaitForRequest(session, 1, kHeldFaultBoundMs));
+  EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_TIMEOUT) << TraceLog();
+  EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
+  EXPECT_EQ(session.app().f_SessionActive.load(), 0);
 }
 
 TEST_F(StreamEndToEndTest, SessionEndDuringTheWaitIsReported) {

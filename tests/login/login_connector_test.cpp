@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "platform/clock.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
+#include "support/compress_when_held.h"
+#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::login::LoginConnector;
@@ -57,6 +62,18 @@ class LoginConnectorTest : public ::testing::Test {
   }
 
   std::string traceLog() const { return tavix::test::readFile(traceFolder.path() / "trace.log"); }
+
+  // Checks `done` every 5 ms until it holds; false when it did not within 30 s.
+  static bool pollUntil(const std::function<bool()>& done) {
+    tavix::test::LoginWindowProbe idle;
+    for (int i = 0; i < 6000 && !done(); ++i)
+      idle.waitFor([](const auto&) { return false; }, std::chrono::milliseconds(5));
+    return done();
+  }
+  // Waits until the simulator holds the login it stalls.
+  static bool loginHeld(const Devsim& devsim) {
+    return pollUntil([&] { return !devsim.requestsTo("/Login.cgi").empty(); });
+  }
 
   tavix::test::TempFolder traceFolder;
   tavix::test::ScopedKernelObject app;
@@ -102,17 +119,20 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
       {"server error", {"--fault", "/Login.cgi=status-500"}, "admin", 1, "login failure: status 500\r\n"},
   };
   for (const auto& c : cases) {
-    // Only the stalled reply waits out its time-out, compressed; the others keep real time
-    // so a busy machine cannot turn a slow answer into a time-out.
-    tavix::platform::setTimeScale(std::string_view(c.name) == "stalled reply" ? 0.01 : 1.0);
     tavix::test::RegisteredProbe probe;
     Devsim devsim(c.args);
     ASSERT_TRUE(devsim.started()) << c.name;
     g_szSessionID.set("old");
     LoginConnector connector(probe.handle);
     connector.m_bAnimating = true;
+    // Only the stalled reply waits out its time-out, compressed once the simulator holds the
+    // login; the connection and the other answers keep real time, so a busy machine cannot
+    // turn a slow answer into a time-out.
+    std::optional<tavix::testsupport::CompressWhenHeld> stalled;
+    if (std::string_view(c.name) == "stalled reply") stalled.emplace(devsim, "/Login.cgi", 0.01);
     ASSERT_TRUE(connector.Start(credentials(devsim, c.password))) << c.name;
     ASSERT_TRUE(probe.probe->waitFor(WM_LOGIN_FAILED)) << c.name;
+    if (stalled) EXPECT_TRUE(stalled->held()) << c.name;
     int code = -1;
     for (const auto& p : probe.probe->posted())
       if (p.msg == WM_LOGIN_FAILED) code = static_cast<int>(p.wParam);
@@ -138,8 +158,7 @@ TEST_F(LoginConnectorTest, ASecondConnectEndsTheFirstLoginBeforeItStarts) {
   LoginConnector connector(window.handle);
   ASSERT_TRUE(connector.Start(credentials(stalled)));
   // Wait until the first login is on the wire, then connect again elsewhere.
-  for (int i = 0; i < 2000 && stalled.requestsTo("/Login.cgi").empty(); ++i)
-    window.probe->waitFor([](const auto&) { return false; }, std::chrono::milliseconds(5));
+  ASSERT_TRUE(loginHeld(stalled));
   ASSERT_EQ(stalled.requestsTo("/Login.cgi").size(), 1u);
   ASSERT_TRUE(connector.Start(credentials(healthy)));
   EXPECT_EQ(outcome(), -1);
@@ -148,18 +167,27 @@ TEST_F(LoginConnectorTest, ASecondConnectEndsTheFirstLoginBeforeItStarts) {
 }
 
 TEST_F(LoginConnectorTest, AnimatesEvery350MsUntilTheLoginFails) {
-  // Compressed only so far that a busy machine's late wake-ups stay short beside a tick.
-  tavix::platform::setTimeScale(0.1);
   Devsim devsim({"--fault", "/Login.cgi=stall", "--stall-ms", "60000"});
   ASSERT_TRUE(devsim.started());
   LoginConnector connector(window.handle);
+  const std::uint64_t started = tavix::platform::steadyMs();
   ASSERT_TRUE(connector.Start(credentials(devsim)));
-  ASSERT_TRUE(window.probe->waitFor(WM_LOGIN_FAILED));
-  // The 15 s time-out holds about 43 ticks of 350 ms on the same clock.
+  // The connection keeps real time, and ticks keep coming while the device holds the login.
+  ASSERT_TRUE(loginHeld(devsim));
+  const int whileHeld = window.probe->count(WM_LOGIN_ANIMATE) + 2;
+  ASSERT_TRUE(pollUntil([&] { return window.probe->count(WM_LOGIN_ANIMATE) >= whileHeld; }));
+  {
+    // Only the held login's 15 s time-out is compressed.
+    const tavix::testsupport::CompressedTime held(0.01);
+    ASSERT_TRUE(window.probe->waitFor(WM_LOGIN_FAILED));
+  }
+  const std::uint64_t failed = tavix::platform::steadyMs();
   connector.Stop();
   const int ticks = window.probe->count(WM_LOGIN_ANIMATE);
-  EXPECT_GE(ticks, 10);
-  EXPECT_LE(ticks, 60);
+  EXPECT_GE(ticks, whileHeld);
+  // Ticks are 350 ms apart on the program's clock, the first at the start: however slow the
+  // machine, no more fit in the time the login took (10 ms of rounding allowed per tick).
+  EXPECT_LE(ticks, static_cast<int>((failed - started) / 340 + 1));
   // The failure stopped the animation: nothing comes after it.
   const auto posted = window.probe->posted();
   EXPECT_EQ(posted.back().msg, WM_LOGIN_FAILED);
