@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,7 @@
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
 #include "settings/temp_folder.h"
+#include "support/compressed_time.h"
 
 using tavix::app::BackupFileLock;
 using tavix::app::DownloadShared;
@@ -287,17 +289,24 @@ TEST_F(PlayerLinkTest, DynamicDownloadOffDropsTheLink) {
 TEST_F(PlayerLinkTest, LaunchFailuresLeaveNoPlayer) {
   struct Case {
     const char* script;
-    int outcome;
+    // The player's last line before the step it leaves out.
+    const char* held;
   };
-  // Waits of 10 s and 5 s run at a hundredth of real time.
-  const Case cases[] = {{"no-connect", tavix::app::kPlayerNotStarted},
-                        {"no-ready", tavix::app::kPlayerNotStarted},
-                        {"no-reply", tavix::app::kPlayerNotStarted}};
-  tavix::platform::setTimeScale(0.01);
+  const Case cases[] = {{"no-connect", "argv"}, {"no-ready", "NO READY"}, {"no-reply", "MUTEX"}};
   for (const auto& c : cases) {
     ::setenv("FAKE_PLAYER_SCRIPT", c.script, 1);
+    // A player that ends late may still note its close: each case reads a log of its own.
+    log = folder.path() / (std::string("player-") + c.script + ".log");
+    ::setenv("FAKE_PLAYER_LOG", log.c_str(), 1);
     const auto file = newFile(std::string("CH02_") + c.script + ".dvr");
-    EXPECT_EQ(tavix::app::LaunchPlayer(link, player, file), c.outcome) << c.script;
+    // The player's start and the steps it takes keep real time; only the launch's wait for the
+    // step left out (10 s or 5 s) runs at a hundredth, once the player can no longer take it.
+    auto launch = std::async(std::launch::async, [&] { return tavix::app::LaunchPlayer(link, player, file); });
+    EXPECT_EQ(count(playerLog(c.held), c.held), 1) << c.script;
+    {
+      const tavix::testsupport::CompressedTime held(0.01);
+      EXPECT_EQ(launch.get(), tavix::app::kPlayerNotStarted) << c.script;
+    }
     EXPECT_EQ(link.dwPlayerProcessId, 0u) << c.script;
     tavix::app::DropPlayerLink(link);
   }

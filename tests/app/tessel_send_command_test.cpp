@@ -169,7 +169,8 @@ TEST_F(TesselSendCommandTest, A200WhoseBodyBreaksOffStillTakesOverThePendingPort
 }
 
 TEST_F(TesselSendCommandTest, RebootSucceedsOnceTheRequestIsSent) {
-  tavix::platform::setTimeScale(0.01);
+  // The device holds the request without an answer; nothing waits for one, so the connection
+  // and the request keep real time.
   server.enqueue({{}, true});
   EXPECT_EQ(send(13, "/Reboot.cgi?Cookie=abc").ok, 1);
 }

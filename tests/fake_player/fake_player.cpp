@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, link, sizeof address.sun_path - 1);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 4;
-  if (!has(script, "no-ready")) ::send(fd, frame(0x0001, 0, 0).data(), 24, MSG_NOSIGNAL);
+  // Noted, so a test knows when the launch's wait for the ready can only run out.
+  if (has(script, "no-ready"))
+    note("NO READY");
+  else
+    ::send(fd, frame(0x0001, 0, 0).data(), 24, MSG_NOSIGNAL);
 
   std::string file = argv[1];
   std::string lockName;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/local_address.h"
 #include "platform/process.h"
 #include "res/string_table.h"
+#include "support/compress_when_held.h"
 #include "support/discovery_loopback.h"
 #include "support_qt/type_keys.h"
 
@@ -257,12 +259,14 @@ TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
       {"stalled reply", {"--fault", "/Login.cgi=stall", "--stall-ms", "60000"}, "admin", "Login procedure failed"},
   };
   for (const auto& c : cases) {
-    // Fifteen nominal seconds of the stalled reply pass in 150 ms; the other cases keep
-    // real time so a busy machine cannot turn a slow answer into a time-out.
-    tavix::platform::setTimeScale(std::string_view(c.name) == "stalled reply" ? 0.01 : 1.0);
     const auto started = tavix::test::startDevsimForLoginWindow(c.args);
     ASSERT_TRUE(started) << c.name;
     const Devsim& devsim = *started;
+    // Fifteen nominal seconds of the stalled reply pass in 150 ms once the simulator holds the
+    // login; the connection and the other cases keep real time, so a busy machine cannot turn a
+    // slow answer into a time-out.
+    std::optional<tavix::testsupport::CompressWhenHeld> stalled;
+    if (std::string_view(c.name) == "stalled reply") stalled.emplace(devsim, "/Login.cgi", 0.01);
     app->w_LoginResult = 100;
     LoginDialog dialog;
     dialog.show();
@@ -271,6 +275,7 @@ TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
     pressKey(edit(dialog, IDC_LOGIN_PASSWORD), Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible()) << c.name;
     ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; })) << c.name;
+    if (stalled) EXPECT_TRUE(stalled->held()) << c.name;
     if (!c.message) {
       EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn) << c.name;
       // It stays on screen, connecting, until the main window has painted.

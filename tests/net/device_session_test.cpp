@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "net/cgi_command_table.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
-#include "support/compressed_time.h"
+#include "support/compress_when_held.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::BuildDeviceInfoQuery;
@@ -33,7 +34,7 @@ using tavix::net::kCgiReboot;
 using tavix::net::SYSCFG_ALL;
 using tavix::net::SYSCFG_DNS;
 using tavix::net::SYSCFG_INF;
-using tavix::testsupport::CompressedTime;
+using tavix::testsupport::CompressWhenHeld;
 using tavix::testsupport::Devsim;
 
 namespace {
@@ -161,14 +162,16 @@ TEST_F(DeviceSessionTest, TransportFollowsTheSimulatorsFaultModes) {
     DWORD length = 0;
     CgiStatusRecord status;
     const std::string target = "/GetSysCfg.cgi?Option=INF&Size=44&Cookie=" + g_szSessionID.get();
-    // Only the stalled request waits out its 15 s time-out, compressed; the login before
-    // it and the other requests keep real time so a busy machine cannot turn a slow
-    // answer into a time-out.
-    const CompressedTime compressed(std::string_view(c.fault) == "stall" ? 0.01 : 1.0);
+    // Only the stalled request waits out its 15 s time-out, compressed once the simulator
+    // holds it; the login, the request's connection and the other requests keep real time so
+    // a busy machine cannot turn a slow answer into a time-out.
+    std::optional<CompressWhenHeld> stalled;
+    if (std::string_view(c.fault) == "stall") stalled.emplace(devsim, "/GetSysCfg.cgi", 0.01);
     EXPECT_EQ(TesselSendCommand(kCgiGetSysCfg, target.data(), static_cast<int>(target.size()), nullptr, 0, &status,
                                 8, reply.data(), 4096, &length, 15, 15, 0),
               c.ok)
         << c.fault;
+    if (stalled) EXPECT_TRUE(stalled->held()) << c.fault;
     if (c.ok) {
       EXPECT_EQ(length, c.wholeSection ? 44u : 0u) << c.fault;
     }
