@@ -49,8 +49,6 @@ class UpgradeDialog : public tavix::test::DialogServices {
     DialogServices::SetUp();
     tavix::platform::setLocalIpv4("127.0.0.1");
     LocalIpAddress.set("127.0.0.1");
-    // The upload's pauses of seconds between requests last a tenth.
-    tavix::platform::setTimeScale(0.1);
     app.settings().m_strProgramPath = temp.folder();
   }
   void TearDown() override {
@@ -65,8 +63,6 @@ class UpgradeDialog : public tavix::test::DialogServices {
     args.insert(args.end(), more.begin(), more.end());
     auto sim = std::make_unique<Devsim>(args);
     EXPECT_TRUE(sim->started());
-    // The login keeps real time; the upload's pauses after it are compressed.
-    const tavix::testsupport::CompressedTime realTime(1.0);
     CConnectProgressDialog progress(nullptr, {"127.0.0.1", "admin", "admin", std::to_string(sim->port())});
     progress.show();
     EXPECT_TRUE(processUntil([&] { return !progress.isVisible(); }));

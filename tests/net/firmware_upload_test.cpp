@@ -16,10 +16,8 @@
 #include "app/login_worker.h"
 #include "app/session_globals.h"
 #include "net/scoped_kernel_object.h"
-#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
-#include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::CurrentFirmwareDevice;
@@ -89,20 +87,14 @@ class FirmwareUpload : public ::testing::Test {
  protected:
   void SetUp() override {
     tavix::platform::setMessageBoxSink([](std::string_view) {});
-    tavix::platform::setTimeScale(0.1);
   }
-  void TearDown() override {
-    tavix::platform::setTimeScale(1.0);
-    tavix::platform::setMessageBoxSink(nullptr);
-  }
+  void TearDown() override { tavix::platform::setMessageBoxSink(nullptr); }
 
   // Logs in to the simulator, which points the shared state at it.
   std::unique_ptr<Devsim> loggedIn(std::vector<std::string> args) {
     auto sim = std::make_unique<Devsim>(args);
     EXPECT_TRUE(sim->started());
     LocalIpAddress.set("127.0.0.1");
-    // The login keeps real time; the upload's pauses after it are compressed.
-    const tavix::testsupport::CompressedTime realTime(1.0);
     Login login;
     login.m_Params = {"127.0.0.1", "admin", "admin", std::to_string(sim->port())};
     EXPECT_EQ(LoginWorkerProc(login), 1u);
@@ -257,10 +249,8 @@ TEST_F(FirmwareUpload, AStopEndsTheUploadQuietly) {
 }
 
 TEST_F(FirmwareUpload, AnImageOver64MiBShowsSteadyProgressToTheEnd) {
-  // Each piece is written under the 10 s write time-out; a simulator hashing 64 MiB under the
-  // sanitizers on a busy machine can fall further behind than a compressed one allows. Real
-  // time costs this upload its 5 s of pauses.
-  tavix::platform::setTimeScale(1.0);
+  // Each piece is written under the 10 s write time-out, which a simulator hashing 64 MiB under
+  // the sanitizers on a busy machine needs whole.
   auto sim = loggedIn({});
   constexpr std::size_t kSize = (64u << 20) + 12345;
   FirmwareItem big = patterned(kSize, 0, 5);

@@ -116,9 +116,8 @@ TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
            t.raiseOnce();
          });
          look->start(5);
-         // The held list ends by its time-out at the latest; only that exchange is compressed, and
-         // little enough that the signal surely comes while it is held.
-         tavix::platform::setTimeScale(0.2);
+         // Nothing here must time out: the signal ends the held list, so it keeps real time and a
+         // busy machine cannot end it before the signal comes.
        }},
       {"the camera picker",
        [](SignalAtPtzKey& t, const Devsim&) {
@@ -188,7 +187,6 @@ TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
     EXPECT_LE(requests.size(), requestsAtSignal + 1) << wait.name;
     EXPECT_EQ(app.C_ControlD.IsCurrentSlave(), slaveBefore) << wait.name;
     EXPECT_EQ(static_cast<int>(app.C_ControlD.GetCurrentType()), typeBefore) << wait.name;
-    tavix::platform::setTimeScale(1.0);
   }
   // The picker did show in its case, and the signal met it there.
   EXPECT_EQ(dialogs_->names, std::vector<QString>{kPicker});

@@ -378,7 +378,8 @@ const std::vector<SignalWait>& Waits() {
          t.dialogs_->signalIn = "290";
          t.pressMain(kPtzControlKey);
        },
-       0.05,
+       // The camera list before the picker is answered in real time.
+       1.0,
        {},
        {"/PTZReset.cgi"}},
       NestedDialog("the mail account editor", "Mail", PageNumber::Mail, 1118, "270"),
@@ -401,7 +402,9 @@ const std::vector<SignalWait>& Waits() {
          devsim.setControl("/SetSysCfg.cgi=status-500:1");
          t.signalInBox();
          ClickApply(t);
-       }},
+       },
+       // The refusal that brings the box is answered in real time.
+       1.0},
       {"APPLY in its pause", RecorderArgs(), DiscEngine::None,
        [](SignalAtWaits& t, const Devsim&) {
          t.openSheet();
