@@ -132,7 +132,9 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
     if (std::string_view(c.name) == "stalled reply") stalled.emplace(devsim, "/Login.cgi", 0.01);
     ASSERT_TRUE(connector.Start(credentials(devsim, c.password))) << c.name;
     ASSERT_TRUE(probe.probe->waitFor(WM_LOGIN_FAILED)) << c.name;
-    if (stalled) EXPECT_TRUE(stalled->held()) << c.name;
+    if (stalled) {
+      EXPECT_TRUE(stalled->held()) << c.name;
+    }
     int code = -1;
     for (const auto& p : probe.probe->posted())
       if (p.msg == WM_LOGIN_FAILED) code = static_cast<int>(p.wParam);

@@ -275,7 +275,9 @@ TEST_F(LoginDialogTest, LogsInAgainstTheSimulatorOrShowsWhyNot) {
     pressKey(edit(dialog, IDC_LOGIN_PASSWORD), Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible()) << c.name;
     ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; })) << c.name;
-    if (stalled) EXPECT_TRUE(stalled->held()) << c.name;
+    if (stalled) {
+      EXPECT_TRUE(stalled->held()) << c.name;
+    }
     if (!c.message) {
       EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn) << c.name;
       // It stays on screen, connecting, until the main window has painted.

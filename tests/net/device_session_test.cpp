@@ -171,7 +171,9 @@ TEST_F(DeviceSessionTest, TransportFollowsTheSimulatorsFaultModes) {
                                 8, reply.data(), 4096, &length, 15, 15, 0),
               c.ok)
         << c.fault;
-    if (stalled) EXPECT_TRUE(stalled->held()) << c.fault;
+    if (stalled) {
+      EXPECT_TRUE(stalled->held()) << c.fault;
+    }
     if (c.ok) {
       EXPECT_EQ(length, c.wholeSection ? 44u : 0u) << c.fault;
     }
