@@ -5,11 +5,13 @@
 #include "app/lifecycle_fixture.h"
 #include "app/relogin_thread.h"
 #include "platform/thread.h"
+#include "support/compressed_time.h"
 
 using tavix::app::kPlayerPathMax;
 using tavix::app::PostKernelRequest;
 using tavix::CopyHandleMember;
 using tavix::platform::SetWorkerStartFilter;
+using tavix::testsupport::CompressedTime;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;
@@ -31,7 +33,7 @@ class KernelRequestBus : public LifecycleFixture {
   // Whether the kernel thread released the bus's lock after serving: takes it (bounded)
   // and gives it back.
   bool LockReleased() {
-    if (waitOne(lock, 600000) != 0) return false;
+    if (waitOne(lock, kThreadWorkBoundMs) != 0) return false;
     releaseSemaphore(lock);
     return true;
   }
@@ -122,12 +124,14 @@ TEST_F(KernelRequestBus, APlayerThatCannotStartOrAnOverlongPathShowsTheMessage) 
 TEST_F(KernelRequestBus, ExitEndsTheThreadWithTheLockStillTaken) {
   const HANDLE thread = CopyHandleMember(g_lpApp->h_Process_KernelMessageThread);
   ASSERT_TRUE(PostKernelRequest(Exit_Kernel_Message));
-  ASSERT_EQ(waitOne(thread, 600000), 0);
+  ASSERT_EQ(waitOne(thread, kThreadWorkBoundMs), 0);
   DWORD code = 99;
   ASSERT_TRUE(threadExitCode(thread, &code));
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(waitOne(lock, 100), kWaitTimeout);
-  // Nothing posts after the end; the exit step still completes.
+  // Nothing posts after the end; the exit step still completes, once its wait for the lock
+  // has run out on the short clock.
+  const CompressedTime compressed(0.01);
   EXPECT_EQ(ExitProcessResource(), 1);
 }
 

@@ -37,6 +37,10 @@ constexpr int kClosedPort = 9;
 // How long, in real time, a test waits for something the runtime's threads do.
 constexpr auto kRealBound = std::chrono::seconds(20);
 
+// The same bound for a wait on the program's own objects at real time: a loaded machine gets
+// room, and a wait that never ends still fails by its own line, well within the test's time-out.
+constexpr std::uint32_t kThreadWorkBoundMs = TAVIX_TEST_TIMEOUT_MS / 2;
+
 // A list of texts that threads append to and the test waits on.
 class Recorder {
  public:
@@ -143,9 +147,9 @@ inline std::string readText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs a test in its own program folder with compressed time, recording the message
-// boxes; whatever shared state the test leaves is released the way the program's exit
-// releases it.
+// Runs a test in its own program folder at real time, recording the message boxes; a test
+// compresses only the wait it means to run out, after its set-up. Whatever shared state the
+// test leaves is released the way the program's exit releases it.
 class LifecycleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,9 +165,6 @@ class LifecycleFixture : public ::testing::Test {
     // points the settings at the simulator.
     std::ofstream(folder / "Setting.ini", std::ios::binary)
         << "[Lumora]\r\nServer Name=127.0.0.1\r\nServerPort=" << kClosedPort << "\r\n";
-    // A nominal second lasts 50 ms: the session's waits of seconds stay short, and its
-    // waits of a few hundred ms stay long enough for a loaded machine.
-    tavix::platform::setTimeScale(0.05);
   }
 
   void TearDown() override {

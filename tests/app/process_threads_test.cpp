@@ -31,14 +31,14 @@ class ProcessThreads : public LifecycleFixture {
 
   bool Rebuild() {
     setEvent(CopyHandleMember(g_lpApp->h_Process_Notify_InitEvent));
-    return waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_InitEvent), 600000) == 0;
+    return waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_InitEvent), kThreadWorkBoundMs) == 0;
   }
 
   // Disconnects and waits until the teardown has answered, also when a loaded machine
   // makes it slower than the disconnect's own wait.
   static bool Disconnect() {
     return DisconnectSession() == 1 ||
-           waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0;
+           waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0;
   }
 
   static bool SessionExists() {
@@ -98,14 +98,14 @@ TEST_F(ProcessThreads, AFailedRebuildIsReportedUndoneAndTheNextOneSucceeds) {
 TEST_F(ProcessThreads, ALateAnswerIsNotTakenForTheNextRequest) {
   ASSERT_TRUE(Disconnect());
   const std::uint64_t first = RequestSessionRebuild();
-  ASSERT_EQ(WaitForSessionRebuild(first, 600000), RebuildAnswer::Built);
+  ASSERT_EQ(WaitForSessionRebuild(first, kThreadWorkBoundMs), RebuildAnswer::Built);
   // The first build's answer arriving after its asker gave up, still pending.
   setEvent(CopyHandleMember(g_lpApp->h_Process_Reply_InitEvent));
   ASSERT_TRUE(Disconnect());
   SetWorkerStartFilter([](std::string_view name) { return name == "SessionLifetimeThread"; });
   const std::uint64_t second = RequestSessionRebuild();
   EXPECT_GT(second, first);
-  EXPECT_EQ(WaitForSessionRebuild(second, 600000), RebuildAnswer::Failed);
+  EXPECT_EQ(WaitForSessionRebuild(second, kThreadWorkBoundMs), RebuildAnswer::Failed);
   EXPECT_FALSE(SessionExists());
   SetWorkerStartFilter(nullptr);
 }

@@ -36,7 +36,6 @@ namespace {
 class ReLogin : public LifecycleFixture {
  protected:
   void Start(const std::vector<std::string>& devsimArgs) {
-    setTimeScale(1.0);
     devsim = std::make_unique<Devsim>(devsimArgs);
     ASSERT_TRUE(devsim->started());
     CopyShippedCtrlFile();

@@ -65,7 +65,6 @@ class SessionCycle : public LifecycleFixture {
 TEST_F(SessionCycle, ACutStreamIsLoggedInAgainAfterABusyRefusalAndRunsAgain) {
   // The logins, the streams and the session set-up keep real time; only the re-login's
   // pauses are compressed.
-  setTimeScale(1.0);
   Devsim devsim({"--fps", "25"});
   ASSERT_TRUE(devsim.started());
   CopyShippedCtrlFile();

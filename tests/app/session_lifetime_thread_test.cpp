@@ -5,18 +5,21 @@
 #include "app/lifecycle_fixture.h"
 #include "app/tavix_app.h"
 #include "platform/thread.h"
+#include "support/compressed_time.h"
 
 using tavix::app::kLifeTimeUpText;
 using tavix::app::LifeTimeUsedUp;
 using tavix::app::RunMainWindowClosePath;
 using tavix::CopyHandleMember;
+using tavix::testsupport::CompressedTime;
 
 using namespace lifecycle_test;
 using namespace tavix::platform;
 
 namespace {
 
-// A session built with the given life time, its main window attached.
+// A session built with the given life time, its main window attached. The build keeps real
+// time; a test compresses only the count of seconds after it.
 class SessionLifetime : public LifecycleFixture {
  protected:
   void Build(int lifeTimeMinutes) {
@@ -29,7 +32,8 @@ class SessionLifetime : public LifecycleFixture {
     thread = CopyHandleMember(g_lpApp->h_ConnectionThread);
   }
 
-  // Waits (bounded) for the thread to end and returns its exit code.
+  // Waits (bounded, on the compressed clock of the count) for the thread to end and returns
+  // its exit code.
   DWORD EndCode() const {
     if (waitOne(thread, 600000) != 0) return 0xDEAD;
     DWORD code = 0xDEAD;
@@ -40,7 +44,7 @@ class SessionLifetime : public LifecycleFixture {
   // Starts the life-time count alone, as the session's start does, without a stream.
   static void StartCount() { setEvent(CopyHandleMember(g_lpApp->h_TimerEvent)); }
 
-  void ExpectUsedUp(int minutes, DWORD seconds);
+  void ExpectUsedUp(int minutes, DWORD seconds, double countScale);
 
   HANDLE thread;
 };
@@ -66,6 +70,7 @@ TEST(LifeTimeUsedUp, MultipliesTheDeviceValueUnsigned) {
 
 TEST_F(SessionLifetime, AnUnlimitedLifeTimeEndsAfterTheFirstSecondWithoutPosting) {
   Build(-1);
+  const CompressedTime compressed(0.05);
   const auto start = steadyMs();
   StartCount();
   EXPECT_EQ(EndCode(), 0u);
@@ -77,12 +82,14 @@ TEST_F(SessionLifetime, AnUnlimitedLifeTimeEndsAfterTheFirstSecondWithoutPosting
 
 TEST_F(SessionLifetime, TheCountWaitsForTheTimerEvent) {
   Build(0);
+  const CompressedTime compressed(0.05);
   EXPECT_EQ(waitOne(thread, 30000), kWaitTimeout);
   EXPECT_TRUE(sink->messages.entries().empty());
 }
 
 TEST_F(SessionLifetime, TheEndOfTimerEventEndsTheCountWithoutPosting) {
   Build(1);
+  const CompressedTime compressed(0.05);
   StartCount();
   sleepMs(3000);
   setEvent(CopyHandleMember(g_lpApp->h_EndofTimerEvent));
@@ -94,14 +101,19 @@ TEST_F(SessionLifetime, TheEndOfTimerEventEndsTheCountWithoutPosting) {
 
 // A used-up life time ends the stream, shows the text and asks the window to close,
 // whose close request takes the orderly close path.
-void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds) {
+void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds, double countScale) {
   Build(minutes);
   const HANDLE resetStream = CopyHandleMember(g_lpApp->h_NotifyGetJPEGImageThreadResetEvent);
-  const auto start = steadyMs();
-  StartCount();
-  ASSERT_TRUE(sink->messages.waitFor(kCloseRequest));
-  const auto elapsed = steadyMs() - start;
-  EXPECT_EQ(EndCode(), 0u);
+  std::uint64_t elapsed = 0;
+  {
+    // The close path after the count keeps real time.
+    const CompressedTime compressed(countScale);
+    const auto start = steadyMs();
+    StartCount();
+    ASSERT_TRUE(sink->messages.waitFor(kCloseRequest));
+    elapsed = steadyMs() - start;
+    EXPECT_EQ(EndCode(), 0u);
+  }
   EXPECT_EQ(g_lpApp->dw_LifeTimeSeconds, seconds);
   // The stream was told to end: its thread, not started yet, took the request and
   // answered, so the 5 s wait ended early.
@@ -117,9 +129,6 @@ void SessionLifetime::ExpectUsedUp(int minutes, DWORD seconds) {
   EXPECT_EQ(g_lpApp->h_Process_KernelMessageThread, nullptr);
 }
 
-TEST_F(SessionLifetime, ALifeTimeOfZeroIsUsedUpAfterTwoSeconds) { ExpectUsedUp(0, 2); }
+TEST_F(SessionLifetime, ALifeTimeOfZeroIsUsedUpAfterTwoSeconds) { ExpectUsedUp(0, 2, 0.05); }
 
-TEST_F(SessionLifetime, ALifeTimeOfOneMinuteIsUsedUpAfterSixtySeconds) {
-  setTimeScale(0.01);
-  ExpectUsedUp(1, 60);
-}
+TEST_F(SessionLifetime, ALifeTimeOfOneMinuteIsUsedUpAfterSixtySeconds) { ExpectUsedUp(1, 60, 0.01); }

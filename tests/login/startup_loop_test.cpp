@@ -16,7 +16,6 @@
 #include "login/login_dialog.h"
 #include "login/login_window_fixture.h"
 #include "login/login_window_runner.h"
-#include "platform/clock.h"
 
 using tavix::app::MainWindowEnd;
 using tavix::app::RunMainWindowClosePath;
@@ -39,8 +38,6 @@ class StartUpLoop : public lifecycle_test::LifecycleFixture {
  protected:
   void SetUp() override {
     LifecycleFixture::SetUp();
-    // The logins through the window keep real time: nothing here waits for a time-out.
-    tavix::platform::setTimeScale(1.0);
     CopyShippedCtrlFile();
     tavix::test::writeLoginSkin(folder);
     devsim = tavix::test::startDevsimForLoginWindow();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "app/recorder_fixture.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
+#include "support/compress_when_held.h"
 
 using tavix::CopyHandleMember;
 using tavix::stream::kAlarmAudioStart;
@@ -101,17 +101,21 @@ TEST_F(ToolButtons, AFailedRecordingShowsRecordAgainAndKeepsItsReasonOnTheStatus
   EXPECT_EQ(control(1005)->imageIndex(), 0);
   EXPECT_EQ(app.C_UserRecord.m_fRecording.load(), 0);
   EXPECT_EQ(window->statusText(), failure);
-  // Two statistics periods later the first has surely written its text, and within five
-  // seconds of the failure it has left the reason in place.
-  for (int period = 0; period < 2; ++period) {
-    const DWORD start = app.dw_StreamStartTick.load();
-    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.dw_StreamStartTick.load() != start; }));
+  {
+    // Only the five seconds the reason stays run on the short clock.
+    const tavix::testsupport::CompressedTime compressed(0.2);
+    // Two statistics periods later the first has surely written its text, and within five
+    // seconds of the failure it has left the reason in place.
+    for (int period = 0; period < 2; ++period) {
+      const DWORD start = app.dw_StreamStartTick.load();
+      ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.dw_StreamStartTick.load() != start; }));
+    }
+    if (tavix::platform::steadyMs() - before < 5000) {
+      EXPECT_EQ(window->statusText(), failure);
+    }
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
+    EXPECT_GE(tavix::platform::steadyMs() - before, 5000u);
   }
-  if (tavix::platform::steadyMs() - before < 5000) {
-    EXPECT_EQ(window->statusText(), failure);
-  }
-  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->statusText().rfind("FR:", 0) == 0; }));
-  EXPECT_GE(tavix::platform::steadyMs() - before, 5000u);
   // The next press means what the button shows: a new recording.
   press(1005);
   EXPECT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_fRecording.load() != 0; }));
@@ -132,13 +136,22 @@ TEST_F(ToolButtons, AWindowCloseDuringADeviceRequestIsCarriedOutWhenItReturns) {
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return app.C_UserRecord.m_wFrameCount > 0; }));
   std::uint64_t destroyedAt = 0;
   QObject::connect(window.get(), &CTavixDlg::windowDestroyed, [&] { destroyedAt = tavix::platform::steadyMs(); });
-  // The session manager closes the window a second into the colour request.
-  const auto second = std::chrono::duration_cast<std::chrono::milliseconds>(tavix::platform::realDuration(1000));
-  QTimer::singleShot(second, window.get(), [this] { QCoreApplication::postEvent(window.get(), new QCloseEvent); });
+  // The session manager closes the window once the simulator holds the colour request, and
+  // only the request's time-out runs on the short clock from then on.
+  tavix::testsupport::CompressWhenHeld compressed(devsim, "/GetColor.cgi", 0.1);
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, window.get(), [&] {
+    if (devsim.requestsTo("/GetColor.cgi").empty()) return;
+    closer.stop();
+    QCoreApplication::postEvent(window.get(), new QCloseEvent);
+  });
+  closer.start();
   const std::uint64_t pressed = tavix::platform::steadyMs();
   press(999);
   // Nothing more from the user: the close is carried out once the request has returned.
   ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window->destroyed(); }));
+  EXPECT_TRUE(compressed.held());
   EXPECT_GE(destroyedAt - pressed, 15000u) << "not in the middle of the request";
   EXPECT_EQ(boxes(), std::vector<QString>{"Send command timeout"});
   EXPECT_EQ(app.C_UserRecord.m_fRecording.load(), 0);
