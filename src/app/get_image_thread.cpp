@@ -203,8 +203,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(void*) {
       if (result.outcome == FrameAssembler::Outcome::kFrameDone) break;
       if (frameDeadline.Passed()) return EndStream(socket, kNoFrameDelivered);
     }
-    if (pictureDeadline.Passed(app.dw_PicturesMade.load(), steadyMs()))
-      return EndStream(socket, kNoPictureMade);
+    if (pictureDeadline.Passed(app.dw_PicturesMade.load(), steadyMs())) return EndStream(socket, kNoPictureMade);
     app.w_SocketWriteIndex = static_cast<WORD>((w + 1) % app.w_SocketBufferCount);
     releaseSemaphore(app.h_SocketBufferFilledSemaphore, 1);
   }

@@ -20,8 +20,7 @@ TEST(PictureDeadline, PassesOnlyWhenNoPictureCameForTheWholeTime) {
   constexpr std::uint64_t kStartMs = 123456;
   PictureDeadline deadline(20);
   for (const auto& s : kSteps)
-    EXPECT_EQ(deadline.Passed(s.pictures, kStartMs + s.atMs), s.passed)
-        << s.pictures << " at " << s.atMs;
+    EXPECT_EQ(deadline.Passed(s.pictures, kStartMs + s.atMs), s.passed) << s.pictures << " at " << s.atMs;
 }
 
 }  // namespace
