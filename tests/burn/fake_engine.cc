@@ -78,7 +78,8 @@ constexpr int kHoldBoundMs = 60000;
 
 // One drive with a blank CD. The call that the file "hold" beside the library names is held: the
 // engine writes "holding" beside it and goes on once the milliseconds that "hold" may give after the
-// name have passed (a drive that takes that long) or, in a burn, once the program asks to abort.
+// name have passed (a drive that takes that long) or, in a burn, once the program asks to abort;
+// then it writes "held" with why ("lasted", "aborted").
 void HoldNamedCall(const char* name) {
   const std::filesystem::path folder = OwnFolder();
   std::string held;
@@ -88,10 +89,15 @@ void HoldNamedCall(const char* name) {
   std::ofstream(folder / "holding") << name << "\n";
   const int lastsMs = lasts.empty() ? kHoldBoundMs : std::min(std::atoi(lasts.c_str()), kHoldBoundMs);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lastsMs);
+  const char* why = "lasted";
   while (std::chrono::steady_clock::now() < end) {
-    if (g_burnProgress != nullptr && g_burnProgress->aborted(g_burnProgress->context) != 0) return;
+    if (g_burnProgress != nullptr && g_burnProgress->aborted(g_burnProgress->context) != 0) {
+      why = "aborted";
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  std::ofstream(folder / "held") << why << "\n";
 }
 
 const bool g_scripted = [] {

@@ -202,6 +202,7 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundAtTheDiscEngineStart) {
   ASSERT_TRUE(OpenSheet());
   ASSERT_TRUE(SelectNetworkBackup());
   ASSERT_TRUE(PressStart([&] { return engineHolds(); }));
+  ASSERT_FALSE(fs::exists(engine() / "held")) << "the drive scan ended before the signal";
 
   SignalAndCheckEnd();
 }
@@ -220,6 +221,9 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
   ASSERT_TRUE(PressUntil({"Return"}, [&] { return engineHolds(); }));
 
   SignalAndCheckEnd();
+  std::string why;
+  std::ifstream(engine() / "held") >> why;
+  EXPECT_EQ(why, "aborted") << "how the held burn ended";
   for (const auto& entry : fs::directory_iterator(backups()))
     EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
 }
