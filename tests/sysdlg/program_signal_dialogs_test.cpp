@@ -179,7 +179,13 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
   // Firmware before 1070 takes the upload in pieces, each a request of its own.
   ASSERT_TRUE(StartToLogin(RecorderArgs("1046"), "Upgrade DVR FW Path=" + components.string() + "\n"));
   devsim_->setControl("/UpgradeFW.cgi=stall:1");
-  ASSERT_TRUE(ClickIn(login_, kUpgradeButtonX, kUpgradeButtonY));
+  // A click during the window's set-up is not taken: Upgrade is clicked until it logs in.
+  const bool clicked = LookUntil([&] {
+    if (!devsim_->requestsTo("/Login.cgi").empty()) return true;
+    ClickIn(login_, kUpgradeButtonX, kUpgradeButtonY);
+    return LookUntil([&] { return !devsim_->requestsTo("/Login.cgi").empty(); }, kClickEveryMs);
+  });
+  ASSERT_TRUE(clicked) << "Upgrade did not log in";
   const auto upgrade = FindWindow("^Upgrade Firware$");
   ASSERT_TRUE(upgrade) << "no upgrade dialog";
   ASSERT_TRUE(tavix::test::process::Xdotool({"windowfocus", "--sync", *upgrade}, env_));
