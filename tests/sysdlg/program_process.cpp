@@ -182,7 +182,7 @@ void ProgramProcess::TearDown() {
   // The login window opens with the password to type; Enter logs in.
   const auto login = FindWindow("^Login$");
   if (!login) return ::testing::AssertionFailure() << "no login window";
-  if (!Xdotool({"windowfocus", "--sync", *login}, env_) || !TypeText(std::string(Devsim::kPassword)) ||
+  if (!Focus(*login) || !TypeText(std::string(Devsim::kPassword)) ||
       !PressKeys({"Return"}))
     return ::testing::AssertionFailure() << "xdotool could not log in";
   const auto main = FindWindow("^Lumora : ");
@@ -286,6 +286,26 @@ std::set<std::string> ProgramProcess::VisibleWindows() const {
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) windows.insert(line);
   return windows;
+}
+
+std::optional<std::string> ProgramProcess::NewWindow(const std::set<std::string>& before, int boundMs) const {
+  std::optional<std::string> found;
+  LookUntil(
+      [&] {
+        for (const std::string& window : VisibleWindows())
+          if (!before.count(window)) found = window;
+        return found.has_value();
+      },
+      boundMs);
+  return found;
+}
+
+bool ProgramProcess::Focus(const std::string& window) const {
+  return Xdotool({"windowfocus", "--sync", window}, env_).has_value();
+}
+
+bool ProgramProcess::RequestCame(const std::string& path, std::size_t before, int boundMs) const {
+  return devsim_ && LookUntil([&] { return devsim_->requestsTo(path).size() > before; }, boundMs);
 }
 
 std::unique_ptr<Devsim> ProgramProcess::StartDevsim(const std::vector<std::string>& args) {

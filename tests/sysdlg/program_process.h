@@ -112,6 +112,9 @@ class ProgramProcess : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+ public:
+  // Public, so that the rows of a table of cases can drive the program.
+
   // One call from nothing to the main window: the X server, the simulator with `devsimArgs`, the
   // settings pointing at it, the program, its login typed into the login window.
   ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
@@ -136,6 +139,12 @@ class ProgramProcess : public ::testing::Test {
   std::optional<std::string> FindWindow(const std::string& title, int boundMs = kStartBoundMs) const;
   // Every visible window on the test's X server (the program is its only client).
   std::set<std::string> VisibleWindows() const;
+  // A visible window that is not in `before`, within `boundMs`.
+  std::optional<std::string> NewWindow(const std::set<std::string>& before, int boundMs = kStartBoundMs) const;
+  // Gives `window` the keyboard focus.
+  bool Focus(const std::string& window) const;
+  // Whether the simulator receives a request to `path` beyond the `before` it had, within `boundMs`.
+  bool RequestCame(const std::string& path, std::size_t before, int boundMs = kStartBoundMs) const;
 
   // The simulator on a free port the login window takes.
   static std::unique_ptr<tavix::testsupport::Devsim> StartDevsim(const std::vector<std::string>& args);

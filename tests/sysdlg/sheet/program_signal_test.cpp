@@ -1,10 +1,13 @@
 // The built program as a process of its own against the simulator, on a private X server the test
-// starts: a SIGTERM while a window waits on a request the simulator holds ends the process with
-// status 0 long before that request's time-out, nothing reaches the simulator after the signal, and
-// no player link folder or lock file is left.
+// starts: a SIGTERM while SYSTEM CONFIG waits (on a request the simulator holds, on a box, in APPLY's
+// pause) ends the process with status 0 long before that request's time-out, no window appears after
+// the signal, nothing reaches the simulator after it, and no player link folder or lock file is left.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "sysdlg/program_process.h"
 
@@ -17,25 +20,143 @@ using tavix::test::process::ProgramProcess;
 constexpr int kSystemConfigFromRight = 21;
 constexpr int kSystemConfigY = 48;
 constexpr int kClickEveryMs = 1000;
+// APPLY's pause follows the answer to its last section: the signal comes once no further section
+// has come for this long.
+constexpr int kQuietAfterApplyMs = 300;
 
-class ProgramSignal : public ProgramProcess {};
+std::vector<std::string> Recorder(const char* firmware) {
+  return {"--model", "K41R", "--firmware", firmware, "--stall-ms", "60000"};
+}
+
+class ProgramSignal : public ProgramProcess {
+ public:
+  // Clicks SYSTEM CONFIG until its section fetch comes: a click during the main window's set-up is
+  // not taken.
+  ::testing::AssertionResult ClickSystemConfig() const {
+    const std::size_t before = devsim_->requestsTo("/GetSysCfg.cgi").size();
+    const bool came = LookUntil([&] {
+      if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
+      ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
+      return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
+    });
+    if (!came) return ::testing::AssertionFailure() << "the section fetch did not come";
+    return ::testing::AssertionSuccess();
+  }
+
+  // SYSTEM CONFIG open on its Network page, the keyboard focus in its page tree.
+  ::testing::AssertionResult OpenSystemConfig() const {
+    if (auto clicked = ClickSystemConfig(); !clicked) return clicked;
+    const auto sheet = FindWindow("^System setting$");
+    if (!sheet) return ::testing::AssertionFailure() << "no System setting window";
+    if (!Focus(*sheet)) return ::testing::AssertionFailure() << "the System setting window takes no focus";
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult Press(const std::vector<std::string>& keys) const {
+    if (!PressKeys(keys)) return ::testing::AssertionFailure() << "xdotool could not press the keys";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Changes the Network page's Web Port in the open sheet, so that APPLY sends the network section,
+  // and presses APPLY. From the page tree, EXIT and APPLY come first in the tab order, then the
+  // page's twelve address boxes, then its Web Port.
+  ::testing::AssertionResult ApplyNewWebPort() const {
+    if (!PressKeys(std::vector<std::string>(15, "Tab")) || !PressKeys({"ctrl+a"}) || !TypeText("8080") ||
+        !PressKeys(std::vector<std::string>(13, "shift+Tab")) || !PressKeys({"space"}))
+      return ::testing::AssertionFailure() << "xdotool could not change the Web Port and press APPLY";
+    return ::testing::AssertionSuccess();
+  }
+};
 
 // SYSTEM CONFIG's section fetch, held by the simulator when the signal comes.
 TEST_F(ProgramSignal, EndsWithinItsBoundAtTheSectionFetch) {
-  ASSERT_TRUE(SignInToMainWindow({"--model", "K41R", "--firmware", "1020", "--stall-ms", "60000"}));
-
+  ASSERT_TRUE(SignInToMainWindow(Recorder("1020")));
   devsim_->setControl("/GetSysCfg.cgi=stall:1");
-  const std::size_t fetchesBefore = devsim_->requestsTo("/GetSysCfg.cgi").size();
-  const auto fetchHeld = [&] { return devsim_->requestsTo("/GetSysCfg.cgi").size() > fetchesBefore; };
-  // A click during the window's set-up is not taken: the button is clicked until the fetch comes.
-  const bool held = LookUntil([&] {
-    if (fetchHeld()) return true;
-    ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
-    return LookUntil(fetchHeld, kClickEveryMs);
-  });
-  ASSERT_TRUE(held) << "the section fetch did not come";
-
+  ASSERT_TRUE(ClickSystemConfig());
   SignalAndCheckEnd();
 }
+
+struct SheetWait {
+  const char* name;
+  // Brings the open sheet to the wait, ready for the signal.
+  std::function<::testing::AssertionResult(const ProgramSignal&)> reach;
+};
+
+void PrintTo(const SheetWait& wait, std::ostream* out) { *out << wait.name; }
+
+// Keys in the page tree: from Network, Down reaches DVR and Right opens it; its pages then show below
+// it, in the order Device, Detection, Network Backup, Search List, Timer Record, Date, Record
+// Setting. A letter then selects the next item that starts with it (the type-ahead runs on from
+// there, or starts anew after a pause, and either way goes on to the next one).
+std::vector<std::string> InDvr(std::vector<std::string> keys) {
+  keys.insert(keys.begin(), {"Down", "Right"});
+  return keys;
+}
+
+// The first request a page makes when it is first shown, held by the simulator.
+SheetWait FirstRequest(const char* name, const char* path, std::vector<std::string> keys) {
+  return {name, [path, keys = InDvr(std::move(keys))](const ProgramSignal& t) {
+            t.devsim_->setControl(std::string(path) + "=stall:1");
+            if (auto open = t.OpenSystemConfig(); !open) return open;
+            const std::size_t before = t.devsim_->requestsTo(path).size();
+            if (auto pressed = t.Press(keys); !pressed) return pressed;
+            if (!t.RequestCame(path, before)) return ::testing::AssertionFailure() << path << " did not come";
+            return ::testing::AssertionSuccess();
+          }};
+}
+
+const SheetWait kSheetWaits[] = {
+    FirstRequest("Date", "/GetDvrDate.cgi", {"d", "d", "d"}),
+    FirstRequest("RecordSetting", "/GetRecordSetting.cgi", {"r"}),
+    FirstRequest("SearchList", "/GetDvrHDD.cgi", {"s"}),
+    FirstRequest("NetworkBackup", "/GetDvrHDD.cgi", {"n"}),
+    {"ApplyAtASender",
+     [](const ProgramSignal& t) {
+       t.devsim_->setControl("/SetSysCfg.cgi=stall:1");
+       if (auto open = t.OpenSystemConfig(); !open) return open;
+       const std::size_t before = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
+       if (auto applied = t.ApplyNewWebPort(); !applied) return applied;
+       if (!t.RequestCame("/SetSysCfg.cgi", before)) return ::testing::AssertionFailure() << "APPLY sent nothing";
+       return ::testing::AssertionSuccess();
+     }},
+    {"ApplyAtItsFailedBox",
+     [](const ProgramSignal& t) {
+       t.devsim_->setControl("/SetSysCfg.cgi=status-500:1");
+       if (auto open = t.OpenSystemConfig(); !open) return open;
+       const auto before = t.VisibleWindows();
+       if (auto applied = t.ApplyNewWebPort(); !applied) return applied;
+       if (!t.NewWindow(before)) return ::testing::AssertionFailure() << "no box for the failed section";
+       return ::testing::AssertionSuccess();
+     }},
+    {"ApplyInItsPause",
+     [](const ProgramSignal& t) {
+       if (auto open = t.OpenSystemConfig(); !open) return open;
+       const std::size_t before = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
+       if (auto applied = t.ApplyNewWebPort(); !applied) return applied;
+       if (!t.RequestCame("/SetSysCfg.cgi", before)) return ::testing::AssertionFailure() << "APPLY sent nothing";
+       std::size_t seen = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
+       auto quietSince = tavix::test::process::Clock::now();
+       LookUntil([&] {
+         const std::size_t now = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
+         if (now != seen) {
+           seen = now;
+           quietSince = tavix::test::process::Clock::now();
+         }
+         return tavix::test::process::MsSince(quietSince) > kQuietAfterApplyMs;
+       });
+       return ::testing::AssertionSuccess();
+     }},
+};
+
+class ProgramSignalAtSheet : public ProgramSignal, public ::testing::WithParamInterface<SheetWait> {};
+
+TEST_P(ProgramSignalAtSheet, EndsWithinItsBound) {
+  ASSERT_TRUE(SignInToMainWindow(Recorder("1060")));
+  ASSERT_TRUE(GetParam().reach(*this));
+  SignalAndCheckEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ProgramSignalAtSheet, ::testing::ValuesIn(kSheetWaits),
+                         [](const ::testing::TestParamInfo<SheetWait>& info) { return std::string(info.param.name); });
 
 }  // namespace
