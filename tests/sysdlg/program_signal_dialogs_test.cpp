@@ -64,8 +64,7 @@ class ProgramSignalDialogs : public ProgramProcess {
     const auto login = FindWindow("^Login$");
     if (!login) return ::testing::AssertionFailure() << "no login window";
     login_ = *login;
-    if (!tavix::test::process::Xdotool({"windowfocus", "--sync", login_}, env_) ||
-        !TypeText(std::string(Devsim::kPassword)))
+    if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
       return ::testing::AssertionFailure() << "xdotool could not type the password";
     return ::testing::AssertionSuccess();
   }
@@ -82,18 +81,17 @@ class ProgramSignalDialogs : public ProgramProcess {
   // SYSTEM CONFIG, clicked until its section fetch comes, and the sheet with the focus in its page
   // tree.
   ::testing::AssertionResult OpenSheet() {
-    const std::size_t fetchesBefore = devsim_->requestsTo("/GetSysCfg.cgi").size();
-    const auto fetched = [&] { return devsim_->requestsTo("/GetSysCfg.cgi").size() > fetchesBefore; };
+    const std::size_t before = devsim_->requestsTo("/GetSysCfg.cgi").size();
     // A click during the window's set-up is not taken.
     const bool clicked = LookUntil([&] {
-      if (fetched()) return true;
+      if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
       ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
-      return LookUntil(fetched, kClickEveryMs);
+      return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
     });
     if (!clicked) return ::testing::AssertionFailure() << "the section fetch did not come";
     const auto sheet = FindWindow("^System setting$");
     if (!sheet) return ::testing::AssertionFailure() << "no sheet";
-    if (!tavix::test::process::Xdotool({"windowfocus", "--sync", *sheet}, env_))
+    if (!Focus(*sheet))
       return ::testing::AssertionFailure() << "xdotool could not focus the sheet";
     return ::testing::AssertionSuccess();
   }
@@ -114,10 +112,10 @@ class ProgramSignalDialogs : public ProgramProcess {
   // The Network Backup page from the sheet's tree (Home, the DVR branch opened, its third page),
   // once its disk list has come.
   ::testing::AssertionResult SelectNetworkBackup() {
-    const std::size_t listsBefore = devsim_->requestsTo("/GetDvrHDD.cgi").size();
+    const std::size_t before = devsim_->requestsTo("/GetDvrHDD.cgi").size();
     if (!PressKeys({"Home", "Down", "Right", "Down", "Down", "Down"}))
       return ::testing::AssertionFailure() << "xdotool could not select the page";
-    if (!LookUntil([&] { return devsim_->requestsTo("/GetDvrHDD.cgi").size() > listsBefore; }))
+    if (!RequestCame("/GetDvrHDD.cgi", before))
       return ::testing::AssertionFailure() << "the page's disk list was not asked for";
     return ::testing::AssertionSuccess();
   }
@@ -181,14 +179,14 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
   devsim_->setControl("/UpgradeFW.cgi=stall:1");
   // A click during the window's set-up is not taken: Upgrade is clicked until it logs in.
   const bool clicked = LookUntil([&] {
-    if (!devsim_->requestsTo("/Login.cgi").empty()) return true;
+    if (RequestCame("/Login.cgi", 0, 0)) return true;
     ClickIn(login_, kUpgradeButtonX, kUpgradeButtonY);
-    return LookUntil([&] { return !devsim_->requestsTo("/Login.cgi").empty(); }, kClickEveryMs);
+    return RequestCame("/Login.cgi", 0, kClickEveryMs);
   });
   ASSERT_TRUE(clicked) << "Upgrade did not log in";
   const auto upgrade = FindWindow("^Upgrade Firware$");
   ASSERT_TRUE(upgrade) << "no upgrade dialog";
-  ASSERT_TRUE(tavix::test::process::Xdotool({"windowfocus", "--sync", *upgrade}, env_));
+  ASSERT_TRUE(Focus(*upgrade));
   // The signal's check needs a window of the program listed at the signal.
   main_ = *upgrade;
   // From the path box: Find..., then Upgrade.
@@ -222,7 +220,7 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
   ASSERT_TRUE(PressStart([&] { return FindWindow("^Write CD Setting$", 0).has_value(); }));
   const auto writeCd = FindWindow("^Write CD Setting$");
   ASSERT_TRUE(writeCd);
-  ASSERT_TRUE(tavix::test::process::Xdotool({"windowfocus", "--sync", *writeCd}, env_));
+  ASSERT_TRUE(Focus(*writeCd));
   // OK is the dialog's default button.
   ASSERT_TRUE(PressUntil({"Return"}, [&] { return engineHolds(); }));
 
