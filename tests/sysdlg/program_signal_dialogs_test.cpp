@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -96,16 +95,17 @@ class ProgramSignalDialogs : public ProgramProcess {
     return ::testing::AssertionSuccess();
   }
 
-  // Presses `keys` until `came` holds. The keys are sent again only while no window has appeared
-  // since the first press, so a dialog they opened never gets them.
-  ::testing::AssertionResult PressUntil(const std::vector<std::string>& keys, const std::function<bool()>& came) {
-    const std::set<std::string> before = VisibleWindows();
-    const bool done = LookUntil([&] {
-      if (came()) return true;
-      if (VisibleWindows() == before) PressKeys(keys);
-      return LookUntil(came, kPressEveryMs);
+  // Presses `keys` until `taken` shows that the program took them (keys sent while a window waits
+  // are dropped), then waits for `came`.
+  ::testing::AssertionResult PressUntil(const std::vector<std::string>& keys, const std::function<bool()>& taken,
+                                        const std::function<bool()>& came) const {
+    const bool pressed = LookUntil([&] {
+      if (taken()) return true;
+      PressKeys(keys);
+      return LookUntil(taken, kPressEveryMs);
     });
-    if (!done) return ::testing::AssertionFailure() << "nothing came of the keys";
+    if (!pressed) return ::testing::AssertionFailure() << "the keys were not taken";
+    if (!LookUntil(came)) return ::testing::AssertionFailure() << "nothing came of the keys";
     return ::testing::AssertionSuccess();
   }
 
@@ -120,8 +120,11 @@ class ProgramSignalDialogs : public ProgramProcess {
     return ::testing::AssertionSuccess();
   }
 
-  // The page's Start, the last control of the page: Shift+Tab from the tree reaches it.
-  ::testing::AssertionResult PressStart(const std::function<bool()>& came) { return PressUntil({"shift+Tab", "space"}, came); }
+  // The page's Start, its last control: Shift+Tab from the tree reaches it. Network Backup's Start
+  // first makes the backup's file.
+  ::testing::AssertionResult PressStart(const std::function<bool()>& came) const {
+    return PressUntil({"shift+Tab", "space"}, [&] { return fs::exists(backup()); }, came);
+  }
 
   void UseEngineHolding(const std::string& call) {
     fs::create_directories(engine());
@@ -131,7 +134,8 @@ class ProgramSignalDialogs : public ProgramProcess {
   }
   fs::path engine() const { return folder_ / "engine"; }
   bool engineHolds() const { return fs::exists(engine() / "holding"); }
-  fs::path backups() const { return home(); }
+  // The backup's file in the folder it goes to by default, the home folder.
+  fs::path backup() const { return home() / "CH01_0001.dvr"; }
 
   std::string login_;
 };
@@ -144,15 +148,14 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheNetworkBackup) {
   ASSERT_TRUE(OpenSheet());
   ASSERT_TRUE(SelectNetworkBackup());
   devsim_->setControl("backup data:" + std::to_string(kBackupBytesBeforeHold) + " hold");
-  const fs::path file = backups() / "CH01_0001.dvr";
-  ASSERT_TRUE(PressStart([&] { return fs::exists(file) && fs::file_size(file) == kBackupBytesBeforeHold; }));
+  ASSERT_TRUE(PressStart([&] { return fs::file_size(backup()) == kBackupBytesBeforeHold; }));
 
   // The simulator notes the stream's end once the cancel has ended it.
   SignalAndCheckEnd({"/CancelNB.cgi", "backup:sent"});
   const auto sent = devsim_->requestsTo("backup:sent");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].param("End"), "cancel");
-  EXPECT_EQ(fs::file_size(file), kBackupBytesBeforeHold);
+  EXPECT_EQ(fs::file_size(backup()), kBackupBytesBeforeHold);
 }
 
 // The server log's first request, held.
@@ -163,7 +166,8 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheServerLogDownload) {
   // General is the tree's last top-level page.
   ASSERT_TRUE(PressKeys({"Home", "End"}));
   devsim_->setControl("/Getlog.cgi=stall:1");
-  ASSERT_TRUE(PressStart([&] { return !devsim_->requestsTo("/Getlog.cgi").empty(); }));
+  const auto logAsked = [&] { return RequestCame("/Getlog.cgi", 0, 0); };
+  ASSERT_TRUE(PressUntil({"shift+Tab", "space"}, logAsked, logAsked));
 
   SignalAndCheckEnd();
 }
@@ -189,8 +193,9 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
   ASSERT_TRUE(Focus(*upgrade));
   // The signal's check needs a window of the program listed at the signal.
   main_ = *upgrade;
-  // From the path box: Find..., then Upgrade.
-  ASSERT_TRUE(PressUntil({"Tab", "Tab", "space"}, [&] { return !devsim_->requestsTo("/UpgradeFW.cgi").empty(); }));
+  // From the path box: Find..., then Upgrade. Nothing waits once the dialog shows.
+  ASSERT_TRUE(PressKeys({"Tab", "Tab", "space"}));
+  ASSERT_TRUE(RequestCame("/UpgradeFW.cgi", 0)) << "the upload did not start";
 
   SignalAndCheckEnd({"/UpgradeFW.cgi"});
   const auto pieces = devsim_->requestsTo("/UpgradeFW.cgi");
@@ -221,14 +226,15 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
   const auto writeCd = FindWindow("^Write CD Setting$");
   ASSERT_TRUE(writeCd);
   ASSERT_TRUE(Focus(*writeCd));
-  // OK is the dialog's default button.
-  ASSERT_TRUE(PressUntil({"Return"}, [&] { return engineHolds(); }));
+  // OK is the dialog's default button; the burn follows the whole download.
+  ASSERT_TRUE(PressKeys({"Return"}));
+  ASSERT_TRUE(LookUntil([&] { return engineHolds(); })) << "the burn did not start";
 
   SignalAndCheckEnd();
   std::string why;
   std::ifstream(engine() / "held") >> why;
   EXPECT_EQ(why, "aborted") << "how the held burn ended";
-  for (const auto& entry : fs::directory_iterator(backups()))
+  for (const auto& entry : fs::directory_iterator(home()))
     EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
 }
 
