@@ -120,7 +120,8 @@ class ProgramProcess : public ::testing::Test {
   ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
 
   // Sends `number` now and checks the end: the process exits with status 0 within kExitBoundMs
-  // (the measured ms recorded as "exit_ms_after_signal"), no window of its own appears after the
+  // (the measured ms recorded as "exit_ms_after_signal", and when the main window went as
+  // "main_window_gone_ms_after_signal"), no window of its own appears after the
   // signal, the simulator sees nothing after it but `cancels` (each once, in that order), and
   // nothing is left in the temporary folder or beside the program's files.
   void SignalAndCheckEnd(const std::vector<std::string>& cancels = {}, int number = SIGTERM);
@@ -135,7 +136,8 @@ class ProgramProcess : public ::testing::Test {
   // Types `text` into the window that has the focus.
   bool TypeText(const std::string& text) const;
   std::optional<WindowGeometry> Geometry(const std::string& window) const;
-  // The first visible window whose title matches `title`, within `boundMs`.
+  // The first visible window whose title matches `title`, within `boundMs` and while the program
+  // runs.
   std::optional<std::string> FindWindow(const std::string& title, int boundMs = kStartBoundMs) const;
   // Every visible window on the test's X server (the program is its only client).
   std::set<std::string> VisibleWindows() const;
