@@ -116,7 +116,8 @@ class ProgramProcess : public ::testing::Test {
   // Public, so that the rows of a table of cases can drive the program.
 
   // One call from nothing to the main window: the X server, the simulator with `devsimArgs`, the
-  // settings pointing at it, the program, its login typed into the login window.
+  // settings pointing at it, the program, its login typed into the login window. A program that
+  // could not reach its display is started once more on a fresh X server.
   ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
 
   // Sends `number` now and checks the end: the process exits with status 0 within kExitBoundMs
