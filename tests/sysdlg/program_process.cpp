@@ -25,6 +25,7 @@ namespace {
 constexpr int kProgramFirstPort = 2000;
 constexpr int kProgramPortSpan = 7000;
 constexpr int kProgramPortTries = 50;
+constexpr int kXServerTries = 3;
 
 }  // namespace
 
@@ -171,17 +172,25 @@ void ProgramProcess::TearDown() {
 }
 
 ::testing::AssertionResult ProgramProcess::SignInToMainWindow(const std::vector<std::string>& devsimArgs) {
-  x_ = std::make_unique<PrivateXServer>();
-  if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
   devsim_ = StartDevsim(devsimArgs);
   if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
   WriteSettings(*devsim_);
-  env_ = ProgramEnvironment(x_->display());
-  program_ = std::make_unique<Child>(std::vector<std::string>{(programs_ / "tavix").string()}, env_, false);
-  if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-  // The login window opens with the password to type; Enter logs in.
-  const auto login = FindWindow("^Login$");
-  if (!login) return ::testing::AssertionFailure() << "no login window";
+  std::optional<std::string> login;
+  for (int attempt = 1; !login; ++attempt) {
+    program_.reset();
+    x_ = std::make_unique<PrivateXServer>();
+    if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
+    env_ = ProgramEnvironment(x_->display());
+    program_ = std::make_unique<Child>(std::vector<std::string>{(programs_ / "tavix").string()}, env_, false);
+    if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+    // The login window opens with the password to type; Enter logs in.
+    login = FindWindow("^Login$");
+    // A program that ended before its first window could not reach its display: an X server of
+    // another test that was ending as this one started can take the display's socket file with it.
+    // A fresh server is another display.
+    if (!login && (!program_->ended() || attempt == kXServerTries))
+      return ::testing::AssertionFailure() << "no login window";
+  }
   if (!Focus(*login) || !TypeText(std::string(Devsim::kPassword)) ||
       !PressKeys({"Return"}))
     return ::testing::AssertionFailure() << "xdotool could not log in";
@@ -201,11 +210,15 @@ void ProgramProcess::SignalAndCheckEnd(const std::vector<std::string>& cancels, 
   program_->signal(number);
   // Each look at the windows is a run of xdotool, so the exit is also watched between looks.
   std::set<std::string> appeared;
+  // When the main window went, so the windows' close and the process's end show apart.
+  long long mainGoneMs = -1;
   LookUntil(
       [&] {
         if (program_->ended()) return true;
-        for (const std::string& window : VisibleWindows())
+        const std::set<std::string> shown = VisibleWindows();
+        for (const std::string& window : shown)
           if (!before.count(window) && program_->running()) appeared.insert(window);
+        if (mainGoneMs < 0 && !shown.count(main_)) mainGoneMs = MsSince(signalled);
         return program_->ended();
       },
       kExitBoundMs, kExitLookMs);
@@ -213,6 +226,7 @@ void ProgramProcess::SignalAndCheckEnd(const std::vector<std::string>& cancels, 
   const std::optional<int> status = program_->end(0);
   ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after the signal";
   RecordProperty("exit_ms_after_signal", static_cast<int>(tookMs));
+  RecordProperty("main_window_gone_ms_after_signal", static_cast<int>(mainGoneMs < 0 ? tookMs : mainGoneMs));
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
   EXPECT_EQ(appeared, std::set<std::string>{}) << "windows shown after the signal";
   const auto requests = devsim_->requests();
@@ -271,7 +285,8 @@ std::optional<std::string> ProgramProcess::FindWindow(const std::string& title, 
       [&] {
         found = Xdotool({"search", "--onlyvisible", "--name", title}, env_);
         if (found && found->empty()) found.reset();
-        return found.has_value();
+        // An ended program shows nothing more.
+        return found.has_value() || (program_ && program_->ended());
       },
       boundMs);
   if (found) *found = found->substr(0, found->find('\n'));

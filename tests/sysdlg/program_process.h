@@ -116,11 +116,13 @@ class ProgramProcess : public ::testing::Test {
   // Public, so that the rows of a table of cases can drive the program.
 
   // One call from nothing to the main window: the X server, the simulator with `devsimArgs`, the
-  // settings pointing at it, the program, its login typed into the login window.
+  // settings pointing at it, the program, its login typed into the login window. A program that
+  // could not reach its display is started once more on a fresh X server.
   ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
 
   // Sends `number` now and checks the end: the process exits with status 0 within kExitBoundMs
-  // (the measured ms recorded as "exit_ms_after_signal"), no window of its own appears after the
+  // (the measured ms recorded as "exit_ms_after_signal", and when the main window went as
+  // "main_window_gone_ms_after_signal"), no window of its own appears after the
   // signal, the simulator sees nothing after it but `cancels` (each once, in that order), and
   // nothing is left in the temporary folder or beside the program's files.
   void SignalAndCheckEnd(const std::vector<std::string>& cancels = {}, int number = SIGTERM);
@@ -135,7 +137,8 @@ class ProgramProcess : public ::testing::Test {
   // Types `text` into the window that has the focus.
   bool TypeText(const std::string& text) const;
   std::optional<WindowGeometry> Geometry(const std::string& window) const;
-  // The first visible window whose title matches `title`, within `boundMs`.
+  // The first visible window whose title matches `title`, within `boundMs` and while the program
+  // runs.
   std::optional<std::string> FindWindow(const std::string& title, int boundMs = kStartBoundMs) const;
   // Every visible window on the test's X server (the program is its only client).
   std::set<std::string> VisibleWindows() const;

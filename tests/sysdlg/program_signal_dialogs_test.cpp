@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ constexpr int kClickEveryMs = 1000;
 constexpr int kPressEveryMs = 3000;
 // The bytes of the backup that arrive before the simulator holds it.
 constexpr int kBackupBytesBeforeHold = 4096;
+constexpr int kXServerTries = 3;
 // The disc engine's start takes this long, as a drive scan does; the signal comes within it.
 constexpr int kEngineStartMs = 2000;
 
@@ -51,17 +53,24 @@ class ProgramSignalDialogs : public ProgramProcess {
                                           const std::string& moreSettings = "",
                                           const std::string& heldEngineCall = "") {
     if (!heldEngineCall.empty()) UseEngineHolding(heldEngineCall);
-    x_ = std::make_unique<PrivateXServer>();
-    if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
     devsim_ = StartDevsim(devsimArgs);
     if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
     WriteSettings(*devsim_);
     std::ofstream(programs() / "Setting.ini", std::ios::app) << moreSettings;
-    env_ = ProgramEnvironment(x_->display());
-    program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
-    if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-    const auto login = FindWindow("^Login$");
-    if (!login) return ::testing::AssertionFailure() << "no login window";
+    std::optional<std::string> login;
+    for (int attempt = 1; !login; ++attempt) {
+      program_.reset();
+      x_ = std::make_unique<PrivateXServer>();
+      if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
+      env_ = ProgramEnvironment(x_->display());
+      program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
+      if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+      login = FindWindow("^Login$");
+      // A program that ended before its first window could not reach its display (as
+      // SignInToMainWindow finds): a fresh server is another display.
+      if (!login && (!program_->ended() || attempt == kXServerTries))
+        return ::testing::AssertionFailure() << "no login window";
+    }
     login_ = *login;
     if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
       return ::testing::AssertionFailure() << "xdotool could not type the password";

@@ -58,12 +58,31 @@ class ProgramSignal : public ProgramProcess {
   }
 
   // Changes the Network page's Web Port in the open sheet, so that APPLY sends the network section,
-  // and presses APPLY. From the page tree, EXIT and APPLY come first in the tab order, then the
-  // page's twelve address boxes, then its Web Port.
-  ::testing::AssertionResult ApplyNewWebPort() const {
-    if (!PressKeys(std::vector<std::string>(15, "Tab")) || !PressKeys({"ctrl+a"}) || !TypeText("8080") ||
-        !PressKeys(std::vector<std::string>(13, "shift+Tab")) || !PressKeys({"space"}))
-      return ::testing::AssertionFailure() << "xdotool could not change the Web Port and press APPLY";
+  // and presses APPLY. With `ftpToo` the FTP page's Port changes too: its section comes first in
+  // APPLY's walk, so another one follows it. From the page tree, EXIT and APPLY come first in the
+  // tab order, then the page shown: on Network its twelve address boxes, then its Web Port; on FTP
+  // UserName, Password, Port.
+  ::testing::AssertionResult ChangeAndApply(bool ftpToo) const {
+    std::vector<std::string> keys(15, "Tab");
+    keys.push_back("ctrl+a");
+    if (!PressKeys(keys) || !TypeText("8080")) return ::testing::AssertionFailure() << "the Web Port took no keys";
+    std::vector<std::string> toApply(13, "shift+Tab");
+    if (ftpToo) {
+      keys.assign(15, "shift+Tab");
+      keys.insert(keys.end(), {"Right", "f", "Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"});
+      if (!PressKeys(keys) || !TypeText("2121")) return ::testing::AssertionFailure() << "the FTP Port took no keys";
+      toApply.assign(3, "shift+Tab");
+    }
+    toApply.push_back("space");
+    if (!PressKeys(toApply)) return ::testing::AssertionFailure() << "APPLY took no key";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The section under way is FTP's, so the network's would still follow it.
+  ::testing::AssertionResult LastSectionSentIsFtp() const {
+    const auto sent = devsim_->requestsTo("/SetSysCfg.cgi");
+    if (sent.empty() || sent.back().param("Option") != "FTP")
+      return ::testing::AssertionFailure() << "the section under way is not FTP's";
     return ::testing::AssertionSuccess();
   }
 };
@@ -115,24 +134,24 @@ const SheetWait kSheetWaits[] = {
        t.devsim_->setControl("/SetSysCfg.cgi=stall:1");
        if (auto open = t.OpenSystemConfig(); !open) return open;
        const std::size_t before = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
-       if (auto applied = t.ApplyNewWebPort(); !applied) return applied;
+       if (auto applied = t.ChangeAndApply(true); !applied) return applied;
        if (!t.RequestCame("/SetSysCfg.cgi", before)) return ::testing::AssertionFailure() << "APPLY sent nothing";
-       return ::testing::AssertionSuccess();
+       return t.LastSectionSentIsFtp();
      }},
     {"ApplyAtItsFailedBox",
      [](const ProgramSignal& t) {
        t.devsim_->setControl("/SetSysCfg.cgi=status-500:1");
        if (auto open = t.OpenSystemConfig(); !open) return open;
        const auto before = t.VisibleWindows();
-       if (auto applied = t.ApplyNewWebPort(); !applied) return applied;
+       if (auto applied = t.ChangeAndApply(true); !applied) return applied;
        if (!t.NewWindow(before)) return ::testing::AssertionFailure() << "no box for the failed section";
-       return ::testing::AssertionSuccess();
+       return t.LastSectionSentIsFtp();
      }},
     {"ApplyInItsPause",
      [](const ProgramSignal& t) {
        if (auto open = t.OpenSystemConfig(); !open) return open;
        const std::size_t before = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
-       if (auto applied = t.ApplyNewWebPort(); !applied) return applied;
+       if (auto applied = t.ChangeAndApply(false); !applied) return applied;
        if (!t.RequestCame("/SetSysCfg.cgi", before)) return ::testing::AssertionFailure() << "APPLY sent nothing";
        std::size_t seen = t.devsim_->requestsTo("/SetSysCfg.cgi").size();
        auto quietSince = tavix::test::process::Clock::now();
