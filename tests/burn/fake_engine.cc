@@ -1,11 +1,17 @@
 // A fake burning engine for the binding's tests. Built once per set of exports (TAVIX_FAKE_*); its
-// version and answers are set by the test through FakeState.
+// version and answers are set by the test through FakeState, or, in the variant a test gives to the
+// program run as a process (TAVIX_FAKE_PROCESS), by files beside the library.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "burn/nero_records.h"
 #include "fake_engine_state.h"
@@ -63,6 +69,47 @@ std::filesystem::path OwnFolder() {
   dladdr(reinterpret_cast<void*>(&OwnFolder), &info);
   return std::filesystem::path(info.dli_fname).parent_path();
 }
+
+#ifdef TAVIX_FAKE_PROCESS
+// The burn under way, so a held burn can ask the program whether to stop, as an engine does.
+NeroProgress* g_burnProgress = nullptr;
+// A held call lasts at most this, as a drive that never answers would not.
+constexpr int kHoldBoundMs = 60000;
+
+// One drive with a blank CD. The call that the file "hold" beside the library names is held: the
+// engine writes "holding" beside it and goes on once the milliseconds that "hold" may give after the
+// name have passed (a drive that takes that long) or, in a burn, once the program asks to abort;
+// then it writes "held" with why ("lasted", "aborted").
+void HoldNamedCall(const char* name) {
+  const std::filesystem::path folder = OwnFolder();
+  std::string held;
+  std::string lasts;
+  std::ifstream(folder / "hold") >> held >> lasts;
+  if (held != name) return;
+  std::ofstream(folder / "holding") << name << "\n";
+  const int lastsMs = lasts.empty() ? kHoldBoundMs : std::min(std::atoi(lasts.c_str()), kHoldBoundMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lastsMs);
+  const char* why = "lasted";
+  while (std::chrono::steady_clock::now() < end) {
+    if (g_burnProgress != nullptr && g_burnProgress->aborted(g_burnProgress->context) != 0) {
+      why = "aborted";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::ofstream(folder / "held") << why << "\n";
+}
+
+const bool g_scripted = [] {
+  g_state.oldDriveCount = 1;
+  g_state.discMask = kMediaCd;
+  g_state.freeBlocks = 100000;
+  // The burn asks whether it is to stop after its first percentage.
+  g_state.progressScript = {10};
+  g_state.callHook = HoldNamedCall;
+  return true;
+}();
+#endif
 
 }  // namespace
 
@@ -224,6 +271,9 @@ FAKE_EXPORT void NeroFreeIsoItemTree(NeroIsoItem* item) {
 
 FAKE_EXPORT int NeroBurn(NeroDevice* device, int type, void* record, std::uint32_t flags, std::uint32_t speed,
                          NeroProgress* progress) {
+#ifdef TAVIX_FAKE_PROCESS
+  g_burnProgress = progress;
+#endif
   Called("NeroBurn");
   NoteDevice(device);
   g_state.burnFlags = flags;

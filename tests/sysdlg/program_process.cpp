@@ -1,0 +1,372 @@
+#include "sysdlg/program_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+extern char** environ;
+
+namespace tavix::test::process {
+
+namespace fs = std::filesystem;
+using tavix::testsupport::Devsim;
+
+namespace {
+
+// The login window takes web ports below 10000.
+constexpr int kProgramFirstPort = 2000;
+constexpr int kProgramPortSpan = 7000;
+constexpr int kProgramPortTries = 50;
+constexpr int kXServerTries = 3;
+
+}  // namespace
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+Child::Child(const std::vector<std::string>& args, const Environment& env, bool keepOutput) {
+  std::vector<std::string> pairs;
+  for (const auto& [key, value] : env) pairs.push_back(key + "=" + value);
+  std::vector<char*> argv, envp;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& pair : pairs) envp.push_back(const_cast<char*>(pair.c_str()));
+  envp.push_back(nullptr);
+  int out[2] = {-1, -1};
+  if (keepOutput && ::pipe2(out, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (keepOutput) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (keepOutput) {
+    ::close(out[1]);
+    output_ = out[0];
+  }
+}
+
+Child::~Child() {
+  if (running()) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (output_ >= 0) ::close(output_);
+}
+
+void Child::signal(int number) const { ::kill(pid_, number); }
+
+bool Child::ended() {
+  int status = 0;
+  if (started() && !status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return status_.has_value();
+}
+
+std::optional<int> Child::end(int boundMs) {
+  LookUntil([this] { return ended(); }, boundMs, kExitLookMs);
+  return status_;
+}
+
+std::string Child::read(int boundMs, bool (*enough)(const std::string&)) {
+  std::string text;
+  bool open = output_ >= 0;
+  LookUntil(
+      [&] {
+        pollfd p{output_, POLLIN, 0};
+        while (open && ::poll(&p, 1, 0) == 1) {
+          char buffer[512];
+          const ssize_t got = ::read(output_, buffer, sizeof buffer);
+          if (got <= 0) open = false;
+          if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return !open || (enough && enough(text));
+      },
+      boundMs, kExitLookMs);
+  return text;
+}
+
+bool EndedWell(const std::optional<int>& status) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0; }
+
+std::optional<std::string> Xdotool(const std::vector<std::string>& args, const Environment& env) {
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  Child tool(all, env, true);
+  if (!tool.started()) return std::nullopt;
+  std::string out = tool.read(kExitBoundMs);
+  if (!EndedWell(tool.end(kExitBoundMs))) return std::nullopt;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder = rest.substr(0, colon);
+    if (!folder.empty() && ::access((fs::path(folder) / name).c_str(), X_OK) == 0) return true;
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+  }
+  return false;
+}
+
+Environment InheritedEnvironment() {
+  Environment env;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string pair = *entry;
+    const std::size_t eq = pair.find('=');
+    if (eq != std::string::npos) env[pair.substr(0, eq)] = pair.substr(eq + 1);
+  }
+  return env;
+}
+
+PrivateXServer::PrivateXServer()
+    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, InheritedEnvironment(),
+              true) {
+  if (!server_.started()) return;
+  const std::string number =
+      server_.read(kStartBoundMs, [](const std::string& text) { return text.find('\n') != std::string::npos; });
+  if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+PrivateXServer::~PrivateXServer() {
+  if (!server_.running()) return;
+  server_.signal(SIGTERM);
+  server_.end(kExitBoundMs);
+}
+
+void ProgramProcess::SetUp() {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool drive the program";
+  std::string pattern = (fs::path(::testing::TempDir()) / "program-signal-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  programs_ = folder_ / "p";
+  fs::create_directories(programs_);
+  fs::create_directories(home());
+  fs::create_directories(temporary());
+  fs::create_directories(runtime());
+  fs::permissions(runtime(), fs::perms::owner_all);
+  // The program folder is the executable's own: a link of the built program, and its data beside it.
+  const fs::path bin = TAVIX_BIN_DIR;
+  std::error_code linked;
+  fs::create_hard_link(bin / "tavix", programs_ / "tavix", linked);
+  if (linked) fs::copy_file(bin / "tavix", programs_ / "tavix");
+  for (const char* data : {"BMP", "CtrlFile.ini", "alarm.wav"})
+    if (fs::exists(bin / data)) fs::create_symlink(bin / data, programs_ / data);
+}
+
+void ProgramProcess::TearDown() {
+  // The program goes before the simulator and the X server it uses.
+  program_.reset();
+  devsim_.reset();
+  x_.reset();
+  if (!folder_.empty()) fs::remove_all(folder_);
+}
+
+::testing::AssertionResult ProgramProcess::SignInToMainWindow(const std::vector<std::string>& devsimArgs) {
+  devsim_ = StartDevsim(devsimArgs);
+  if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
+  WriteSettings(*devsim_);
+  std::optional<std::string> login;
+  for (int attempt = 1; !login; ++attempt) {
+    program_.reset();
+    x_ = std::make_unique<PrivateXServer>();
+    if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
+    env_ = ProgramEnvironment(x_->display());
+    program_ = std::make_unique<Child>(std::vector<std::string>{(programs_ / "tavix").string()}, env_, false);
+    if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+    // The login window opens with the password to type; Enter logs in.
+    login = FindWindow("^Login$");
+    // A program that ended before its first window could not reach its display: an X server of
+    // another test that was ending as this one started can take the display's socket file with it.
+    // A fresh server is another display.
+    if (!login && (!program_->ended() || attempt == kXServerTries))
+      return ::testing::AssertionFailure() << "no login window";
+  }
+  if (!Focus(*login) || !TypeText(std::string(Devsim::kPassword)) ||
+      !PressKeys({"Return"}))
+    return ::testing::AssertionFailure() << "xdotool could not log in";
+  const auto main = FindWindow("^Lumora : ");
+  if (!main) return ::testing::AssertionFailure() << "no main window";
+  main_ = *main;
+  return ::testing::AssertionSuccess();
+}
+
+void ProgramProcess::SignalAndCheckEnd(const std::vector<std::string>& cancels, int number) {
+  ASSERT_TRUE(program_ && devsim_) << "signed in first";
+  const std::set<std::string> before = VisibleWindows();
+  // The main window shows in the list, so a window that appears later would show too.
+  ASSERT_TRUE(before.count(main_)) << "the visible windows are not listed";
+  const std::size_t requestsAtSignal = devsim_->requests().size();
+  const auto signalled = Clock::now();
+  program_->signal(number);
+  // Each look at the windows is a run of xdotool, so the exit is also watched between looks.
+  std::set<std::string> appeared;
+  // When the main window went, so the windows' close and the process's end show apart.
+  long long mainGoneMs = -1;
+  LookUntil(
+      [&] {
+        if (program_->ended()) return true;
+        const std::set<std::string> shown = VisibleWindows();
+        for (const std::string& window : shown)
+          if (!before.count(window) && program_->running()) appeared.insert(window);
+        if (mainGoneMs < 0 && !shown.count(main_)) mainGoneMs = MsSince(signalled);
+        return program_->ended();
+      },
+      kExitBoundMs, kExitLookMs);
+  const long long tookMs = MsSince(signalled);
+  const std::optional<int> status = program_->end(0);
+  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after the signal";
+  RecordProperty("exit_ms_after_signal", static_cast<int>(tookMs));
+  RecordProperty("main_window_gone_ms_after_signal", static_cast<int>(mainGoneMs < 0 ? tookMs : mainGoneMs));
+  EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
+  EXPECT_EQ(appeared, std::set<std::string>{}) << "windows shown after the signal";
+  const auto requests = devsim_->requests();
+  std::vector<std::string> afterSignal;
+  for (std::size_t i = std::min(requestsAtSignal, requests.size()); i < requests.size(); ++i)
+    afterSignal.push_back(requests[i].path);
+  EXPECT_EQ(afterSignal, cancels) << "requests after the signal";
+  EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
+}
+
+std::optional<WindowGeometry> ProgramProcess::Geometry(const std::string& window) const {
+  const auto shell = Xdotool({"getwindowgeometry", "--shell", window}, env_);
+  if (!shell) return std::nullopt;
+  WindowGeometry geometry;
+  int found = 0;
+  std::istringstream lines(*shell);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    for (auto [name, field] : {std::pair{"X", &geometry.x}, std::pair{"Y", &geometry.y},
+                               std::pair{"WIDTH", &geometry.width}, std::pair{"HEIGHT", &geometry.height}})
+      if (key == name) {
+        *field = value;
+        ++found;
+      }
+  }
+  if (found != 4) return std::nullopt;
+  return geometry;
+}
+
+bool ProgramProcess::ClickMainFromRight(int fromRight, int y) const {
+  const auto geometry = Geometry(main_);
+  return geometry && ClickIn(main_, geometry->width - fromRight, y);
+}
+
+bool ProgramProcess::ClickIn(const std::string& window, int x, int y) const {
+  return Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"}, env_)
+      .has_value();
+}
+
+bool ProgramProcess::PressKeys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> args = {"key", "--delay", "20"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Xdotool(args, env_).has_value();
+}
+
+bool ProgramProcess::TypeText(const std::string& text) const {
+  return Xdotool({"type", "--delay", "20", text}, env_).has_value();
+}
+
+std::optional<std::string> ProgramProcess::FindWindow(const std::string& title, int boundMs) const {
+  std::optional<std::string> found;
+  LookUntil(
+      [&] {
+        found = Xdotool({"search", "--onlyvisible", "--name", title}, env_);
+        if (found && found->empty()) found.reset();
+        // An ended program shows nothing more.
+        return found.has_value() || (program_ && program_->ended());
+      },
+      boundMs);
+  if (found) *found = found->substr(0, found->find('\n'));
+  return found;
+}
+
+std::set<std::string> ProgramProcess::VisibleWindows() const {
+  std::set<std::string> windows;
+  // xdotool fails when nothing matches.
+  const auto listed = Xdotool({"search", "--onlyvisible", "--name", ""}, env_);
+  std::istringstream lines(listed.value_or(""));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) windows.insert(line);
+  return windows;
+}
+
+std::optional<std::string> ProgramProcess::NewWindow(const std::set<std::string>& before, int boundMs) const {
+  std::optional<std::string> found;
+  LookUntil(
+      [&] {
+        for (const std::string& window : VisibleWindows())
+          if (!before.count(window)) found = window;
+        return found.has_value();
+      },
+      boundMs);
+  return found;
+}
+
+bool ProgramProcess::Focus(const std::string& window) const {
+  return Xdotool({"windowfocus", "--sync", window}, env_).has_value();
+}
+
+bool ProgramProcess::RequestCame(const std::string& path, std::size_t before, int boundMs) const {
+  return devsim_ && LookUntil([&] { return devsim_->requestsTo(path).size() > before; }, boundMs);
+}
+
+std::unique_ptr<Devsim> ProgramProcess::StartDevsim(const std::vector<std::string>& args) {
+  std::mt19937 pick(std::random_device{}());
+  const int first = static_cast<int>(pick() % kProgramPortSpan);
+  for (int attempt = 0; attempt < kProgramPortTries; ++attempt) {
+    std::vector<std::string> all = args;
+    all.push_back("--listen");
+    all.push_back("127.0.0.1:" + std::to_string(kProgramFirstPort + (first + attempt * 131) % kProgramPortSpan));
+    auto devsim = std::make_unique<Devsim>(all);
+    if (devsim->started()) return devsim;
+  }
+  return nullptr;
+}
+
+void ProgramProcess::WriteSettings(const Devsim& devsim) const {
+  std::ofstream out(programs_ / "Setting.ini");
+  out << "[Lumora]\nServer Name=" << devsim.address() << "\nServerPort=" << devsim.port()
+      << "\nUsername=" << Devsim::kUser << "\n";
+}
+
+Environment ProgramProcess::ProgramEnvironment(const std::string& display) const {
+  Environment env = InheritedEnvironment();
+  env["DISPLAY"] = display;
+  env["QT_QPA_PLATFORM"] = "xcb";
+  env["HOME"] = home().string();
+  env["XDG_CONFIG_HOME"] = (home() / ".config").string();
+  env["TMPDIR"] = temporary().string();
+  env["XDG_RUNTIME_DIR"] = runtime().string();
+  // Under LeakSanitizer: the session bus library that Qt's X11 platform loads keeps a buffer
+  // to the end; the program's own allocations stay checked.
+  const fs::path suppressions = folder_ / "leaks.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  std::string& leaks = env["LSAN_OPTIONS"];
+  leaks += (leaks.empty() ? "" : ":") + std::string("suppressions=") + suppressions.string();
+  return env;
+}
+
+std::vector<std::string> ProgramProcess::LeftBehind() const {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(temporary())) left.push_back(entry.path().string());
+  for (const auto& entry : fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("lock") != std::string::npos || name.rfind("tavix-player-", 0) == 0) left.push_back(name);
+  }
+  return left;
+}
+
+}  // namespace tavix::test::process

@@ -1,0 +1,176 @@
+// The built program as a process of its own, on a private X server the test starts, against the
+// simulator: its program folder, settings and environment, a login driven with xdotool, and the
+// checks of an end by signal (exit status, windows shown after the signal, requests the simulator
+// saw after it, files left behind).
+#pragma once
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/devsim_fixture.h"
+
+namespace tavix::test::process {
+
+using Clock = std::chrono::steady_clock;
+using Environment = std::map<std::string, std::string>;
+
+// A close that waited for a held request would take that request's time-out; the close's own work
+// (the threads' ends, the settings saved) fits well inside this, also under sanitizers.
+inline constexpr int kExitBoundMs = 10000;
+// Starting the X server, the program, its login and its set-up, under sanitizers on a busy machine.
+inline constexpr int kStartBoundMs = 120000;
+inline constexpr int kLookEveryMs = 100;
+inline constexpr int kExitLookMs = 10;
+
+long long MsSince(Clock::time_point start);
+
+// Looks every `everyMs` until `done` holds, under `boundMs`.
+template <typename Done>
+bool LookUntil(Done done, int boundMs = kStartBoundMs, int everyMs = kLookEveryMs) {
+  const auto start = Clock::now();
+  while (!done()) {
+    if (MsSince(start) > boundMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+  }
+  return true;
+}
+
+// A child process found on the PATH, its standard output kept when asked; killed if it still runs
+// when the object goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const Environment& env, bool keepOutput);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  bool running() const { return started() && !status_; }
+  pid_t pid() const { return pid_; }
+  void signal(int number) const;
+
+  // Whether it has ended, without waiting.
+  bool ended();
+  // The wait status once the child has ended within `boundMs`.
+  std::optional<int> end(int boundMs);
+  // What it wrote until `enough` holds for it, it closes its output, or `boundMs` passes.
+  std::string read(int boundMs, bool (*enough)(const std::string&) = nullptr);
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::optional<int> status_;
+};
+
+bool EndedWell(const std::optional<int>& status);
+
+// Runs xdotool to its end; its standard output without the last line end, or nothing when it failed.
+std::optional<std::string> Xdotool(const std::vector<std::string>& args, const Environment& env);
+
+bool OnPath(const std::string& name);
+Environment InheritedEnvironment();
+
+// An X server of the test's own, on the first free display, without a TCP listener.
+class PrivateXServer {
+ public:
+  PrivateXServer();
+  ~PrivateXServer();
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  Child server_;
+  std::string display_;
+};
+
+// A window's place and size on the screen.
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The built program in a private program folder of its own (a link of the executable with its data
+// beside it), its home, temporary and runtime folders inside the test's folder. The test's Xvfb and
+// xdotool must be on the PATH, else the test is skipped.
+class ProgramProcess : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ public:
+  // Public, so that the rows of a table of cases can drive the program.
+
+  // One call from nothing to the main window: the X server, the simulator with `devsimArgs`, the
+  // settings pointing at it, the program, its login typed into the login window. A program that
+  // could not reach its display is started once more on a fresh X server.
+  ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
+
+  // Sends `number` now and checks the end: the process exits with status 0 within kExitBoundMs
+  // (the measured ms recorded as "exit_ms_after_signal", and when the main window went as
+  // "main_window_gone_ms_after_signal"), no window of its own appears after the
+  // signal, the simulator sees nothing after it but `cancels` (each once, in that order), and
+  // nothing is left in the temporary folder or beside the program's files.
+  void SignalAndCheckEnd(const std::vector<std::string>& cancels = {}, int number = SIGTERM);
+
+  // Clicks the main window at `fromRight` from its right edge, `y` from its top: the layout follows
+  // the stream's picture size, so its width is read each time.
+  bool ClickMainFromRight(int fromRight, int y) const;
+  // Clicks `window` at (`x`, `y`) inside it.
+  bool ClickIn(const std::string& window, int x, int y) const;
+  // Presses `keys` (xdotool key names) in the window that has the focus.
+  bool PressKeys(const std::vector<std::string>& keys) const;
+  // Types `text` into the window that has the focus.
+  bool TypeText(const std::string& text) const;
+  std::optional<WindowGeometry> Geometry(const std::string& window) const;
+  // The first visible window whose title matches `title`, within `boundMs` and while the program
+  // runs.
+  std::optional<std::string> FindWindow(const std::string& title, int boundMs = kStartBoundMs) const;
+  // Every visible window on the test's X server (the program is its only client).
+  std::set<std::string> VisibleWindows() const;
+  // A visible window that is not in `before`, within `boundMs`.
+  std::optional<std::string> NewWindow(const std::set<std::string>& before, int boundMs = kStartBoundMs) const;
+  // Gives `window` the keyboard focus.
+  bool Focus(const std::string& window) const;
+  // Whether the simulator receives a request to `path` beyond the `before` it had, within `boundMs`.
+  bool RequestCame(const std::string& path, std::size_t before, int boundMs = kStartBoundMs) const;
+
+  // The simulator on a free port the login window takes.
+  static std::unique_ptr<tavix::testsupport::Devsim> StartDevsim(const std::vector<std::string>& args);
+  // The login window opens filled in with the simulator's address, port and user.
+  void WriteSettings(const tavix::testsupport::Devsim& devsim) const;
+  Environment ProgramEnvironment(const std::string& display) const;
+  // Anything the program leaves in the temporary folder or beside its files: a player link folder,
+  // a lock file.
+  std::vector<std::string> LeftBehind() const;
+
+  std::filesystem::path home() const { return folder_ / "home"; }
+  std::filesystem::path temporary() const { return folder_ / "t"; }
+  std::filesystem::path runtime() const { return folder_ / "run"; }
+  std::filesystem::path programs() const { return programs_; }
+
+  std::filesystem::path folder_;
+  std::filesystem::path programs_;
+  // Set by SignInToMainWindow.
+  std::unique_ptr<PrivateXServer> x_;
+  std::unique_ptr<tavix::testsupport::Devsim> devsim_;
+  Environment env_;
+  std::unique_ptr<Child> program_;
+  std::string main_;
+};
+
+}  // namespace tavix::test::process

@@ -1,0 +1,250 @@
+// The built program as a process against the simulator, a SIGTERM at each wait of its long-running
+// dialogs: a network backup and a server-log download held by the simulator, a firmware upload held
+// at its first piece, and the disc engine's start and a burn held by a test engine. Each ends the
+// process with status 0 well before the held request's time-out, shows no window after the signal,
+// sends only the request the dialog's own Cancel sends, and leaves no lock file or link folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sysdlg/program_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavix::test::process::Child;
+using tavix::test::process::LookUntil;
+using tavix::test::process::PrivateXServer;
+using tavix::test::process::ProgramProcess;
+using tavix::testsupport::Devsim;
+
+// The SYSTEM CONFIG button's middle, from the main window's right edge and top, in each layout.
+constexpr int kSystemConfigFromRight = 21;
+constexpr int kSystemConfigY = 48;
+// The login window's Upgrade button, in its fixed layout.
+constexpr int kUpgradeButtonX = 247;
+constexpr int kUpgradeButtonY = 67;
+constexpr int kClickEveryMs = 1000;
+// Keys sent while a window waits are dropped: they are sent again after this when nothing came of
+// them.
+constexpr int kPressEveryMs = 3000;
+// The bytes of the backup that arrive before the simulator holds it.
+constexpr int kBackupBytesBeforeHold = 4096;
+constexpr int kXServerTries = 3;
+// The disc engine's start takes this long, as a drive scan does; the signal comes within it.
+constexpr int kEngineStartMs = 2000;
+
+std::vector<std::string> RecorderArgs(const char* firmware) {
+  return {"--model", "K41R", "--firmware", firmware, "--stall-ms", "60000"};
+}
+
+class ProgramSignalDialogs : public ProgramProcess {
+ protected:
+  // From nothing to the login window with the password typed, as SignInToMainWindow starts, with
+  // `moreSettings` (lines of Setting.ini) and, when `heldEngineCall` is given, the test engine
+  // registered beside the program, holding that call ("NAME" or "NAME MS").
+  ::testing::AssertionResult StartToLogin(const std::vector<std::string>& devsimArgs,
+                                          const std::string& moreSettings = "",
+                                          const std::string& heldEngineCall = "") {
+    if (!heldEngineCall.empty()) UseEngineHolding(heldEngineCall);
+    devsim_ = StartDevsim(devsimArgs);
+    if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
+    WriteSettings(*devsim_);
+    std::ofstream(programs() / "Setting.ini", std::ios::app) << moreSettings;
+    std::optional<std::string> login;
+    for (int attempt = 1; !login; ++attempt) {
+      program_.reset();
+      x_ = std::make_unique<PrivateXServer>();
+      if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
+      env_ = ProgramEnvironment(x_->display());
+      program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
+      if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+      login = FindWindow("^Login$");
+      // A program that ended before its first window could not reach its display (as
+      // SignInToMainWindow finds): a fresh server is another display.
+      if (!login && (!program_->ended() || attempt == kXServerTries))
+        return ::testing::AssertionFailure() << "no login window";
+    }
+    login_ = *login;
+    if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
+      return ::testing::AssertionFailure() << "xdotool could not type the password";
+    return ::testing::AssertionSuccess();
+  }
+
+  // ... then Enter logs in.
+  ::testing::AssertionResult LogIn() {
+    if (!PressKeys({"Return"})) return ::testing::AssertionFailure() << "xdotool could not log in";
+    const auto main = FindWindow("^Lumora : ");
+    if (!main) return ::testing::AssertionFailure() << "no main window";
+    main_ = *main;
+    return ::testing::AssertionSuccess();
+  }
+
+  // SYSTEM CONFIG, clicked until its section fetch comes, and the sheet with the focus in its page
+  // tree.
+  ::testing::AssertionResult OpenSheet() {
+    const std::size_t before = devsim_->requestsTo("/GetSysCfg.cgi").size();
+    // A click during the window's set-up is not taken.
+    const bool clicked = LookUntil([&] {
+      if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
+      ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
+      return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
+    });
+    if (!clicked) return ::testing::AssertionFailure() << "the section fetch did not come";
+    const auto sheet = FindWindow("^System setting$");
+    if (!sheet) return ::testing::AssertionFailure() << "no sheet";
+    if (!Focus(*sheet))
+      return ::testing::AssertionFailure() << "xdotool could not focus the sheet";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Presses `keys` until `taken` shows that the program took them (keys sent while a window waits
+  // are dropped), then waits for `came`.
+  ::testing::AssertionResult PressUntil(const std::vector<std::string>& keys, const std::function<bool()>& taken,
+                                        const std::function<bool()>& came) const {
+    const bool pressed = LookUntil([&] {
+      if (taken()) return true;
+      PressKeys(keys);
+      return LookUntil(taken, kPressEveryMs);
+    });
+    if (!pressed) return ::testing::AssertionFailure() << "the keys were not taken";
+    if (!LookUntil(came)) return ::testing::AssertionFailure() << "nothing came of the keys";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The Network Backup page from the sheet's tree (Home, the DVR branch opened, its third page),
+  // once its disk list has come.
+  ::testing::AssertionResult SelectNetworkBackup() {
+    const std::size_t before = devsim_->requestsTo("/GetDvrHDD.cgi").size();
+    if (!PressKeys({"Home", "Down", "Right", "Down", "Down", "Down"}))
+      return ::testing::AssertionFailure() << "xdotool could not select the page";
+    if (!RequestCame("/GetDvrHDD.cgi", before))
+      return ::testing::AssertionFailure() << "the page's disk list was not asked for";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The page's Start, its last control: Shift+Tab from the tree reaches it. Network Backup's Start
+  // first makes the backup's file.
+  ::testing::AssertionResult PressStart(const std::function<bool()>& came) const {
+    return PressUntil({"shift+Tab", "space"}, [&] { return fs::exists(backup()); }, came);
+  }
+
+  void UseEngineHolding(const std::string& call) {
+    fs::create_directories(engine());
+    fs::copy_file(fs::path(TAVIX_BIN_DIR) / "burn_fakes" / "process" / "NeroAPI.so", engine() / "NeroAPI.so");
+    std::ofstream(engine() / "hold") << call << "\n";
+    std::ofstream(programs() / "registry.ini") << "[SOFTWARE\\ahead\\Shared]\nNeroAPI=" << engine().string() << "\n";
+  }
+  fs::path engine() const { return folder_ / "engine"; }
+  bool engineHolds() const { return fs::exists(engine() / "holding"); }
+  // The backup's file in the folder it goes to by default, the home folder.
+  fs::path backup() const { return home() / "CH01_0001.dvr"; }
+
+  std::string login_;
+};
+
+// The backup is held after its first bytes; the signal ends it as its Cancel does, with the device
+// asked to stop it (firmware 1043 and later), and the file keeps only what arrived.
+TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheNetworkBackup) {
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1060")));
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(SelectNetworkBackup());
+  devsim_->setControl("backup data:" + std::to_string(kBackupBytesBeforeHold) + " hold");
+  ASSERT_TRUE(PressStart([&] { return fs::file_size(backup()) == kBackupBytesBeforeHold; }));
+
+  // The simulator notes the stream's end once the cancel has ended it.
+  SignalAndCheckEnd({"/CancelNB.cgi", "backup:sent"});
+  const auto sent = devsim_->requestsTo("backup:sent");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].param("End"), "cancel");
+  EXPECT_EQ(fs::file_size(backup()), kBackupBytesBeforeHold);
+}
+
+// The server log's first request, held.
+TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheServerLogDownload) {
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1060")));
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(OpenSheet());
+  // General is the tree's last top-level page.
+  ASSERT_TRUE(PressKeys({"Home", "End"}));
+  devsim_->setControl("/Getlog.cgi=stall:1");
+  const auto logAsked = [&] { return RequestCame("/Getlog.cgi", 0, 0); };
+  ASSERT_TRUE(PressUntil({"shift+Tab", "space"}, logAsked, logAsked));
+
+  SignalAndCheckEnd();
+}
+
+// The login window's firmware upgrade, held at its first piece: the signal ends it as its Cancel
+// does, with the device told the upgrade is cancelled.
+TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
+  const fs::path components = folder_ / "firmware";
+  fs::create_directories(components);
+  std::ofstream(components / "KERNEL16.BIN") << std::string(5000, 'k');
+  // Firmware before 1070 takes the upload in pieces, each a request of its own.
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1046"), "Upgrade DVR FW Path=" + components.string() + "\n"));
+  devsim_->setControl("/UpgradeFW.cgi=stall:1");
+  // A click during the window's set-up is not taken: Upgrade is clicked until it logs in.
+  const bool clicked = LookUntil([&] {
+    if (RequestCame("/Login.cgi", 0, 0)) return true;
+    ClickIn(login_, kUpgradeButtonX, kUpgradeButtonY);
+    return RequestCame("/Login.cgi", 0, kClickEveryMs);
+  });
+  ASSERT_TRUE(clicked) << "Upgrade did not log in";
+  const auto upgrade = FindWindow("^Upgrade Firware$");
+  ASSERT_TRUE(upgrade) << "no upgrade dialog";
+  ASSERT_TRUE(Focus(*upgrade));
+  // The signal's check needs a window of the program listed at the signal.
+  main_ = *upgrade;
+  // From the path box: Find..., then Upgrade. Nothing waits once the dialog shows.
+  ASSERT_TRUE(PressKeys({"Tab", "Tab", "space"}));
+  ASSERT_TRUE(RequestCame("/UpgradeFW.cgi", 0)) << "the upload did not start";
+
+  SignalAndCheckEnd({"/UpgradeFW.cgi"});
+  const auto pieces = devsim_->requestsTo("/UpgradeFW.cgi");
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[1].param("Upgrade"), "Cancel");
+}
+
+// "Copy to CD": the engine's start (its drive scan) under way; it finishes, and nothing follows it.
+TEST_F(ProgramSignalDialogs, EndsWithinItsBoundAtTheDiscEngineStart) {
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n",
+                           "NeroGetAvailableDrivesEx " + std::to_string(kEngineStartMs)));
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(SelectNetworkBackup());
+  ASSERT_TRUE(PressStart([&] { return engineHolds(); }));
+  ASSERT_FALSE(fs::exists(engine() / "held")) << "the drive scan ended before the signal";
+
+  SignalAndCheckEnd();
+}
+
+// A burn after the whole backup has arrived, held until the program asks the engine to abort.
+TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n", "NeroBurn"));
+  ASSERT_TRUE(LogIn());
+  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(SelectNetworkBackup());
+  ASSERT_TRUE(PressStart([&] { return FindWindow("^Write CD Setting$", 0).has_value(); }));
+  const auto writeCd = FindWindow("^Write CD Setting$");
+  ASSERT_TRUE(writeCd);
+  ASSERT_TRUE(Focus(*writeCd));
+  // OK is the dialog's default button; the burn follows the whole download.
+  ASSERT_TRUE(PressKeys({"Return"}));
+  ASSERT_TRUE(LookUntil([&] { return engineHolds(); })) << "the burn did not start";
+
+  SignalAndCheckEnd();
+  std::string why;
+  std::ifstream(engine() / "held") >> why;
+  EXPECT_EQ(why, "aborted") << "how the held burn ended";
+  for (const auto& entry : fs::directory_iterator(home()))
+    EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
+}
+
+}  // namespace
