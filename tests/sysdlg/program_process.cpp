@@ -128,9 +128,11 @@ Environment InheritedEnvironment() {
   return env;
 }
 
+// Without key repeat: on a busy machine xdotool's key release can come late enough for the server
+// to repeat the key.
 PrivateXServer::PrivateXServer()
-    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, InheritedEnvironment(),
-              true) {
+    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-r", "-screen", "0", "1280x1024x24"},
+              InheritedEnvironment(), true) {
   if (!server_.started()) return;
   const std::string number =
       server_.read(kStartBoundMs, [](const std::string& text) { return text.find('\n') != std::string::npos; });
