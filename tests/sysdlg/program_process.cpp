@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -128,9 +129,11 @@ Environment InheritedEnvironment() {
   return env;
 }
 
+// Without key repeat: on a busy machine xdotool's key release can come late enough for the server
+// to repeat the key.
 PrivateXServer::PrivateXServer()
-    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, InheritedEnvironment(),
-              true) {
+    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-r", "-screen", "0", "1280x1024x24"},
+              InheritedEnvironment(), true) {
   if (!server_.started()) return;
   const std::string number =
       server_.read(kStartBoundMs, [](const std::string& text) { return text.find('\n') != std::string::npos; });
@@ -208,22 +211,25 @@ void ProgramProcess::SignalAndCheckEnd(const std::vector<std::string>& cancels, 
   const std::size_t requestsAtSignal = devsim_->requests().size();
   const auto signalled = Clock::now();
   program_->signal(number);
-  // Each look at the windows is a run of xdotool, so the exit is also watched between looks.
+  // The windows are looked at on a thread of their own: each look is a run of xdotool, which a busy
+  // machine slows, and the exit is timed apart from the looks.
+  std::atomic<bool> exited{false};
   std::set<std::string> appeared;
   // When the main window went, so the windows' close and the process's end show apart.
   long long mainGoneMs = -1;
-  LookUntil(
-      [&] {
-        if (program_->ended()) return true;
-        const std::set<std::string> shown = VisibleWindows();
-        for (const std::string& window : shown)
-          if (!before.count(window) && program_->running()) appeared.insert(window);
-        if (mainGoneMs < 0 && !shown.count(main_)) mainGoneMs = MsSince(signalled);
-        return program_->ended();
-      },
-      kExitBoundMs, kExitLookMs);
+  std::thread watcher([&] {
+    while (!exited.load()) {
+      const std::set<std::string> shown = VisibleWindows();
+      for (const std::string& window : shown)
+        if (!before.count(window)) appeared.insert(window);
+      if (mainGoneMs < 0 && !shown.count(main_)) mainGoneMs = MsSince(signalled);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kExitLookMs));
+    }
+  });
+  const std::optional<int> status = program_->end(kExitBoundMs);
   const long long tookMs = MsSince(signalled);
-  const std::optional<int> status = program_->end(0);
+  exited = true;
+  watcher.join();
   ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after the signal";
   RecordProperty("exit_ms_after_signal", static_cast<int>(tookMs));
   RecordProperty("main_window_gone_ms_after_signal", static_cast<int>(mainGoneMs < 0 ? tookMs : mainGoneMs));

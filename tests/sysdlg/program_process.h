@@ -82,7 +82,7 @@ std::optional<std::string> Xdotool(const std::vector<std::string>& args, const E
 bool OnPath(const std::string& name);
 Environment InheritedEnvironment();
 
-// An X server of the test's own, on the first free display, without a TCP listener.
+// An X server of the test's own, on the first free display, without a TCP listener or key repeat.
 class PrivateXServer {
  public:
   PrivateXServer();
