@@ -71,7 +71,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(void*) {
       app.f_NoPicture.exchange(1);
       app.w_ImageWidth = sizeFlag ? kNoPictureNarrowWidth : kNoPictureWideWidth;
       app.w_ImageHeight = app.b_VideoMode == 0 ? kNoPictureNtscHeight : kNoPicturePalHeight;
-      std::memset(picture, 0, std::size_t{app.w_ImageWidth} * app.w_ImageHeight * 3);
+      std::memset(picture, 0, std::size_t{app.w_ImageWidth.load()} * app.w_ImageHeight.load() * 3);
       decoded = true;
     }
 

@@ -213,8 +213,9 @@ struct KernelObject {
   std::unique_ptr<CtrlFileDeviceRecord[]> lp_CtrlFileDevices;
   BOOL f_RetrEnable = 0;
   BOOL f_PresetMode = 0;
-  WORD w_ImageWidth = 0;
-  WORD w_ImageHeight = 0;
+  // Written by the compose thread, read by the painter and by windows on the GUI thread.
+  std::atomic<WORD> w_ImageWidth{0};
+  std::atomic<WORD> w_ImageHeight{0};
   tavix::app::FrameIntervalRecord st_FrameIntervals[1];
   std::atomic<DWORD> dw_FramesShownMark{0};
   std::atomic<DWORD> dw_FramesShownSample{0};

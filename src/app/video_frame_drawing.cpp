@@ -56,7 +56,7 @@ int VideoFrameDrawing::DrawVideoFrame() {
   int height = app_.w_ImageHeight;
   // A doubled picture that would not fit the work buffer is drawn at its own size.
   if (picture != nullptr && app_.lp_DrawBuffer != nullptr &&
-      DoublesLines(app_.w_ImageWidth, IsP20TModel(app_.str_ProductID.get())) &&
+      DoublesLines(width, IsP20TModel(app_.str_ProductID.get())) &&
       PictureBytes(width, 2 * height) <= DRAW_BUFFER_SIZE) {
     vazeZedavu_8u_C3R(picture, {width, height}, width * 3, {0, 0, width, height}, app_.lp_DrawBuffer, width * 3,
                       {width, 2 * height}, 1.0, 2.0, kInterLinear);
