@@ -77,6 +77,16 @@ bool WaitForRequest(StreamSessionFixture& session, DWORD code, std::uint32_t ms 
       ms);
 }
 
+// The connection and the first `pictures` keep real time; only the fault held after them, which
+// must time out, is compressed, so far that a busy machine's pauses in it stay far inside the
+// scaled waits. Whether the stream was then reported lost (request 1).
+::testing::AssertionResult HeldFaultEndsTheStream(StreamSessionFixture& session, std::size_t pictures) {
+  if (!WaitForDrawn(session, pictures)) return ::testing::AssertionFailure() << "fewer than " << pictures << " drawn";
+  const tavix::testsupport::CompressedTime held(kHeldFaultScale);
+  if (!WaitForRequest(session, 1, kHeldFaultBoundMs)) return ::testing::AssertionFailure() << "no loss reported";
+  return ::testing::AssertionSuccess();
+}
+
 int Count(const std::vector<DWORD>& requests, DWORD code) {
   return static_cast<int>(std::count(requests.begin(), requests.end(), code));
 }
@@ -194,12 +204,8 @@ TEST_F(StreamEndToEndTest, BytesThatNeverMakeAFrameEndTheStreamAsLost) {
     StreamSessionFixture session;
     ASSERT_TRUE(Connect(session, devsim, "K41R", c.newHeader, 0));
     Start(session);
-    // The connection and the two good frames keep real time; the bytes without a frame
-    // come after them.
-    ASSERT_TRUE(WaitForDrawn(session, 2));
-    // Compressed only so far that a busy machine's pauses between the bytes stay far inside it.
-    const tavix::testsupport::CompressedTime held(kHeldFaultScale);
-    ASSERT_TRUE(WaitForRequest(session, 1, kHeldFaultBoundMs));
+    // The bytes without a frame come after the two good frames.
+    ASSERT_TRUE(HeldFaultEndsTheStream(session, 2));
     EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_NO_FRAME) << TraceLog();
     EXPECT_NE(TraceLog().find("no frame within the receive time-out\r\n"), std::string::npos);
     EXPECT_EQ(session.app().f_SessionActive.load(), 0);
@@ -213,11 +219,7 @@ TEST_F(StreamEndToEndTest, FramesThatNeverGiveAPictureEndTheStreamAsLost) {
   StreamSessionFixture session;
   ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
   Start(session);
-  // The connection and the two pictures keep real time.
-  ASSERT_TRUE(WaitForDrawn(session, 2));
-  // Compressed only so far that a busy machine's pauses between frames stay far inside it.
-  const tavix::testsupport::CompressedTime held(kHeldFaultScale);
-  ASSERT_TRUE(WaitForRequest(session, 1, kHeldFaultBoundMs));
+  ASSERT_TRUE(HeldFaultEndsTheStream(session, 2));
   EXPECT_EQ(g_dwStreamError.load(), tavix::app::STREAM_ERR_NO_PICTURE) << TraceLog();
   EXPECT_NE(TraceLog().find("no picture within the receive time-out"), std::string::npos) << TraceLog();
   EXPECT_EQ(session.app().f_SessionActive.load(), 0);
@@ -294,12 +296,10 @@ TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
   session.HoldDraws();  // the painter never finishes: the pipeline backs up
   ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
   Start(session);
-  // The connection and the first picture keep real time; the painter holds that one.
-  ASSERT_TRUE(WaitForDrawn(session, 1));
-  // The free-buffer wait (10 s) lasts 1 s and the receive time-out (20 s) 2 s, room enough
-  // for a simulator slowed by a busy machine to send the frames that fill the pipeline.
-  const tavix::testsupport::CompressedTime held(kHeldFaultScale);
-  ASSERT_TRUE(WaitForRequest(session, 1, kHeldFaultBoundMs));
+  // The painter holds the first picture. The free-buffer wait (10 s) then lasts 1 s and the receive
+  // time-out (20 s) 2 s, room enough for a simulator slowed by a busy machine to send the frames
+  // that fill the pipeline.
+  ASSERT_TRUE(HeldFaultEndsTheStream(session, 1));
   EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_TIMEOUT) << TraceLog();
   EXPECT_NE(TraceLog().find("dwResult == WAIT_TIMEOUT Get_Image_TimeOut_Message\r\n"), std::string::npos);
   EXPECT_EQ(session.app().f_SessionActive.load(), 0);

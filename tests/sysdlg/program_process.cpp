@@ -27,6 +27,9 @@ constexpr int kProgramFirstPort = 2000;
 constexpr int kProgramPortSpan = 7000;
 constexpr int kProgramPortTries = 50;
 constexpr int kXServerTries = 3;
+// The SYSTEM CONFIG button's middle, from the main window's right edge and top, in each layout.
+constexpr int kSystemConfigFromRight = 21;
+constexpr int kSystemConfigY = 48;
 
 }  // namespace
 
@@ -175,9 +178,16 @@ void ProgramProcess::TearDown() {
 }
 
 ::testing::AssertionResult ProgramProcess::SignInToMainWindow(const std::vector<std::string>& devsimArgs) {
+  if (auto started = StartToLogin(devsimArgs); !started) return started;
+  return LogIn();
+}
+
+::testing::AssertionResult ProgramProcess::StartToLogin(const std::vector<std::string>& devsimArgs,
+                                                        const std::string& moreSettings) {
   devsim_ = StartDevsim(devsimArgs);
   if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
   WriteSettings(*devsim_);
+  std::ofstream(programs_ / "Setting.ini", std::ios::app) << moreSettings;
   std::optional<std::string> login;
   for (int attempt = 1; !login; ++attempt) {
     program_.reset();
@@ -186,7 +196,7 @@ void ProgramProcess::TearDown() {
     env_ = ProgramEnvironment(x_->display());
     program_ = std::make_unique<Child>(std::vector<std::string>{(programs_ / "tavix").string()}, env_, false);
     if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-    // The login window opens with the password to type; Enter logs in.
+    // The login window opens with the password to type.
     login = FindWindow("^Login$");
     // A program that ended before its first window could not reach its display: an X server of
     // another test that was ending as this one started can take the display's socket file with it.
@@ -194,12 +204,36 @@ void ProgramProcess::TearDown() {
     if (!login && (!program_->ended() || attempt == kXServerTries))
       return ::testing::AssertionFailure() << "no login window";
   }
-  if (!Focus(*login) || !TypeText(std::string(Devsim::kPassword)) ||
-      !PressKeys({"Return"}))
-    return ::testing::AssertionFailure() << "xdotool could not log in";
+  login_ = *login;
+  if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
+    return ::testing::AssertionFailure() << "xdotool could not type the password";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramProcess::LogIn() {
+  if (!PressKeys({"Return"})) return ::testing::AssertionFailure() << "xdotool could not log in";
   const auto main = FindWindow("^Lumora : ");
   if (!main) return ::testing::AssertionFailure() << "no main window";
   main_ = *main;
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramProcess::ClickSystemConfig() const {
+  const std::size_t before = devsim_->requestsTo("/GetSysCfg.cgi").size();
+  const bool came = LookUntil([&] {
+    if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
+    ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
+    return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
+  });
+  if (!came) return ::testing::AssertionFailure() << "the section fetch did not come";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramProcess::OpenSystemConfig() const {
+  if (auto clicked = ClickSystemConfig(); !clicked) return clicked;
+  const auto sheet = FindWindow("^System setting$");
+  if (!sheet) return ::testing::AssertionFailure() << "no System setting window";
+  if (!Focus(*sheet)) return ::testing::AssertionFailure() << "the System setting window takes no focus";
   return ::testing::AssertionSuccess();
 }
 

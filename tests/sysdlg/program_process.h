@@ -33,6 +33,8 @@ inline constexpr int kExitBoundMs = 10000;
 inline constexpr int kStartBoundMs = 120000;
 inline constexpr int kLookEveryMs = 100;
 inline constexpr int kExitLookMs = 10;
+// A click that is not taken (the window still setting up) is repeated after this.
+inline constexpr int kClickEveryMs = 1000;
 
 long long MsSince(Clock::time_point start);
 
@@ -115,10 +117,22 @@ class ProgramProcess : public ::testing::Test {
  public:
   // Public, so that the rows of a table of cases can drive the program.
 
-  // One call from nothing to the main window: the X server, the simulator with `devsimArgs`, the
-  // settings pointing at it, the program, its login typed into the login window. A program that
-  // could not reach its display is started once more on a fresh X server.
+  // One call from nothing to the main window: StartToLogin, then LogIn.
   ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
+  // From nothing to the login window with the password typed: the X server, the simulator with
+  // `devsimArgs`, the settings pointing at it with `moreSettings` (lines of Setting.ini) after them,
+  // the program. A program that could not reach its display is started once more on a fresh X
+  // server.
+  ::testing::AssertionResult StartToLogin(const std::vector<std::string>& devsimArgs,
+                                          const std::string& moreSettings = "");
+  // Enter in the login window logs in; the main window shows.
+  ::testing::AssertionResult LogIn();
+
+  // Clicks SYSTEM CONFIG until its section fetch comes: a click during the main window's set-up is
+  // not taken.
+  ::testing::AssertionResult ClickSystemConfig() const;
+  // SYSTEM CONFIG open on its Network page, the keyboard focus in its page tree.
+  ::testing::AssertionResult OpenSystemConfig() const;
 
   // Sends `number` now and checks the end: the process exits with status 0 within kExitBoundMs
   // (the measured ms recorded as "exit_ms_after_signal", and when the main window went as
@@ -165,11 +179,12 @@ class ProgramProcess : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::filesystem::path programs_;
-  // Set by SignInToMainWindow.
+  // Set by StartToLogin and LogIn.
   std::unique_ptr<PrivateXServer> x_;
   std::unique_ptr<tavix::testsupport::Devsim> devsim_;
   Environment env_;
   std::unique_ptr<Child> program_;
+  std::string login_;
   std::string main_;
 };
 

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,25 +16,18 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavix::test::process::Child;
+using tavix::test::process::kClickEveryMs;
 using tavix::test::process::LookUntil;
-using tavix::test::process::PrivateXServer;
 using tavix::test::process::ProgramProcess;
-using tavix::testsupport::Devsim;
 
-// The SYSTEM CONFIG button's middle, from the main window's right edge and top, in each layout.
-constexpr int kSystemConfigFromRight = 21;
-constexpr int kSystemConfigY = 48;
 // The login window's Upgrade button, in its fixed layout.
 constexpr int kUpgradeButtonX = 247;
 constexpr int kUpgradeButtonY = 67;
-constexpr int kClickEveryMs = 1000;
 // Keys sent while a window waits are dropped: they are sent again after this when nothing came of
 // them.
 constexpr int kPressEveryMs = 3000;
 // The bytes of the backup that arrive before the simulator holds it.
 constexpr int kBackupBytesBeforeHold = 4096;
-constexpr int kXServerTries = 3;
 // The disc engine's start takes this long, as a drive scan does; the signal comes within it.
 constexpr int kEngineStartMs = 2000;
 
@@ -46,64 +37,6 @@ std::vector<std::string> RecorderArgs(const char* firmware) {
 
 class ProgramSignalDialogs : public ProgramProcess {
  protected:
-  // From nothing to the login window with the password typed, as SignInToMainWindow starts, with
-  // `moreSettings` (lines of Setting.ini) and, when `heldEngineCall` is given, the test engine
-  // registered beside the program, holding that call ("NAME" or "NAME MS").
-  ::testing::AssertionResult StartToLogin(const std::vector<std::string>& devsimArgs,
-                                          const std::string& moreSettings = "",
-                                          const std::string& heldEngineCall = "") {
-    if (!heldEngineCall.empty()) UseEngineHolding(heldEngineCall);
-    devsim_ = StartDevsim(devsimArgs);
-    if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
-    WriteSettings(*devsim_);
-    std::ofstream(programs() / "Setting.ini", std::ios::app) << moreSettings;
-    std::optional<std::string> login;
-    for (int attempt = 1; !login; ++attempt) {
-      program_.reset();
-      x_ = std::make_unique<PrivateXServer>();
-      if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
-      env_ = ProgramEnvironment(x_->display());
-      program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
-      if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-      login = FindWindow("^Login$");
-      // A program that ended before its first window could not reach its display (as
-      // SignInToMainWindow finds): a fresh server is another display.
-      if (!login && (!program_->ended() || attempt == kXServerTries))
-        return ::testing::AssertionFailure() << "no login window";
-    }
-    login_ = *login;
-    if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
-      return ::testing::AssertionFailure() << "xdotool could not type the password";
-    return ::testing::AssertionSuccess();
-  }
-
-  // ... then Enter logs in.
-  ::testing::AssertionResult LogIn() {
-    if (!PressKeys({"Return"})) return ::testing::AssertionFailure() << "xdotool could not log in";
-    const auto main = FindWindow("^Lumora : ");
-    if (!main) return ::testing::AssertionFailure() << "no main window";
-    main_ = *main;
-    return ::testing::AssertionSuccess();
-  }
-
-  // SYSTEM CONFIG, clicked until its section fetch comes, and the sheet with the focus in its page
-  // tree.
-  ::testing::AssertionResult OpenSheet() {
-    const std::size_t before = devsim_->requestsTo("/GetSysCfg.cgi").size();
-    // A click during the window's set-up is not taken.
-    const bool clicked = LookUntil([&] {
-      if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
-      ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
-      return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
-    });
-    if (!clicked) return ::testing::AssertionFailure() << "the section fetch did not come";
-    const auto sheet = FindWindow("^System setting$");
-    if (!sheet) return ::testing::AssertionFailure() << "no sheet";
-    if (!Focus(*sheet))
-      return ::testing::AssertionFailure() << "xdotool could not focus the sheet";
-    return ::testing::AssertionSuccess();
-  }
-
   // Presses `keys` until `taken` shows that the program took them (keys sent while a window waits
   // are dropped), then waits for `came`.
   ::testing::AssertionResult PressUntil(const std::vector<std::string>& keys, const std::function<bool()>& taken,
@@ -135,6 +68,8 @@ class ProgramSignalDialogs : public ProgramProcess {
     return PressUntil({"shift+Tab", "space"}, [&] { return fs::exists(backup()); }, came);
   }
 
+  // The test engine registered beside the program, before it starts, holding `call` ("NAME" or
+  // "NAME MS").
   void UseEngineHolding(const std::string& call) {
     fs::create_directories(engine());
     fs::copy_file(fs::path(TAVIX_BIN_DIR) / "burn_fakes" / "process" / "NeroAPI.so", engine() / "NeroAPI.so");
@@ -145,8 +80,6 @@ class ProgramSignalDialogs : public ProgramProcess {
   bool engineHolds() const { return fs::exists(engine() / "holding"); }
   // The backup's file in the folder it goes to by default, the home folder.
   fs::path backup() const { return home() / "CH01_0001.dvr"; }
-
-  std::string login_;
 };
 
 // The backup is held after its first bytes; the signal ends it as its Cancel does, with the device
@@ -154,7 +87,7 @@ class ProgramSignalDialogs : public ProgramProcess {
 TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheNetworkBackup) {
   ASSERT_TRUE(StartToLogin(RecorderArgs("1060")));
   ASSERT_TRUE(LogIn());
-  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(OpenSystemConfig());
   ASSERT_TRUE(SelectNetworkBackup());
   devsim_->setControl("backup data:" + std::to_string(kBackupBytesBeforeHold) + " hold");
   ASSERT_TRUE(PressStart([&] { return fs::file_size(backup()) == kBackupBytesBeforeHold; }));
@@ -171,7 +104,7 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheNetworkBackup) {
 TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheServerLogDownload) {
   ASSERT_TRUE(StartToLogin(RecorderArgs("1060")));
   ASSERT_TRUE(LogIn());
-  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(OpenSystemConfig());
   // General is the tree's last top-level page.
   ASSERT_TRUE(PressKeys({"Home", "End"}));
   devsim_->setControl("/Getlog.cgi=stall:1");
@@ -214,10 +147,10 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
 
 // "Copy to CD": the engine's start (its drive scan) under way; it finishes, and nothing follows it.
 TEST_F(ProgramSignalDialogs, EndsWithinItsBoundAtTheDiscEngineStart) {
-  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n",
-                           "NeroGetAvailableDrivesEx " + std::to_string(kEngineStartMs)));
+  UseEngineHolding("NeroGetAvailableDrivesEx " + std::to_string(kEngineStartMs));
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n"));
   ASSERT_TRUE(LogIn());
-  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(OpenSystemConfig());
   ASSERT_TRUE(SelectNetworkBackup());
   ASSERT_TRUE(PressStart([&] { return engineHolds(); }));
   ASSERT_FALSE(fs::exists(engine() / "held")) << "the drive scan ended before the signal";
@@ -227,9 +160,10 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundAtTheDiscEngineStart) {
 
 // A burn after the whole backup has arrived, held until the program asks the engine to abort.
 TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
-  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n", "NeroBurn"));
+  UseEngineHolding("NeroBurn");
+  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n"));
   ASSERT_TRUE(LogIn());
-  ASSERT_TRUE(OpenSheet());
+  ASSERT_TRUE(OpenSystemConfig());
   ASSERT_TRUE(SelectNetworkBackup());
   ASSERT_TRUE(PressStart([&] { return FindWindow("^Write CD Setting$", 0).has_value(); }));
   const auto writeCd = FindWindow("^Write CD Setting$");

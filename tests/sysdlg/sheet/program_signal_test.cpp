@@ -16,10 +16,6 @@ namespace {
 using tavix::test::process::LookUntil;
 using tavix::test::process::ProgramProcess;
 
-// The SYSTEM CONFIG button's middle, from the main window's right edge and top, in each layout.
-constexpr int kSystemConfigFromRight = 21;
-constexpr int kSystemConfigY = 48;
-constexpr int kClickEveryMs = 1000;
 // APPLY's pause follows the answer to its last section: the signal comes once no further section
 // has come for this long.
 constexpr int kQuietAfterApplyMs = 300;
@@ -30,28 +26,6 @@ std::vector<std::string> Recorder(const char* firmware) {
 
 class ProgramSignal : public ProgramProcess {
  public:
-  // Clicks SYSTEM CONFIG until its section fetch comes: a click during the main window's set-up is
-  // not taken.
-  ::testing::AssertionResult ClickSystemConfig() const {
-    const std::size_t before = devsim_->requestsTo("/GetSysCfg.cgi").size();
-    const bool came = LookUntil([&] {
-      if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
-      ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
-      return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
-    });
-    if (!came) return ::testing::AssertionFailure() << "the section fetch did not come";
-    return ::testing::AssertionSuccess();
-  }
-
-  // SYSTEM CONFIG open on its Network page, the keyboard focus in its page tree.
-  ::testing::AssertionResult OpenSystemConfig() const {
-    if (auto clicked = ClickSystemConfig(); !clicked) return clicked;
-    const auto sheet = FindWindow("^System setting$");
-    if (!sheet) return ::testing::AssertionFailure() << "no System setting window";
-    if (!Focus(*sheet)) return ::testing::AssertionFailure() << "the System setting window takes no focus";
-    return ::testing::AssertionSuccess();
-  }
-
   ::testing::AssertionResult Press(const std::vector<std::string>& keys) const {
     if (!PressKeys(keys)) return ::testing::AssertionFailure() << "xdotool could not press the keys";
     return ::testing::AssertionSuccess();
