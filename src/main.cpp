@@ -9,6 +9,7 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
+#include "gui/screen_dpi_source.h"
 #include "mainwnd/system_dialog_maker.h"
 #include "program_windows.h"
 #include "sysdlg/sheet/system_dialog.h"
@@ -32,6 +33,7 @@ void installQtServices() {
   tavix::gui::setModalRunner(std::make_shared<tavix::gui::ExecModalRunner>());
   tavix::gui::installRuntimeMessageBoxes();
   tavix::gui::installWindowLeaseWait();
+  tavix::gui::installScreenDpiSource();
   tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
 }
 

@@ -12,8 +12,9 @@ struct DisplayDpi {
   WORD y = 96;
 };
 
-// Where SetDisplayScale reads the display's resolution: the GUI installs the screen's,
-// tests their own; until then (or with an empty source) 96 by 96.
+// Where SetDisplayScale reads the display's resolution: the program installs the screen's as the
+// windows count their pixels (gui/screen_dpi_source.h), which is 96 wherever Qt scales the windows
+// to the screen itself; until a source is installed (or with an empty one) 96 by 96.
 void SetDisplayDpiSource(std::function<DisplayDpi()> source);
 
 }  // namespace tavix::app

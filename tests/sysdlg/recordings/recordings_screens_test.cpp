@@ -1,5 +1,5 @@
-// Renders the recorder's windows offscreen; with TAVIX_SCREENSHOT_DIR set the pictures are kept
-// there for review (run once more with QT_SCALE_FACTOR=1.25 for the larger scale).
+// Renders the recorder's windows offscreen on the run's display (CTest runs it again as a user at
+// 1.25 runs the program); with TAVIX_SCREENSHOT_DIR set the pictures are kept there for review.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +18,7 @@
 #include "sysdlg/recordings/record_list_dialog.h"
 #include "sysdlg/sheet/recording_device.h"
 #include "sysdlg/sheet/sheet_fixture.h"
+#include "support_qt/program_display_scale.h"
 
 using tavix::testsupport::Devsim;
 
@@ -26,8 +27,7 @@ namespace {
 class RecordingsScreens : public ::testing::Test, protected tavix::test::SheetFixture {
  protected:
   RecordingsScreens() {
-    const char* scale = std::getenv("QT_SCALE_FACTOR");
-    app->fl_DisplayScale = scale ? std::strtof(scale, nullptr) : 1.0f;
+    tavix::test::TakeProgramDisplayScale();
     app->CSettingINI.m_strNetworkFileDirectory.set(folder.path().string());
   }
 
@@ -37,8 +37,7 @@ class RecordingsScreens : public ::testing::Test, protected tavix::test::SheetFi
     EXPECT_FALSE(picture.isNull()) << name.toStdString();
     const char* dir = std::getenv("TAVIX_SCREENSHOT_DIR");
     if (!dir) return;
-    const char* scale = std::getenv("QT_SCALE_FACTOR");
-    picture.save(QDir(dir).filePath(name + "_" + (scale ? scale : "1") + ".png"));
+    picture.save(QDir(dir).filePath(name + "_" + tavix::test::DisplayName(app->fl_DisplayScale) + ".png"));
   }
 
   tavix::test::TempFolder folder;

@@ -1,5 +1,6 @@
-// Every page of every family fits the area the sheet gives it, at scale 1 and 1.25, with no control
-// drawn smaller than it needs. With TAVIX_REVIEW_DIR set the sheets are kept there as pictures.
+// Every page of every family fits the area the sheet gives it, on the run's display, with no control
+// drawn smaller than it needs (CTest runs these again as a user at 1.25 runs the program). With
+// TAVIX_REVIEW_DIR set the sheets are kept there as pictures.
 //
 // The suite runs offscreen, whose fonts measure a little differently from an X server's: a page
 // must fit with a few pixels to spare each way, so the same page still fits on the user's screen.
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -34,9 +34,9 @@
 #include "sysdlg/sheet/control_fit.h"
 #include "sysdlg/sheet/page_context_fixture.h"
 #include "sysdlg/sheet/page_rows.h"
-#include "sysdlg/sheet/scaled_font.h"
 #include "sysdlg/sheet/sheet_fixture.h"
 #include "sysdlg/sheet/sheet_window.h"
+#include "support_qt/program_display_scale.h"
 
 using tavix::testsupport::Devsim;
 using namespace tavix::sysdlg;
@@ -53,13 +53,13 @@ void Keep(QWidget& window, const QString& name) {
 
 class PagesFit : public ::testing::Test, protected tavix::test::SheetFixture {
  protected:
-  // Opens every page of the model's sheet at the scale and checks it.
-  void checkModel(const char* model, float scale) {
-    const std::string where = std::string(model) + " at " + std::to_string(scale);
+  // Opens every page of the model's sheet and checks it.
+  void checkModel(const char* model) {
     Devsim devsim({"--model", model});
+    tavix::test::TakeProgramDisplayScale();
+    const QString display = tavix::test::DisplayName(app->fl_DisplayScale);
+    const std::string where = std::string(model) + " at " + display.toStdString();
     ASSERT_TRUE(logIn(devsim)) << where;
-    tavix::test::ScaledFont font(scale);
-    app->fl_DisplayScale = scale;
     ASSERT_TRUE(reopen()) << where;
     auto* window = static_cast<SheetWindow*>(sheet->window());
     window->show();
@@ -77,22 +77,15 @@ class PagesFit : public ::testing::Test, protected tavix::test::SheetFixture {
       EXPECT_LE(needed.width() + kFontSpare, area.width()) << name;
       EXPECT_LE(needed.height() + kFontSpare, area.height()) << name;
       for (const std::string& control : tavix::test::CrushedControls(*page)) ADD_FAILURE() << name << ": " << control;
-      Keep(*window, QStringLiteral("%1_%2_%3").arg(model, QString::number(RowOf(number).templateId)).arg(scale));
+      Keep(*window, QStringLiteral("%1_%2_%3").arg(model, QString::number(RowOf(number).templateId), display));
     }
   }
 
 };
 
-struct ModelCase {
-  const char* model;
-  float scale;
-};
-constexpr ModelCase kModels[] = {{"K41R", 1.0f}, {"K41R", 1.25f}, {"K47R", 1.0f}, {"K47R", 1.25f},
-                                 {"P20T", 1.0f}, {"P20T", 1.25f}, {"H61N", 1.0f}, {"H61N", 1.25f}};
-
 TEST_F(PagesFit, EveryPageFitsItsAreaWithEveryControlWhole) {
-  for (const ModelCase& c : kModels) {
-    checkModel(c.model, c.scale);
+  for (const char* model : {"K41R", "K47R", "P20T", "H61N"}) {
+    checkModel(model);
     sheet.reset();
   }
 }
@@ -148,19 +141,17 @@ TEST_F(DialogsFit, EveryNestedDialogOpensWithEveryControlWhole) {
   tavix::test::RecordingDevice logDevice;
   CCDWriter writer;
   CIniSettings settings;
-  for (float scale : {1.0f, 1.25f}) {
-    tavix::test::ScaledFont font(scale);
-    app->fl_DisplayScale = scale;
-    for (const DialogCase& c : Dialogs(logDevice, writer, settings)) {
-      const std::string name = std::string(c.name) + " at " + std::to_string(scale);
-      std::unique_ptr<QDialog> dialog = c.make(*app);
-      dialog->show();
-      const QSize needed = dialog->minimumSizeHint();
-      EXPECT_LE(needed.width(), dialog->width()) << name;
-      EXPECT_LE(needed.height(), dialog->height()) << name;
-      for (const std::string& control : tavix::test::CrushedControls(*dialog)) ADD_FAILURE() << name << ": " << control;
-      Keep(*dialog, QStringLiteral("dialog_%1_%2").arg(QString::fromLatin1(c.name).replace(' ', '_')).arg(scale));
-    }
+  tavix::test::TakeProgramDisplayScale();
+  const QString display = tavix::test::DisplayName(app->fl_DisplayScale);
+  for (const DialogCase& c : Dialogs(logDevice, writer, settings)) {
+    const std::string name = std::string(c.name) + " at " + display.toStdString();
+    std::unique_ptr<QDialog> dialog = c.make(*app);
+    dialog->show();
+    const QSize needed = dialog->minimumSizeHint();
+    EXPECT_LE(needed.width(), dialog->width()) << name;
+    EXPECT_LE(needed.height(), dialog->height()) << name;
+    for (const std::string& control : tavix::test::CrushedControls(*dialog)) ADD_FAILURE() << name << ": " << control;
+    Keep(*dialog, QStringLiteral("dialog_%1_%2").arg(QString::fromLatin1(c.name).replace(' ', '_'), display));
   }
 }
 

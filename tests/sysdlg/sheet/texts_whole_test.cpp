@@ -11,7 +11,7 @@
 #include "sysdlg/pages/network/elided_combo_box.h"
 #include "sysdlg/pages/network/mail_account_edit_dlg.h"
 #include "sysdlg/sheet/pages_fixture.h"
-#include "sysdlg/sheet/scaled_font.h"
+#include "support_qt/program_display_scale.h"
 
 using tavix::sysdlg::PageNumber;
 using tavix::testsupport::Devsim;
@@ -105,23 +105,18 @@ TEST_F(TextsWhole, OnlineUsersFitTheListWithALongNameAsATip) {
   ExpectCellsWhole(*list, false, "long name");
 }
 
-TEST_F(TextsWhole, OnlineUsersShowATwelveLetterNameWholeOnEveryFamilyAtBothScales) {
-  struct Case {
-    const char* model;
-    float scale;
-  };
-  constexpr Case kCases[] = {{"K41R", 1.0f}, {"K41R", 1.25f}, {"K47R", 1.0f}, {"K47R", 1.25f}, {"P20T", 1.25f}};
+TEST_F(TextsWhole, OnlineUsersShowATwelveLetterNameWholeOnEveryFamily) {
+  tavix::test::TakeProgramDisplayScale();
+  const std::string display = tavix::test::DisplayName(app->fl_DisplayScale).toStdString();
   // Twelve letters as wide as the font's average letter, and a name of twelve ordinary letters.
-  for (const Case& c : kCases) {
+  for (const char* model : {"K41R", "K47R", "P20T"}) {
     for (const QString& name : {QString("receptionist"), QString("operator0012")}) {
-      const std::string where = std::string(c.model) + " at " + std::to_string(c.scale) + " " + name.toStdString();
-      Devsim devsim({"--model", c.model, "--account", name.toStdString() + ":secret12:20"});
+      const std::string where = std::string(model) + " at " + display + " " + name.toStdString();
+      Devsim devsim({"--model", model, "--account", name.toStdString() + ":secret12:20"});
       ASSERT_TRUE(logIn(devsim, name.toLatin1().constData(), "secret12")) << where;
       // What the device-information reply of a multi-channel recorder sets: the list gets its channel column.
-      const bool wide = std::string_view(c.model) == "K41R";
+      const bool wide = std::string_view(model) == "K41R";
       app->b_MultiChannel = wide ? 1 : 0;
-      tavix::test::ScaledFont font(c.scale);
-      app->fl_DisplayScale = c.scale;
       ASSERT_TRUE(reopen()) << where;
       sheet->window()->show();
       ASSERT_TRUE(select("Online User Info")) << where;
