@@ -28,7 +28,8 @@ SocketReady waitForSocket(int fd, short events, SocketDeadline deadline, const s
     if (platform::stopRequested() || (cancelled && cancelled())) return SocketReady::Stopped;
     // Rounded up, so a wait never reports its time-out before the deadline.
     const auto left = platform::realTimeUntil(deadline);
-    const auto slice = std::chrono::ceil<std::chrono::milliseconds>(std::min<std::chrono::nanoseconds>(left, kStopLook));
+    const auto slice =
+        std::chrono::ceil<std::chrono::milliseconds>(std::min<std::chrono::nanoseconds>(left, kStopLook));
     pollfd p{fd, events, 0};
     const int r = poll(&p, 1, static_cast<int>(slice.count()));
     if (r > 0) return SocketReady::Yes;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+#include "platform/clock.h"
+
+namespace tavix::gui {
+
+// A single-shot timer on the program's clock, for the GUI thread: `reached` runs once the clock
+// reaches the deadline, from the thread's event loop (never inside start), however the clock's
+// scale changes meanwhile, on any thread. It wakes the thread at that end only, not to look at
+// the clock in between.
+class ClockTimer {
+ public:
+  explicit ClockTimer(std::function<void()> reached);
+  ClockTimer(const ClockTimer&) = delete;
+  ClockTimer& operator=(const ClockTimer&) = delete;
+
+  // Starts anew with this end.
+  void start(platform::ClockDeadline end);
+  void stop();
+
+ private:
+  void startLeft();
+
+  std::function<void()> reached_;
+  platform::ClockDeadline end_;
+  QTimer timer_;
+  // After the timer, so it goes first: no call to the timer is queued once it is gone.
+  std::optional<platform::ScaleWatch> scaleWatch_;
+};
+
+}  // namespace tavix::gui
