@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <memory>
 #include <utility>
+
+#include "gui/gui_inbox.h"
 
 namespace tavix::gui {
 
@@ -22,15 +25,12 @@ ClockTimer::ClockTimer(std::function<void()> reached) : reached_(std::move(reach
 
 void ClockTimer::start(platform::ClockDeadline end) {
   end_ = end;
-  // The scale is set on any thread; the timer is set again on its own.
+  // The scale is set on any thread; the timer is set again on the GUI thread, if it is still there.
   if (!scaleWatch_) {
-    scaleWatch_.emplace([this] {
-      QMetaObject::invokeMethod(
-          &timer_,
-          [this] {
-            if (timer_.isActive()) startLeft();
-          },
-          Qt::QueuedConnection);
+    scaleWatch_.emplace([this, alive = std::weak_ptr<void>(alive_)] {
+      postToGuiThread([this, alive] {
+        if (alive.lock() && timer_.isActive()) startLeft();
+      });
     });
   }
   startLeft();

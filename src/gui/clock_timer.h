@@ -3,13 +3,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/clock.h"
 
 namespace tavix::gui {
 
-// A single-shot timer on the program's clock, for the GUI thread: `reached` runs once the clock
+// A single-shot timer on the program's clock, made and used on the GUI thread: `reached` runs once the clock
 // reaches the deadline, from the thread's event loop (never inside start), however the clock's
 // scale changes meanwhile, on any thread. It wakes the thread at that end only, not to look at
 // the clock in between.
@@ -29,7 +30,9 @@ class ClockTimer {
   std::function<void()> reached_;
   platform::ClockDeadline end_;
   QTimer timer_;
-  // After the timer, so it goes first: no call to the timer is queued once it is gone.
+  // What a call queued by a change of scale finds gone once the timer is.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  // Goes first: no call is queued once the timer is going.
   std::optional<platform::ScaleWatch> scaleWatch_;
 };
 
