@@ -10,10 +10,10 @@
 
 namespace tavix::gui {
 
-// A single-shot timer on the program's clock, made and used on the GUI thread: `reached` runs once the clock
-// reaches the deadline, from the thread's event loop (never inside start), however the clock's
-// scale changes meanwhile, on any thread. It wakes the thread at that end only, not to look at
-// the clock in between.
+// A single-shot timer on the program's clock, made and used on the GUI thread: `reached` runs
+// from the thread's event loop (never inside start) once the clock reaches the deadline, however
+// the clock's scale changes meanwhile, on any thread. It wakes the thread at that end only, not to
+// look at the clock in between.
 class ClockTimer {
  public:
   explicit ClockTimer(std::function<void()> reached);
