@@ -2,10 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QTimer>
 
-#include <chrono>
-
+#include "gui/clock_timer.h"
 #include "gui/gui_inbox.h"
 #include "gui/input_free_wait.h"
 #include "gui/program_close.h"
@@ -21,19 +19,9 @@ bool pauseKeepingWindowsUp(std::uint32_t ms) {
   // would let events reach them half-closed. The retries still give the lease holder its time.
   if (!isGuiThread() || ProgramClosing()) return platform::sleepMs(ms);
   QEventLoop loop;
-  // The pause is measured on the program's clock, looked at again after each slice.
-  const platform::ClockDeadline end = platform::clockDeadlineAfter(ms);
-  QTimer slice;
-  slice.setSingleShot(true);
-  const auto startSlice = [&] { slice.start(std::chrono::ceil<std::chrono::milliseconds>(platform::sliceUntil(end))); };
-  QObject::connect(&slice, &QTimer::timeout, &loop, [&] {
-    if (platform::deadlineReached(end)) {
-      loop.quit();
-    } else {
-      startSlice();
-    }
-  });
-  startSlice();
+  // The pause is measured on the program's clock.
+  ClockTimer pauseEnd([&loop] { loop.quit(); });
+  pauseEnd.start(platform::clockDeadlineAfter(ms));
   // The signal's close runs among the events the loop takes; the wait ends once they are done.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
                    [&loop] {

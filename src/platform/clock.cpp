@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace tavix::platform {
 namespace {
@@ -20,6 +22,18 @@ struct ScaledTime {
 ScaledTime& clockState() {
   static ScaledTime s;
   return s;
+}
+
+// The watches of the waits parked now. Their own lock, so that a wake may take the locks
+// of the waits (never this one) and read the clock.
+struct Watches {
+  std::mutex lock;
+  ScaleWatch* head = nullptr;
+};
+
+Watches& watches() {
+  static Watches w;
+  return w;
 }
 
 double nominalNow(ScaledTime& s) {
@@ -42,12 +56,17 @@ std::chrono::nanoseconds realDuration(std::uint32_t ms) {
 }
 
 void setTimeScale(double scale) {
-  auto& s = clockState();
-  std::lock_guard guard(s.lock);
-  // Keep the nominal clock continuous across the change.
-  s.nominalBaseMs = nominalNow(s);
-  s.realBase = Steady::now();
-  s.scale = scale > 0.0 ? scale : 1.0;
+  {
+    auto& s = clockState();
+    std::lock_guard guard(s.lock);
+    // Keep the nominal clock continuous across the change.
+    s.nominalBaseMs = nominalNow(s);
+    s.realBase = Steady::now();
+    s.scale = scale > 0.0 ? scale : 1.0;
+  }
+  auto& w = watches();
+  std::lock_guard guard(w.lock);
+  for (ScaleWatch* watch = w.head; watch; watch = watch->next_) watch->wake_();
 }
 
 double timeScale() {
@@ -64,17 +83,32 @@ ClockDeadline clockDeadlineAfter(std::uint64_t ms) {
 
 ClockDeadline neverDeadline() { return {std::numeric_limits<double>::infinity()}; }
 
-bool deadlineReached(ClockDeadline deadline) { return sliceUntil(deadline).count() == 0; }
+bool deadlineReached(ClockDeadline deadline) { return realTimeUntil(deadline).count() == 0; }
 
-std::chrono::nanoseconds sliceUntil(ClockDeadline deadline) {
+std::chrono::nanoseconds realTimeUntil(ClockDeadline deadline) {
   auto& s = clockState();
   std::lock_guard guard(s.lock);
   const double leftMs = deadline.nominalMs - nominalNow(s);
   if (leftMs <= 0.0) return std::chrono::nanoseconds::zero();
   // Capped before the conversion: a deadline that never comes is infinitely far away.
-  const double realMs = std::min(leftMs * s.scale, static_cast<double>(kWaitSlice.count()));
-  return std::max(std::chrono::nanoseconds(static_cast<std::int64_t>(realMs * 1'000'000.0)),
-                  std::chrono::nanoseconds(1));
+  const double longestMs = std::chrono::duration<double, std::milli>(kLongestRealWait).count();
+  const double realNs = std::ceil(std::min(leftMs * s.scale, longestMs) * 1'000'000.0);
+  return std::max(std::chrono::nanoseconds(static_cast<std::int64_t>(realNs)), std::chrono::nanoseconds(1));
+}
+
+ScaleWatch::ScaleWatch(std::function<void()> wake) : wake_(std::move(wake)) {
+  auto& w = watches();
+  std::lock_guard guard(w.lock);
+  next_ = w.head;
+  if (next_) next_->prev_ = this;
+  w.head = this;
+}
+
+ScaleWatch::~ScaleWatch() {
+  auto& w = watches();
+  std::lock_guard guard(w.lock);
+  (prev_ ? prev_->next_ : w.head) = next_;
+  if (next_) next_->prev_ = prev_;
 }
 
 }  // namespace tavix::platform

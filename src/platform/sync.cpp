@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/waitable.h"
@@ -250,9 +251,9 @@ timespec realMomentAfter(std::chrono::nanoseconds wait) {
   return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-bool parkOneSlice(Parker& parker, ClockDeadline deadline) {
-  const timespec sliceEnd = realMomentAfter(sliceUntil(deadline));
-  return parker.park(&sliceEnd);
+bool parkUntil(Parker& parker, ClockDeadline deadline) {
+  const timespec end = realMomentAfter(realTimeUntil(deadline));
+  return parker.park(&end);
 }
 
 int waitForAny(Waitable* const* objects, int count, Waitable* stop, std::uint32_t ms) {
@@ -274,9 +275,13 @@ int waitForAny(Waitable* const* objects, int count, Waitable* stop, std::uint32_
   for (int i = 0; i < nodeCount; ++i) waiter.nodes[i].object->append(&waiter.nodes[i]);
   guard.unlock();
 
-  // A wait with a time-out parks in slices and looks at its deadline between them.
+  // A wait with a time-out parks until the real moment its deadline has now, and once more
+  // when a change of scale moves that moment. Watched before the first moment is worked
+  // out, so a change in between only makes the park return at once.
+  std::optional<ScaleWatch> watch;
+  if (ms != kInfinite) watch.emplace([parker = waiter.parker] { parker->unpark(); });
   for (;;) {
-    const bool woken = ms == kInfinite ? waiter.parker->park(nullptr) : parkOneSlice(*waiter.parker, deadline);
+    const bool woken = ms == kInfinite ? waiter.parker->park(nullptr) : parkUntil(*waiter.parker, deadline);
     const int result = waiter.result.load(std::memory_order_acquire);
     if (result != kPending) return result;
     if (!woken && deadlineReached(deadline)) {
@@ -343,6 +348,8 @@ int waitIgnoringStop(const Handle& object, std::uint32_t ms) {
   Waitable* raw = held.get();
   return waitForAny(&raw, 1, nullptr, ms);
 }
+
+void sleepIgnoringStop(std::uint32_t ms) { waitForAny(nullptr, 0, nullptr, ms); }
 
 void closeHandle(Handle& object) { object.reset(); }
 

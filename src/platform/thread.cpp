@@ -4,7 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/clock.h"
 #include "platform/waitable.h"
 
 namespace tavix::platform {
@@ -83,8 +82,7 @@ bool stopRequested() { return tCurrentStop && waitOne(tCurrentStop, 0) == 0; }
 
 bool sleepMs(std::uint32_t ms) {
   if (!tCurrentStop) {
-    const ClockDeadline end = clockDeadlineAfter(ms);
-    for (auto slice = sliceUntil(end); slice.count() > 0; slice = sliceUntil(end)) std::this_thread::sleep_for(slice);
+    sleepIgnoringStop(ms);
     return true;
   }
   return waitOne(tCurrentStop, ms) != 0;

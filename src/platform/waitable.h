@@ -73,6 +73,9 @@ class Waitable {
 // stopper itself.
 int waitIgnoringStop(const Handle& object, std::uint32_t ms);
 
+// Sleeps `ms` on the program's clock; only the time ends it.
+void sleepIgnoringStop(std::uint32_t ms);
+
 // The calling thread's own stop flag as a waitable, or null on a thread that this
 // layer did not start.
 Handle currentStopSignal();

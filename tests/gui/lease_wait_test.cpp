@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "gui/close_signals.h"
 #include "gui/lease_wait.h"
@@ -22,6 +24,7 @@
 #include "platform/lease_pause.h"
 #include "platform/regular_file.h"
 #include "platform/thread.h"
+#include "support_qt/process_events_until.h"
 
 using tavix::platform::LeasePause;
 using tavix::platform::RegularFile;
@@ -168,6 +171,43 @@ TEST_F(LeaseWait, AnOpenOnTheClosePathKeepsItsTries) {
   RegularFile open(file());
   EXPECT_EQ(open.status(), RegularFile::Open::kFailed);
   EXPECT_EQ(g_pauses, 40);
+}
+
+// The windows' pause wakes the GUI thread at its end, not to look at the clock meanwhile.
+TEST_F(LeaseWait, ThePauseWakesTheWindowsOnlyAtItsEnd) {
+  // Looking at the clock every few tens of milliseconds would block the thread some eight times.
+  constexpr std::uint32_t kPauseMs = 400;
+  int blocks = 0;
+  QObject counter;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &counter,
+                   [&blocks] { ++blocks; });
+  EXPECT_TRUE(g_windowPause.load()(kPauseMs));
+  EXPECT_LE(blocks, 3);
+}
+
+// A scale set while the windows pause, on their thread or another, ends the pause soon.
+TEST_F(LeaseWait, AScaleDropEndsThePauseUnderWay) {
+  constexpr std::uint32_t kLongPauseMs = 120'000;
+  constexpr double kCompressed = 0.0005;  // what is left of the pause becomes about 60 ms
+  for (const bool fromAnotherThread : {false, true}) {
+    tavix::platform::setTimeScale(1.0);
+    std::thread setter;
+    QTimer::singleShot(0, [&] {
+      if (fromAnotherThread) {
+        setter = std::thread([] { tavix::platform::setTimeScale(kCompressed); });
+      } else {
+        tavix::platform::setTimeScale(kCompressed);
+      }
+    });
+    // A pause that misses the change fails the case rather than the whole test's time.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { tavix::gui::BeginProgramClose(); });
+    bound.start(static_cast<int>(tavix::test::kLongWorkBoundMs));
+    EXPECT_TRUE(g_windowPause.load()(kLongPauseMs)) << (fromAnotherThread ? "another thread" : "the GUI thread");
+    if (setter.joinable()) setter.join();
+    tavix::gui::EndProgramClose();
+  }
 }
 
 }  // namespace
