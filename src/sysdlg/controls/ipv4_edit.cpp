@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -72,7 +71,7 @@ class OctetBox : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Paste)) {
       justAdvanced_ = false;
-      paste(QGuiApplication::clipboard()->text());
+      pasteText(QGuiApplication::clipboard()->text());
       return;
     }
     if (EndsAnOctet(*event)) {
@@ -104,18 +103,29 @@ class OctetBox : public QLineEdit {
     justAdvanced_ = false;
     QLineEdit::focusOutEvent(event);
   }
+  // A box of digits has nothing to compose. The window system hands keys to an input method only
+  // for a widget that answers it takes one: without it a dead key reaches the box as a key that
+  // types nothing, instead of being composed with the key after it into a letter the box refuses,
+  // which would lose that key.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    return query == Qt::ImEnabled ? QVariant(false) : QLineEdit::inputMethodQuery(query);
+  }
   void contextMenuEvent(QContextMenuEvent* event) override {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    // The menu's Paste goes where Ctrl+V goes.
-    if (auto* pasteAction = menu->findChild<QAction*>("edit-paste")) {
-      disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
-      connect(pasteAction, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's Paste goes where Ctrl+V goes. It is found by the slot it calls, which neither the
+    // menu's language nor the names Qt gives (or does not give) its actions change.
+    for (QAction* action : menu->actions()) {
+      const bool callsPaste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                              disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+      if (callsPaste)
+        connect(action, &QAction::triggered, this, [this] { pasteText(QGuiApplication::clipboard()->text()); });
     }
-    menu->exec(event->globalPos());
+    menu->popup(event->globalPos());
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-      paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
       return;
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -124,7 +134,7 @@ class OctetBox : public QLineEdit {
  private:
   // A dotted address fills the control; digits that keep the box within three are inserted as typed
   // ones would be; anything else is refused and nothing changes.
-  void paste(const QString& pasted) {
+  void pasteText(const QString& pasted) {
     if (isReadOnly()) return;
     if (ParseDottedAddress(pasted.toStdString())) {
       pasteAddress_(pasted);
