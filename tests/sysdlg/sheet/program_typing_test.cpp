@@ -43,7 +43,7 @@ class ComposeInputMethod {
   std::optional<std::string> was_;
 };
 
-class ProgramTyping : public ProgramProcess {
+class ProgramTyping : public ProgramProcess, public ::testing::WithParamInterface<const char*> {
  public:
   ::testing::AssertionResult UseLayout(const char* layout) const {
     Child tool({"setxkbmap", "-display", x_->display(), layout}, env_, false);
@@ -73,12 +73,12 @@ std::string Bytes(unsigned char a, unsigned char b, unsigned char c, unsigned ch
 }
 
 // A dead key types nothing in an address box: the key after it arrives as typed, through the
-// window system's input method, on a French keyboard (whose digits need Shift).
-TEST_F(ProgramTyping, ADeadKeyInAnAddressLeavesTheKeyAfterItAsTyped) {
+// window system's input method, on a French keyboard (whose digits need Shift) and a German one.
+TEST_P(ProgramTyping, ADeadKeyInAnAddressLeavesTheKeyAfterItAsTyped) {
   if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap sets the keyboard layout";
   const ComposeInputMethod inputMethod;
   ASSERT_TRUE(SignInToMainWindow({"--model", "K41R", "--firmware", "1046"}));
-  ASSERT_TRUE(UseLayout("fr"));
+  ASSERT_TRUE(UseLayout(GetParam()));
   ASSERT_TRUE(OpenSystemConfig());
   const std::size_t before = devsim_->requestsTo("/SetSysCfg.cgi").size();
   // From the page tree EXIT and APPLY come first in the tab order, then the Network page's Server IP,
@@ -103,5 +103,8 @@ TEST_F(ProgramTyping, ADeadKeyInAnAddressLeavesTheKeyAfterItAsTyped) {
   EXPECT_EQ(SentAddress(kGatewayAt), Bytes(192, 168, 1, 12));
   EXPECT_EQ(SentAddress(kNetMaskAt), Bytes(255, 255, 255, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTyping, ::testing::Values("fr", "de"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
