@@ -148,9 +148,10 @@ TEST(AddressControl, KeysThatTypeNothingKeepTheDotAfterTheAutomaticMoveIdle) {
   for (const Case& c : kCases) ExpectAddressTyped(c.script, "", c.layout, c.address);
 }
 
-// An input method composes a dead key with the key after it ("^" and "." into "\u00B7"), which a box
-// of digits refuses, losing the "." . The window system hands keys to an input method only when the
-// focused widget answers that it takes one, so every box answers no, whatever it has been through.
+// An input method composes a dead key with the key after it (a circumflex and "." into a middle dot),
+// which a box of digits refuses, and the "." is lost. The window system hands keys to an input method
+// only when the focused widget answers that it takes one, so every box answers no, whatever it has
+// been through.
 TEST(AddressControl, BoxesTakeTheirKeysWithoutAnInputMethod) {
   Ipv4Edit edit;
   edit.show();
