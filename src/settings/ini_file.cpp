@@ -41,8 +41,8 @@ IniFile IniFile::parse(std::string_view text) {
     std::string_view raw = text.substr(0, lf);
     text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
     const bool crlf = !raw.empty() && raw.back() == '\r';
-    // All of them, so a rewritten file reads back the same values.
     const std::size_t withEnding = raw.size();
+    // All of them, so a rewritten file reads back the same values.
     while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (lf != std::string_view::npos && firstEnding) {
       ini.newline_ = crlf ? "\r\n" : "\n";

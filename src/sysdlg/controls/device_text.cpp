@@ -60,13 +60,13 @@ class ByteLimit : public QValidator {
     if (fits(input)) return Acceptable;
     // Only a deletion may shorten a device text that is already too long.
     if (inserted.isEmpty() && stored(input) < stored(before_)) return Acceptable;
-    return refuse(OneBytePerLetter(input) ? Refusal::TooLong : Refusal::TooManyBytes);
+    return refuse(oneBytePerLetter(input) ? Refusal::TooLong : Refusal::TooManyBytes);
   }
 
  private:
   enum class Refusal { TooLong, TooManyBytes, UnheldLetter, Dropped };
 
-  bool OneBytePerLetter(const QString& text) const { return stored(text) == static_cast<std::size_t>(text.size()); }
+  bool oneBytePerLetter(const QString& text) const { return stored(text) == static_cast<std::size_t>(text.size()); }
 
   State refuse(Refusal why) const {
     refusal_ = why;
@@ -78,7 +78,7 @@ class ByteLimit : public QValidator {
     return why == Refusal::TooManyBytes ? TooManyBytesText(rules_.field) : rules_.tooLong;
   }
   QString tooLongText(const QString& text) const {
-    return tooLongText(OneBytePerLetter(text) ? Refusal::TooLong : Refusal::TooManyBytes);
+    return tooLongText(oneBytePerLetter(text) ? Refusal::TooLong : Refusal::TooManyBytes);
   }
 
   // The edit undoes the refused change once the validator has answered; the message waits until the
