@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "sysdlg/controls/input_rules.h"
+#include "sysdlg/controls/keys_without_input_method.h"
 #include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/controls/page_widgets.h"
 
@@ -56,6 +57,7 @@ class OctetBox : public QLineEdit {
     // The validator, not a maximum length, bounds the box, so that a dropped or pasted text that does
     // not fit is refused whole rather than cut.
     setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
+    TakeKeysWithoutInputMethod(*this);
   }
   OctetBox* next = nullptr;
   OctetBox* previous = nullptr;
@@ -102,13 +104,6 @@ class OctetBox : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override {
     justAdvanced_ = false;
     QLineEdit::focusOutEvent(event);
-  }
-  // A box of digits has nothing to compose. The window system hands keys to an input method only
-  // for a widget that answers it takes one: without it a dead key reaches the box as a key that
-  // types nothing, instead of being composed with the key after it into a letter the box refuses,
-  // which would lose that key.
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-    return query == Qt::ImEnabled ? QVariant(false) : QLineEdit::inputMethodQuery(query);
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     QMenu* menu = createStandardContextMenu();

@@ -18,9 +18,10 @@ using tavix::test::process::kExitBoundMs;
 using tavix::test::process::OnPath;
 using tavix::test::process::ProgramProcess;
 
-// Where the IP section keeps the mask and the gateway.
+// Where the IP section keeps the mask, the gateway and the web port (two bytes, low byte first).
 constexpr std::size_t kNetMaskAt = 8;
 constexpr std::size_t kGatewayAt = 12;
+constexpr std::size_t kWebPortAt = 16;
 
 // The input method the window system hands keys to, as users without another one have it; set for
 // the test's own process, which the program inherits.
@@ -60,10 +61,10 @@ class ProgramTyping : public ProgramProcess, public ::testing::WithParamInterfac
     }
     return ::testing::AssertionSuccess();
   }
-  // The four bytes at `at` in the IP section APPLY sent.
-  std::string SentAddress(std::size_t at) const {
+  // The `width` bytes at `at` in the IP section APPLY sent.
+  std::string Sent(std::size_t at, std::size_t width = 4) const {
     for (const auto& request : devsim_->requestsTo("/SetSysCfg.cgi"))
-      if (request.param("Option") == "IP" && request.body.size() >= at + 4) return request.body.substr(at, 4);
+      if (request.param("Option") == "IP" && request.body.size() >= at + width) return request.body.substr(at, width);
     return {};
   }
 };
@@ -72,9 +73,10 @@ std::string Bytes(unsigned char a, unsigned char b, unsigned char c, unsigned ch
   return {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)};
 }
 
-// A dead key types nothing in an address box: the key after it arrives as typed, through the
-// window system's input method, on a French keyboard (whose digits need Shift) and a German one.
-TEST_P(ProgramTyping, ADeadKeyInAnAddressLeavesTheKeyAfterItAsTyped) {
+// A dead key types nothing in an address box or a box of digits: the key after it arrives as typed,
+// through the window system's input method, on a French keyboard (whose digits need Shift) and a
+// German one.
+TEST_P(ProgramTyping, ADeadKeyInABoxOfDigitsLeavesTheKeyAfterItAsTyped) {
   if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap sets the keyboard layout";
   const ComposeInputMethod inputMethod;
   ASSERT_TRUE(SignInToMainWindow({"--model", "K41R", "--firmware", "1046"}));
@@ -82,10 +84,11 @@ TEST_P(ProgramTyping, ADeadKeyInAnAddressLeavesTheKeyAfterItAsTyped) {
   ASSERT_TRUE(OpenSystemConfig());
   const std::size_t before = devsim_->requestsTo("/SetSysCfg.cgi").size();
   // From the page tree EXIT and APPLY come first in the tab order, then the Network page's Server IP,
-  // Gateway and Net Mask, four boxes each; a box reached by Tab has its text selected.
+  // Gateway and Net Mask, four boxes each, then its Web Port; a box reached by Tab has its text
+  // selected.
   std::vector<std::string> toGateway(7, "Tab");
   toGateway.insert(toGateway.begin(), "key");
-  std::vector<std::string> toApply(12, "shift+Tab");
+  std::vector<std::string> toApply(13, "shift+Tab");
   toApply.insert(toApply.begin(), "key");
   toApply.push_back("space");
   ASSERT_TRUE(Type({toGateway,
@@ -96,12 +99,16 @@ TEST_P(ProgramTyping, ADeadKeyInAnAddressLeavesTheKeyAfterItAsTyped) {
                     {"type", "2"},
                     {"key", "dead_circumflex"},
                     {"type", "55.255.255.0"},
+                    {"key", "Tab"},
+                    {"type", "80"},
+                    {"key", "dead_circumflex"},
+                    {"type", "81"},
                     toApply}));
   ASSERT_TRUE(RequestCame("/SetSysCfg.cgi", before, tavix::test::process::kStartBoundMs)) << "APPLY sent nothing";
-  ASSERT_TRUE(tavix::test::process::LookUntil([&] { return !SentAddress(kGatewayAt).empty(); }))
-      << "no IP section sent";
-  EXPECT_EQ(SentAddress(kGatewayAt), Bytes(192, 168, 1, 12));
-  EXPECT_EQ(SentAddress(kNetMaskAt), Bytes(255, 255, 255, 0));
+  ASSERT_TRUE(tavix::test::process::LookUntil([&] { return !Sent(kGatewayAt).empty(); })) << "no IP section sent";
+  EXPECT_EQ(Sent(kGatewayAt), Bytes(192, 168, 1, 12));
+  EXPECT_EQ(Sent(kNetMaskAt), Bytes(255, 255, 255, 0));
+  EXPECT_EQ(Sent(kWebPortAt, 2), std::string("\x91\x1F", 2));  // 8081
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTyping, ::testing::Values("fr", "de"),
