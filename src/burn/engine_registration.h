@@ -14,8 +14,9 @@ enum class EngineRegistration {
 
 // Does what the engine's installer does: names `engineFolder` in registry.ini (`registryFile`)
 // under the key the binding reads first, unless the file already has an entry under either key the
-// binding reads, whatever its value, so an entry the user wrote is never replaced. Every other line
-// of the file is kept.
+// binding reads, whatever its value, so an entry the user wrote is never replaced. Every other byte
+// of the file is kept, its line ends too; a registry.ini that is a symbolic link is written where the
+// link leads, and stays a link.
 EngineRegistration RegisterEngineFolder(const std::filesystem::path& registryFile, const std::string& engineFolder);
 
 }  // namespace tavix::burn

@@ -140,6 +140,9 @@ constexpr StringEntry kStrings[] = {
     {4131, "The text is too long for the device.Shorten it in:"},
     // Ours: a letter the encoding of a device text cannot hold (an older device's Latin-1 text).
     {4132, "The device keeps this text in Latin-1, which has no such letter.Type another letter in:"},
+    // Ours: a field whose own message counts letters refuses a text whose letters take more than a
+    // byte each, where that count would not be what was measured.
+    {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more.Shorten it in:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

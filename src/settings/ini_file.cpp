@@ -41,6 +41,7 @@ IniFile IniFile::parse(std::string_view text) {
     std::string_view raw = text.substr(0, lf);
     text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
     const bool crlf = !raw.empty() && raw.back() == '\r';
+    const std::size_t withEnding = raw.size();
     // All of them, so a rewritten file reads back the same values.
     while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (lf != std::string_view::npos && firstEnding) {
@@ -49,6 +50,7 @@ IniFile IniFile::parse(std::string_view text) {
     }
 
     Line line{std::string(raw), LineKind::kOther, {}};
+    line.ending = std::string(withEnding - raw.size(), '\r') + (lf == std::string_view::npos ? "" : "\n");
     const std::string_view body = trim(raw);
     if (!body.empty() && body.front() == '[') {
       const auto close = body.find(']');
@@ -74,9 +76,13 @@ IniFile IniFile::load(const std::filesystem::path& path) {
 
 std::string IniFile::text() const {
   std::string out;
-  for (const auto& line : lines_) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
     out += line.raw;
-    out += newline_;
+    // A read line keeps its own line end; a last line read without one stays without it, unless lines
+    // were added after it.
+    const bool ended = line.ending && (line.ending->ends_with('\n') || i + 1 == lines_.size());
+    out += ended ? *line.ending : newline_;
   }
   return out;
 }

@@ -35,8 +35,8 @@ class IniFile {
   // failed write leaves the old file whole. Returns false when nothing was replaced.
   bool save(const std::filesystem::path& path) const;
 
-  // The file image: one line per entry, each ended with the line ending the parsed file
-  // used (LF for a new file).
+  // The file image: one line per entry, each read line with its own line end, each added line
+  // with the first line end of the parsed file (LF for a new file).
   std::string text() const;
 
   // The value of the key without surrounding blanks and without one pair of matching
@@ -64,6 +64,9 @@ class IniFile {
     std::string raw;
     LineKind kind = LineKind::kOther;
     std::string name;  // section or key name without surrounding blanks
+    // The line end as read ("\n", "\r\n", or nothing at the end of the file); none for an added line,
+    // which takes the file's first line end.
+    std::optional<std::string> ending = std::nullopt;
   };
 
   // Index of the section header, or npos.

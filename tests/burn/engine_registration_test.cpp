@@ -33,6 +33,43 @@ TEST_F(EngineRegistrationTest, OtherLinesAndLineEndsAreKept) {
   EXPECT_EQ(RegistryText(), before + "\r\n[SOFTWARE\\ahead\\Shared]\r\nNeroAPI=/opt/engine\r\n");
 }
 
+// registry.ini may be a link to a file kept elsewhere, through more links: the entry goes into the
+// file they lead to, the links stay links, and every byte already there is kept, each line's own end too.
+TEST_F(EngineRegistrationTest, TheEntryGoesWhereLinksLeadAndEveryOtherByteStays) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const std::string entry = "[SOFTWARE\\ahead\\Shared]";
+  const Case kCases[] = {
+      {"mixed line ends", "; kept\r\n[Other]\nKey=Value\r\n\n",
+       "; kept\r\n[Other]\nKey=Value\r\n\n" + entry + "\r\nNeroAPI=/opt/engine\r\n"},
+      {"no line end at the end", "[Other]\nKey=Value", "[Other]\nKey=Value\n\n" + entry + "\nNeroAPI=/opt/engine\n"},
+      {"the section without the key", entry + "\nOther=1\r\n[Next]\r\nx=1",
+       entry + "\nOther=1\r\nNeroAPI=/opt/engine\n[Next]\r\nx=1"},
+  };
+  const std::filesystem::path kept = root_ / "kept" / "registry.ini";
+  const std::filesystem::path middle = root_ / "middle.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  for (const Case& c : kCases) {
+    std::filesystem::remove(RegistryFile());
+    WriteRegistry(c.before);
+    ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered) << c.name;
+    EXPECT_EQ(RegistryText(), c.after) << c.name;
+
+    std::filesystem::remove(RegistryFile());
+    std::filesystem::remove(middle);
+    std::ofstream(kept, std::ios::binary) << c.before;
+    std::filesystem::create_symlink(kept, middle);
+    std::filesystem::create_symlink(std::filesystem::path("..") / middle.filename(), RegistryFile());
+    ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile())) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(middle)) << c.name;
+    EXPECT_EQ(RegistryText(), c.after) << c.name << " through links";
+  }
+}
+
 TEST_F(EngineRegistrationTest, AnEntryAlreadyThereIsNeverReplaced) {
   const std::string entries[] = {
       "[SOFTWARE\\ahead\\Shared]\nNeroAPI=/home/me/engine\n",

@@ -103,6 +103,8 @@ const SetCase kSetCases[] = {
     {"adds a missing section at the end", "[Other]\nx=1\n", "Lumora", "b", "2", "[Other]\nx=1\n\n[Lumora]\nb=2\n"},
     {"starts an empty file", "", "Lumora", "b", "2", "[Lumora]\nb=2\n"},
     {"keeps CR LF line ends", "[Lumora]\r\na=1\r\n", "Lumora", "b", "2", "[Lumora]\r\na=1\r\nb=2\r\n"},
+    {"keeps each line's own end", "[Lumora]\r\na=1\n[Next]\r\nc=3", "Lumora", "b", "2",
+     "[Lumora]\r\na=1\nb=2\r\n[Next]\r\nc=3"},
     {"a value stays on one line", "[Lumora]\n", "Lumora", "b", "x\n[Evil]\ny=1", "[Lumora]\nb=x\n"},
     {"writes only to the first section", "[Lumora]\na=1\n[LUMORA]\nb=1\n", "Lumora", "b", "2",
      "[Lumora]\na=1\nb=2\n[LUMORA]\nb=1\n"},

@@ -15,6 +15,7 @@ namespace {
 
 constexpr unsigned kTooLongText = 4131;
 constexpr unsigned kUnheldLetterText = 4132;
+constexpr unsigned kTooManyBytesText = 4133;
 
 bool ValidUtf8(std::string_view bytes) { return ShowDeviceText(bytes).toUtf8().toStdString() == bytes; }
 
@@ -34,7 +35,7 @@ class ByteLimit : public QValidator {
   QString refusal(const QString& text) const {
     if (text == ShowDeviceText(original_)) return {};
     if (!DeviceTextHolds(text, original_)) return UnheldLetterText(rules_.field);
-    return fits(text) ? QString() : tooLongText();
+    return fits(text) ? QString() : tooLongText(text);
   }
 
   State validate(QString& input, int& pos) const override {
@@ -59,24 +60,33 @@ class ByteLimit : public QValidator {
     if (fits(input)) return Acceptable;
     // Only a deletion may shorten a device text that is already too long.
     if (inserted.isEmpty() && stored(input) < stored(before_)) return Acceptable;
-    return refuse(Refusal::TooLong);
+    return refuse(oneBytePerLetter(input) ? Refusal::TooLong : Refusal::TooManyBytes);
   }
 
  private:
-  enum class Refusal { TooLong, UnheldLetter, Dropped };
+  enum class Refusal { TooLong, TooManyBytes, UnheldLetter, Dropped };
+
+  bool oneBytePerLetter(const QString& text) const { return stored(text) == static_cast<std::size_t>(text.size()); }
 
   State refuse(Refusal why) const {
     refusal_ = why;
     return Invalid;
   }
-  QString tooLongText() const { return rules_.tooLong.isEmpty() ? TooLongText(rules_.field) : rules_.tooLong; }
+  // A field's own message counts letters, which is what the device counts only while each letter is a byte.
+  QString tooLongText(Refusal why) const {
+    if (rules_.tooLong.isEmpty()) return TooLongText(rules_.field);
+    return why == Refusal::TooManyBytes ? TooManyBytesText(rules_.field) : rules_.tooLong;
+  }
+  QString tooLongText(const QString& text) const {
+    return tooLongText(oneBytePerLetter(text) ? Refusal::TooLong : Refusal::TooManyBytes);
+  }
 
   // The edit undoes the refused change once the validator has answered; the message waits until the
   // key (or paste, or drop) has been handled, and one box answers a burst of refused keys.
   void refuseLater() {
     const Refusal why = std::exchange(refusal_, Refusal::TooLong);
     if (why == Refusal::Dropped || messagePending_ || !rules_.refuse) return;
-    const QString text = why == Refusal::UnheldLetter ? UnheldLetterText(rules_.field) : tooLongText();
+    const QString text = why == Refusal::UnheldLetter ? UnheldLetterText(rules_.field) : tooLongText(why);
     messagePending_ = true;
     QMetaObject::invokeMethod(
         this,
@@ -151,5 +161,7 @@ unsigned RefuseUnfitDeviceText(std::initializer_list<std::pair<const QLineEdit*,
 QString TooLongText(const char* field) { return StringText(kTooLongText) + "\n" + QString::fromUtf8(field); }
 
 QString UnheldLetterText(const char* field) { return StringText(kUnheldLetterText) + "\n" + QString::fromUtf8(field); }
+
+QString TooManyBytesText(const char* field) { return StringText(kTooManyBytesText) + "\n" + QString::fromUtf8(field); }
 
 }  // namespace tavix::sysdlg

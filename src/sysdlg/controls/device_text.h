@@ -40,7 +40,8 @@ struct TypedTextRules {
   std::function<void(const QString&)> refuse;
   // What a typed or pasted part becomes before it is judged; none: it stays as typed.
   std::function<QString(const QString&)> filter = {};
-  // The message for a change that does not fit; empty: TooLongText(field).
+  // The field's own message for a change that does not fit, counting letters: shown while each letter
+  // of the refused text is one byte, else TooManyBytesText(field); empty: TooLongText(field).
   QString tooLong = {};
 };
 
@@ -68,5 +69,9 @@ QString TooLongText(const char* field);
 
 // The message that refuses a letter the text's encoding cannot hold, naming the field.
 QString UnheldLetterText(const char* field);
+
+// The message that refuses a text too long for its field in bytes, where letters are counted
+// elsewhere, naming the field.
+QString TooManyBytesText(const char* field);
 
 }  // namespace tavix::sysdlg

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include "sysdlg/controls/input_rules.h"
+#include "sysdlg/controls/keys_without_input_method.h"
 #include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/controls/page_widgets.h"
 
@@ -57,6 +57,7 @@ class OctetBox : public QLineEdit {
     // The validator, not a maximum length, bounds the box, so that a dropped or pasted text that does
     // not fit is refused whole rather than cut.
     setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
+    TakeKeysWithoutInputMethod(*this);
   }
   OctetBox* next = nullptr;
   OctetBox* previous = nullptr;
@@ -72,7 +73,7 @@ class OctetBox : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Paste)) {
       justAdvanced_ = false;
-      paste(QGuiApplication::clipboard()->text());
+      pasteText(QGuiApplication::clipboard()->text());
       return;
     }
     if (EndsAnOctet(*event)) {
@@ -105,17 +106,21 @@ class OctetBox : public QLineEdit {
     QLineEdit::focusOutEvent(event);
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    // The menu's Paste goes where Ctrl+V goes.
-    if (auto* pasteAction = menu->findChild<QAction*>("edit-paste")) {
-      disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
-      connect(pasteAction, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's Paste goes where Ctrl+V goes. It is found by the slot it calls, which neither the
+    // menu's language nor the names Qt gives (or does not give) its actions change.
+    for (QAction* action : menu->actions()) {
+      const bool callsPaste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                              disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+      if (callsPaste)
+        connect(action, &QAction::triggered, this, [this] { pasteText(QGuiApplication::clipboard()->text()); });
     }
-    menu->exec(event->globalPos());
+    menu->popup(event->globalPos());
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-      paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
       return;
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -124,7 +129,7 @@ class OctetBox : public QLineEdit {
  private:
   // A dotted address fills the control; digits that keep the box within three are inserted as typed
   // ones would be; anything else is refused and nothing changes.
-  void paste(const QString& pasted) {
+  void pasteText(const QString& pasted) {
     if (isReadOnly()) return;
     if (ParseDottedAddress(pasted.toStdString())) {
       pasteAddress_(pasted);

@@ -19,7 +19,9 @@ class SheetDevice;
 // caret moves on at a box's third digit or at "." after a number (a "." right after that automatic
 // move does nothing, even with Shift, AltGr or a dead key pressed in between; the keypad's decimal
 // key, and its "," where the keypad types one, act as "."), Backspace and the arrow keys cross boxes
-// at their ends, and a dotted address pasted into any box fills all four.
+// at their ends, and a dotted address pasted into any box (by the keys, the context menu or the
+// middle button) fills all four. The boxes take their keys without the input method, so a dead key
+// types nothing and the key after it arrives as typed.
 class Ipv4Edit : public QWidget {
  public:
   explicit Ipv4Edit(QWidget* parent = nullptr);

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QString>
+#include <QTimer>
 
 #include "support_qt/layout_key_sequences.h"
+#include "support_qt/process_events_until.h"
 #include "sysdlg/controls/ipv4_edit.h"
 
 namespace tavix::test {
@@ -36,13 +42,76 @@ inline constexpr NamedKey kNamedKeys[] = {
     {"Keypad5", Qt::Key_5, Qt::KeypadModifier, "5"},
 };
 
+// The ways a user pastes into a box: Ctrl+V, the context menu's Paste, the middle button.
+enum class PasteRoute { CtrlV, ContextMenu, MiddleButton };
+
+inline const char* PasteRouteName(PasteRoute route) {
+  switch (route) {
+    case PasteRoute::CtrlV: return "Ctrl+V";
+    case PasteRoute::ContextMenu: return "context menu";
+    case PasteRoute::MiddleButton: return "middle button";
+  }
+  return "";
+}
+
+// A click with `button` at `at` inside `widget`: its press and release.
+inline void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+// A right click on `box` opens its context menu, and a click on the menu's Paste takes it. The click
+// is queued before the menu opens, so it is taken whether the menu runs its own loop or not.
+inline void PasteByContextMenu(QWidget* box) {
+  bool clicked = false;
+  QTimer::singleShot(0, [&clicked] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (!action->text().startsWith("&Paste")) continue;
+      const QPoint at = menu->actionGeometry(action).center();
+      QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(menu, &move);
+      ClickAt(menu, at, Qt::LeftButton);
+      clicked = true;
+    }
+    menu->close();
+  });
+  const QPoint at = box->rect().center();
+  QContextMenuEvent open(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+  QCoreApplication::sendEvent(box, &open);
+  EXPECT_TRUE(processEventsUntil([&clicked] { return clicked && !QApplication::activePopupWidget(); }))
+      << "no context menu with a Paste";
+}
+
+// Pastes `text` into the box that holds the caret, by `route`.
+inline void PasteInto(sysdlg::Ipv4Edit* address, const QString& text, PasteRoute route) {
+  QWidget* box = KeyTarget(address);
+  switch (route) {
+    case PasteRoute::CtrlV:
+      QApplication::clipboard()->setText(text);
+      StrikeChord(address, Qt::Key_Control, Qt::ControlModifier, Qt::Key_V);
+      return;
+    case PasteRoute::ContextMenu:
+      QApplication::clipboard()->setText(text);
+      PasteByContextMenu(box);
+      return;
+    case PasteRoute::MiddleButton:
+      QApplication::clipboard()->setText(text, QClipboard::Selection);
+      ClickAt(box, box->rect().center(), Qt::MiddleButton);
+      return;
+  }
+}
+
 // Types a script into an address control the way a keyboard with `layout` does: each key goes to the
 // box that holds the caret. In the script '<' is Backspace, '{' and '}' are the left and right arrows,
-// '|' is Ctrl+V of `clipboard`, "[name]" is a key of kNamedKeys pressed and released alone; every other
+// '|' pastes `clipboard` by `route`, "[name]" is a key of kNamedKeys pressed and released alone; every other
 // character is typed with the key sequence of the layout. The caret starts in the first box with its
 // text selected, as a click and a drag over it leave it.
 inline void TypeAddress(sysdlg::Ipv4Edit* address, const QString& script, const QString& clipboard = {},
-                        KeyboardLayout layout = KeyboardLayout::Us) {
+                        KeyboardLayout layout = KeyboardLayout::Us, PasteRoute route = PasteRoute::CtrlV) {
   QLineEdit* first = address->octet(0);
   first->setFocus();
   first->selectAll();
@@ -55,8 +124,7 @@ inline void TypeAddress(sysdlg::Ipv4Edit* address, const QString& script, const 
     } else if (c == '}') {
       StrikeKey(address, Qt::Key_Right);
     } else if (c == '|') {
-      QApplication::clipboard()->setText(clipboard);
-      StrikeChord(address, Qt::Key_Control, Qt::ControlModifier, Qt::Key_V);
+      PasteInto(address, clipboard, route);
     } else if (c == '[') {
       const qsizetype close = script.indexOf(']', i);
       if (close < 0) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sysdlg/controls/address_typing.h"
 #include "sysdlg/controls/input_rules.h"
@@ -20,14 +23,16 @@ constexpr std::uint32_t Dotted(int a, int b, int c, int d) {
 
 // Types the script into a control holding 10.11.12.13 and checks what it holds then.
 void ExpectAddressTyped(const char* script, const char* clipboard, tavix::test::KeyboardLayout layout,
-                        std::optional<std::uint32_t> address) {
+                        std::optional<std::uint32_t> address,
+                        tavix::test::PasteRoute route = tavix::test::PasteRoute::CtrlV) {
   Ipv4Edit edit;
   edit.setAddress(Dotted(10, 11, 12, 13));
   edit.show();
-  tavix::test::TypeAddress(&edit, script, clipboard, layout);
+  tavix::test::TypeAddress(&edit, script, clipboard, layout, route);
   const QString boxes =
       edit.octet(0)->text() + "|" + edit.octet(1)->text() + "|" + edit.octet(2)->text() + "|" + edit.octet(3)->text();
-  const std::string typed = std::string(LayoutName(layout)) + " " + script + " " + clipboard;
+  const std::string typed = std::string(LayoutName(layout)) + " " + script + " " + clipboard + " by " +
+                            tavix::test::PasteRouteName(route);
   EXPECT_EQ(edit.valid(), address.has_value()) << typed << ": " << boxes.toStdString();
   if (address && edit.valid()) {
     EXPECT_EQ(edit.address(), *address) << typed << ": " << boxes.toStdString();
@@ -93,6 +98,15 @@ TEST(AddressControl, TypedAndPastedAddressesLandInTheirBoxes) {
   // A French layout holds Shift around every digit and "."; the boxes must not see a difference.
   for (tavix::test::KeyboardLayout layout : {tavix::test::KeyboardLayout::Us, tavix::test::KeyboardLayout::French})
     for (const Case& c : kCases) ExpectAddressTyped(c.script, c.clipboard, layout, c.address);
+  // Every route a paste takes lands the same; the middle button's selection exists only where the
+  // window system has one.
+  using tavix::test::PasteRoute;
+  for (PasteRoute route : {PasteRoute::ContextMenu, PasteRoute::MiddleButton}) {
+    if (route == PasteRoute::MiddleButton && !QApplication::clipboard()->supportsSelection()) continue;
+    for (const Case& c : kCases)
+      if (std::string_view(c.script).find('|') != std::string_view::npos)
+        ExpectAddressTyped(c.script, c.clipboard, tavix::test::KeyboardLayout::Us, c.address, route);
+  }
 }
 
 // Keys that type nothing between the automatic move and "." leave the "." doing nothing; the
@@ -132,6 +146,32 @@ TEST(AddressControl, KeysThatTypeNothingKeepTheDotAfterTheAutomaticMoveIdle) {
       {"1,2.3.4.5", KeyboardLayout::Us, Dotted(12, 3, 4, 5)},
   };
   for (const Case& c : kCases) ExpectAddressTyped(c.script, "", c.layout, c.address);
+}
+
+// An input method composes a dead key with the key after it (a circumflex and "." into a middle dot),
+// which a box of digits refuses, and the "." is lost. The window system hands keys to an input method
+// only when the focused widget answers that it takes one, so every box answers no, whatever it has
+// been through.
+TEST(AddressControl, BoxesTakeTheirKeysWithoutAnInputMethod) {
+  Ipv4Edit edit;
+  edit.show();
+  const auto expectNoInputMethod = [&edit](const char* after) {
+    for (int i = 0; i < 4; ++i) {
+      QInputMethodQueryEvent query(Qt::ImEnabled);
+      QCoreApplication::sendEvent(edit.octet(i), &query);
+      EXPECT_FALSE(query.value(Qt::ImEnabled).toBool()) << "box " << i << " " << after;
+    }
+  };
+  expectNoInputMethod("as built");
+  for (int i = 0; i < 4; ++i) {
+    edit.octet(i)->setReadOnly(true);
+    edit.octet(i)->setReadOnly(false);
+  }
+  expectNoInputMethod("after read-only and back");
+  edit.setEnabled(false);
+  edit.setEnabled(true);
+  edit.octet(2)->setFocus();
+  expectNoInputMethod("after disabled and back, focused");
 }
 
 }  // namespace

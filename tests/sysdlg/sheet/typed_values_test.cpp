@@ -12,6 +12,7 @@
 #include "app/session_globals.h"
 #include "support_qt/process_events_until.h"
 #include "support_qt/type_keys.h"
+#include "sysdlg/controls/device_text.h"
 #include "sysdlg/controls/ipv4_edit.h"
 #include "sysdlg/pages/dvr/camera_edit_dlg.h"
 #include "sysdlg/sheet/recorder_pages_fixture.h"
@@ -262,6 +263,32 @@ TEST_F(TypedValues, TheCameraTitleFieldTakesNoSeventhCharacter) {
   EXPECT_EQ(title->text(), "ABCDEF");
   ASSERT_TRUE(tavix::test::processEventsUntil([this] { return !boxTexts().empty(); }));
   EXPECT_EQ(boxTexts(), refused);
+}
+
+// The title keeps 6 bytes. A title the device sent in UTF-8 has letters of two bytes, so it fills
+// before 6 letters: the refusal then says bytes are counted, and 4112 stays for where letters are bytes.
+TEST_F(TypedValues, TheCameraTitleRefusalSaysWhatIsCounted) {
+  struct Case {
+    const char* device;  // the title's bytes as the device sent them
+    const char* typed;
+    QString kept;
+    QString box;
+  };
+  const Case kCases[] = {
+      {"\xC3\x9C" "B", "cdef", QString::fromUtf8("\xC3\x9C" "BCDE"), tavix::sysdlg::TooManyBytesText("Title")},
+      {"\xDC" "B", "cdefg", QString::fromUtf8("\xC3\x9C" "BCDEF"), "Title is limited to 6 characters."},
+  };
+  for (const Case& c : kCases) {
+    clearBoxes();
+    tavix::sysdlg::CCameraEditDlg editor(0, tavix::sysdlg::CameraRow{c.device, 1, 2, 3, 4, 0, 0}, nullptr);
+    auto* title = editor.findChild<QLineEdit*>("1439");
+    title->setFocus();
+    title->end(false);
+    TypeKeys(title, c.typed);
+    EXPECT_EQ(title->text(), c.kept) << c.typed;
+    ASSERT_TRUE(tavix::test::processEventsUntil([this] { return !boxTexts().empty(); })) << c.typed;
+    EXPECT_EQ(boxTexts(), std::vector<QString>{c.box}) << c.typed;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ CCameraEditDlg::CCameraEditDlg(int row, const CameraRow& values, QWidget* parent
   grid->addWidget(number, 1, 0);
   title_ = Named(new QLineEdit, 1439);
   // Letters the device sent stay as they are; what is typed or pasted is filtered, and a change that
-  // does not fit the 6 bytes is refused whole with 4112.
+  // does not fit the 6 bytes is refused whole, with 4112 where letters and bytes count the same.
   LimitDeviceText(*title_,
                   {kCameraTitleLength, "Title", [this](const QString& text) { tavix::gui::showMessageBox(this, text); },
                    &FilterCameraTitle, StringText(kTitleLimitText)});

@@ -9,11 +9,11 @@ namespace tavix::sysdlg {
 
 int StoreDvrDate(DvrDateRecord& record, StoreContext& context) {
   if (!record.loaded) return 0;
-  const DvrDateChange change = CompareDvrDate(record.values, record.controls);
+  const tavix::net::DvrDateChange change = tavix::net::CompareDvrDate(record.values, record.controls);
   if (!change.any()) return 0;
-  CCgiQuery query(kCgiSetDvrDate);
-  AddSetDvrDateParams(query, g_szSessionID.get(), change);
-  if (!context.device.SendRequest(kCgiSetDvrDate, query)) context.device.ShowMessage(4012);
+  CCgiQuery query(tavix::net::kCgiSetDvrDate);
+  tavix::net::AddSetDvrDateParams(query, g_szSessionID.get(), change);
+  if (!context.device.SendRequest(tavix::net::kCgiSetDvrDate, query)) context.device.ShowMessage(4012);
   return 0;
 }
 

@@ -57,7 +57,8 @@ void CMailAccountEditDlg::accept() {
   const std::string stored = tavix::sections::StoredAlarmAddress(addressBytes());
   if (stored.size() > kStoredLimit) {
     tavix::gui::showMessageBox(this, QString("The address is too long for the device: its stored form "
-                                             "\"name <address>\" may hold at most %1 characters.")
+                                             "\"name <address>\" may hold at most %1 bytes, and a letter "
+                                             "outside ASCII takes two or more.")
                                          .arg(kStoredLimit));
     return;
   }

@@ -67,6 +67,24 @@ TEST_F(MailAccountPages, AnAddressTooLongForTheDeviceIsRefusedWithItsTextKept) {
   EXPECT_EQ(boxTexts().size(), 1u);
 }
 
+// The device keeps the stored form in 47 bytes: letters that take two bytes each fill it at fewer
+// than 47 letters, and the refusal says bytes are counted.
+TEST_F(MailAccountPages, AnAddressIsMeasuredInBytesAndTheRefusalSaysSo) {
+  const QString e = QString::fromUtf8("\xC3\xA9");
+  const QString twoByteLetters = e.repeated(10) + "@b.cd";  // 28 letters, 48 bytes stored
+  CMailAccountEditDlg dialog("Add : ", "", nullptr);
+  dialog.edit()->setText(twoByteLetters);
+  dialog.accept();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_TRUE(boxTexts().front().contains("at most 47 bytes")) << boxTexts().front().toStdString();
+  EXPECT_FALSE(boxTexts().front().contains("characters")) << boxTexts().front().toStdString();
+  CMailAccountEditDlg fits("Add : ", "", nullptr);
+  fits.edit()->setText(e.repeated(9) + "@b.cd");  // 46 bytes
+  fits.accept();
+  EXPECT_EQ(fits.result(), QDialog::Accepted);
+}
+
 TEST_F(MailAccountPages, AnAddressConfirmedAsItCameIsAcceptedThoughItsStoredFormIsTooLong) {
   const std::string loaded = std::string(24, 'a') + "@b.cd";  // its stored form has 57 characters
   CMailAccountEditDlg untouched("Edit : ", loaded, nullptr);

@@ -1,0 +1,38 @@
+#include "sysdlg/controls/keys_without_input_method.h"
+
+#include <QCoreApplication>
+#include <QInputMethodQueryEvent>
+#include <QWidget>
+
+namespace tavix::sysdlg {
+namespace {
+
+// Answers "no input method" for its widget; every other question the widget answers itself.
+class NoInputMethodAnswer : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::InputMethodQuery) return false;
+    auto* query = static_cast<QInputMethodQueryEvent*>(event);
+    if (!query->queries().testFlag(Qt::ImEnabled)) return false;
+    if (const Qt::InputMethodQueries others = query->queries() & ~Qt::ImEnabled) {
+      QInputMethodQueryEvent rest(others);
+      QCoreApplication::sendEvent(watched, &rest);
+      for (unsigned bit = 0; bit < 32; ++bit) {
+        const auto one = static_cast<Qt::InputMethodQuery>(1u << bit);
+        if (others.testFlag(one)) query->setValue(one, rest.value(one));
+      }
+    }
+    query->setValue(Qt::ImEnabled, false);
+    query->accept();
+    return true;
+  }
+};
+
+}  // namespace
+
+void TakeKeysWithoutInputMethod(QWidget& widget) { widget.installEventFilter(new NoInputMethodAnswer(&widget)); }
+
+}  // namespace tavix::sysdlg
