@@ -11,9 +11,10 @@ constexpr const char* kShapeProperty = "tavixWindowShape";
 
 }  // namespace
 
-bool PlatformShapesWindows() {
-  const QString platform = QGuiApplication::platformName();
-  return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+bool PlatformShapesWindows() { return PlatformShapesWindows(QGuiApplication::platformName()); }
+
+bool PlatformShapesWindows(const QString& platformName) {
+  return platformName == QLatin1String("xcb") || platformName.startsWith(QLatin1String("wayland"));
 }
 
 void SetWindowShape(QWidget& window, const QRegion& shape) {

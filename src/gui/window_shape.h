@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRegion>
+#include <QString>
 
 class QWidget;
 
@@ -15,7 +16,9 @@ void ClearWindowShape(QWidget& window);
 // The shape last given (empty: the plain rectangle), whether or not the platform could apply it.
 QRegion WindowShape(const QWidget& window);
 
-// True when the platform plugin applies window shapes.
+// True when the running platform plugin applies window shapes.
 bool PlatformShapesWindows();
+// True when the platform plugin of that name applies window shapes.
+bool PlatformShapesWindows(const QString& platformName);
 
 }  // namespace tavix::gui

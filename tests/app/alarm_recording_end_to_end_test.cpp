@@ -163,16 +163,15 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
   }
 
   // Where the file's frames start among the frames handed over; they must be one
-  // unbroken run of them, numbered from 1 on. A frame without a picture keeps no bytes.
+  // unbroken run of them, numbered from 1 on. The simulator stamps each frame with its
+  // number, so a stamp names one frame alone. A frame without a picture keeps no bytes.
   std::size_t RunStart(const LmrFile& lmr) {
     const auto frames = handed();
     EXPECT_FALSE(lmr.frames.empty());
     if (lmr.frames.empty()) return 0;
-    // Time stamps repeat when the simulator falls behind its pace, so the bytes decide too.
-    const auto first = std::find_if(frames.begin(), frames.end(), [&](const HandedFrame& f) {
-      return f.timeStamp == lmr.frames[0].timeStamp &&
-             lmr.frames[0].bytes == (f.noPicture ? std::vector<BYTE>{} : f.bytes);
-    });
+    const auto named = [&](const HandedFrame& f) { return f.timeStamp == lmr.frames[0].timeStamp; };
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), named), 1);
+    const auto first = std::find_if(frames.begin(), frames.end(), named);
     EXPECT_NE(first, frames.end());
     const std::size_t start = static_cast<std::size_t>(first - frames.begin());
     EXPECT_LE(start + lmr.frames.size(), frames.size());
@@ -205,7 +204,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
 
 TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm) {
   // Paced, so the alarm lasts a handful of frames and not thousands.
-  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100"});
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100", "--numbered-stamps"});
   ASSERT_TRUE(devsim.started());
   KernelObject& app = session_->app();
   app.CSettingINI.m_bAlarmTriggerRecord = 1;
@@ -261,7 +260,7 @@ TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm)
 }
 
 TEST_F(AlarmRecordingEndToEndTest, EachAlarmGetsAFileAndARecordOfItsOwn) {
-  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100"});
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100", "--numbered-stamps"});
   ASSERT_TRUE(devsim.started());
   session_->app().CSettingINI.m_bAlarmTriggerRecord = 1;
   ASSERT_TRUE(Start(devsim, "K47R"));
@@ -296,7 +295,8 @@ TEST_F(AlarmRecordingEndToEndTest, EachAlarmGetsAFileAndARecordOfItsOwn) {
 
 TEST_F(AlarmRecordingEndToEndTest, FramesWithoutAPictureAreRecordedWithoutBytes) {
   // The compose buffer still holds the previous picture when a frame has none.
-  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100", "--no-picture-every", "3"});
+  Devsim devsim(
+      {"--model", "K47R", "--firmware", "1006", "--fps", "100", "--numbered-stamps", "--no-picture-every", "3"});
   ASSERT_TRUE(devsim.started());
   session_->app().CSettingINI.m_bAlarmTriggerRecord = 1;
   ASSERT_TRUE(Start(devsim, "K47R"));

@@ -123,7 +123,7 @@ class AutoConnectTest : public ::testing::Test {
     o.search.destinationPort = tavix::testsupport::freeUdpPort();
     o.search.localAddress = "127.0.0.1";
     o.search.sendPort = 0;
-    o.search.replyPort = tavix::testsupport::freeUdpPort();
+    o.search.replyPort = tavix::testsupport::DiscoveryLoopback::otherFreeUdpPort(o.search.destinationPort);
     o.webPort = webPort;
     o.account.serverName = "127.0.0.1";  // the fallback stays on loopback too
     return o;

@@ -1,16 +1,17 @@
 // A stand-in for the companion player, for the player-link tests. It follows the link's
-// contract and writes what it sees, one line per event, to $FAKE_PLAYER_LOG. Words of
+// contract and writes what it sees, one line per event, to $FAKE_PLAYER_LOG, until the
+// link closes: it has no time limit of its own, so a slow backup still finds it. Words of
 // $FAKE_PLAYER_SCRIPT change it: no-connect, no-ready, no-reply, ack=N (the step it asks
 // for, in KiB), ack-other (acknowledges with a window that is not its own), hold-lock=MS
 // (keeps the lock that long at the first DATA), exit-after-end.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +23,6 @@
 #include <thread>
 
 namespace {
-
-constexpr int kLifetimeMs = 60000;
 
 std::string logPath;
 
@@ -98,12 +97,10 @@ int main(int argc, char** argv) {
   std::uint64_t window = 0;
   std::uint64_t announced = 0;
   long holdMs = valueOf(script, "hold-lock");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLifetimeMs);
   char packet[24 + 1024];
-  while (std::chrono::steady_clock::now() < until) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    ssize_t got = ::recv(fd, packet, sizeof packet, 0);
+  for (;;) {
+    const ssize_t got = ::recv(fd, packet, sizeof packet, 0);
+    if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       note("closed");
       return 0;
@@ -152,5 +149,4 @@ int main(int argc, char** argv) {
       note("ABORT " + std::to_string(lParam));
     }
   }
-  return 0;
 }

@@ -20,8 +20,9 @@ using tavix::gui::CloseCut;
 
 namespace {
 
-// Longer than any ceiling of these tests: a wait the close should have cut would run into it.
-constexpr std::uint32_t kUncutMs = 120000;
+// A wait the close should cut ends by itself only after this long; two of them in turn still
+// end well before the test's time-out, so a cut that never comes fails by the test's own line.
+constexpr std::uint32_t kUncutMs = TAVIX_TEST_TIMEOUT_MS / 4;
 // Longer than the close's time for cancels, so a cut that comes by then is seen.
 constexpr std::uint32_t kPastCancelsMs = 3 * tavix::gui::kCloseCancelsMs;
 
@@ -87,7 +88,9 @@ TEST_P(WindowsWait, TheCloseReachesTheWorkerAsItsCutSays) {
         seen.waitCut = !tavix::platform::sleepMs(c.cut == CloseCut::Never ? kPastCancelsMs : kUncutMs);
       },
       c.cut);
-  if (!c.closeBeforeWait) EXPECT_EQ(seen.stoppedAtClose, c.stoppedAtClose) << c.name;
+  if (!c.closeBeforeWait) {
+    EXPECT_EQ(seen.stoppedAtClose, c.stoppedAtClose) << c.name;
+  }
   EXPECT_EQ(seen.waitCut, c.waitCut) << c.name;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "net/blocking_socket.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/sync.h"
 #include "platform/thread.h"
 #include "support/devsim_fixture.h"
 #include "support/discovery_loopback.h"
@@ -177,14 +179,18 @@ TEST_F(DiscoveryExchange, StopRequestEndsTheSearchWait) {
   auto settings = loop.settings();
   settings.searchSilenceMs = 600000;
   settings.searchWindowMs = 600000;
-  std::atomic<int> end{-1};
-  auto worker = tavix::platform::startThread("search", [&] {
-    end = static_cast<int>(RunDiscoverySearch(settings, "127.0.0.1", [](const DiscoveryPacket&) {}));
+  // Shared with the worker, which may outlive a failed test.
+  const auto end = std::make_shared<std::atomic<int>>(-1);
+  auto worker = tavix::platform::startThread("search", [settings, end] {
+    *end = static_cast<int>(RunDiscoverySearch(settings, "127.0.0.1", [](const DiscoveryPacket&) {}));
     return 0u;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  tavix::platform::endThread(worker, 10000);
-  EXPECT_EQ(end.load(), static_cast<int>(DiscoverySearchEnd::Stopped));
+  tavix::platform::requestStop(worker);
+  // The worker's own end decides, well before the test's time-out.
+  EXPECT_EQ(tavix::platform::waitOne(worker, TAVIX_TEST_TIMEOUT_MS / 2), 0);
+  EXPECT_EQ(end->load(), static_cast<int>(DiscoverySearchEnd::Stopped));
+  tavix::platform::closeHandle(worker);
 }
 
 TEST_F(DiscoveryExchange, ChangeTakesOnlyTheAddressedDevicesAnswer) {

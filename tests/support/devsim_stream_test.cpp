@@ -179,6 +179,21 @@ TEST(DevsimStream, NewHeaderCarriesEventWordsAndTheNoPictureFlag) {
   EXPECT_EQ(bytes.substr(14 + 8, 5), "CAM00");
 }
 
+TEST(DevsimStream, NumberedStampsNameEachFrame) {
+  Devsim devsim({"--fps", "0", "--frames", "3", "--numbered-stamps", "--no-picture-every", "2"});
+  ASSERT_TRUE(devsim.started());
+  std::string bytes = readStream(devsim, true, 0, 500000);
+  std::size_t at = 0;
+  for (std::uint32_t number = 1; number <= 3; ++number) {
+    ASSERT_LT(at + 64, bytes.size()) << "frame " << number;
+    // No event words: the time stamp follows the 8 bytes of marker, length, channels and flags.
+    EXPECT_EQ(u32At(bytes, at + 8), number);
+    const auto start = readNewHeader(bytes, at);
+    at += start.headerLength + start.jpegLength;
+  }
+  EXPECT_EQ(at, bytes.size());
+}
+
 TEST(DevsimStream, P20TCountsTheHeaderInItsLength) {
   Devsim devsim({"--model", "P20T", "--fps", "0", "--frames", "1"});
   ASSERT_TRUE(devsim.started());

@@ -3,8 +3,6 @@
 namespace tavix::devsim {
 namespace {
 
-constexpr std::uint32_t kTimeStampUnitMs = 5;
-
 void putFieldLe(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -39,7 +37,7 @@ std::string newFrameHeader(const FrameFields& f, bool lengthCountsHeader) {
   if (f.motion) putFieldLe(fieldsText, *f.motion, 2);
   if (f.alarm) putFieldLe(fieldsText, *f.alarm, 2);
   if (f.videoLoss) putFieldLe(fieldsText, *f.videoLoss, 2);
-  putFieldLe(fieldsText, f.timeStampMs / kTimeStampUnitMs, 4);
+  putFieldLe(fieldsText, f.timeStamp, 4);
   putFieldLe(fieldsText, packDeviceTime(f.deviceTime), 4);
   putTitle(fieldsText, f.title);
   fieldsText.push_back('\0');
@@ -77,7 +75,7 @@ std::string oldFrameHeader(const FrameFields& f) {
   if (f.retrState) putFieldLe(out, *f.retrState, 2);
   out.push_back(static_cast<char>(f.narrow ? 1 : 0));
   out.push_back('\0');
-  putFieldLe(out, f.timeStampMs / kTimeStampUnitMs, 4);
+  putFieldLe(out, f.timeStamp, 4);
   out.push_back(static_cast<char>(f.channel));
   if (f.alarm) putFieldLe(out, *f.alarm, 2);
   if (f.motion) putFieldLe(out, *f.motion, 2);

@@ -6,6 +6,9 @@
 
 namespace tavix::devsim {
 
+// The headers count time stamps in units of this many milliseconds.
+constexpr std::uint32_t kTimeStampUnitMs = 5;
+
 struct DeviceTime {
   int year = 2000;  // 2000 to 2063
   int month = 1;
@@ -24,7 +27,7 @@ struct FrameFields {
   int channel = 0;       // channel of the picture
   int shownChannel = 0;  // channel the client is to mark as current
   std::string title;     // at most 16 bytes
-  std::uint32_t timeStampMs = 0;
+  std::uint32_t timeStamp = 0;  // in units of kTimeStampUnitMs
   DeviceTime deviceTime;
   bool narrow = false;  // picture of the narrow size (size flag)
   bool noPicture = false;

@@ -189,8 +189,8 @@ void LiveStream::serve(int fd, const Session& session, const Fault& fault) {
     fields.channel = current->channel;
     fields.shownChannel = current->channel;
     fields.title = options_.title.empty() ? "CAM" + twoDigits(current->channel) : options_.title;
-    fields.timeStampMs =
-        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    fields.timeStamp = static_cast<std::uint32_t>(options_.numberedStamps ? number : sinceStart / kTimeStampUnitMs);
     fields.deviceTime = clock.time;
     fields.narrow = size.narrow;
     fields.noPicture = noPicture;

@@ -202,6 +202,8 @@ const std::vector<OptionSpec>& optionTable() {
          if (n && *n >= 0) o.frameLimit = *n;
          return n && *n >= 0;
        }},
+      {"--numbered-stamps", "", "time stamps count the frames (1, 2, ...) instead of the time since the stream began",
+       [](Options& o, const std::string&) { o.numberedStamps = true; return true; }},
       {"--title", "TEXT", "camera title in the frame headers (default CAMnn by channel)",
        [](Options& o, const std::string& v) { o.title = v; return v.size() <= 16; }},
       {"--alarm", "WORD", "alarm word carried by every frame header",

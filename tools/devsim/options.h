@@ -89,6 +89,9 @@ struct Options {
   int pictureWidth = 0;       // both 0: the size the model sends
   int pictureHeight = 0;
   long frameLimit = 0;
+  // Each frame's time stamp is its number in the stream, so a test can tell every frame
+  // apart even when the stream falls behind its pace.
+  bool numberedStamps = false;
   std::string title;
   StreamEvents events;
   int splitSize = 4;

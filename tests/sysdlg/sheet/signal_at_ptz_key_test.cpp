@@ -99,6 +99,9 @@ struct PtzWait {
   const char* name;
   // Arranges the signal inside the wait; the key is pressed after it.
   std::function<void(SignalAtPtzKey&, const Devsim&)> arrange;
+  // Camera resets sent after the signal: the picker's Cancel sends one as the close takes it
+  // away; a held camera list is cut, and nothing follows it.
+  std::size_t resetsAfterSignal;
 };
 
 TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
@@ -118,13 +121,15 @@ TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
          look->start(5);
          // Nothing here must time out: the signal ends the held list, so it keeps real time and a
          // busy machine cannot end it before the signal comes.
-       }},
+       },
+       0},
       {"the camera picker",
        [](SignalAtPtzKey& t, const Devsim&) {
          t.dialogs_->whileShown = [&t](QDialog& dialog) {
            if (dialog.objectName() == kPicker) t.raiseOnce();
          };
-       }},
+       },
+       1},
   };
   bool first = true;
   for (const PtzWait& wait : waits) {
@@ -180,11 +185,11 @@ TEST_F(SignalAtPtzKey, EndsTheProgramWithoutAnAnswerOrABox) {
     EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << wait.name;
     ASSERT_TRUE(signalled_) << wait.name;
     for (const auto& shown : boxes_->shown) EXPECT_FALSE(shown.afterSignal) << wait.name << ": " << shown.text;
-    // What the key's own Cancel sends (the camera list's reset) may follow; never a selection.
+    // Only what the key's own Cancel sends follows; never a selection.
     const auto requests = devsim.requests();
     for (std::size_t i = requestsAtSignal; i < requests.size(); ++i)
       EXPECT_EQ(requests[i].path, "/PTZReset.cgi") << wait.name;
-    EXPECT_LE(requests.size(), requestsAtSignal + 1) << wait.name;
+    EXPECT_EQ(requests.size(), requestsAtSignal + wait.resetsAfterSignal) << wait.name;
     EXPECT_EQ(app.C_ControlD.IsCurrentSlave(), slaveBefore) << wait.name;
     EXPECT_EQ(static_cast<int>(app.C_ControlD.GetCurrentType()), typeBefore) << wait.name;
   }

@@ -38,6 +38,7 @@
 #include "platform/clock.h"
 #include "program_windows.h"
 #include "sysdlg/disc/fake_disc_engine.h"
+#include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/system_dialog.h"
 
 using tavix::sysdlg::MySystemDialog;
@@ -176,14 +177,17 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture {
     if (std::exchange(raised_, true)) return;
     std::raise(SIGTERM);
   }
-  // Sends the signal at the moment `ready` holds, under a generous ceiling. A timer looks, so the
-  // waits nested meanwhile (one after another, inside each other) go on as they would.
-  void signalWhen(std::function<bool()> ready, qint64 boundMs = kCaseBoundMs) {
+  // Runs `then` at the moment `ready` holds; when it has not come within `boundMs` from now, the case
+  // fails and gets its signal. A timer looks, so the waits nested meanwhile (one after another, inside
+  // each other) go on as they would. The look's ceiling takes the place of the case's.
+  void when(std::function<bool()> ready, qint64 boundMs, std::function<void()> then) {
+    if (caseBound_) caseBound_->stop();
     auto* poll = new QTimer(qApp);
     QElapsedTimer since;
     since.start();
     QObject::connect(poll, &QTimer::timeout, poll,
-                     [this, poll, since, boundMs, ready = std::move(ready), armed = std::weak_ptr<bool>(armed_)] {
+                     [this, poll, since, boundMs, ready = std::move(ready), then = std::move(then),
+                      armed = std::weak_ptr<bool>(armed_)] {
                        // A look still running when its case has ended is dropped.
                        if (armed.expired()) {
                          poll->deleteLater();
@@ -193,11 +197,20 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture {
                        if (!came && since.elapsed() < boundMs) return;
                        poll->stop();
                        poll->deleteLater();
-                       EXPECT_TRUE(came) << "the wait did not come; dialogs " << ::testing::PrintToString(dialogNames())
-                                         << ", boxes " << ::testing::PrintToString(boxTexts());
+                       if (came) {
+                         then();
+                         return;
+                       }
+                       ADD_FAILURE() << "the wait did not come within " << boundMs << " ms; dialogs "
+                                     << ::testing::PrintToString(dialogNames()) << ", boxes "
+                                     << ::testing::PrintToString(boxTexts());
                        raiseOnce();
                      });
     poll->start(5);
+  }
+  // Sends the signal at the moment `ready` holds, under a generous ceiling from now.
+  void signalWhen(std::function<bool()> ready, qint64 boundMs = kCaseBoundMs) {
+    when(std::move(ready), boundMs, [this] { raiseOnce(); });
   }
   std::vector<std::string> dialogNames() const {
     std::vector<std::string> names;
@@ -258,12 +271,21 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture {
   bool signalled_ = false;
   bool raised_ = false;
   std::shared_ptr<bool> armed_ = std::make_shared<bool>(true);
+  // The case's ceiling for a wait that arranges no look of its own.
+  QTimer* caseBound_ = nullptr;
 
  private:
   std::shared_ptr<tavix::gui::MessageBoxService> previousBoxes_;
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
 };
+
+// What the open Network Backup dialog shows as its state; empty without one.
+QString BackupStatus() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* backup = dynamic_cast<tavix::sysdlg::CNetworkBackupDlg*>(window)) return backup->status();
+  return {};
+}
 
 // The failures the running test has recorded so far.
 int Failures() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
@@ -453,8 +475,10 @@ const std::vector<SignalWait>& Waits() {
        },
        [](SignalAtWaits& t, const Devsim&) {
          HeldEngineCall::at = "NeroBurn";
-         // The burn follows a whole download.
-         t.signalWhen([] { return HeldEngineCall::holding.load(); }, kDownloadBoundMs);
+         // The burn follows a whole download, which has a ceiling of its own; the burn's starts once
+         // the download is complete.
+         t.when([] { return BackupStatus() == "Writing cd ..."; }, kDownloadBoundMs,
+                [&t] { t.signalWhen([] { return HeldEngineCall::holding.load(); }); });
          t.clickStart();
        },
        1.0,
@@ -508,6 +532,15 @@ TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
       windows.closeForSignal();
       HeldEngineCall::release = true;
     });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] {
+      if (!raised_)
+        ADD_FAILURE() << name << ": its wait did not come within " << kCaseBoundMs << " ms; dialogs "
+                      << ::testing::PrintToString(dialogNames()) << ", boxes " << ::testing::PrintToString(boxTexts());
+      raiseOnce();
+    });
+    caseBound_ = &bound;
     QPointer<QDialog> sheetSeen;
     bool scripted = false;
     QTimer user;
@@ -523,28 +556,22 @@ TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
       sheetSeen = sheetWindow();
       if (Failures() == failuresBefore) {
         tavix::platform::setTimeScale(wait.scale);
+        // The ceiling starts with the wait: the set-up before it keeps its own pace.
+        bound.start(kCaseBoundMs);
         wait.start(*this, devsim);
+        // A wait that runs on after its start returned (a download's) gets its signal meanwhile; one
+        // that never came still ends the case.
+        EXPECT_TRUE(tavix::test::processEventsUntil([this] { return raised_; }, kDownloadBoundMs))
+            << name << ": no signal was sent";
       }
-      // A wait that runs on after its start returned (a download's) gets its signal meanwhile; one
-      // that never came still ends the case.
-      EXPECT_TRUE(tavix::test::processEventsUntil([this] { return raised_; }, kDownloadBoundMs))
-          << name << ": no signal was sent";
       raiseOnce();
     });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [&] {
-      if (!raised_)
-        ADD_FAILURE() << name << ": its wait did not come within " << kCaseBoundMs << " ms; dialogs "
-                      << ::testing::PrintToString(dialogNames()) << ", boxes " << ::testing::PrintToString(boxTexts());
-      raiseOnce();
-    });
-    bound.start(kCaseBoundMs);
     user.start();
     const tavix::app::MainWindowEnd end = windows.main.Run();
     const qint64 tookMs = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
     user.stop();
     bound.stop();
+    caseBound_ = nullptr;
 
     EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << name;
     ASSERT_TRUE(signalled_) << name;
