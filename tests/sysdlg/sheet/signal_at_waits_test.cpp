@@ -17,12 +17,14 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/kernel_object.h"
@@ -54,11 +56,11 @@ constexpr int kPtzControlKey = 8312;
 // under sanitizers on a busy machine.
 constexpr qint64 kCloseWorkMs = 20000;
 // A case whose wait never came fails and is ended by a signal after this: a fraction of the test's
-// time-out, so the case names itself and the cases after it still run.
+// time-out, so the case fails by its own line.
 constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 // A box or dialog nothing closes goes after this.
 constexpr qint64 kUnclosedMs = 3000;
-constexpr qint64 kDownloadBoundMs = 120000;
+constexpr qint64 kDownloadBoundMs = TAVIX_TEST_TIMEOUT_MS / 2;
 // A request held by the simulator times out only long after the close's ceiling, so a close that
 // ends within it has cut the request.
 constexpr double kUncutTimeOuts = 4.0;
@@ -117,7 +119,7 @@ class StayingModalDialogs : public tavix::gui::ModalRunner {
 
 enum class DiscEngine { None, Fake };
 
-class SignalAtWaits : public tavix::test::SessionWindowFixture {
+class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing::WithParamInterface<std::size_t> {
  public:
   void SetUp() override {
     SessionWindowFixture::SetUp();
@@ -495,106 +497,113 @@ const std::vector<SignalWait>& Waits() {
   return waits;
 }
 
-TEST_F(SignalAtWaits, EachEndsTheProgramInOrder) {
-  bool first = true;
-  for (const SignalWait& wait : Waits()) {
-    const std::string name = wait.name;
-    const int failuresBefore = Failures();
-    if (!std::exchange(first, false)) {
-      TearDown();
-      boxes_ = std::make_shared<ModalBoxes>();
-      dialogs_ = std::make_shared<StayingModalDialogs>();
-      signalled_ = false;
-      raised_ = false;
-      armed_ = std::make_shared<bool>(true);
-      fake_ = nullptr;
-      SetUp();
-    }
-    Devsim devsim(wait.args);
-    ASSERT_TRUE(devsim.started()) << name;
-    prepareSession(devsim, false);
-    // The set-up keeps real time; only the wait that must time out is compressed.
-    tavix::platform::setTimeScale(1.0);
-    if (wait.engine == DiscEngine::Fake) useFakeEngine();
-    if (Failures() != failuresBefore) continue;
-    g_lpApp->CSettingINI.m_strRecordPath.set(madeByApply().string() + "/");
-    std::filesystem::create_directories(backups());
-    g_lpApp->CSettingINI.m_strNetworkFileDirectory.set(backups().string());
-    g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 0;
+// Each wait is a test of its own, so each has the whole time-out and a slow one cannot take the
+// time of the waits after it.
+TEST_P(SignalAtWaits, EndsTheProgramInOrder) {
+  const SignalWait& wait = Waits().at(GetParam());
+  const std::string name = wait.name;
+  const int failuresBefore = Failures();
+  Devsim devsim(wait.args);
+  ASSERT_TRUE(devsim.started()) << name;
+  prepareSession(devsim, false);
+  // The set-up keeps real time; only the wait that must time out is compressed.
+  tavix::platform::setTimeScale(1.0);
+  if (wait.engine == DiscEngine::Fake) useFakeEngine();
+  if (Failures() != failuresBefore) return;
+  g_lpApp->CSettingINI.m_strRecordPath.set(madeByApply().string() + "/");
+  std::filesystem::create_directories(backups());
+  g_lpApp->CSettingINI.m_strNetworkFileDirectory.set(backups().string());
+  g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 0;
 
-    tavix::Windows windows;
-    std::size_t requestsAtSignal = 0;
-    QElapsedTimer sinceSignal;
-    tavix::gui::CloseSignals closeSignals([&] {
-      requestsAtSignal = devsim.requests().size();
-      signalled_ = true;
-      sinceSignal.start();
-      windows.closeForSignal();
-      HeldEngineCall::release = true;
-    });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [&] {
-      if (!raised_)
-        ADD_FAILURE() << name << ": its wait did not come within " << kCaseBoundMs << " ms; dialogs "
-                      << ::testing::PrintToString(dialogNames()) << ", boxes " << ::testing::PrintToString(boxTexts());
-      raiseOnce();
-    });
-    caseBound_ = &bound;
-    QPointer<QDialog> sheetSeen;
-    bool scripted = false;
-    QTimer user;
-    user.setInterval(5);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-      CTavixDlg* window = mainWindow();
-      if (scripted || !window || !window->isVisible() || window->settingUp()) return;
-      scripted = true;
-      user.stop();
-      g_lpApp->f_StreamAlive = 1;
-      g_lpApp->f_SessionActive = 1;
-      wait.prepare(*this, devsim);
-      sheetSeen = sheetWindow();
-      if (Failures() == failuresBefore) {
-        tavix::platform::setTimeScale(wait.scale);
-        // The ceiling starts with the wait: the set-up before it keeps its own pace.
-        bound.start(kCaseBoundMs);
-        wait.start(*this, devsim);
-        // A wait that runs on after its start returned (a download's) gets its signal meanwhile; one
-        // that never came still ends the case.
-        EXPECT_TRUE(tavix::test::processEventsUntil([this] { return raised_; }, kDownloadBoundMs))
-            << name << ": no signal was sent";
-      }
-      raiseOnce();
-    });
-    user.start();
-    const tavix::app::MainWindowEnd end = windows.main.Run();
-    const qint64 tookMs = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+  tavix::Windows windows;
+  std::size_t requestsAtSignal = 0;
+  QElapsedTimer sinceSignal;
+  tavix::gui::CloseSignals closeSignals([&] {
+    requestsAtSignal = devsim.requests().size();
+    signalled_ = true;
+    sinceSignal.start();
+    windows.closeForSignal();
+    HeldEngineCall::release = true;
+  });
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, [&] {
+    if (!raised_)
+      ADD_FAILURE() << name << ": its wait did not come within " << kCaseBoundMs << " ms; dialogs "
+                    << ::testing::PrintToString(dialogNames()) << ", boxes " << ::testing::PrintToString(boxTexts());
+    raiseOnce();
+  });
+  caseBound_ = &bound;
+  QPointer<QDialog> sheetSeen;
+  bool scripted = false;
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    CTavixDlg* window = mainWindow();
+    if (scripted || !window || !window->isVisible() || window->settingUp()) return;
+    scripted = true;
     user.stop();
-    bound.stop();
-    caseBound_ = nullptr;
+    g_lpApp->f_StreamAlive = 1;
+    g_lpApp->f_SessionActive = 1;
+    wait.prepare(*this, devsim);
+    sheetSeen = sheetWindow();
+    if (Failures() == failuresBefore) {
+      tavix::platform::setTimeScale(wait.scale);
+      // The ceiling starts with the wait: the set-up before it keeps its own pace.
+      bound.start(kCaseBoundMs);
+      wait.start(*this, devsim);
+      // A wait that runs on after its start returned (a download's) gets its signal meanwhile; one
+      // that never came still ends the case.
+      EXPECT_TRUE(tavix::test::processEventsUntil([this] { return raised_; }, kDownloadBoundMs))
+          << name << ": no signal was sent";
+    }
+    raiseOnce();
+  });
+  user.start();
+  const tavix::app::MainWindowEnd end = windows.main.Run();
+  const qint64 tookMs = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+  user.stop();
+  bound.stop();
+  caseBound_ = nullptr;
 
-    EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << name;
-    ASSERT_TRUE(signalled_) << name;
-    // No request under way held the close to its time-out.
-    EXPECT_LT(tookMs, kCloseWorkMs) << name;
-    RecordProperty("close ms after the signal: " + name, static_cast<int>(tookMs));
-    // After the signal the simulator saw the Cancels' requests, each once, and nothing else.
-    const auto requests = devsim.requests();
-    std::vector<std::string> afterSignal;
-    for (std::size_t i = std::min(requestsAtSignal, requests.size()); i < requests.size(); ++i)
-      afterSignal.push_back(requests[i].path);
-    EXPECT_EQ(afterSignal, wait.cancels) << name;
-    for (const auto& shown : boxes_->texts)
-      EXPECT_FALSE(shown.afterSignal) << name << ": " << shown.text.toStdString();
-    EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr) << name;
-    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return sheetSeen.isNull(); })) << name;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget* shown : QApplication::topLevelWidgets())
-      EXPECT_FALSE(shown->isVisible()) << name << ": " << shown->metaObject()->className() << " "
-                                       << shown->objectName().toStdString();
-    EXPECT_FALSE(std::filesystem::exists(madeByApply())) << name;
-    if (wait.check) wait.check(*this);
-  }
+  EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << name;
+  ASSERT_TRUE(signalled_) << name;
+  // No request under way held the close to its time-out.
+  EXPECT_LT(tookMs, kCloseWorkMs) << name;
+  RecordProperty("close ms after the signal: " + name, static_cast<int>(tookMs));
+  // After the signal the simulator saw the Cancels' requests, each once, and nothing else.
+  const auto requests = devsim.requests();
+  std::vector<std::string> afterSignal;
+  for (std::size_t i = std::min(requestsAtSignal, requests.size()); i < requests.size(); ++i)
+    afterSignal.push_back(requests[i].path);
+  EXPECT_EQ(afterSignal, wait.cancels) << name;
+  for (const auto& shown : boxes_->texts)
+    EXPECT_FALSE(shown.afterSignal) << name << ": " << shown.text.toStdString();
+  EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr) << name;
+  EXPECT_TRUE(tavix::test::processEventsUntil([&] { return sheetSeen.isNull(); })) << name;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* shown : QApplication::topLevelWidgets())
+    EXPECT_FALSE(shown->isVisible()) << name << ": " << shown->metaObject()->className() << " "
+                                     << shown->objectName().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(madeByApply())) << name;
+  if (wait.check) wait.check(*this);
 }
+
+// "SYSTEM CONFIG's section fetch" becomes SystemConfigsSectionFetch.
+std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
+  std::string out;
+  bool wordStart = true;
+  for (const char c : std::string_view(Waits().at(info.param).name)) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      wordStart = c == ' ' || c == '-';
+      continue;
+    }
+    out += static_cast<char>(wordStart ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+    wordStart = false;
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWait, SignalAtWaits, ::testing::Range<std::size_t>(0, Waits().size()), CaseName);
 
 }  // namespace
