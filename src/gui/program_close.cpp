@@ -1,10 +1,10 @@
 #include "gui/program_close.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace tavix::gui {
@@ -13,14 +13,14 @@ namespace {
 // Read by workers that queue boxes as well as by the GUI thread.
 std::atomic<bool> g_programClosing{false};
 // The rest is the GUI thread's own.
-std::chrono::steady_clock::time_point g_closeBegan;
+tavix::platform::ClockDeadline g_cancelsEnd;
 std::vector<CloseWatch*> g_watches;
 
 }  // namespace
 
 void BeginProgramClose() {
   if (g_programClosing.exchange(true)) return;
-  g_closeBegan = std::chrono::steady_clock::now();
+  g_cancelsEnd = tavix::platform::clockDeadlineAfter(kCloseCancelsMs);
   // A copy: a watch may go while another's stop is asked for.
   for (CloseWatch* watch : std::vector<CloseWatch*>(g_watches)) watch->closeBegan();
 }
@@ -43,13 +43,20 @@ void CloseWatch::closeBegan() {
     return;
   }
   if (cut_ != CloseCut::AfterCancels || cancelsEnd_) return;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_closeBegan).count();
+  // On the program's clock, as every other timed wait: looked at again each slice.
   cancelsEnd_ = std::make_unique<QTimer>();
   cancelsEnd_->setSingleShot(true);
-  QObject::connect(cancelsEnd_.get(), &QTimer::timeout, cancelsEnd_.get(),
-                   [worker = worker_] { tavix::platform::requestStop(worker); });
-  cancelsEnd_->start(static_cast<int>(std::max<long long>(0, kCloseCancelsMs - spent)));
+  QObject::connect(cancelsEnd_.get(), &QTimer::timeout, cancelsEnd_.get(), [this] { lookAtCancelsEnd(); });
+  lookAtCancelsEnd();
+}
+
+void CloseWatch::lookAtCancelsEnd() {
+  if (tavix::platform::deadlineReached(g_cancelsEnd)) {
+    tavix::platform::requestStop(worker_);
+    return;
+  }
+  const auto slice = std::chrono::ceil<std::chrono::milliseconds>(tavix::platform::sliceUntil(g_cancelsEnd));
+  cancelsEnd_->start(static_cast<int>(slice.count()));
 }
 
 }  // namespace tavix::gui

@@ -30,8 +30,9 @@ enum class CloseCut {
   Never,
 };
 
-// How long after the close began the Cancels' requests may take, all of them together; the
-// process still has to end its threads and save its settings within the close's 3 s.
+// How long after the close began the Cancels' requests may take, all of them together, on the
+// program's clock; the process still has to end its threads and save its settings within the
+// close's 3 s.
 inline constexpr int kCloseCancelsMs = 1500;
 
 // While it lives, the program's close reaches `worker` as `cut` says (at once when the program
@@ -46,6 +47,8 @@ class CloseWatch {
   void closeBegan();
 
  private:
+  void lookAtCancelsEnd();
+
   tavix::platform::Handle worker_;
   CloseCut cut_;
   std::unique_ptr<QTimer> cancelsEnd_;
