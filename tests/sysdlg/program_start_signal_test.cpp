@@ -18,11 +18,13 @@ using tavix::test::process::Child;
 using tavix::test::process::Clock;
 using tavix::test::process::EndedWell;
 using tavix::test::process::kExitLookMs;
-using tavix::test::process::kStartBoundMs;
 using tavix::test::process::LookUntil;
 using tavix::test::process::MsSince;
 using tavix::test::process::PrivateXServer;
 using tavix::test::process::ProgramProcess;
+
+// Each step's ceiling: a quarter of the test's time-out, so a step that never ends fails by name.
+constexpr int kStepBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 
 class ProgramSignalAtStart : public ProgramProcess {};
 
@@ -37,7 +39,7 @@ TEST_F(ProgramSignalAtStart, ASignalBeforeTheDisplayAnswersEndsTheProgramInOrder
   x_->hold(true);
   program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
   ASSERT_TRUE(program_->started());
-  const bool caught = LookUntil([&] { return Catches(SIGTERM) || program_->ended(); }) && Catches(SIGTERM);
+  const bool caught = LookUntil([&] { return Catches(SIGTERM) || program_->ended(); }, kStepBoundMs) && Catches(SIGTERM);
   if (!caught) x_->hold(false);
   ASSERT_TRUE(caught) << "the program took no signal while its display had not answered";
   program_->signal(SIGTERM);
@@ -53,11 +55,11 @@ TEST_F(ProgramSignalAtStart, ASignalBeforeTheDisplayAnswersEndsTheProgramInOrder
       std::this_thread::sleep_for(std::chrono::milliseconds(kExitLookMs));
     }
   });
-  // The rest of the program's start-up comes before its close, so the start's bound holds.
-  const std::optional<int> status = program_->end(kStartBoundMs);
+  // The rest of the program's start-up comes before its close.
+  const std::optional<int> status = program_->end(kStepBoundMs);
   exited = true;
   watcher.join();
-  ASSERT_TRUE(status) << "still running " << kStartBoundMs << " ms after the signal";
+  ASSERT_TRUE(status) << "still running " << kStepBoundMs << " ms after the signal";
   RecordProperty("exit_ms_after_signal", static_cast<int>(MsSince(signalled)));
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
   EXPECT_EQ(shown, std::set<std::string>{}) << "windows shown after the signal";
