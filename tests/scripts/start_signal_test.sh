@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A signal to the start script ends Tavix through its own close (exit status 0), then the
 # simulator: sent to the script alone, as `kill` does, or to its process group, as a terminal's
-# Ctrl-C or hang-up does. start_signal_test.sh START-SCRIPT PROGRAM-FOLDER WORK-FOLDER
+# Ctrl-C or hang-up does. One that comes right after Tavix or the simulator is started, before the
+# script knows its id, is not lost either. start_signal_test.sh START-SCRIPT PROGRAM-FOLDER WORK-FOLDER
 set -euo pipefail
 start=$1
 bin=$(cd "$2" && pwd)
