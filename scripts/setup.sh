@@ -12,7 +12,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  xvfb xdotool
+  xvfb xdotool libxcb1-dev x11-xkb-utils
 )
 
 missing=()

@@ -8,6 +8,36 @@
 #
 # A SIGTERM, SIGINT or SIGHUP to this script is handed to Tavix, which closes as the user's close
 # would; once it has exited the simulator is stopped and the script exits with Tavix's status.
+
+# A signal kept before there is a Tavix to hand it to ends the script (the exit trap stops the
+# simulator, once started), with the status the signal's default would give.
+end_if_signalled() {
+  case $pending in
+    HUP) exit 129 ;;
+    INT) exit 130 ;;
+    TERM) exit 143 ;;
+  esac
+}
+
+# From the first line: a signal is never lost. It is handed to Tavix once Tavix runs; one that comes
+# while a program is being started, before its id is known, is kept until it is; one that comes
+# before then ends the script (see end_if_signalled).
+client=
+caught=
+pending=
+launching=
+pass_on() {
+  caught=$1
+  if [ -n "$client" ]; then
+    hand_on "$1"
+  else
+    pending=$1
+    [ -n "$launching" ] || end_if_signalled
+  fi
+}
+trap 'pass_on TERM' TERM
+trap 'pass_on INT' INT
+trap 'pass_on HUP' HUP
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 shift
@@ -55,6 +85,7 @@ if [ $# -ge 1 ]; then
   fields=("Server Name=$1")
   [ $# -ge 2 ] && fields+=("ServerPort=$2")
   set_login_fields "${fields[@]}"
+  end_if_signalled
   exec "$bin/tavix"
 fi
 
@@ -73,17 +104,29 @@ trap 'stop_sim; rm -f "$out"' EXIT
 
 # Tavix and the simulator run in sessions of their own, so a Ctrl-C or a hang-up of the terminal
 # reaches only this script, which hands each one to Tavix; the simulator stays until Tavix is gone.
-# A signal before Tavix runs ends the script (and the simulator with it).
-client=
-caught=
-pass_on() {
-  caught=$1
-  [ -n "$client" ] || exit $((128 + $2))
+# A signal before Tavix runs ends the script, once the simulator it may have started is known (and
+# so stopped with it).
+
+# Whether Tavix takes signal $1 yet: one that comes before its handler would kill it.
+takes() {
+  local mask number
+  number=$(kill -l "$1")
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$client/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (16#$mask >> (number - 1)) & 1 ))
+}
+
+# Hands signal $1 to Tavix as soon as it takes it (it takes the close signals from its first line).
+hand_on() {
+  local tick
+  if [ -r "/proc/$client/status" ]; then
+    for tick in $(seq 600); do
+      takes "$1" && break
+      kill -0 "$client" 2>/dev/null || return 0
+      sleep 0.05
+    done
+  fi
   kill -"$1" "$client" 2>/dev/null || true
 }
-trap 'pass_on TERM 15' TERM
-trap 'pass_on INT 2' INT
-trap 'pass_on HUP 1' HUP
 
 # The login window takes web ports up to 9999, so the simulator gets a free one below
 # 10000 rather than one of the system's high ports.
@@ -93,11 +136,14 @@ for attempt in $(seq 0 49); do
   : >"$out"
   try=$(( (first - 2000 + attempt * 131) % 7000 + 2000 ))
   # The device search is answered on the same port number over UDP; answers go to the next one.
+  launching=1
   setsid "$bin/devsim" --listen "127.0.0.1:$try" --model K41R \
     --firmware 1046 --user "$user" --password "$password" \
     --discovery "127.0.0.1:$try" --discovery-reply-port $((try + 1)) \
     --firmware-sample "$bin/firmware-sample" --log "$bin/devsim-requests.log" >"$out" 2>&1 &
   sim=$!
+  launching=
+  end_if_signalled
   for _ in $(seq 100); do
     line=$(head -n 1 "$out")
     [[ $line == listening* ]] && break
@@ -124,8 +170,11 @@ echo "  Password:  $password"
 echo "  Search finds it; Upgrade Firmware takes the folder $bin/firmware-sample"
 echo "  (what the simulator receives is logged in $bin/devsim-requests.log)"
 set_login_fields "Server Name=$address" "ServerPort=$port" "Username=$user"
+launching=1
 TAVIX_DISCOVERY_TARGET="$address:$port:$((port + 1))" setsid "$bin/tavix" &
 client=$!
+launching=
+[ -z "$pending" ] || pass_on "$pending"
 # A signal ends a wait early; the script waits again until Tavix itself has ended.
 while :; do
   caught=

@@ -40,6 +40,8 @@ void installQtServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the display and the windows: a logout or shut-down during the start-up still closes in order.
+  tavix::gui::CatchCloseSignals();
   preferX11(argc, argv);
   QApplication qtApp(argc, argv);
   // No window is up for a moment when a dialog ends before the next opens; that must not end the program.

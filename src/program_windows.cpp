@@ -3,9 +3,16 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "gui/main_window_close.h"
 #include "gui/program_close.h"
 
 namespace tavix {
+
+Windows::Windows() {
+  gui::SetProgramClose([this] { closeForSignal(); });
+}
+
+Windows::~Windows() { gui::SetProgramClose({}); }
 
 void Windows::closeForSignal() {
   gui::BeginProgramClose();

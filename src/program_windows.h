@@ -9,6 +9,13 @@ namespace tavix {
 // window for the rest of the program's life; the login window stays up, connecting,
 // until the main window has painted.
 struct Windows {
+  // Installs closeForSignal as the program's close, which the main window's close during a wait on
+  // the device runs too; uninstalls it when they go.
+  Windows();
+  ~Windows();
+  Windows(const Windows&) = delete;
+  Windows& operator=(const Windows&) = delete;
+
   LoginWindowRunner login;
   mainwnd::QtMainWindowRunner main{&login};
 

@@ -28,35 +28,48 @@ extern "C" void onCloseSignal(int signal) {
   errno = savedErrno;
 }
 
-}  // namespace
-
-CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close)) {
-  if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  g_received = 0;
-  notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, [this] {
-    char bytes[16];
-    while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-    if (close_) close_();
-  });
+void setHandlers(void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = onCloseSignal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
   for (int signal : kSignals) sigaction(signal, &action, nullptr);
 }
 
+}  // namespace
+
+void CatchCloseSignals() {
+  if (g_pipe[0] >= 0 || pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_received = 0;
+  setHandlers(onCloseSignal);
+}
+
+CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close)) {
+  caughtHere_ = g_pipe[0] < 0;
+  CatchCloseSignals();
+  if (g_pipe[0] < 0) return;
+  notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &CloseSignals::takeSignals);
+  // A signal during the start-up closes what there is now: nothing shows after it.
+  if (g_received.load() > 0) takeSignals();
+}
+
 CloseSignals::~CloseSignals() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kSignals) sigaction(signal, &action, nullptr);
   delete notifier_;
+  // Taken for the whole process: a signal during the rest of the exit is still no kill.
+  if (!caughtHere_) return;
+  setHandlers(SIG_DFL);
   for (int& fd : g_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
   }
+}
+
+void CloseSignals::takeSignals() {
+  char bytes[16];
+  while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+  if (close_) close_();
 }
 
 }  // namespace tavix::gui

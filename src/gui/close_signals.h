@@ -8,11 +8,18 @@ class QSocketNotifier;
 
 namespace tavix::gui {
 
+// Takes SIGTERM, SIGINT and SIGHUP from now on for the rest of the process, before there is
+// anything to close: the first one is kept until a CloseSignals object can act on it, a second
+// one ends the program at once (exit status 128 + the signal). The program calls it on the
+// first line of main; calling it again does nothing.
+void CatchCloseSignals();
+
 // Turns SIGTERM, SIGINT and SIGHUP into a call on the GUI thread, so a logout or a
 // shut-down takes the program's orderly close. The handler only writes a byte to a pipe
 // that the GUI thread reads; a second signal while that close runs ends the program at
-// once (exit status 128 + the signal). One object at a time; it restores the default
-// handlers when it goes.
+// once (exit status 128 + the signal). A signal that came before the object (since
+// CatchCloseSignals) is acted on as it is made. One object at a time; when it took the
+// signals itself, it restores the default handlers when it goes.
 class CloseSignals : public QObject {
   Q_OBJECT
 
@@ -21,8 +28,11 @@ class CloseSignals : public QObject {
   ~CloseSignals() override;
 
  private:
+  void takeSignals();
+
   std::function<void()> close_;
   QSocketNotifier* notifier_ = nullptr;
+  bool caughtHere_ = false;
 };
 
 }  // namespace tavix::gui

@@ -1,12 +1,15 @@
 #include "gui/input_free_wait.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <vector>
+
+#include "gui/main_window_close.h"
 
 namespace tavix::gui {
 
@@ -46,6 +49,17 @@ QWidget* windowClosedBy(QObject* target) {
   return nullptr;
 }
 
+// True for a click (or the pointer's move) on a close key, as its own widget or the native window
+// under it receives it.
+bool onCloseKey(QObject* target, QEvent* event) {
+  if (IsCloseKey(target)) return true;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) return false;
+  if (!qobject_cast<QWindow*>(target)) return false;
+  QWidget* window = windowClosedBy(target);
+  return window != nullptr && IsCloseKey(window->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+}
+
 // True when `target` belongs to `window`.
 bool isIn(QObject* target, QWidget* window) {
   if (auto* widget = qobject_cast<QWidget*>(target)) return widget->window() == window;
@@ -55,14 +69,23 @@ bool isIn(QObject* target, QWidget* window) {
 
 class WaitFilter : public QObject {
  public:
+  explicit WaitFilter(WaitOn on) : on_(on) {}
+
   bool eventFilter(QObject* target, QEvent* event) override {
-    // A box that a worker's message opened meanwhile is answered as usual, or the wait could not end.
-    if (isUserInput(event->type())) return !inBoxOpenedMeanwhile(target);
+    // A box that a worker's message opened meanwhile is answered as usual, or the wait could not end;
+    // a window's close key is the user's way out of a wait.
+    if (isUserInput(event->type())) return !inBoxOpenedMeanwhile(target) && !onCloseKey(target, event);
     if (event->type() != QEvent::Close || inBoxOpenedMeanwhile(target)) return false;
     QWidget* window = windowClosedBy(target);
     if (!window) return false;
-    if (std::find(closed_.begin(), closed_.end(), window) == closed_.end()) closed_.emplace_back(window);
     event->ignore();
+    // The user leaves the program rather than wait for the device: it closes as on a signal, which
+    // cuts this wait.
+    if (on_ == WaitOn::Device && CloseEndsProgram(*window) && (programClosing_ || QueueProgramClose())) {
+      programClosing_ = true;
+      return true;
+    }
+    if (std::find(closed_.begin(), closed_.end(), window) == closed_.end()) closed_.emplace_back(window);
     return true;
   }
 
@@ -82,14 +105,16 @@ class WaitFilter : public QObject {
     return modal != nullptr && modal != modalAtStart_ && isIn(target, modal);
   }
 
+  WaitOn on_;
+  bool programClosing_ = false;
   std::vector<QPointer<QWidget>> closed_;
   QPointer<QWidget> modalAtStart_ = QApplication::activeModalWidget();
 };
 
 }  // namespace
 
-void execWithoutUserInput(QEventLoop& loop) {
-  WaitFilter filter;
+void execWithoutUserInput(QEventLoop& loop, WaitOn on) {
+  WaitFilter filter(on);
   qApp->installEventFilter(&filter);
   loop.exec();
   qApp->removeEventFilter(&filter);

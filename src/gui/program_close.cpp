@@ -1,10 +1,9 @@
 #include "gui/program_close.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace tavix::gui {
@@ -13,14 +12,14 @@ namespace {
 // Read by workers that queue boxes as well as by the GUI thread.
 std::atomic<bool> g_programClosing{false};
 // The rest is the GUI thread's own.
-std::chrono::steady_clock::time_point g_closeBegan;
+tavix::platform::ClockDeadline g_cancelsEnd;
 std::vector<CloseWatch*> g_watches;
 
 }  // namespace
 
 void BeginProgramClose() {
   if (g_programClosing.exchange(true)) return;
-  g_closeBegan = std::chrono::steady_clock::now();
+  g_cancelsEnd = tavix::platform::clockDeadlineAfter(kCloseCancelsMs);
   // A copy: a watch may go while another's stop is asked for.
   for (CloseWatch* watch : std::vector<CloseWatch*>(g_watches)) watch->closeBegan();
 }
@@ -43,13 +42,8 @@ void CloseWatch::closeBegan() {
     return;
   }
   if (cut_ != CloseCut::AfterCancels || cancelsEnd_) return;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_closeBegan).count();
-  cancelsEnd_ = std::make_unique<QTimer>();
-  cancelsEnd_->setSingleShot(true);
-  QObject::connect(cancelsEnd_.get(), &QTimer::timeout, cancelsEnd_.get(),
-                   [worker = worker_] { tavix::platform::requestStop(worker); });
-  cancelsEnd_->start(static_cast<int>(std::max<long long>(0, kCloseCancelsMs - spent)));
+  cancelsEnd_ = std::make_unique<ClockTimer>([worker = worker_] { tavix::platform::requestStop(worker); });
+  cancelsEnd_->start(g_cancelsEnd);
 }
 
 }  // namespace tavix::gui

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QTimer>
-
 #include <memory>
 
+#include "gui/clock_timer.h"
 #include "platform/sync.h"
 
 namespace tavix::gui {
@@ -30,8 +29,9 @@ enum class CloseCut {
   Never,
 };
 
-// How long after the close began the Cancels' requests may take, all of them together; the
-// process still has to end its threads and save its settings within the close's 3 s.
+// How long after the close began the Cancels' requests may take, all of them together, on the
+// program's clock; the process still has to end its threads and save its settings within the
+// close's 3 s.
 inline constexpr int kCloseCancelsMs = 1500;
 
 // While it lives, the program's close reaches `worker` as `cut` says (at once when the program
@@ -48,7 +48,7 @@ class CloseWatch {
  private:
   tavix::platform::Handle worker_;
   CloseCut cut_;
-  std::unique_ptr<QTimer> cancelsEnd_;
+  std::unique_ptr<ClockTimer> cancelsEnd_;
 };
 
 }  // namespace tavix::gui

@@ -38,7 +38,7 @@ void RunWhileWindowsWait(std::string name, const std::function<void()>& work, Cl
   }
   {
     CloseWatch watch(worker, cut);
-    execWithoutUserInput(loop);
+    execWithoutUserInput(loop, cut == CloseCut::Never ? WaitOn::LocalWork : WaitOn::Device);
   }
   tavix::platform::endThread(worker, kEndWaitMs);
 }

@@ -16,6 +16,7 @@
 #include "app/tavix_app.h"
 #include "app/worker_threads.h"
 #include "gui/gui_inbox.h"
+#include "gui/main_window_close.h"
 #include "gui/message_box_service.h"
 #include "gui/program_icon.h"
 #include "gui/vtx_button.h"
@@ -103,6 +104,8 @@ CTavixDlg::CTavixDlg(KernelObject& app)
       drawing_(std::make_unique<VideoFrameDrawing>(app, *this)) {
   setObjectName("102");
   setMouseTracking(true);
+  // The user who closes the main window leaves the program, also while it waits on the device.
+  tavix::gui::MarkCloseEndsProgram(*this);
   // Keys and clicks are seen before any control of the window takes them.
   qApp->installEventFilter(this);
   app_.w_LayoutIndex = 0;
@@ -261,7 +264,9 @@ void CTavixDlg::createTitleButtons(const LayoutTableRow& row) {
   }
   connect(m_btnTitle[0], &QAbstractButton::clicked, this, [this] { showMinimized(); });
   connect(m_btnTitle[1], &QAbstractButton::clicked, this, [this] { OnTitleFullScreen(); });
-  connect(m_btnTitle[2], &QAbstractButton::clicked, this, [this] { DestroyWindow(); });
+  // The close key closes as the window system's close does, so a wait on the device does not hold it.
+  tavix::gui::MarkCloseKey(*m_btnTitle[2]);
+  connect(m_btnTitle[2], &QAbstractButton::clicked, this, [this] { close(); });
 }
 
 void CTavixDlg::createPanelKeys() {

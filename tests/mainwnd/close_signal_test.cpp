@@ -104,4 +104,26 @@ TEST(CloseSignalsDeathTest, ASecondSignalEndsTheProgramAtOnce) {
       testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
+// Taken from the first line of main: a signal before there is anything to close is kept, and the
+// close runs as soon as it exists; a second one meanwhile still ends the program at once.
+TEST(CloseSignalsDeathTest, ASignalBeforeTheCloseExistsIsActedOnOnceItDoes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        tavix::gui::CatchCloseSignals();
+        std::raise(SIGTERM);
+        tavix::gui::CloseSignals closeSignals([] { std::_Exit(0); });
+        std::_Exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        tavix::gui::CatchCloseSignals();
+        std::raise(SIGHUP);
+        std::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A signal to the start script ends Tavix through its own close (exit status 0), then the
 # simulator: sent to the script alone, as `kill` does, or to its process group, as a terminal's
-# Ctrl-C or hang-up does. start_signal_test.sh START-SCRIPT PROGRAM-FOLDER WORK-FOLDER
+# Ctrl-C or hang-up does. One that comes right after Tavix or the simulator is started, before the
+# script knows its id, is not lost either. start_signal_test.sh START-SCRIPT PROGRAM-FOLDER WORK-FOLDER
 set -euo pipefail
 start=$1
 bin=$(cd "$2" && pwd)
@@ -107,6 +108,55 @@ for entry in "${cases[@]}"; do
   [ "$status" -eq 0 ] || fail "the script exited with $status (Tavix's close ends with 0): $(cat "$folder/start.log")"
   kill -0 "$client" 2>/dev/null && fail "Tavix still runs" && kill -KILL "$client"
   kill -0 "$sim" 2>/dev/null && fail "the simulator still runs" && kill -KILL "$sim"
+done
+# The pids of the programs started from folder $1 that still run.
+running_from() {
+  local cmdline pid arg0
+  for cmdline in /proc/[0-9]*/cmdline; do
+    { IFS= read -r -d '' arg0 <"$cmdline"; } 2>/dev/null || continue
+    pid=${cmdline#/proc/}
+    [[ $arg0 == "$1"/* ]] && echo "${pid%/cmdline}"
+  done
+}
+
+# A signal right after a program is started, before the script knows its id: a copy of the script
+# sends it to itself there. Each case: the program, the status the script ends with.
+gaps=("tavix 0" "devsim 143")
+for entry in "${gaps[@]}"; do
+  read -r program want <<<"$entry"
+  case_name="TERM before the id of $program is known"
+  folder=$work/gap-$program
+  program_folder "$folder"
+  gapped=$folder/start.sh
+  awk -v program="$program" '
+    { print }
+    index($0, "setsid \"$bin/" program "\"") { starting = 1 }
+    starting && /&$/ { print "kill -TERM $$"; starting = 0; inserted = 1 }
+    END { exit !inserted }' "$start" >"$gapped" || { fail "no start of $program in the script"; continue; }
+  HOME=$folder QT_QPA_PLATFORM=offscreen env --default-signal=INT setsid bash "$gapped" "$folder" \
+    >"$folder/start.log" 2>&1 &
+  script=$!
+  for _ in $(seq "$ready_ticks"); do
+    kill -0 "$script" 2>/dev/null || break
+    sleep 0.1
+  done
+  status=0
+  if kill -0 "$script" 2>/dev/null; then
+    fail "the script still runs $((ready_ticks / 10)) s after the signal"
+    kill -KILL "$script" 2>/dev/null || true
+  fi
+  wait "$script" || status=$?
+  [ "$status" -eq "$want" ] || fail "the script exited with $status, not $want: $(cat "$folder/start.log")"
+  # What the script started ends with it (the simulator once Tavix has).
+  for _ in $(seq "$end_ticks"); do
+    [ -z "$(running_from "$folder")" ] && break
+    sleep 0.1
+  done
+  left=$(running_from "$folder")
+  if [ -n "$left" ]; then
+    fail "left running: $(for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline"; echo; done)"
+    kill -KILL $left 2>/dev/null || true
+  fi
 done
 [ "$failures" -eq 0 ] && echo "every signal ended Tavix and the simulator"
 exit $((failures > 0))

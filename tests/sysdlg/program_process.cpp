@@ -238,13 +238,30 @@ void ProgramProcess::TearDown() {
 }
 
 void ProgramProcess::SignalAndCheckEnd(const std::vector<std::string>& cancels, int number) {
+  CheckEndAfter("signal", [&] {
+    program_->signal(number);
+    return true;
+  }, cancels);
+}
+
+void ProgramProcess::RequestCloseAndCheckEnd(const std::vector<std::string>& cancels) {
+  const fs::path closer = fs::path(TAVIX_BIN_DIR) / "close_request";
+  if (::access(closer.c_str(), X_OK) != 0) GTEST_SKIP() << "close_request was not built (no X client library)";
+  CheckEndAfter("close", [&] {
+    Child request({closer.string(), main_}, env_, false);
+    return request.started() && EndedWell(request.end(kExitBoundMs));
+  }, cancels);
+}
+
+void ProgramProcess::CheckEndAfter(const std::string& what, const std::function<bool()>& end,
+                                   const std::vector<std::string>& cancels) {
   ASSERT_TRUE(program_ && devsim_) << "signed in first";
   const std::set<std::string> before = VisibleWindows();
   // The main window shows in the list, so a window that appears later would show too.
   ASSERT_TRUE(before.count(main_)) << "the visible windows are not listed";
-  const std::size_t requestsAtSignal = devsim_->requests().size();
-  const auto signalled = Clock::now();
-  program_->signal(number);
+  const std::size_t requestsAtEnd = devsim_->requests().size();
+  const auto ended = Clock::now();
+  ASSERT_TRUE(end()) << "the " << what << " could not be sent";
   // The windows are looked at on a thread of their own: each look is a run of xdotool, which a busy
   // machine slows, and the exit is timed apart from the looks.
   std::atomic<bool> exited{false};
@@ -256,24 +273,24 @@ void ProgramProcess::SignalAndCheckEnd(const std::vector<std::string>& cancels, 
       const std::set<std::string> shown = VisibleWindows();
       for (const std::string& window : shown)
         if (!before.count(window)) appeared.insert(window);
-      if (mainGoneMs < 0 && !shown.count(main_)) mainGoneMs = MsSince(signalled);
+      if (mainGoneMs < 0 && !shown.count(main_)) mainGoneMs = MsSince(ended);
       std::this_thread::sleep_for(std::chrono::milliseconds(kExitLookMs));
     }
   });
   const std::optional<int> status = program_->end(kExitBoundMs);
-  const long long tookMs = MsSince(signalled);
+  const long long tookMs = MsSince(ended);
   exited = true;
   watcher.join();
-  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after the signal";
-  RecordProperty("exit_ms_after_signal", static_cast<int>(tookMs));
-  RecordProperty("main_window_gone_ms_after_signal", static_cast<int>(mainGoneMs < 0 ? tookMs : mainGoneMs));
+  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after the " << what;
+  RecordProperty("exit_ms_after_" + what, static_cast<int>(tookMs));
+  RecordProperty("main_window_gone_ms_after_" + what, static_cast<int>(mainGoneMs < 0 ? tookMs : mainGoneMs));
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
-  EXPECT_EQ(appeared, std::set<std::string>{}) << "windows shown after the signal";
+  EXPECT_EQ(appeared, std::set<std::string>{}) << "windows shown after the " << what;
   const auto requests = devsim_->requests();
-  std::vector<std::string> afterSignal;
-  for (std::size_t i = std::min(requestsAtSignal, requests.size()); i < requests.size(); ++i)
-    afterSignal.push_back(requests[i].path);
-  EXPECT_EQ(afterSignal, cancels) << "requests after the signal";
+  std::vector<std::string> afterEnd;
+  for (std::size_t i = std::min(requestsAtEnd, requests.size()); i < requests.size(); ++i)
+    afterEnd.push_back(requests[i].path);
+  EXPECT_EQ(afterEnd, cancels) << "requests after the " << what;
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
 }
 
@@ -357,6 +374,16 @@ std::optional<std::string> ProgramProcess::NewWindow(const std::set<std::string>
 
 bool ProgramProcess::Focus(const std::string& window) const {
   return Xdotool({"windowfocus", "--sync", window}, env_).has_value();
+}
+
+bool ProgramProcess::Catches(int number) const {
+  std::ifstream status("/proc/" + std::to_string(program_->pid()) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return ((mask >> (number - 1)) & 1) != 0;
+  }
+  return false;
 }
 
 bool ProgramProcess::RequestCame(const std::string& path, std::size_t before, int boundMs) const {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +93,8 @@ class PrivateXServer {
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
   const std::string& display() const { return display_; }
+  // Stops the server, so a client's connection waits for its answer, or lets it go on.
+  void hold(bool held) const { server_.signal(held ? SIGSTOP : SIGCONT); }
 
  private:
   Child server_;
@@ -140,6 +143,11 @@ class ProgramProcess : public ::testing::Test {
   // signal, the simulator sees nothing after it but `cancels` (each once, in that order), and
   // nothing is left in the temporary folder or beside the program's files.
   void SignalAndCheckEnd(const std::vector<std::string>& cancels = {}, int number = SIGTERM);
+  // The same checks after the window system asks the main window to close (WM_DELETE_WINDOW, as a
+  // window manager's close button sends it); the ms are recorded as "exit_ms_after_close".
+  void RequestCloseAndCheckEnd(const std::vector<std::string>& cancels = {});
+  // `end` ends the program; `what` names it in the failures and the recorded ms.
+  void CheckEndAfter(const std::string& what, const std::function<bool()>& end, const std::vector<std::string>& cancels);
 
   // Clicks the main window at `fromRight` from its right edge, `y` from its top: the layout follows
   // the stream's picture size, so its width is read each time.
@@ -160,6 +168,8 @@ class ProgramProcess : public ::testing::Test {
   std::optional<std::string> NewWindow(const std::set<std::string>& before, int boundMs = kStartBoundMs) const;
   // Gives `window` the keyboard focus.
   bool Focus(const std::string& window) const;
+  // Whether the program takes signal `number` (its handler is installed).
+  bool Catches(int number) const;
   // Whether the simulator receives a request to `path` beyond the `before` it had, within `boundMs`.
   bool RequestCame(const std::string& path, std::size_t before, int boundMs = kStartBoundMs) const;
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace tavix::gui {
+
+// The program's own close, as a signal makes it (every window that waits learns of it, each
+// ends as its Cancel ends it); installed by the program's windows, none while it is unset.
+void SetProgramClose(std::function<void()> close);
+// Queues that close to the GUI thread's loop, as a signal reaches it; false when none is set.
+bool QueueProgramClose();
+
+// `window`'s close, by the window system or by its own close key, during a wait on the device
+// ends the program through the program's close rather than waiting for the device.
+void MarkCloseEndsProgram(QWidget& window);
+bool CloseEndsProgram(const QWidget& window);
+
+// `key` is the window's close key: a click on it reaches it while the window waits, when all other
+// input is held back.
+void MarkCloseKey(QWidget& key);
+bool IsCloseKey(const QObject* target);
+
+}  // namespace tavix::gui
