@@ -33,7 +33,7 @@ TEST_P(ProgramTypingLoginPort, ADeadKeyInThePortLeavesTheDigitAfterItAsTyped) {
   ASSERT_TRUE(TypeText(port.substr(0, 2)));
   ASSERT_TRUE(PressKeys({"dead_circumflex"}));
   ASSERT_TRUE(TypeText(port.substr(2)));
-  EXPECT_TRUE(LogIn());
+  EXPECT_TRUE(LogIn()) << "the login did not reach the simulator";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTypingLoginPort, ::testing::Values("fr", "de"),
