@@ -87,7 +87,9 @@ TEST_P(WindowsWait, TheCloseReachesTheWorkerAsItsCutSays) {
         seen.waitCut = !tavix::platform::sleepMs(c.cut == CloseCut::Never ? kPastCancelsMs : kUncutMs);
       },
       c.cut);
-  if (!c.closeBeforeWait) EXPECT_EQ(seen.stoppedAtClose, c.stoppedAtClose) << c.name;
+  if (!c.closeBeforeWait) {
+    EXPECT_EQ(seen.stoppedAtClose, c.stoppedAtClose) << c.name;
+  }
   EXPECT_EQ(seen.waitCut, c.waitCut) << c.name;
 }
 
