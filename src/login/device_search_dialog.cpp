@@ -125,7 +125,8 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
   m_editPort->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), m_editPort));
   // The addresses are refused unless dotted digits, and the port takes only digits: none of them
   // has anything to compose.
-  for (QLineEdit* e : {m_editIP, m_editMask, m_editGateway, m_editDns, m_editPort}) tavix::gui::TakeKeysWithoutInputMethod(*e);
+  for (QLineEdit* e : {m_editIP, m_editMask, m_editGateway, m_editDns, m_editPort})
+    tavix::gui::TakeKeysWithoutInputMethod(*e);
   grid->setRowStretch(6, 1);
 
   auto* buttons = new QHBoxLayout;

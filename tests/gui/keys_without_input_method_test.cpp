@@ -28,8 +28,7 @@ TEST(KeysWithoutInputMethod, TheBoxSaysItTakesNoInputMethodAndAnswersTheRest) {
     for (Qt::InputMethodQuery q : {Qt::ImCursorPosition, Qt::ImHints})
       EXPECT_EQ(AskInputMethodQuery(box, others | Qt::ImEnabled, q), AskInputMethodQuery(plain, others, q))
           << after << " " << q;
-    EXPECT_EQ(AskInputMethodQuery(box, others | Qt::ImEnabled, Qt::ImSurroundingText).toString(), box.text())
-        << after;
+    EXPECT_EQ(AskInputMethodQuery(box, others | Qt::ImEnabled, Qt::ImSurroundingText).toString(), box.text()) << after;
   };
   expectNoInputMethod("as made");
   for (QLineEdit* edit : {&plain, &box}) {

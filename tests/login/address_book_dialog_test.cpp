@@ -195,8 +195,8 @@ TEST_F(AddressBookDialogTest, AFileThatCannotBeOpenedEndsAtOnceWithoutSaving) {
 TEST_F(AddressBookDialogTest, OnlyThePortTakesItsKeysWithoutTheInputMethod) {
   CAddressBookDialog book(nullptr, file());
   EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(book, CAddressBookDialog::IDC_ENTRY_PORT)));
-  for (WORD id : {CAddressBookDialog::IDC_ENTRY_USER, CAddressBookDialog::IDC_ENTRY_IP,
-                  CAddressBookDialog::IDC_ENTRY_COMMENT})
+  for (WORD id :
+       {CAddressBookDialog::IDC_ENTRY_USER, CAddressBookDialog::IDC_ENTRY_IP, CAddressBookDialog::IDC_ENTRY_COMMENT})
     EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(book, id))) << id;
 }
 

@@ -22,8 +22,8 @@
 #include "login/login_window_fixture.h"
 #include "login/mpeg4_stream_setting_dialog.h"
 #include "login/process_exit.h"
-#include "support_qt/input_method_answer.h"
 #include "platform/sync.h"
+#include "support_qt/input_method_answer.h"
 
 using tavix::login::BuzzerRequests;
 using tavix::login::kMpeg4StreamFields;
