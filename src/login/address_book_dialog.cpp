@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "platform/folders.h"
@@ -112,6 +113,7 @@ void CAddressBookDialog::createControls() {
   }
   entryEdits_[0]->setMaxLength(kUserLength);
   entryEdits_[2]->setValidator(new QIntValidator(0, 999999999, entryEdits_[2]));
+  tavix::gui::TakeKeysWithoutInputMethod(*entryEdits_[2]);
 
   m_ScrollBar = new QScrollBar(Qt::Vertical, this);
   m_ScrollBar->setObjectName(QString::number(IDC_SCROLL));

@@ -19,6 +19,7 @@
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "gui/gui_call_queue.h"
+#include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/windows_wait.h"
@@ -122,6 +123,10 @@ CDeviceSearchDialog::CDeviceSearchDialog(QWidget* parent)
   m_editDns = addEdit(this, grid, 4, "DNS Server :", IDC_DNS, 16);
   m_editPort = addEdit(this, grid, 5, "Web Port :", IDC_WEB_PORT, 4);
   m_editPort->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), m_editPort));
+  // The addresses are refused unless dotted digits, and the port takes only digits: none of them
+  // has anything to compose.
+  for (QLineEdit* e : {m_editIP, m_editMask, m_editGateway, m_editDns, m_editPort})
+    tavix::gui::TakeKeysWithoutInputMethod(*e);
   grid->setRowStretch(6, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include "app/kernel_object.h"
 #include "gui/device_pixel_picture.h"
 #include "gui/dlg_get_path.h"
+#include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/skin_image.h"
@@ -129,6 +130,8 @@ void LoginDialog::createEdits() {
     edits_[i] = edit;
   }
   edits_[1]->setEchoMode(QLineEdit::Password);
+  // The port keeps only its digits, so it has nothing to compose; the address may be a host name.
+  tavix::gui::TakeKeysWithoutInputMethod(*edits_[3]);
   connect(edits_[3], &QLineEdit::textChanged, this, [this] { OnChangePort(); });
   // Start-up writes a bit rate into it; nothing reads it.
   bitRateEdit_ = new QLineEdit(this);

@@ -6,6 +6,7 @@
 
 #include <charconv>
 
+#include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 
 using tavix::login::kMpeg4StreamFields;
@@ -41,6 +42,8 @@ CMpeg4StreamSettingDialog::CMpeg4StreamSettingDialog(QWidget* parent) : QDialog(
     edits_[i] = new QLineEdit(QStringLiteral("0"), this);
     edits_[i]->setObjectName(QString::number(field.id));
     edits_[i]->setGeometry(140, y, 90, 26);
+    // OK takes only a whole number.
+    tavix::gui::TakeKeysWithoutInputMethod(*edits_[i]);
     auto* unit = new QLabel(QString::fromLatin1(field.unit), this);
     unit->setGeometry(236, y, 40, 26);
   }

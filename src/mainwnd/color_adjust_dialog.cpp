@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/device_pixel_picture.h"
+#include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "gui/skin_image.h"
 #include "gui/vtx_button.h"
@@ -130,6 +131,8 @@ void CColorAdjustDlg::createControls() {
     channel.field = new QLineEdit(this);
     channel.field->setObjectName(QString::number(place.fieldId));
     channel.field->setGeometry(240, place.top, 40, 20);
+    // The field keeps only its digits.
+    tavix::gui::TakeKeysWithoutInputMethod(*channel.field);
     auto* label = new CVtxButton(this);
     label->setObjectName(QString::number(place.labelId));
     label->setGeometry(15, place.top, 20, 20);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "res/string_table.h"
 
@@ -30,6 +31,7 @@ CSelectPtzDlg::CSelectPtzDlg(QWidget* parent, int ptzNumber, bool slaveCurrent, 
   number_ = new QLineEdit(QString::number(ptzNumber), this);
   number_->setObjectName("1040");
   number_->setValidator(new QIntValidator(0, 99999, number_));
+  tavix::gui::TakeKeysWithoutInputMethod(*number_);
   number_->setGeometry(scaled(96, s), scaled(10, s), scaled(60, s), scaled(22, s));
   auto* ptz = new QLabel("PTZ", this);
   ptz->setObjectName("1335");

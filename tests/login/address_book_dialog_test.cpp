@@ -15,6 +15,7 @@
 
 #include "gui/message_box_service.h"
 #include "settings/temp_folder.h"
+#include "support_qt/input_method_answer.h"
 
 using tavix::login::IPRecordEntry;
 using tavix::login::IPRecordFile;
@@ -187,6 +188,16 @@ TEST_F(AddressBookDialogTest, AFileThatCannotBeOpenedEndsAtOnceWithoutSaving) {
   tavix::test::writeFile(blocked, "x");
   CAddressBookDialog book(nullptr, blocked / "IPRecord.dat");
   EXPECT_FALSE(book.opened());
+}
+
+// The port takes only digits, so it has nothing to compose: a dead key types nothing there and the
+// digit after it arrives. The boxes that may hold letters keep the input method.
+TEST_F(AddressBookDialogTest, OnlyThePortTakesItsKeysWithoutTheInputMethod) {
+  CAddressBookDialog book(nullptr, file());
+  EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(book, CAddressBookDialog::IDC_ENTRY_PORT)));
+  for (WORD id :
+       {CAddressBookDialog::IDC_ENTRY_USER, CAddressBookDialog::IDC_ENTRY_IP, CAddressBookDialog::IDC_ENTRY_COMMENT})
+    EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(book, id))) << id;
 }
 
 }  // namespace

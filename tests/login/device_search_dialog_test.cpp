@@ -16,6 +16,7 @@
 #include "platform/local_address.h"
 #include "support/devsim_fixture.h"
 #include "support/discovery_loopback.h"
+#include "support_qt/input_method_answer.h"
 
 using tavix::net::CurrentDiscoverySettings;
 using tavix::net::DiscoverySettings;
@@ -123,6 +124,20 @@ TEST_F(DeviceSearch, SilenceEndsTheSearchAndOkHandsNothingOver) {
   click(dialog, CDeviceSearchDialog::IDOK);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog.handOver());
+}
+
+// The addresses are refused unless they are dotted digits and the port takes only digits, so they have
+// nothing to compose: a dead key types nothing there and the key after it arrives.
+TEST_F(DeviceSearch, TheAddressesAndThePortTakeTheirKeysWithoutTheInputMethod) {
+  tavix::platform::setTimeScale(kSilenceScale);
+  CDeviceSearchDialog dialog;
+  for (int id : {CDeviceSearchDialog::IDC_IP, CDeviceSearchDialog::IDC_NET_MASK, CDeviceSearchDialog::IDC_GATEWAY,
+                 CDeviceSearchDialog::IDC_DNS, CDeviceSearchDialog::IDC_WEB_PORT}) {
+    QLineEdit* box = control<QLineEdit>(dialog, id);
+    box->setEnabled(true);
+    EXPECT_FALSE(tavix::test::TakesInputMethod(*box)) << id;
+  }
+  ASSERT_TRUE(searched(dialog, 0));
 }
 
 TEST_F(DeviceSearch, ApplyWithoutAChangeSendsNothing) {

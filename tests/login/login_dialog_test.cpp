@@ -31,6 +31,7 @@
 #include "res/string_table.h"
 #include "support/compress_when_held.h"
 #include "support/discovery_loopback.h"
+#include "support_qt/input_method_answer.h"
 #include "support_qt/type_keys.h"
 
 using tavix::login::IDC_LOGIN_ADDRESS;
@@ -217,6 +218,15 @@ TEST_F(LoginDialogTest, ThePortEditKeepsItsDigitsWithinRange) {
     EXPECT_EQ(port->text(), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_EQ(port->cursorPosition(), port->text().size()) << c.typed;
   }
+}
+
+// The port keeps only its digits, so it has nothing to compose: a dead key types nothing there and the
+// digit after it arrives. The user name and the address, which may be a host name, keep the input
+// method.
+TEST_F(LoginDialogTest, OnlyThePortTakesItsKeysWithoutTheInputMethod) {
+  LoginDialog dialog;
+  EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(dialog, IDC_LOGIN_PORT)));
+  for (WORD id : {IDC_LOGIN_USER, IDC_LOGIN_IP}) EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(dialog, id))) << id;
 }
 
 TEST_F(LoginDialogTest, ConnectNeedsAUserNameAndAPassword) {

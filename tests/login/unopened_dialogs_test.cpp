@@ -23,6 +23,7 @@
 #include "login/mpeg4_stream_setting_dialog.h"
 #include "login/process_exit.h"
 #include "platform/sync.h"
+#include "support_qt/input_method_answer.h"
 
 using tavix::login::BuzzerRequests;
 using tavix::login::kMpeg4StreamFields;
@@ -152,6 +153,14 @@ TEST_F(UnopenedDialogs, TheStreamFormStaysOpenUntilEveryFieldIsInRange) {
   form.findChild<QAbstractButton*>("1")->click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.values(), (std::array<int, 4>{1200, 30, 720, 480}));
+}
+
+// The form takes only whole numbers, so its fields have nothing to compose: a dead key types nothing
+// there and the digit after it arrives.
+TEST_F(UnopenedDialogs, TheStreamFieldsTakeTheirKeysWithoutTheInputMethod) {
+  CMpeg4StreamSettingDialog form;
+  for (const auto& field : kMpeg4StreamFields)
+    EXPECT_FALSE(tavix::test::TakesInputMethod(*form.findChild<QLineEdit*>(QString::number(field.id)))) << field.id;
 }
 
 TEST_F(UnopenedDialogs, TheAboutBoxPaintsItsPicturesAndVersion) {

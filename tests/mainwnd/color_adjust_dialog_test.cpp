@@ -8,6 +8,7 @@
 
 #include "gui/modal_runner.h"
 #include "mainwnd/main_window_fixture.h"
+#include "support_qt/input_method_answer.h"
 
 using tavix::mainwnd::ColorFamily;
 using tavix::mainwnd::ColorValues;
@@ -71,6 +72,13 @@ TEST_F(ColorDialog, TypedNumbersAreHeldToTheRange) {
   // A page step moves the value once by 10.
   slider(dialog, 1315)->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(field(dialog, 1041)->text(), "17");
+}
+
+// The fields keep only digits, so they have nothing to compose: a dead key types nothing and the digit
+// after it arrives.
+TEST_F(ColorDialog, TheFieldsTakeTheirKeysWithoutTheInputMethod) {
+  CColorAdjustDlg dialog(nullptr, ColorFamily::Plain, ColorValues{10, 20, 30});
+  for (int id : {1040, 1041, 1042}) EXPECT_FALSE(tavix::test::TakesInputMethod(*field(dialog, id))) << id;
 }
 
 TEST_F(ColorDialog, DefaultFillsTheModelValuesWithoutSending) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gui/message_box_service.h"
+#include "support_qt/input_method_answer.h"
 
 namespace {
 
@@ -72,6 +73,12 @@ TEST_F(SelectPtzDialog, OkWithAnEmptyFieldAsksForAnIntegerAndStaysOpen) {
   EXPECT_EQ(dialog.m_nPtzNumber, 3);
   ASSERT_EQ(boxes_->texts().size(), 1u);
   EXPECT_EQ(boxes_->texts()[0], "Please enter an integer.");
+}
+
+// The number has nothing to compose: a dead key types nothing and the digit after it arrives.
+TEST_F(SelectPtzDialog, TheNumberTakesItsKeysWithoutTheInputMethod) {
+  CSelectPtzDlg dialog(nullptr, 3, false, 1.0f);
+  EXPECT_FALSE(tavix::test::TakesInputMethod(*dialog.findChild<QLineEdit*>("1040")));
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include <QLineEdit>
 
+#include "gui/keys_without_input_method.h"
 #include "sysdlg/controls/input_rules.h"
-#include "sysdlg/controls/keys_without_input_method.h"
 
 namespace tavix::sysdlg {
 
 void FilterTypedDigits(QLineEdit& edit, TypedNumberRule rule) {
   edit.setMaxLength(5);
-  TakeKeysWithoutInputMethod(edit);
+  gui::TakeKeysWithoutInputMethod(edit);
   QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit, rule = std::move(rule)](const QString& typed) {
     if (typed.isEmpty()) return;
     const std::optional<std::uint32_t> number = TypedNumber(typed.toStdString());

@@ -17,8 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include "gui/keys_without_input_method.h"
 #include "sysdlg/controls/input_rules.h"
-#include "sysdlg/controls/keys_without_input_method.h"
 #include "sysdlg/sheet/page_contract.h"
 #include "sysdlg/controls/page_widgets.h"
 
@@ -57,7 +57,7 @@ class OctetBox : public QLineEdit {
     // The validator, not a maximum length, bounds the box, so that a dropped or pasted text that does
     // not fit is refused whole rather than cut.
     setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
-    TakeKeysWithoutInputMethod(*this);
+    gui::TakeKeysWithoutInputMethod(*this);
   }
   OctetBox* next = nullptr;
   OctetBox* previous = nullptr;

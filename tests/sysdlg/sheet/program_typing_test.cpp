@@ -3,55 +3,26 @@
 // and what APPLY sends the simulator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "sysdlg/keyboard_layout.h"
 #include "sysdlg/program_process.h"
 
 namespace {
 
-using tavix::test::process::Child;
-using tavix::test::process::EndedWell;
-using tavix::test::process::kExitBoundMs;
+using tavix::test::process::ComposeInputMethod;
 using tavix::test::process::OnPath;
 using tavix::test::process::ProgramProcess;
+using tavix::test::process::UseKeyboardLayout;
 
 // Where the IP section keeps the mask, the gateway and the web port (two bytes, low byte first).
 constexpr std::size_t kNetMaskAt = 8;
 constexpr std::size_t kGatewayAt = 12;
 constexpr std::size_t kWebPortAt = 16;
 
-// The input method the window system hands keys to, as users without another one have it; set for
-// the test's own process, which the program inherits.
-class ComposeInputMethod {
- public:
-  ComposeInputMethod() {
-    if (const char* was = std::getenv("QT_IM_MODULE")) was_ = was;
-    ::setenv("QT_IM_MODULE", "compose", 1);
-  }
-  ~ComposeInputMethod() {
-    if (was_)
-      ::setenv("QT_IM_MODULE", was_->c_str(), 1);
-    else
-      ::unsetenv("QT_IM_MODULE");
-  }
-  ComposeInputMethod(const ComposeInputMethod&) = delete;
-  ComposeInputMethod& operator=(const ComposeInputMethod&) = delete;
-
- private:
-  std::optional<std::string> was_;
-};
-
 class ProgramTyping : public ProgramProcess, public ::testing::WithParamInterface<const char*> {
  public:
-  ::testing::AssertionResult UseLayout(const char* layout) const {
-    Child tool({"setxkbmap", "-display", x_->display(), layout}, env_, false);
-    if (!tool.started() || !EndedWell(tool.end(kExitBoundMs)))
-      return ::testing::AssertionFailure() << "setxkbmap could not set the " << layout << " layout";
-    return ::testing::AssertionSuccess();
-  }
   // Types `text` and presses `keys` (xdotool key names) in turn, in the window that has the focus.
   ::testing::AssertionResult Type(const std::vector<std::vector<std::string>>& steps) const {
     for (const std::vector<std::string>& step : steps) {
@@ -80,7 +51,7 @@ TEST_P(ProgramTyping, ADeadKeyInABoxOfDigitsLeavesTheKeyAfterItAsTyped) {
   if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap sets the keyboard layout";
   const ComposeInputMethod inputMethod;
   ASSERT_TRUE(SignInToMainWindow({"--model", "K41R", "--firmware", "1046"}));
-  ASSERT_TRUE(UseLayout(GetParam()));
+  ASSERT_TRUE(UseKeyboardLayout(*this, GetParam()));
   ASSERT_TRUE(OpenSystemConfig());
   const std::size_t before = devsim_->requestsTo("/SetSysCfg.cgi").size();
   // From the page tree EXIT and APPLY come first in the tab order, then the Network page's Server IP,

@@ -1,10 +1,10 @@
-#include "sysdlg/controls/keys_without_input_method.h"
+#include "gui/keys_without_input_method.h"
 
 #include <QCoreApplication>
 #include <QInputMethodQueryEvent>
 #include <QWidget>
 
-namespace tavix::sysdlg {
+namespace tavix::gui {
 namespace {
 
 // Answers "no input method" for its widget; every other question the widget answers itself.
@@ -35,4 +35,4 @@ class NoInputMethodAnswer : public QObject {
 
 void TakeKeysWithoutInputMethod(QWidget& widget) { widget.installEventFilter(new NoInputMethodAnswer(&widget)); }
 
-}  // namespace tavix::sysdlg
+}  // namespace tavix::gui

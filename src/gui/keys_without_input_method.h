@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace tavix::sysdlg {
+namespace tavix::gui {
 
 // Makes a box of digits (or digits and dots) take its keys without the window system's input
 // method. It has nothing to compose, and an input method composes a dead key with the key after
@@ -11,4 +11,4 @@ namespace tavix::sysdlg {
 // an input method; the widget answers no from now on, whatever state it goes through.
 void TakeKeysWithoutInputMethod(QWidget& widget);
 
-}  // namespace tavix::sysdlg
+}  // namespace tavix::gui

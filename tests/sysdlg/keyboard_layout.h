@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sysdlg/program_process.h"
+
+namespace tavix::test::process {
+
+// The input method the window system hands keys to, as users without another one have it; set for
+// the test's own process, which the program inherits.
+class ComposeInputMethod {
+ public:
+  ComposeInputMethod() {
+    if (const char* was = std::getenv("QT_IM_MODULE")) was_ = was;
+    ::setenv("QT_IM_MODULE", "compose", 1);
+  }
+  ~ComposeInputMethod() {
+    if (was_)
+      ::setenv("QT_IM_MODULE", was_->c_str(), 1);
+    else
+      ::unsetenv("QT_IM_MODULE");
+  }
+  ComposeInputMethod(const ComposeInputMethod&) = delete;
+  ComposeInputMethod& operator=(const ComposeInputMethod&) = delete;
+
+ private:
+  std::optional<std::string> was_;
+};
+
+// Sets the keyboard `layout` ("fr", "de", ...) on the program's X server.
+inline ::testing::AssertionResult UseKeyboardLayout(const ProgramProcess& program, const char* layout) {
+  Child tool({"setxkbmap", "-display", program.x_->display(), layout}, program.env_, false);
+  if (!tool.started() || !EndedWell(tool.end(kExitBoundMs)))
+    return ::testing::AssertionFailure() << "setxkbmap could not set the " << layout << " layout";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace tavix::test::process
