@@ -29,14 +29,16 @@ constexpr int kSystemConfigButton = 1006;
 constexpr int kCloseKey = tavix::mainwnd::IDC_TITLE_CLOSE;
 
 // As the window system delivers them: to the native window, which hands them to the widget there.
-void postClick(QWidget& key) {
+// Sent at once, where the key is now: a click queued behind a pending relayout of the window (the
+// stream's first pictures may still be setting its size) would land beside the key.
+void sendClick(QWidget& key) {
   QWindow* native = key.window()->windowHandle();
   const QPointF at = key.mapTo(key.window(), key.rect().center());
   const QPointF global = key.mapToGlobal(key.rect().center());
-  QCoreApplication::postEvent(native, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                      Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(native, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                      Qt::NoButton, Qt::NoModifier));
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(native, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(native, &release);
 }
 
 // The section fetch SYSTEM CONFIG makes, held by the simulator.
@@ -55,7 +57,7 @@ const CloseWay kCloseWays[] = {
     {"the window system's close",
      [](CTavixDlg& window) { QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); }},
     {"its close key",
-     [](CTavixDlg& window) { postClick(*window.findChild<QWidget*>(QString::number(kCloseKey))); }},
+     [](CTavixDlg& window) { sendClick(*window.findChild<QWidget*>(QString::number(kCloseKey))); }},
 };
 
 class CloseDuringWait : public tavix::test::SessionWindowFixture {
