@@ -115,8 +115,10 @@ running_from() {
   for cmdline in /proc/[0-9]*/cmdline; do
     { IFS= read -r -d '' arg0 <"$cmdline"; } 2>/dev/null || continue
     pid=${cmdline#/proc/}
-    [[ $arg0 == "$1"/* ]] && echo "${pid%/cmdline}"
+    if [[ $arg0 == "$1"/* ]]; then echo "${pid%/cmdline}"; fi
   done
+  # Succeeds whatever the last process was: under `set -e` a failing assignment would end the test.
+  return 0
 }
 
 # A signal right after a program is started, before the script knows its id: a copy of the script

@@ -31,12 +31,17 @@ class ComposeInputMethod {
   std::optional<std::string> was_;
 };
 
-// Sets the keyboard `layout` ("fr", "de", ...) on the program's X server.
+// Sets the keyboard `layout` ("fr", "de", ...) on the program's X server. The server compiles the
+// keymap in a process of its own, which now and then fails on a busy machine ("Error loading new
+// keyboard description"): a few tries, each decided by how setxkbmap ended.
 inline ::testing::AssertionResult UseKeyboardLayout(const ProgramProcess& program, const char* layout) {
-  Child tool({"setxkbmap", "-display", program.x_->display(), layout}, program.env_, false);
-  if (!tool.started() || !EndedWell(tool.end(kExitBoundMs)))
-    return ::testing::AssertionFailure() << "setxkbmap could not set the " << layout << " layout";
-  return ::testing::AssertionSuccess();
+  constexpr int kTries = 3;
+  for (int i = 0; i < kTries; ++i) {
+    Child tool({"setxkbmap", "-display", program.x_->display(), layout}, program.env_, false);
+    if (tool.started() && EndedWell(tool.end(kExitBoundMs))) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "setxkbmap could not set the " << layout << " layout in " << kTries
+                                       << " tries";
 }
 
 }  // namespace tavix::test::process
