@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan + UBSan) and runs each for a bounded time, as many at
-# once as there are cores: fuzz.sh [build-dir]. TAVIX_FUZZ_SECONDS sets the time (20 s).
+# once as there are cores: fuzz.sh [build-dir] [extra cmake arguments...]. TAVIX_FUZZ_SECONDS
+# sets the time (20 s).
 # New inputs go to the build folder; the seeds in fuzz/corpus/<target>/ stay as they are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-fuzz}
+shift || true
 seconds=${TAVIX_FUZZ_SECONDS:-20}
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVIX_BUILD_TESTS=OFF -DTAVIX_BUILD_BENCH=OFF -DTAVIX_BUILD_FUZZ=ON \
-  -DTAVIX_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+  -DTAVIX_SANITIZE=address,undefined,fuzzer-no-link "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 
 run_one() {

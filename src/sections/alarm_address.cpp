@@ -7,7 +7,8 @@ namespace tavix::sections {
 std::string StoredAlarmAddress(std::string_view address) {
   if (address.empty()) return {};
   const auto at = address.find('@');
-  const std::string bracketed = "<" + std::string(address) + ">";
+  std::string bracketed(1, '<');
+  bracketed.append(address).push_back('>');
   if (at == std::string_view::npos || at == 0) return bracketed;
   return std::string(address.substr(0, at)) + " " + bracketed;
 }

@@ -61,7 +61,9 @@ int CreateNewRecordFile(const std::string& folder, const std::string& base, std:
   std::string dir = folder;
   if (dir.empty() || dir.back() != '/') dir += '/';
   for (int i = 0; i < kMaxNameSuffix; ++i) {
-    const std::string name = dir + base + (i == 0 ? std::string{} : "_" + std::to_string(i)) + std::string(extension);
+    std::string name = dir + base;
+    if (i > 0) name.append("_").append(std::to_string(i));
+    name.append(extension);
     const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
     if (fd >= 0) {
       path = name;
