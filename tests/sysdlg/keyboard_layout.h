@@ -10,6 +10,10 @@
 
 namespace tavix::test::process {
 
+// The ceiling of each step of a typing test: a quarter of the test's time-out, so a step that never
+// ends fails by its own line.
+inline constexpr int kTypingStepBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
+
 // The input method the window system hands keys to, as users without another one have it; set for
 // the test's own process, which the program inherits.
 class ComposeInputMethod {
