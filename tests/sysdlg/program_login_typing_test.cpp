@@ -12,9 +12,11 @@
 namespace {
 
 using tavix::test::process::ComposeInputMethod;
-using tavix::test::process::kTypingStepBoundMs;
+using tavix::test::process::LayoutName;
+using tavix::test::process::LayoutTyping;
 using tavix::test::process::OnPath;
 using tavix::test::process::ProgramProcess;
+using tavix::test::process::TypingLayouts;
 using tavix::test::process::UseKeyboardLayout;
 
 // A box of the login window (its middle), and the text typed there: the dead key goes in after
@@ -36,10 +38,7 @@ const LoginBoxCase kLoginBoxCases[] = {
      [](const ProgramProcess&) { return std::string(".1"); }},
 };
 
-class ProgramTypingLogin : public ProgramProcess, public ::testing::WithParamInterface<const char*> {
- protected:
-  ProgramTypingLogin() { stepBoundMs = kTypingStepBoundMs; }
-};
+class ProgramTypingLogin : public LayoutTyping {};
 
 // A dead key types nothing in the port or the address: the simulator's port and address, typed with
 // a dead key inside them, are what the login reaches.
@@ -59,7 +58,6 @@ TEST_P(ProgramTypingLogin, ADeadKeyInThePortOrTheAddressLeavesTheKeyAfterItAsTyp
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTypingLogin, ::testing::Values("fr", "de"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTypingLogin, TypingLayouts(), LayoutName);
 
 }  // namespace

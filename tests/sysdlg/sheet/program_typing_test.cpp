@@ -14,8 +14,11 @@ namespace {
 
 using tavix::test::process::ComposeInputMethod;
 using tavix::test::process::kTypingStepBoundMs;
+using tavix::test::process::LayoutName;
+using tavix::test::process::LayoutTyping;
+using tavix::test::process::LookUntil;
 using tavix::test::process::OnPath;
-using tavix::test::process::ProgramProcess;
+using tavix::test::process::TypingLayouts;
 using tavix::test::process::UseKeyboardLayout;
 
 // xdotool's steps: {"type", text} types the text, {"key", names...} presses the keys in turn.
@@ -77,10 +80,8 @@ const TypingCase kPageTypingCases[] = {
      {{"FTP", 100, Bytes({21, 0})}}},
 };
 
-class ProgramTyping : public ProgramProcess, public ::testing::WithParamInterface<const char*> {
+class ProgramTyping : public LayoutTyping {
  public:
-  ProgramTyping() { stepBoundMs = kTypingStepBoundMs; }
-
   ::testing::AssertionResult Type(const Steps& steps) const {
     for (const std::vector<std::string>& step : steps) {
       const bool typed = step.front() == "type" ? TypeText(step.back())
@@ -112,7 +113,7 @@ TEST_P(ProgramTyping, ADeadKeyInABoxOfDigitsLeavesTheKeyAfterItAsTyped) {
     ASSERT_TRUE(Type(c.steps));
     ASSERT_TRUE(RequestCame("/SetSysCfg.cgi", before, kTypingStepBoundMs)) << "APPLY sent nothing";
     const SentBytes& first = c.sent.front();
-    ASSERT_TRUE(tavix::test::process::LookUntil(
+    ASSERT_TRUE(LookUntil(
         [&] { return !Sent(first.option, first.at, first.bytes.size()).empty(); }, kTypingStepBoundMs))
         << "no " << first.option << " section sent";
     for (const SentBytes& sent : c.sent)
@@ -120,7 +121,6 @@ TEST_P(ProgramTyping, ADeadKeyInABoxOfDigitsLeavesTheKeyAfterItAsTyped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTyping, ::testing::Values("fr", "de"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramTyping, TypingLayouts(), LayoutName);
 
 }  // namespace
