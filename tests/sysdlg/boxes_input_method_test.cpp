@@ -20,8 +20,10 @@
 #include "login/address_book_dialog.h"
 #include "login/address_book_list_dialog.h"
 #include "login/application_info_dialog.h"
+#include "login/buzzer_dialog.h"
 #include "login/confirm_authority_dialog.h"
 #include "login/connecting_wait_dialog.h"
+#include "login/copy_program_dialog.h"
 #include "login/device_search_dialog.h"
 #include "login/login_dialog.h"
 #include "login/mpeg4_stream_setting_dialog.h"
@@ -187,6 +189,8 @@ TEST_F(BoxesInputMethod, EveryBoxOfEveryWindowKeepsTheRule) {
       {"upgrade", [] { return std::make_unique<CUpgradeFWDlg>(); }},
       {"application info", [] { return std::make_unique<CApplicationInfoDialog>(); }},
       {"connecting wait", [] { return std::make_unique<CConnectingWaitDialog>(); }},
+      {"copy program", [] { return std::make_unique<CCopyProgramDlg>(nullptr, "", "", std::vector<tavix::app::ProgramCopyItem>{}); }},
+      {"buzzer", [] { return std::make_unique<CBuzzerDialog>(nullptr, [](const CCgiQuery&) {}); }},
       {"colour adjust", [] {
          return std::make_unique<CColorAdjustDlg>(nullptr, tavix::mainwnd::ColorFamily::Plain, tavix::mainwnd::ColorValues{10, 20, 30});
        }},
