@@ -13,6 +13,7 @@
 #include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
+#include "login/server_address.h"
 #include "platform/folders.h"
 #include "settings/trace_log.h"
 
@@ -113,6 +114,9 @@ void CAddressBookDialog::createControls() {
   }
   entryEdits_[0]->setMaxLength(kUserLength);
   entryEdits_[2]->setValidator(new QIntValidator(0, 999999999, entryEdits_[2]));
+  // The address (digits and dots, or a host name of letters, digits, "-" and ".") and the port have
+  // nothing to compose.
+  tavix::gui::TakeKeysWithoutInputMethod(*entryEdits_[1]);
   tavix::gui::TakeKeysWithoutInputMethod(*entryEdits_[2]);
 
   m_ScrollBar = new QScrollBar(Qt::Vertical, this);
@@ -220,6 +224,14 @@ void CAddressBookDialog::OnEditButton() {
 void CAddressBookDialog::OnConfirmEntry() {
   int port = 0;
   const IPRecordEntry entry = readEntryRow(port);
+  // An address the login could not connect to as typed is refused here, where it is typed; an empty
+  // one is left to the book, which names the empty entry.
+  if (!entry.address.empty() && !tavix::login::IsServerAddress(entry.address)) {
+    tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::NotAServerAddressText(kBookColumns[1].heading)));
+    entryEdits_[1]->setFocus(Qt::OtherFocusReason);
+    entryEdits_[1]->selectAll();
+    return;
+  }
   showEntryRow(false);
   if (m_wEditMode == 2) {
     m_iMajorPort = port;

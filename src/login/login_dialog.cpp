@@ -29,6 +29,7 @@
 #include "login/login_reply.h"
 #include "login/player_launch.h"
 #include "login/port_clamp.h"
+#include "login/server_address.h"
 #include "login/upgrade_dialog.h"
 #include "login/upgrade_gate.h"
 #include "platform/folders.h"
@@ -39,6 +40,7 @@ using tavix::gui::PickFolder;
 using tavix::login::ClampPortText;
 using tavix::login::IDC_LOGIN_BITRATE;
 using tavix::login::IPRecordEntry;
+using tavix::login::IsServerAddress;
 using tavix::login::kLoginAnimateSteps;
 using tavix::login::kLoginCornerEllipse;
 using tavix::login::kLoginDigitPoint;
@@ -68,6 +70,7 @@ namespace {
 
 constexpr unsigned kMsgBadCredentials = 4081;  // "Username or password is not correct"
 constexpr unsigned kMsgPlayerFailed = 4098;    // "Execuate player program is failed"
+constexpr unsigned kAddressLabel = 8530;       // "IP", the address box's label
 
 // Windows colour values (0x00BBGGRR) of the animation track and the failure text.
 const QColor kTrackColour(0x9D, 0xD8, 0xF4);
@@ -130,12 +133,15 @@ void LoginDialog::createEdits() {
     edits_[i] = edit;
   }
   edits_[1]->setEchoMode(QLineEdit::Password);
-  // The port keeps only its digits, so it has nothing to compose; the address may be a host name.
+  // The port keeps only its digits and the address is digits and dots or a host name (letters, digits,
+  // "-" and "."): neither has anything to compose.
+  tavix::gui::TakeKeysWithoutInputMethod(*edits_[2]);
   tavix::gui::TakeKeysWithoutInputMethod(*edits_[3]);
   connect(edits_[3], &QLineEdit::textChanged, this, [this] { OnChangePort(); });
   // Start-up writes a bit rate into it; nothing reads it.
   bitRateEdit_ = new QLineEdit(this);
   bitRateEdit_->setObjectName(QString::number(IDC_LOGIN_BITRATE));
+  tavix::gui::TakeKeysWithoutInputMethod(*bitRateEdit_);
   bitRateEdit_->setGeometry(188, 254, 54, 28);
   bitRateEdit_->setEnabled(false);
   bitRateEdit_->hide();
@@ -241,6 +247,15 @@ void LoginDialog::OnConnectButton() {
   UpdateData(true);
   if (m_strLoginUser.empty() || m_strLoginPassword.empty()) {
     tavix::gui::showMessageBoxId(this, kMsgBadCredentials);
+    return;
+  }
+  // An address the connection would read otherwise than typed, or look up as a name it is not, is
+  // refused before any connection.
+  if (!IsServerAddress(m_strLoginIP)) {
+    tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::NotAServerAddressText(
+                                         tavix::res::LoadStringText(kAddressLabel))));
+    edits_[2]->setFocus(Qt::OtherFocusReason);
+    edits_[2]->selectAll();
     return;
   }
   m_bShowMessage = false;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "gui/keys_without_input_method.h"
 #include "platform/wall_clock.h"
 
 namespace tavix::mainwnd {
@@ -96,6 +97,7 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   date_->setObjectName("1521");
   date_->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
   date_->setCalendarPopup(true);
+  tavix::gui::TakeKeysWithoutInputMethod(*date_);
   date_->setMinimumDate(kFirstDate);
   // The box measures only its first and last dates; a long month or weekday name needs more.
   const QFontMetrics metrics = date_->fontMetrics();
@@ -105,6 +107,7 @@ CPlaybackSearchDlg::CPlaybackSearchDlg(std::string_view productId,
   time_ = new QTimeEdit(QTime(0, 0, 0));
   time_->setObjectName("1525");
   time_->setDisplayFormat("HH:mm:ss");
+  tavix::gui::TakeKeysWithoutInputMethod(*time_);
   whenRow->addWidget(date_, 1);
   whenRow->addWidget(time_);
   grid->addWidget(when, 4, 0, 1, 2);

@@ -143,6 +143,8 @@ constexpr StringEntry kStrings[] = {
     // Ours: a field whose own message counts letters refuses a text whose letters take more than a
     // byte each, where that count would not be what was measured.
     {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more.Shorten it in:"},
+    // Ours: the login refuses an address it could not connect to as typed, before connecting.
+    {4134, "The address is not valid.Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\" and \".\", in:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/message_box_service.h"
+#include "login/server_address.h"
 #include "settings/temp_folder.h"
 #include "support_qt/input_method_answer.h"
 
@@ -190,13 +191,35 @@ TEST_F(AddressBookDialogTest, AFileThatCannotBeOpenedEndsAtOnceWithoutSaving) {
   EXPECT_FALSE(book.opened());
 }
 
-// The port takes only digits, so it has nothing to compose: a dead key types nothing there and the
-// digit after it arrives. The boxes that may hold letters keep the input method.
-TEST_F(AddressBookDialogTest, OnlyThePortTakesItsKeysWithoutTheInputMethod) {
+// An address the login could not reach as typed is refused when its entry is confirmed, naming the
+// address column; the entry row stays open for it to be mended.
+TEST_F(AddressBookDialogTest, AnAddressTheLoginCouldNotReachIsRefusedWhereTyped) {
   CAddressBookDialog book(nullptr, file());
-  EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(book, CAddressBookDialog::IDC_ENTRY_PORT)));
-  for (WORD id :
-       {CAddressBookDialog::IDC_ENTRY_USER, CAddressBookDialog::IDC_ENTRY_IP, CAddressBookDialog::IDC_ENTRY_COMMENT})
+  ASSERT_TRUE(book.opened());
+  const std::vector<QString> refusal{QString::fromStdString(tavix::login::NotAServerAddressText("IP Address"))};
+  for (const char* address : {"127.0.0\u00b71", "127.1", "dvr_1"}) {
+    boxes->clear();
+    add(book, "ops", address, "80", "note");
+    EXPECT_EQ(boxes->texts(), refusal) << address;
+    EXPECT_FALSE(edit(book, CAddressBookDialog::IDC_ENTRY_IP)->isHidden()) << address;
+    EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), 0) << address;
+  }
+  boxes->clear();
+  edit(book, CAddressBookDialog::IDC_ENTRY_IP)->setText("dvr-1.example");
+  button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  EXPECT_TRUE(boxes->texts().empty());
+  ASSERT_EQ(list(book, CAddressBookDialog::IDC_IP_LIST)->count(), 1);
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_IP_LIST)->item(0)->text(), "dvr-1.example");
+}
+
+// The port takes only digits and the address digits and dots or a host name's letters, digits, "-"
+// and ".": neither has anything to compose, so a dead key types nothing there and the key after it
+// arrives. The user name and the comment keep the input method.
+TEST_F(AddressBookDialogTest, ThePortAndTheAddressTakeTheirKeysWithoutTheInputMethod) {
+  CAddressBookDialog book(nullptr, file());
+  for (WORD id : {CAddressBookDialog::IDC_ENTRY_PORT, CAddressBookDialog::IDC_ENTRY_IP})
+    EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(book, id))) << id;
+  for (WORD id : {CAddressBookDialog::IDC_ENTRY_USER, CAddressBookDialog::IDC_ENTRY_COMMENT})
     EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(book, id))) << id;
 }
 

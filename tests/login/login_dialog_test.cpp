@@ -25,6 +25,7 @@
 #include "login/device_search_dialog.h"
 #include "login/upgrade_dialog.h"
 #include "login/login_window_fixture.h"
+#include "login/server_address.h"
 #include "platform/clock.h"
 #include "platform/local_address.h"
 #include "platform/process.h"
@@ -220,13 +221,47 @@ TEST_F(LoginDialogTest, ThePortEditKeepsItsDigitsWithinRange) {
   }
 }
 
-// The port keeps only its digits, so it has nothing to compose: a dead key types nothing there and the
-// digit after it arrives. The user name and the address, which may be a host name, keep the input
-// method.
-TEST_F(LoginDialogTest, OnlyThePortTakesItsKeysWithoutTheInputMethod) {
+// The port keeps only its digits and the address is digits and dots or a host name (letters, digits,
+// "-" and "."): neither has anything to compose, so a dead key types nothing there and the key after it
+// arrives. The user name and the password keep the input method.
+TEST_F(LoginDialogTest, ThePortAndTheAddressTakeTheirKeysWithoutTheInputMethod) {
   LoginDialog dialog;
-  EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(dialog, IDC_LOGIN_PORT)));
-  for (WORD id : {IDC_LOGIN_USER, IDC_LOGIN_IP}) EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(dialog, id))) << id;
+  for (WORD id : {IDC_LOGIN_PORT, IDC_LOGIN_IP}) EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(dialog, id))) << id;
+  for (WORD id : {IDC_LOGIN_USER, IDC_LOGIN_PASSWORD})
+    EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(dialog, id))) << id;
+}
+
+// An address the connection would not reach as typed is refused before any connection, with a
+// message naming the address box: a dot composed into a look-alike, digits and dots that are not
+// four numbers from 0 to 255 (the connection would read "127.1" as 127.0.0.1 and "0127" as octal),
+// a space it would skip, a name with a character no host name has. Only the valid address typed
+// after them reaches the simulator.
+TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedBeforeConnecting) {
+  LocalIpAddress.set("127.0.0.1");
+  const auto started = tavix::test::startDevsimForLoginWindow();
+  ASSERT_TRUE(started);
+  const Devsim& devsim = *started;
+  const char* const kRefused[] = {"127.0.0\u00b71", "127.1", "0127.0.0.1", "127.0.0.01", "127.0.0.256",
+                                  "127.0.0.1 ",      "127.0.0.1.", "",         "dvr_1",      "-dvr"};
+  const std::vector<QString> refusal{QString::fromStdString(tavix::login::NotAServerAddressText("IP"))};
+  LoginDialog dialog;
+  dialog.show();
+  fill(dialog, devsim, "admin");
+  for (const char* address : kRefused) {
+    boxes->clear();
+    edit(dialog, IDC_LOGIN_IP)->setText(QString::fromUtf8(address));
+    button(dialog, IDC_LOGIN_CONNECT)->click();
+    EXPECT_EQ(boxTexts(), refusal) << address;
+    EXPECT_FALSE(dialog.animating()) << address;
+    EXPECT_EQ(dialog.focusWidget(), edit(dialog, IDC_LOGIN_IP)) << address;
+  }
+  edit(dialog, IDC_LOGIN_IP)->setText(QString::fromStdString(devsim.address()));
+  button(dialog, IDC_LOGIN_CONNECT)->click();
+  ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; }));
+  EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn);
+  int logins = 0;
+  for (const auto& request : devsim.requests()) logins += request.path == "/Login.cgi" ? 1 : 0;
+  EXPECT_EQ(logins, 1);
 }
 
 TEST_F(LoginDialogTest, ConnectNeedsAUserNameAndAPassword) {

@@ -187,6 +187,10 @@ class ProgramProcess : public ::testing::Test {
   std::filesystem::path runtime() const { return folder_ / "run"; }
   std::filesystem::path programs() const { return programs_; }
 
+  // The bound of each wait of the steps above (StartToLogin's login window, LogIn's main window,
+  // SYSTEM CONFIG's fetch and window): a test whose steps must each fail by their own line inside its
+  // CTest time-out sets a fraction of that time-out.
+  int stepBoundMs = kStartBoundMs;
   std::filesystem::path folder_;
   std::filesystem::path programs_;
   // Set by StartToLogin and LogIn.

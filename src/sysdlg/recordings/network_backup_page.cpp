@@ -19,6 +19,7 @@
 #include "app/recorder_requests.h"
 #include "burn/cd_writer.h"
 #include "gui/dlg_get_path.h"
+#include "gui/keys_without_input_method.h"
 #include "net/recorder_page_rules.h"
 #include "platform/window_message_ids.h"
 #include "res/string_table.h"
@@ -65,6 +66,7 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
   time_->setObjectName("238");
   time_->setDisplayFormat("HH : mm : ss");
   for (QWidget* picker : {static_cast<QWidget*>(date_), static_cast<QWidget*>(time_)}) {
+    gui::TakeKeysWithoutInputMethod(*picker);
     picker->setMinimumWidth(static_cast<int>(120 * s));
     startRow->addWidget(picker);
   }
@@ -78,6 +80,7 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
   grid->setColumnStretch(1, 1);
   size_ = new QLineEdit;
   size_->setObjectName("1040");
+  gui::TakeKeysWithoutInputMethod(*size_);
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(size_);
   sizeRow->addWidget(new QLabel("MB"));
@@ -85,6 +88,7 @@ DownloadFilePage::DownloadFilePage(NetworkBackupRecord& record, const PageContex
   grid->addLayout(sizeRow, 0, 1);
   channelEdit_ = new QLineEdit;
   channelEdit_->setObjectName("1041");
+  gui::TakeKeysWithoutInputMethod(*channelEdit_);
   grid->addWidget(new QLabel("Channel : "), 1, 0);
   grid->addWidget(channelEdit_, 1, 1);
   hdd_ = new QComboBox;

@@ -10,6 +10,7 @@
 
 #include "app/search_list_download.h"
 #include "app/session_globals.h"
+#include "gui/keys_without_input_method.h"
 #include "net/cgi_command_table.h"
 #include "net/recorder_page_rules.h"
 #include "platform/window_message_ids.h"
@@ -46,6 +47,7 @@ CEventPage::CEventPage(SearchListRecord& record, const PageContext& context, QWi
   for (const auto& type : tavix::net::kSearchListTypes) type_->addItem(QString::fromLatin1(type.text));
   max_ = new QLineEdit;
   max_->setObjectName("1040");
+  gui::TakeKeysWithoutInputMethod(*max_);
   grid->addWidget(new QLabel("Max List Number :"), 2, 0);
   grid->addWidget(max_, 2, 1);
   auto* download = new QPushButton("Download HDD List");

@@ -12,26 +12,14 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "burn/cd_writer.h"
-#include "gui/dlg_get_path.h"
-#include "mainwnd/playback_search_dlg.h"
 #include "settings/ini_settings.h"
-#include "sysdlg/controls/page_widgets.h"
-#include "sysdlg/disc/write_cd_dlg.h"
-#include "sysdlg/pages/dvr/camera_edit_dlg.h"
-#include "sysdlg/pages/dvr/detection_edit_dlg.h"
-#include "sysdlg/pages/dvr/device_edit_dlg.h"
-#include "sysdlg/pages/network/mail_account_edit_dlg.h"
-#include "sysdlg/pages/unopened/time_setting_dlg.h"
-#include "sysdlg/recordings/record_list_dialog.h"
-#include "sysdlg/server_log/server_log_dialogs.h"
 #include "sysdlg/sheet/control_fit.h"
+#include "sysdlg/sheet/nested_dialogs.h"
 #include "sysdlg/sheet/page_context_fixture.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/sheet/sheet_fixture.h"
@@ -90,51 +78,6 @@ TEST_F(PagesFit, EveryPageFitsItsAreaWithEveryControlWhole) {
   }
 }
 
-// The sheet's nested dialogs, and the playback search, as they open.
-struct DialogCase {
-  const char* name;
-  std::function<std::unique_ptr<QDialog>(KernelObject&)> make;
-};
-
-std::vector<DialogCase> Dialogs(tavix::test::RecordingDevice& device, CCDWriter& writer, CIniSettings& settings) {
-  const std::optional<std::vector<tavix::mainwnd::DiskChoice>> disks =
-      std::vector<tavix::mainwnd::DiskChoice>{{"MASTER1", 0}, {"EXT-01", 4}};
-  return {
-      {"time setting", [](KernelObject&) {
-         auto dialog = std::make_unique<CTimeSettingDlg>();
-         dialog->OnInitDialog(false);
-         return std::unique_ptr<QDialog>(std::move(dialog));
-       }},
-      {"device edit", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CDeviceEditDlg>(0, BusDevice{}, nullptr)); }},
-      {"camera edit", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CCameraEditDlg>(0, CameraRow{"CAMERA 16"}, nullptr)); }},
-      {"detection edit", [](KernelObject& app) {
-         return std::unique_ptr<QDialog>(std::make_unique<CDetectionEditDlg>(app, 0, DetectionRow{}, true, nullptr));
-       }},
-      {"mail address", [](KernelObject&) {
-         return std::unique_ptr<QDialog>(std::make_unique<CMailAccountEditDlg>(StringText(8329), "", nullptr));
-       }},
-      {"recorder log", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CDvrServerLogDlg>(std::vector<tavix::net::ServerLogRecord>{}, nullptr)); }},
-      {"server log", [&device](KernelObject&) {
-         return std::unique_ptr<QDialog>(std::make_unique<CServerLogDlg>(std::vector<tavix::net::ServerLogRecord>{}, device, nullptr));
-       }},
-      {"server log list", [](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CServerLogListDlg>(nullptr)); }},
-      {"record list", [](KernelObject&) {
-         return std::unique_ptr<QDialog>(std::make_unique<CRecordListDlg>(nullptr, std::vector<tavix::net::SearchListRecord>{},
-                                                                          "Full Record List", 0, 0, std::function<void()>{}));
-       }},
-      {"folder picker", [](KernelObject&) {
-         auto dialog = std::make_unique<CDlgGetPath>();
-         dialog->SetPath(QDir::tempPath());
-         return std::unique_ptr<QDialog>(std::move(dialog));
-       }},
-      {"write cd", [&writer, &settings](KernelObject&) { return std::unique_ptr<QDialog>(std::make_unique<CWriteCdDlg>(writer, settings)); }},
-      {"playback search", [disks](KernelObject&) {
-         return std::unique_ptr<QDialog>(std::make_unique<tavix::mainwnd::CPlaybackSearchDlg>(
-             "K41R", disks, [](const tavix::mainwnd::PlaybackSearch&) { return 1; }, nullptr));
-       }},
-  };
-}
-
 class DialogsFit : public tavix::test::PageContextFixture {};
 
 TEST_F(DialogsFit, EveryNestedDialogOpensWithEveryControlWhole) {
@@ -143,7 +86,7 @@ TEST_F(DialogsFit, EveryNestedDialogOpensWithEveryControlWhole) {
   CIniSettings settings;
   tavix::test::TakeProgramDisplayScale();
   const QString display = tavix::test::DisplayName(app->fl_DisplayScale);
-  for (const DialogCase& c : Dialogs(logDevice, writer, settings)) {
+  for (const tavix::test::DialogCase& c : tavix::test::NestedDialogs(logDevice, writer, settings)) {
     const std::string name = std::string(c.name) + " at " + display.toStdString();
     std::unique_ptr<QDialog> dialog = c.make(*app);
     dialog->show();

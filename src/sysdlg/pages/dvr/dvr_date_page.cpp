@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include "gui/keys_without_input_method.h"
 #include "net/cgi_command_table.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/recordings/recorder_gate.h"
@@ -37,6 +38,7 @@ QTimeEdit* TimePicker(int id, const char* format) {
   auto* picker = new QTimeEdit;
   picker->setObjectName(QString::number(id));
   picker->setDisplayFormat(format);
+  gui::TakeKeysWithoutInputMethod(*picker);
   return picker;
 }
 
@@ -53,6 +55,7 @@ DVRDatePage::DVRDatePage(DvrDateRecord& record, const PageContext& context, QWid
   date_->setObjectName("1480");
   date_->setCalendarPopup(true);
   date_->setLocale(QLocale::c());
+  gui::TakeKeysWithoutInputMethod(*date_);
   time_ = TimePicker(1481, "HH : mm : ss");
   format_ = List(1195, kFormats);
   grid->addWidget(new QLabel("DATE"), 0, 0);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimeEdit>
 
+#include "gui/keys_without_input_method.h"
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/recordings/recorder_gate.h"
@@ -20,6 +21,7 @@ QTimeEdit* Picker(int id) {
   auto* picker = new QTimeEdit;
   picker->setObjectName(QString::number(id));
   picker->setDisplayFormat("HH : mm");
+  gui::TakeKeysWithoutInputMethod(*picker);
   return picker;
 }
 

@@ -8,6 +8,7 @@
 
 #include <tuple>
 
+#include "gui/keys_without_input_method.h"
 #include "sysdlg/sheet/config_snapshot.h"
 #include "sysdlg/controls/device_text.h"
 #include "sysdlg/sheet/page_rows.h"
@@ -60,6 +61,7 @@ FTPPropertyPage::FTPPropertyPage(FtpRecord& record, const PageContext& context, 
   password_->setEchoMode(QLineEdit::Password);
   port_ = AddField(*grid, 2, "Port : ", 1042);
   port_->setMaxLength(10);
+  gui::TakeKeysWithoutInputMethod(*port_);
   server_ = AddField(*grid, 3, "Server  : ", 1283);
   directory_ = AddField(*grid, 4, "Directory :", 1285);
   for (const auto& [edit, maxBytes, name] :

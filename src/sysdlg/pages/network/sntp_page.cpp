@@ -15,6 +15,7 @@
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "gui/keys_without_input_method.h"
 #include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
 #include "sections/field_descriptor.h"
@@ -86,6 +87,7 @@ CSNTPPage::CSNTPPage(SntpRecord& record, const PageContext& context, QWidget* pa
   date_ = Named(new QDateEdit(this), 239);
   date_->setDisplayFormat("yyyy / MM / dd");
   date_->setCalendarPopup(true);
+  gui::TakeKeysWithoutInputMethod(*date_);
   // Scaled with the page, and never smaller than the editors need for their texts.
   const auto placed = [s](QWidget& editor) {
     const QSize needed = editor.minimumSizeHint();
@@ -94,6 +96,7 @@ CSNTPPage::CSNTPPage(SntpRecord& record, const PageContext& context, QWidget* pa
   date_->setGeometry(QRect(QPoint(right, top), placed(*date_)));
   time_ = Named(new QTimeEdit(this), 238);
   time_->setDisplayFormat("HH : mm : ss");
+  gui::TakeKeysWithoutInputMethod(*time_);
   time_->setGeometry(QRect(QPoint(right, top + static_cast<int>(40 * s)), placed(*time_)));
   Named(new QLabel("Date", this), 240)->setGeometry(left, top, right - left, date_->height());
   Named(new QLabel("Time", this), 241)->setGeometry(left, top + static_cast<int>(40 * s), right - left, time_->height());

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "gui/keys_without_input_method.h"
 #include "sysdlg/sheet/page_rows.h"
 #include "sysdlg/pages/unopened/retr_rules.h"
 
@@ -50,6 +51,7 @@ QLineEdit* AddNumber(int id) {
   edit->setObjectName(QString::number(id));
   edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
   edit->setAlignment(Qt::AlignRight);
+  gui::TakeKeysWithoutInputMethod(*edit);
   return edit;
 }
 
@@ -70,6 +72,7 @@ CAlarmTriggerPage::CAlarmTriggerPage(RetrRecord& record, const PageContext&, QWi
   address_ = new QLineEdit;
   address_->setObjectName(QString::number(kAddress));
   address_->setMaxLength(15);
+  gui::TakeKeysWithoutInputMethod(*address_);
   address_->setFixedWidth(address_->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 16);
   grid->addWidget(new QLabel(QStringLiteral("Connection Check IP :\n(GATEWAY)")), 0, 0);
   grid->addWidget(address_, 0, 1);

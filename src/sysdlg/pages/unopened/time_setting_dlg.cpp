@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/keys_without_input_method.h"
 #include "platform/wall_clock.h"
 #include "stream/schedule_periods.h"
 
@@ -22,6 +23,7 @@ QDateEdit* AddDate(int id) {
   date->setObjectName(QString::number(id));
   date->setCalendarPopup(true);
   date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  gui::TakeKeysWithoutInputMethod(*date);
   return date;
 }
 

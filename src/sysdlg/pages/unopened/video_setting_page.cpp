@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "app/kernel_object.h"
+#include "gui/keys_without_input_method.h"
 #include "sections/field_descriptor.h"
 #include "sections/section_fields.h"
 #include "sysdlg/sheet/page_rows.h"
@@ -64,6 +65,7 @@ CSetTesselCmdPage::CSetTesselCmdPage(VideoSettingRecord& record, const PageConte
   gopLabel->setObjectName(QStringLiteral("1377"));
   auto* gop = new QLineEdit(this);
   gop->setObjectName(QStringLiteral("1040"));
+  gui::TakeKeysWithoutInputMethod(*gop);
   for (QWidget* hidden : {static_cast<QWidget*>(gopLabel), static_cast<QWidget*>(gop)}) {
     hidden->hide();
     hidden->setEnabled(false);
