@@ -83,6 +83,8 @@ void timeOutBesideScaleChanges() {
   endThread(running, kInfinite);
 }
 
+// In a process of its own: a deadlock would hold the waits' lock for good, and the process that
+// found it ends with it.
 TEST(ScaleWatchDeathTest, AWakeThatSetsAnEventRunsBesideWaitsTimingOut) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
