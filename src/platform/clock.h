@@ -40,7 +40,8 @@ inline constexpr std::chrono::hours kLongestRealWait{24};
 
 // While it lives, every change of the scale calls `wake` on the thread that makes the
 // change, so that a wait parked until a real moment works its end out again. `wake` must
-// be quick, and must neither change the scale nor create or destroy a watch. Once the
+// be quick, and must neither change the scale nor create or destroy a watch; it may set an
+// event, so a watch is made and destroyed holding none of the waits' locks. Once the
 // watch is destroyed, `wake` is no longer called and no call of it is under way.
 class ScaleWatch {
  public:

@@ -285,6 +285,9 @@ int waitForAny(Waitable* const* objects, int count, Waitable* stop, std::uint32_
     const int result = waiter.result.load(std::memory_order_acquire);
     if (result != kPending) return result;
     if (!woken && deadlineReached(deadline)) {
+      // Gone before the waits' lock is taken again: a change of scale calls the wakes under the
+      // watches' lock, and a wake may take the waits' lock.
+      watch.reset();
       guard.lock();
       const int late = waiter.result.load(std::memory_order_relaxed);
       if (late != kPending) return late;

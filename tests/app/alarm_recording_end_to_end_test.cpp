@@ -357,7 +357,8 @@ TEST_F(AlarmRecordingEndToEndTest, TheGateDecidesWhetherAlarmWordsRecord) {
     ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= 15; }));
     EXPECT_EQ(app.C_RtpHeader.m_wAlarmData.load(), 0x0004);
     if (c.records) {
-      EXPECT_TRUE(session_->WaitUntil([&] { return handedWhileRecording() >= 3; }));
+      // Each of the recording cases may wait this long, all inside the test's time-out.
+      EXPECT_TRUE(session_->WaitUntil([&] { return handedWhileRecording() >= 3; }, TAVIX_TEST_TIMEOUT_MS / 10));
       EXPECT_EQ(RecordFiles().size(), 1u);
     } else {
       EXPECT_EQ(openCalls_.load(), 0);

@@ -29,7 +29,8 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-constexpr auto kCeiling = std::chrono::seconds(120);
+// Half the test's time-out: a download that never ends fails by its own line.
+constexpr auto kCeiling = std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 2);
 
 struct Posted {
   std::uint32_t msg;

@@ -34,7 +34,9 @@ using tavix::testsupport::Devsim;
 
 namespace {
 
-constexpr auto kLinkCeiling = std::chrono::seconds(120);
+// A test waits up to six times (a hand-shake, a download and the player's log, case after case):
+// all of them fit inside its time-out, so a wait that never ends fails by its own line.
+constexpr auto kLinkCeiling = std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 8);
 
 // The backup dialog's side of the hand-shake, as its handlers take the player's packets.
 class DialogWindow : public tavix::platform::MessageSink {
@@ -259,7 +261,7 @@ TEST_F(PlayerLinkTest, PlayerGoneBetweenBackupsGetsANewLaunch) {
   const DWORD firstPid = link.dwPlayerProcessId;
   download(first, true);
   // The player's connection closes as it exits.
-  for (int i = 0; i < 12000 && tavix::app::FindPlayerWindow(firstPid) != 0; ++i) tavix::platform::sleepMs(10);
+  for (int i = 0; i < TAVIX_TEST_TIMEOUT_MS / 40 && tavix::app::FindPlayerWindow(firstPid) != 0; ++i) tavix::platform::sleepMs(10);
   tavix::app::CheckPlayerLink(link, true);
   EXPECT_EQ(link.hPlayerWnd, 0u);
   EXPECT_EQ(link.dwPlayerProcessId, 0u);

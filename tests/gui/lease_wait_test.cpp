@@ -24,7 +24,6 @@
 #include "platform/lease_pause.h"
 #include "platform/regular_file.h"
 #include "platform/thread.h"
-#include "support_qt/process_events_until.h"
 
 using tavix::platform::LeasePause;
 using tavix::platform::RegularFile;
@@ -189,6 +188,8 @@ TEST_F(LeaseWait, ThePauseWakesTheWindowsOnlyAtItsEnd) {
 TEST_F(LeaseWait, AScaleDropEndsThePauseUnderWay) {
   constexpr std::uint32_t kLongPauseMs = 120'000;
   constexpr double kCompressed = 0.0005;  // what is left of the pause becomes about 60 ms
+  // Both cases fail within a third of the test's time-out.
+  constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 6;
   for (const bool fromAnotherThread : {false, true}) {
     tavix::platform::setTimeScale(1.0);
     std::thread setter;
@@ -203,8 +204,10 @@ TEST_F(LeaseWait, AScaleDropEndsThePauseUnderWay) {
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, [] { tavix::gui::BeginProgramClose(); });
-    bound.start(static_cast<int>(tavix::test::kLongWorkBoundMs));
-    EXPECT_TRUE(g_windowPause.load()(kLongPauseMs)) << (fromAnotherThread ? "another thread" : "the GUI thread");
+    bound.start(kCaseBoundMs);
+    EXPECT_TRUE(g_windowPause.load()(kLongPauseMs))
+        << "scale set on " << (fromAnotherThread ? "another thread" : "the GUI thread") << ": still paused after "
+        << kCaseBoundMs << " ms";
     if (setter.joinable()) setter.join();
     tavix::gui::EndProgramClose();
   }

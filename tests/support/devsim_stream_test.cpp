@@ -64,9 +64,14 @@ std::pair<int, int> firstPictureSize(tjhandle decoder, const std::string& bytes)
   return {width, height};
 }
 
+// A read the simulator never ends gives up after this: a test reads up to six streams, all inside
+// its time-out.
+constexpr int kReadBoundMs = TAVIX_TEST_TIMEOUT_MS / 8;
+
 // Logs in, asks for the resolution and header variant, opens the stream and reads up
 // to `limit` bytes of it.
-std::string readStream(const Devsim& devsim, bool newHeader, int resolution, std::size_t limit, int boundMs = 60000) {
+std::string readStream(const Devsim& devsim, bool newHeader, int resolution, std::size_t limit,
+                       int boundMs = kReadBoundMs) {
   auto session = replyItem(exchange(devsim.port(), "/Login.cgi?Username=admin&Password=admin").body, "Session-ID");
   exchange(devsim.port(), "/Getdeviceinfo.cgi?Cookie=" + session + "&RES=" + std::to_string(resolution) + "&QUA=0" +
                               (newHeader ? "&NEWHR=1" : ""));
@@ -129,7 +134,7 @@ TEST(DevsimStream, TheNextStreamFollowsAResolutionChange) {
     EXPECT_EQ(reply.body, "") << resolution;
     LoopbackConnection video(devsim.port());
     video.send(clientRequestText("/Getvideo.cgi?Cookie=" + session));
-    std::string bytes = video.read(200000);
+    std::string bytes = video.read(200000, kReadBoundMs);
     EXPECT_EQ(firstPictureSize(decoderHandle.get(), bytes), (std::pair{width, 228})) << resolution;
     EXPECT_EQ(bytes[24], resolution) << "narrow flag";
   }

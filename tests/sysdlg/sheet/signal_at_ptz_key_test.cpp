@@ -35,7 +35,7 @@ constexpr int kExpandButton = 8192;
 constexpr int kPtzKeyUnderSignal = 8312;
 constexpr const char* kPicker = "290";
 // A case whose wait never came is ended by a signal after this.
-constexpr int kPtzCaseBoundMs = 60000;
+constexpr int kPtzCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 
 // Every box, and whether the signal had been taken when it was asked for.
 class NotedBoxes : public tavix::gui::MessageBoxService {
