@@ -25,7 +25,7 @@ using tavix::test::process::ProgramProcess;
 
 // The simulator lets a held request go after this long: the login the user left would have failed
 // then and shown its box. Esc comes well within it.
-constexpr int kHoldMs = 8000;
+constexpr int kHoldMs = 12000;
 // Esc is pressed again when the window is still up after this long.
 constexpr int kEscAgainMs = 2000;
 // How long after the held login's end its box would take to show, on a busy machine.

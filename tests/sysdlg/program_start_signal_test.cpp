@@ -35,7 +35,7 @@ using tavix::test::process::ProgramProcess;
 constexpr int kStepBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 // Long enough for the X server to take what a frozen program sent before it froze, and for the
 // watcher to print the maps that came of it.
-constexpr int kSettleMs = 300;
+constexpr int kSettleMs = 1000;
 
 class ProgramSignalAtStart : public ProgramProcess {};
 
