@@ -77,12 +77,12 @@ TEST_F(ProgramSignalAtStart, ASignalBeforeTheDisplayAnswersEndsTheProgramInOrder
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
 }
 
-// Whether the process is stopped (by SIGSTOP).
+// Whether the process is stopped (by SIGSTOP; a traced one, under strace, shows a tracing stop).
 bool Stopped(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T';
+  return end != std::string::npos && end + 2 < text.size() && (text[end + 2] == 'T' || text[end + 2] == 't');
 }
 
 // The windows that `lines` of window_maps say were mapped.
