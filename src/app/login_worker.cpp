@@ -68,6 +68,8 @@ int Login::CloseThread() {
   return 1;
 }
 
+void Login::AbandonThread() { tavix::platform::requestStop(m_hThread); }
+
 int CreateLoginObject() {
   if (!g_lpLogin) g_lpLogin = new Login;
   return 1;

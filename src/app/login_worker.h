@@ -29,6 +29,9 @@ class Login {
   int CreateThread();
   // Asks the worker to stop, waits for it and drops the handle; 1.
   int CloseThread();
+  // Asks the worker to stop and returns at once: the window that waited for it has gone, so
+  // its result and its box are dropped.
+  void AbandonThread();
 
   HANDLE m_hThread;
   DWORD m_dwThreadId = 0;

@@ -3,11 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+
+#include "gui/program_close.h"
 
 namespace tavix::gui {
 
@@ -50,8 +55,19 @@ CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close
   if (g_pipe[0] < 0) return;
   notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &CloseSignals::takeSignals);
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
   // A signal during the start-up closes what there is now: nothing shows after it.
   if (g_received.load() > 0) takeSignals();
+}
+
+bool CloseSignals::eventFilter(QObject* watched, QEvent* event) {
+  // The show event comes just before the window is mapped: a signal that came before it, even one
+  // the loop has not taken yet, keeps the window unmapped while the close ends it.
+  if (event->type() != QEvent::Show) return false;
+  auto* window = qobject_cast<QWidget*>(watched);
+  if (window && window->isWindow() && (g_received.load() > 0 || ProgramClosing()))
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+  return false;
 }
 
 CloseSignals::~CloseSignals() {

@@ -18,14 +18,19 @@ void CatchCloseSignals();
 // shut-down takes the program's orderly close. The handler only writes a byte to a pipe
 // that the GUI thread reads; a second signal while that close runs ends the program at
 // once (exit status 128 + the signal). A signal that came before the object (since
-// CatchCloseSignals) is acted on as it is made. One object at a time; when it took the
-// signals itself, it restores the default handlers when it goes.
+// CatchCloseSignals) is acted on as it is made. While it lives, a window that would show once a
+// signal has come (taken or not yet) or the program is closing stays off the screen: the close
+// already asked ends it unseen. One object at a time; when it took the signals itself, it
+// restores the default handlers when it goes.
 class CloseSignals : public QObject {
   Q_OBJECT
 
  public:
   explicit CloseSignals(std::function<void()> close);
   ~CloseSignals() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void takeSignals();

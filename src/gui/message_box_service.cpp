@@ -7,6 +7,7 @@
 #include "gui/gui_inbox.h"
 #include "gui/program_close.h"
 #include "platform/message_box.h"
+#include "platform/thread.h"
 #include "res/string_table.h"
 
 namespace tavix::gui {
@@ -93,9 +94,12 @@ void showMessageBox(QWidget* parent, const QString& text) {
     return;
   }
   // A worker never waits for the box: it is queued to the GUI thread. Whether the parent
-  // still exists is asked there, among the live widgets, without touching the pointer.
-  postToGuiThread([parent, text] {
-    if (ProgramClosing() || (parent && !QApplication::allWidgets().contains(parent))) return;
+  // still exists is asked there, among the live widgets, without touching the pointer. A worker
+  // asked to stop by then was left by its window (Esc, Cancel, a close): its box would come
+  // after the user has gone on.
+  postToGuiThread([parent, text, stop = platform::thisThreadsStopRequest()] {
+    if (ProgramClosing() || platform::stopWasRequested(stop)) return;
+    if (parent && !QApplication::allWidgets().contains(parent)) return;
     messageBoxService()->show(parent, text);
   });
 }

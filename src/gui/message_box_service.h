@@ -57,8 +57,9 @@ std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageB
 std::shared_ptr<MessageBoxService> messageBoxService();
 
 // Shows a box on the GUI thread. From the GUI thread it returns after the box has
-// closed; from any other thread it queues the box and returns at once. Once the program
-// is closing no box is shown and a question is answered No.
+// closed; from any other thread it queues the box and returns at once, and a worker's box is
+// dropped when that worker has been asked to stop before it shows. Once the program is
+// closing no box is shown and a question is answered No.
 void showMessageBox(QWidget* parent, const QString& text);
 // Asks a Yes/No question through the service; true for Yes. GUI thread only.
 bool askYesNo(QWidget* parent, const QString& text);

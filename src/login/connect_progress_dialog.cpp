@@ -69,7 +69,16 @@ void CConnectProgressDialog::OnTimer() {
 
 void CConnectProgressDialog::OnLoginResult(std::uintptr_t, std::intptr_t lParam) {
   m_timer->stop();
+  resultTaken_ = true;
   done(static_cast<int>(lParam));
+}
+
+void CConnectProgressDialog::done(int result) {
+  // Ended before the worker's result (Esc, a close, the program's close): the login is left, and
+  // nothing of it may show later.
+  if (started_ && !resultTaken_ && g_lpLogin) g_lpLogin->AbandonThread();
+  m_timer->stop();
+  QDialog::done(result);
 }
 
 bool CConnectProgressDialog::event(QEvent* event) {

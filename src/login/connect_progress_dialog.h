@@ -16,7 +16,8 @@ class WindowRegistration;
 
 // The small box that logs in before a firmware upgrade: "Connect", the address and one
 // to four moving points while the shared login worker runs. It ends with the worker's
-// result, 1 logged in or -1 failed; Esc ends it with 0 and a later result is dropped.
+// result, 1 logged in or -1 failed; Esc or a close ends it with 0, the worker is asked to stop
+// and its later result and box are dropped.
 class CConnectProgressDialog : public QDialog {
   Q_OBJECT
 
@@ -33,6 +34,8 @@ class CConnectProgressDialog : public QDialog {
   void setProgressText(const QString& text);
   QString progressText() const { return m_strProgressText; }
 
+  void done(int result) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
@@ -48,6 +51,7 @@ class CConnectProgressDialog : public QDialog {
   QString m_strProgressText;
   int m_nDotCount = 0;
   bool started_ = false;
+  bool resultTaken_ = false;
 };
 
 namespace tavix::login {

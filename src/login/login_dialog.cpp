@@ -1,5 +1,6 @@
 #include "login/login_dialog.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "gui/device_pixel_picture.h"
 #include "gui/dlg_get_path.h"
 #include "gui/keys_without_input_method.h"
+#include "gui/main_window_close.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/skin_image.h"
@@ -113,6 +115,8 @@ LoginDialog::LoginDialog(QWidget* parent)
       connector_(std::make_unique<LoginConnector>(registration_.handle())) {
   setObjectName(QStringLiteral("LoginDialog"));
   setWindowTitle(QStringLiteral("Login"));
+  // The user who closes the login window leaves the program, also while it waits on the device.
+  tavix::gui::MarkCloseEndsProgram(*this);
   tavix::EnableBodyDrag(this);
   createEdits();
   OnInitDialog();
@@ -407,6 +411,16 @@ QRect LoginDialog::animationTrack() const {
 bool LoginDialog::event(QEvent* event) {
   if (tavix::gui::dispatchWindowMessage<LoginDialog>(*this, kMessageRoutes, event)) return true;
   return QDialog::event(event);
+}
+
+void LoginDialog::closeEvent(QCloseEvent* event) {
+  // Held, the window waits for the main window's set-up on the device: the user who closes it
+  // leaves the program rather than come back to log in.
+  if (held_ && tavix::gui::QueueProgramClose()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void LoginDialog::paintEvent(QPaintEvent*) {

@@ -58,7 +58,8 @@ class LoginDialog : public QDialog {
   // Runs the window until a login succeeds or it is cancelled. A successful login ends
   // the run with the window still on screen, held in its connecting state: only Cancel
   // and Esc act then, through the hold's `cancel`, until the runner lets the window go
-  // or brings it back with EndHold().
+  // or brings it back with EndHold(); the window's close then ends the program, as a close
+  // during any wait on the device does.
   int exec() override;
   void done(int result) override;
   bool held() const { return held_; }
@@ -68,6 +69,7 @@ class LoginDialog : public QDialog {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -80,6 +80,10 @@ void requestStop(const Handle& thread) {
 
 bool stopRequested() { return tCurrentStop && waitOne(tCurrentStop, 0) == 0; }
 
+Handle thisThreadsStopRequest() { return tCurrentStop; }
+
+bool stopWasRequested(const Handle& request) { return request && waitIgnoringStop(request, 0) == 0; }
+
 bool sleepMs(std::uint32_t ms) {
   if (!tCurrentStop) {
     sleepIgnoringStop(ms);

@@ -19,6 +19,11 @@ void requestStop(const Handle& thread);
 // Whether the calling worker thread has been asked to stop (false on other threads).
 bool stopRequested();
 
+// The calling worker's stop request, for another thread to look at later (null on a thread this
+// layer did not start); stopWasRequested says whether it has been made by then.
+Handle thisThreadsStopRequest();
+bool stopWasRequested(const Handle& request);
+
 // Sleeps on the steady clock; returns false when the calling worker thread was asked
 // to stop before the time was up.
 bool sleepMs(std::uint32_t ms);

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "gui/message_box_service.h"
 #include "gui/gui_inbox.h"
 #include "gui/modal_runner.h"
 #include "gui/program_close.h"
 #include "platform/message_box.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -82,6 +84,28 @@ TEST_F(DialogServices, NoBoxOpensOnceTheProgramIsClosing) {
   EXPECT_TRUE(drained);
   EXPECT_TRUE(boxes->texts().empty()) << boxes->texts().front().toStdString();
   EXPECT_TRUE(boxes->questions().empty());
+}
+
+// A worker that its window has left (Esc, Cancel, a close) is asked to stop: a box it queued that
+// has not shown by then never shows, as it would come after the user has gone on. The box of a
+// worker that still runs for its window shows.
+TEST_F(DialogServices, AWorkersBoxIsDroppedWhenTheWorkerIsAskedToStopBeforeItShows) {
+  auto worker = [](const char* text) {
+    return tavix::platform::startThread("box", [text] {
+      tavix::platform::showMessageBox(text);
+      return 0u;
+    });
+  };
+  tavix::platform::Handle left = worker("from the left worker");
+  ASSERT_EQ(tavix::platform::waitOne(left, 10000), 0);
+  tavix::platform::requestStop(left);
+  tavix::platform::Handle kept = worker("from the worker that still runs");
+  ASSERT_EQ(tavix::platform::waitOne(kept, 10000), 0);
+  // The boxes show in the order they were queued: once the second has been looked at, so has the first.
+  ASSERT_TRUE(pumpUntilBoxes(1));
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{"from the worker that still runs"});
+  tavix::platform::closeHandle(left);
+  tavix::platform::closeHandle(kept);
 }
 
 TEST(ModalRunner, ANestedDialogIsNotRunOnceTheProgramIsClosing) {

@@ -1,13 +1,19 @@
 #include "login/connect_progress_dialog.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QWindow>
 
 #include <set>
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
+#include "gui/gui_inbox.h"
 #include "login/dialog_services_fixture.h"
 #include "net/scoped_kernel_object.h"
+#include "platform/message_box.h"
+#include "platform/thread.h"
 #include "support/devsim_fixture.h"
 
 using tavix::testsupport::Devsim;
@@ -67,4 +73,44 @@ TEST_F(ConnectProgress, MovesItsPointsUntilEscEndsIt) {
   dialog.reject();
   EXPECT_EQ(dialog.result(), 0);
   g_lpLogin->CloseThread();
+}
+
+// Esc or the window system's close while the device holds the login: the box goes with 0, the
+// worker is asked to stop, and neither its result nor its "Login error !!" comes later.
+TEST_F(ConnectProgress, EscOrACloseLeavesTheLoginAndNothingOfItShowsLater) {
+  tavix::gui::installRuntimeMessageBoxes();
+  Devsim sim({"--fault", "/Login.cgi=stall", "--stall-ms", "120000"});
+  ASSERT_TRUE(sim.started());
+  struct Way {
+    const char* name;
+    void (*leave)(CConnectProgressDialog&);
+  };
+  const Way ways[] = {
+      {"Esc",
+       [](CConnectProgressDialog& d) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&d, &press);
+       }},
+      {"the window system's close",
+       [](CConnectProgressDialog& d) { QCoreApplication::postEvent(d.windowHandle(), new QCloseEvent); }},
+  };
+  for (const Way& way : ways) {
+    const std::size_t asked = sim.requestsTo("/Login.cgi").size();
+    CConnectProgressDialog dialog(nullptr, params(sim, "admin"));
+    dialog.show();
+    ASSERT_TRUE(processUntil([&] { return sim.requestsTo("/Login.cgi").size() > asked; })) << way.name;
+    way.leave(dialog);
+    ASSERT_TRUE(processUntil([&] { return !dialog.isVisible(); })) << way.name;
+    EXPECT_EQ(dialog.result(), 0) << way.name;
+    // Asked to stop, the worker wakes at once, long before the held login's time-out.
+    ASSERT_TRUE(processUntil([] { return tavix::platform::threadExitCode(g_lpLogin->m_hThread, nullptr); }))
+        << way.name << ": the login still runs";
+    // A marker behind anything the worker queued: once it has run, so has that.
+    bool drained = false;
+    tavix::gui::postToGuiThread([&drained] { drained = true; });
+    ASSERT_TRUE(processUntil([&drained] { return drained; })) << way.name;
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{}) << way.name;
+  }
+  g_lpLogin->CloseThread();
+  tavix::platform::setMessageBoxSink({});
 }

@@ -27,6 +27,9 @@ constexpr int kProgramFirstPort = 2000;
 constexpr int kProgramPortSpan = 7000;
 constexpr int kProgramPortTries = 50;
 constexpr int kXServerTries = 3;
+// The login window's Upgrade button, in its fixed layout.
+constexpr int kUpgradeButtonX = 247;
+constexpr int kUpgradeButtonY = 67;
 // The SYSTEM CONFIG button's middle, from the main window's right edge and top, in each layout.
 constexpr int kSystemConfigFromRight = 21;
 constexpr int kSystemConfigY = 48;
@@ -226,6 +229,17 @@ void ProgramProcess::TearDown() {
     return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
   }, stepBoundMs);
   if (!came) return ::testing::AssertionFailure() << "the section fetch did not come";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramProcess::ClickUpgrade() const {
+  const std::size_t before = devsim_->requestsTo("/Login.cgi").size();
+  const bool came = LookUntil([&] {
+    if (RequestCame("/Login.cgi", before, 0)) return true;
+    ClickIn(login_, kUpgradeButtonX, kUpgradeButtonY);
+    return RequestCame("/Login.cgi", before, kClickEveryMs);
+  });
+  if (!came) return ::testing::AssertionFailure() << "Upgrade did not log in";
   return ::testing::AssertionSuccess();
 }
 

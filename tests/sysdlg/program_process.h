@@ -136,6 +136,9 @@ class ProgramProcess : public ::testing::Test {
   ::testing::AssertionResult ClickSystemConfig() const;
   // SYSTEM CONFIG open on its Network page, the keyboard focus in its page tree.
   ::testing::AssertionResult OpenSystemConfig() const;
+  // Clicks the login window's Upgrade until its login comes: a click during the window's set-up is
+  // not taken.
+  ::testing::AssertionResult ClickUpgrade() const;
 
   // Sends `number` now and checks the end: the process exits with status 0 within kExitBoundMs
   // (the measured ms recorded as "exit_ms_after_signal", and when the main window went as

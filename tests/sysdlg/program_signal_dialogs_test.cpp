@@ -16,13 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavix::test::process::kClickEveryMs;
 using tavix::test::process::LookUntil;
 using tavix::test::process::ProgramProcess;
 
-// The login window's Upgrade button, in its fixed layout.
-constexpr int kUpgradeButtonX = 247;
-constexpr int kUpgradeButtonY = 67;
 // Keys sent while a window waits are dropped: they are sent again after this when nothing came of
 // them.
 constexpr int kPressEveryMs = 3000;
@@ -123,13 +119,7 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
   // Firmware before 1070 takes the upload in pieces, each a request of its own.
   ASSERT_TRUE(StartToLogin(RecorderArgs("1046"), "Upgrade DVR FW Path=" + components.string() + "\n"));
   devsim_->setControl("/UpgradeFW.cgi=stall:1");
-  // A click during the window's set-up is not taken: Upgrade is clicked until it logs in.
-  const bool clicked = LookUntil([&] {
-    if (RequestCame("/Login.cgi", 0, 0)) return true;
-    ClickIn(login_, kUpgradeButtonX, kUpgradeButtonY);
-    return RequestCame("/Login.cgi", 0, kClickEveryMs);
-  });
-  ASSERT_TRUE(clicked) << "Upgrade did not log in";
+  ASSERT_TRUE(ClickUpgrade());
   const auto upgrade = FindWindow("^Upgrade Firware$");
   ASSERT_TRUE(upgrade) << "no upgrade dialog";
   ASSERT_TRUE(Focus(*upgrade));

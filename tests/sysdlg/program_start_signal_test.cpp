@@ -1,14 +1,22 @@
 // The built program as a process of its own, signalled in its first moments: while it still waits
 // for its display to answer, before it has any window, a SIGTERM is kept and ends the program in
-// order (status 0) once it can close, with no window shown and nothing sent to a device.
+// order (status 0) once it can close, with no window shown and nothing sent to a device; and soon
+// after it took the signals, as it builds its first window, the signal maps no window after it.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sysdlg/program_process.h"
 
@@ -25,6 +33,9 @@ using tavix::test::process::ProgramProcess;
 
 // Each step's ceiling: a quarter of the test's time-out, so a step that never ends fails by name.
 constexpr int kStepBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
+// Long enough for the X server to take what a frozen program sent before it froze, and for the
+// watcher to print the maps that came of it.
+constexpr int kSettleMs = 1000;
 
 class ProgramSignalAtStart : public ProgramProcess {};
 
@@ -65,5 +76,58 @@ TEST_F(ProgramSignalAtStart, ASignalBeforeTheDisplayAnswersEndsTheProgramInOrder
   EXPECT_EQ(shown, std::set<std::string>{}) << "windows shown after the signal";
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
 }
+
+// Whether the process is stopped (by SIGSTOP; a traced one, under strace, shows a tracing stop).
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() && (text[end + 2] == 'T' || text[end + 2] == 't');
+}
+
+// The windows that `lines` of window_maps say were mapped.
+std::vector<std::string> Mapped(const std::string& lines) {
+  std::vector<std::string> mapped;
+  std::istringstream in(lines);
+  for (std::string kind, window, ms; in >> kind >> window >> ms;)
+    if (kind == "map") mapped.push_back(window);
+  return mapped;
+}
+
+class ProgramSignalSoonAfterItCatches : public ProgramProcess, public ::testing::WithParamInterface<int> {};
+
+// A SIGTERM this many ms after the program took the signals, as it builds its first window: every
+// map of a window is watched as the X server makes it, so a window up for a few ms shows too. The
+// program is frozen for the signal, so what it mapped before is told apart from what it maps after.
+TEST_P(ProgramSignalSoonAfterItCatches, EndsInOrderAndMapsNoWindowAfterTheSignal) {
+  const std::filesystem::path watch = std::filesystem::path(TAVIX_BIN_DIR) / "window_maps";
+  if (::access(watch.c_str(), X_OK) != 0) GTEST_SKIP() << "window_maps was not built (no X client library)";
+  x_ = std::make_unique<PrivateXServer>();
+  ASSERT_FALSE(x_->display().empty()) << "the X server did not start";
+  env_ = ProgramEnvironment(x_->display());
+  Child maps({watch.string()}, env_, true);
+  ASSERT_EQ(maps.read(kStepBoundMs, [](const std::string& text) { return text == "ready\n"; }), "ready\n");
+  program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
+  ASSERT_TRUE(program_->started());
+  ASSERT_TRUE(LookUntil([&] { return Catches(SIGTERM) || program_->ended(); }, kStepBoundMs, 1) && Catches(SIGTERM))
+      << "the program took no signal";
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+  program_->signal(SIGSTOP);
+  ASSERT_TRUE(LookUntil([&] { return Stopped(program_->pid()); }, kStepBoundMs, 1));
+  // What the program asked of the X server before it froze has reached the watcher by now.
+  const std::string before = maps.read(kSettleMs);
+  program_->signal(SIGTERM);
+  const auto signalled = Clock::now();
+  program_->signal(SIGCONT);
+  const std::optional<int> status = program_->end(kStepBoundMs);
+  ASSERT_TRUE(status) << "still running " << kStepBoundMs << " ms after the signal";
+  RecordProperty("exit_ms_after_signal", static_cast<int>(MsSince(signalled)));
+  const std::string after = maps.read(kSettleMs);
+  EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
+  EXPECT_EQ(Mapped(after), std::vector<std::string>{}) << "mapped before the signal: " << before;
+  EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ms, ProgramSignalSoonAfterItCatches, ::testing::Values(0, 20, 50, 100));
 
 }  // namespace
