@@ -10,15 +10,8 @@
 
 namespace tavix::test::process {
 
-// The ceiling of each step of a typing test: a quarter of the test's time-out, so a step that never
-// ends fails by its own line.
-inline constexpr int kTypingStepBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
-
-// A typing test, run once for each keyboard layout (its parameter), each step under kTypingStepBoundMs.
-class LayoutTyping : public ProgramProcess, public ::testing::WithParamInterface<const char*> {
- protected:
-  LayoutTyping() { stepBoundMs = kTypingStepBoundMs; }
-};
+// A typing test, run once for each keyboard layout (its parameter), each step under kStartBoundMs.
+class LayoutTyping : public ProgramProcess, public ::testing::WithParamInterface<const char*> {};
 
 // The layouts a typing test runs on: French, whose digits need Shift, and German.
 inline auto TypingLayouts() { return ::testing::Values("fr", "de"); }

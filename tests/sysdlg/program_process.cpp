@@ -200,7 +200,7 @@ void ProgramProcess::TearDown() {
     program_ = std::make_unique<Child>(std::vector<std::string>{(programs_ / "tavix").string()}, env_, false);
     if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
     // The login window opens with the password to type.
-    login = FindWindow("^Login$", stepBoundMs);
+    login = FindWindow("^Login$", kStartBoundMs);
     // A program that ended before its first window could not reach its display: an X server of
     // another test that was ending as this one started can take the display's socket file with it.
     // A fresh server is another display.
@@ -215,7 +215,7 @@ void ProgramProcess::TearDown() {
 
 ::testing::AssertionResult ProgramProcess::LogIn() {
   if (!PressKeys({"Return"})) return ::testing::AssertionFailure() << "xdotool could not log in";
-  const auto main = FindWindow("^Lumora : ", stepBoundMs);
+  const auto main = FindWindow("^Lumora : ", kStartBoundMs);
   if (!main) return ::testing::AssertionFailure() << "no main window";
   main_ = *main;
   return ::testing::AssertionSuccess();
@@ -227,7 +227,7 @@ void ProgramProcess::TearDown() {
     if (RequestCame("/GetSysCfg.cgi", before, 0)) return true;
     ClickMainFromRight(kSystemConfigFromRight, kSystemConfigY);
     return RequestCame("/GetSysCfg.cgi", before, kClickEveryMs);
-  }, stepBoundMs);
+  }, kStartBoundMs);
   if (!came) return ::testing::AssertionFailure() << "the section fetch did not come";
   return ::testing::AssertionSuccess();
 }
@@ -245,7 +245,7 @@ void ProgramProcess::TearDown() {
 
 ::testing::AssertionResult ProgramProcess::OpenSystemConfig() const {
   if (auto clicked = ClickSystemConfig(); !clicked) return clicked;
-  const auto sheet = FindWindow("^System setting$", stepBoundMs);
+  const auto sheet = FindWindow("^System setting$", kStartBoundMs);
   if (!sheet) return ::testing::AssertionFailure() << "no System setting window";
   if (!Focus(*sheet)) return ::testing::AssertionFailure() << "the System setting window takes no focus";
   return ::testing::AssertionSuccess();

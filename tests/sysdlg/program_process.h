@@ -30,8 +30,10 @@ using Environment = std::map<std::string, std::string>;
 // A close that waited for a held request would take that request's time-out; the close's own work
 // (the threads' ends, the settings saved) fits well inside this, also under sanitizers.
 inline constexpr int kExitBoundMs = 10000;
-// Starting the X server, the program, its login and its set-up, under sanitizers on a busy machine.
-inline constexpr int kStartBoundMs = 120000;
+// Each step of starting the X server, the program, its login and its set-up, under sanitizers on a
+// busy machine: a quarter of the test's CTest time-out, so a step that never ends fails by its own
+// line, with room for the steps before it.
+inline constexpr int kStartBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 inline constexpr int kLookEveryMs = 100;
 inline constexpr int kExitLookMs = 10;
 // A click that is not taken (the window still setting up) is repeated after this.
@@ -190,10 +192,6 @@ class ProgramProcess : public ::testing::Test {
   std::filesystem::path runtime() const { return folder_ / "run"; }
   std::filesystem::path programs() const { return programs_; }
 
-  // The bound of each wait of the steps above (StartToLogin's login window, LogIn's main window,
-  // SYSTEM CONFIG's fetch and window): a test whose steps must each fail by their own line inside its
-  // CTest time-out sets a fraction of that time-out.
-  int stepBoundMs = kStartBoundMs;
   std::filesystem::path folder_;
   std::filesystem::path programs_;
   // Set by StartToLogin and LogIn.

@@ -13,7 +13,7 @@
 namespace {
 
 using tavix::test::process::ComposeInputMethod;
-using tavix::test::process::kTypingStepBoundMs;
+using tavix::test::process::kStartBoundMs;
 using tavix::test::process::LayoutName;
 using tavix::test::process::LayoutTyping;
 using tavix::test::process::LookUntil;
@@ -111,10 +111,10 @@ TEST_P(ProgramTyping, ADeadKeyInABoxOfDigitsLeavesTheKeyAfterItAsTyped) {
     ASSERT_TRUE(OpenSystemConfig());
     const std::size_t before = devsim_->requestsTo("/SetSysCfg.cgi").size();
     ASSERT_TRUE(Type(c.steps));
-    ASSERT_TRUE(RequestCame("/SetSysCfg.cgi", before, kTypingStepBoundMs)) << "APPLY sent nothing";
+    ASSERT_TRUE(RequestCame("/SetSysCfg.cgi", before, kStartBoundMs)) << "APPLY sent nothing";
     const SentBytes& first = c.sent.front();
     ASSERT_TRUE(LookUntil(
-        [&] { return !Sent(first.option, first.at, first.bytes.size()).empty(); }, kTypingStepBoundMs))
+        [&] { return !Sent(first.option, first.at, first.bytes.size()).empty(); }, kStartBoundMs))
         << "no " << first.option << " section sent";
     for (const SentBytes& sent : c.sent)
       EXPECT_EQ(Sent(sent.option, sent.at, sent.bytes.size()), sent.bytes) << sent.option << " at " << sent.at;
