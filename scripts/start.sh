@@ -58,8 +58,8 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 shift
 
-# Runs a command that the close signals do not end, so a file it makes or moves is never left
-# without the script knowing its name.
+# Runs a command that the close signals do not end, so a file it makes is never left without the
+# script knowing its name.
 unsignalled() { (trap '' HUP INT TERM; exec "$@"); }
 
 # Makes a temporary file (mktemp's arguments $2...) and names it in variable $1, which the exit
@@ -112,7 +112,7 @@ set_login_fields() {
       if (inside) { flush(); placed = 1 }
       if (!placed) { print "[Lumora]" eol; flush() }
     }' "$file" >"$new_settings"
-  unsignalled mv -- "$new_settings" "$file"
+  mv -- "$new_settings" "$file"
   new_settings=
 }
 

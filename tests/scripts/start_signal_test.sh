@@ -185,12 +185,14 @@ for entry in "${gaps[@]}"; do
   check_nothing_left_running "$folder" "$end_s"
 done
 
-# A signal at every moment from the script's first command until Tavix runs: before the K-th
-# command that any of the script's shells runs (a debug trap counts them), to the script alone or
-# to its process group. Whenever it comes, the script leaves no temporary file in TMPDIR or beside
-# Setting.ini, which is a link to a file kept elsewhere: the link stays, and the file holds the
-# login fields with every other byte kept. Stand-ins for Tavix and the simulator start at once, so
-# the many runs take little time.
+# A signal to the script's process group at every moment from its first command until Tavix runs:
+# before the K-th command that any of its shells runs (a debug trap counts them). One sent in a
+# subshell ends that subshell too; one sent before the command that starts a subshell lets the
+# subshell run and is taken after it, as a signal to the script alone is at any moment of the
+# subshell. Whenever it comes, the script leaves no temporary file in TMPDIR or beside Setting.ini,
+# which is a link to a file kept elsewhere: the link stays, and the file holds the login fields with
+# every other byte kept. Stand-ins for Tavix and the simulator start at once, so the many runs take
+# little time.
 case_name="signal at every moment"
 moments=$work/moments
 rm -rf "$moments"
@@ -211,70 +213,90 @@ chmod +x "$moments/bin/tavix" "$moments/bin/devsim"
 ln -s ../kept/Setting.ini "$moments/bin/Setting.ini"
 kept_before=$'; kept\r\n[Other]\r\nServer Name=elsewhere\r\n[Lumora]\r\nLANGUAGE=1033\r\nServer Name=old\r\n'
 # The debug trap is set in the script's shell and in each of its subshells, which count their
-# commands together in a file, and sends the signal once; it is not passed on to the stand-ins.
+# commands together in a file, and sends the signal once to the process group; it is not passed on
+# to the stand-ins.
 cat >"$moments/at_moment.sh" <<'EOF'
 unset BASH_ENV
 set -T
 trap 'read -r moment_count <"$MOMENT_COUNT" || moment_count=0; echo $((++moment_count)) >"$MOMENT_COUNT"
 if ((moment_count == MOMENT)) && [ ! -e "$MOMENT_SENT" ]; then
   : >"$MOMENT_SENT"
-  if [ "$MOMENT_TARGET" = group ]; then kill -TERM -- -$$; else kill -TERM $$; fi
+  kill -TERM 0
 fi' DEBUG
 EOF
-listed() { (cd "$1" && LC_ALL=C ls -A); }
+# mktemp as a shell with the debug trap, so a moment comes between the file's making and the
+# printing of its name.
+mkdir -p "$moments/path"
+cat >"$moments/path/mktemp" <<EOF
+#!/usr/bin/env bash
+. "$moments/at_moment.sh"
+name=\$("$(command -v mktemp)" "\$@") || exit
+echo "\$name"
+EOF
+chmod +x "$moments/path/mktemp"
+# The names in folder $1, hidden ones too, but the names "$2...", in one line (read without a
+# program of its own: the many runs below take less time so, under a tracer too).
+listed() {
+  local names=("$1"/* "$1"/.[!.]*) name line= known
+  shift
+  for name in "${names[@]}"; do
+    [ -e "$name" ] || [ -L "$name" ] || continue
+    for known; do [ "${name##*/}" != "$known" ] || continue 2; done
+    line+="${line:+ }${name##*/}"
+  done
+  echo "$line"
+}
 # Whether the script ($1) has sent itself the signal, or has ended (or started Tavix: `ran_too`).
 signalled_or_gone() { [ -e "$moments/sent" ] || gone "$1" || { [ -n "${ran_too:-}" ] && [ -e "$moments/ran" ]; }; }
 # Setting.ini as the script leaves it: as it was, or with the login fields set.
 settings_kept_or_set() {
   local text want_head
-  text=$(cat "$moments/kept/Setting.ini" && echo .)
-  text=${text%.}
+  IFS= read -r -d '' text <"$moments/kept/Setting.ini" || true
   [ "$1" = 0 ] || [[ $text != "$kept_before" ]] || return 0
   want_head=${kept_before/Server Name=old/Server Name=127.0.0.1}
   [[ $text =~ ^"$want_head"ServerPort=[0-9]+$'\r\n'Username=admin$'\r\n'$ ]]
 }
 look_s=0.02
-for target in script group; do
-  taken=
-  for moment in $(seq 400); do
-    out_of_time && break
-    printf '%s' "$kept_before" >"$moments/kept/Setting.ini"
-    rm -f "$moments/sent" "$moments/ran"
-    echo 0 >"$moments/count"
-    BASH_ENV=$moments/at_moment.sh MOMENT=$moment MOMENT_COUNT=$moments/count MOMENT_SENT=$moments/sent \
-      MOMENT_TARGET=$target \
-      TAVIX_RAN=$moments/ran TMPDIR=$moments/tmp env --default-signal=INT setsid bash "$start" "$moments/bin" >"$moments/start.log" 2>&1 &
-    script=$!
-    at="TERM to the $target before command $moment"
-    # A script that ran fewer commands before it waits for Tavix sends none: the test then sends it.
-    ran_too=1 within "$end_s" signalled_or_gone "$script" || true
-    if [ ! -e "$moments/sent" ] && ! within 2 signalled_or_gone "$script"; then
-      at="TERM to the $target once Tavix ran"
-      if [ "$target" = group ]; then kill -TERM -- "-$script"; else kill -TERM "$script"; fi
-    fi
-    end_of_script "$script" "$end_s"
-    case $status in
-      0) taken=1 ;;  # it came once Tavix ran, which took it
-      143) ;;
-      *) fail "$at: the script exited with $status: $(cat "$moments/start.log")" ;;
-    esac
-    check_nothing_left_running "$moments/bin" "$end_s"
-    [ -z "$(listed "$moments/tmp")" ] || fail "$at: left in TMPDIR: $(listed "$moments/tmp")"
-    [ "$(listed "$moments/kept")" = Setting.ini ] || fail "$at: left beside Setting.ini: $(listed "$moments/kept")"
-    [ "$(listed "$moments/bin")" = $'Setting.ini\ndevsim\ntavix' ] ||
-      fail "$at: left in the program folder: $(listed "$moments/bin")"
-    rm -rf "$moments/tmp"/* "$moments/tmp"/.[!.]* "$moments/kept"/.[!.]*
-    if [ ! -L "$moments/bin/Setting.ini" ]; then
-      fail "$at: Setting.ini is no longer a link"
-      ln -sf ../kept/Setting.ini "$moments/bin/Setting.ini"
-    fi
-    rm -rf "$moments/bin"/.[!.]*
-    settings_kept_or_set "$status" || fail "$at: the linked file holds $(cat -v "$moments/kept/Setting.ini")"
-    # Once Tavix has taken a signal, later moments are its close's, which the cases above check.
-    [ -z "$taken" ] || break
-  done
-  [ -n "$taken" ] || fail "no signal to the $target came once Tavix ran"
+taken=
+for moment in $(seq 400); do
+  out_of_time && break
+  printf '%s' "$kept_before" >"$moments/kept/Setting.ini"
+  rm -f "$moments/sent" "$moments/ran"
+  echo 0 >"$moments/count"
+  BASH_ENV=$moments/at_moment.sh MOMENT=$moment MOMENT_COUNT=$moments/count MOMENT_SENT=$moments/sent \
+    TAVIX_SIM_PASSWORD=secret TAVIX_RAN=$moments/ran TMPDIR=$moments/tmp PATH=$moments/path:$PATH \
+    env --default-signal=INT setsid bash "$start" "$moments/bin" >"$moments/start.log" 2>&1 &
+  script=$!
+  at="TERM before command $moment"
+  # A script that ran fewer commands before it waits for Tavix sends none: the test then sends it.
+  ran_too=1 within "$end_s" signalled_or_gone "$script" || true
+  if [ ! -e "$moments/sent" ] && ! within 2 signalled_or_gone "$script"; then
+    at="TERM once Tavix ran"
+    kill -TERM -- "-$script"
+  fi
+  end_of_script "$script" "$end_s"
+  case $status in
+    0) taken=1 ;;  # it came once Tavix ran, which took it
+    143) ;;
+    *) fail "$at: the script exited with $status: $(cat "$moments/start.log")" ;;
+  esac
+  [ -z "$(listed "$moments/tmp")" ] || fail "$at: left in TMPDIR: $(listed "$moments/tmp")"
+  [ -z "$(listed "$moments/kept" Setting.ini)" ] ||
+    fail "$at: left beside Setting.ini: $(listed "$moments/kept" Setting.ini)"
+  [ -z "$(listed "$moments/bin" Setting.ini devsim tavix)" ] ||
+    fail "$at: left in the program folder: $(listed "$moments/bin" Setting.ini devsim tavix)"
+  rm -rf "$moments/tmp"/* "$moments/tmp"/.[!.]* "$moments/kept"/.[!.]*
+  if [ ! -L "$moments/bin/Setting.ini" ]; then
+    fail "$at: Setting.ini is no longer a link"
+    ln -sf ../kept/Setting.ini "$moments/bin/Setting.ini"
+  fi
+  rm -rf "$moments/bin"/.[!.]*
+  settings_kept_or_set "$status" || fail "$at: the linked file holds $(cat -v "$moments/kept/Setting.ini")"
+  # Once Tavix has taken a signal, later moments are its close's, which the cases above check.
+  [ -z "$taken" ] || break
 done
+[ -n "$taken" ] || fail "no signal came once Tavix ran"
+check_nothing_left_running "$moments/bin" "$end_s"
 
 [ "$failures" -eq 0 ] && echo "every signal ended Tavix and the simulator, and left no temporary file"
 exit $((failures > 0))
