@@ -191,7 +191,7 @@ done
 # subshell run and is taken after it, as a signal to the script alone is at any moment of the
 # subshell. Whenever it comes, the script leaves no temporary file in TMPDIR or beside Setting.ini,
 # which is a link to a file kept elsewhere: the link stays, and the file holds the login fields with
-# every other byte kept. Stand-ins for Tavix and the simulator start at once, so the many runs take
+# every other byte and its permissions kept. Stand-ins for Tavix and the simulator start at once, so the many runs take
 # little time.
 case_name="signal at every moment"
 moments=$work/moments
@@ -211,6 +211,8 @@ exec sleep 600
 EOF
 chmod +x "$moments/bin/tavix" "$moments/bin/devsim"
 ln -s ../kept/Setting.ini "$moments/bin/Setting.ini"
+: >"$moments/kept/Setting.ini"
+chmod 640 "$moments/kept/Setting.ini"
 kept_before=$'; kept\r\n[Other]\r\nServer Name=elsewhere\r\n[Lumora]\r\nLANGUAGE=1033\r\nServer Name=old\r\n'
 # The debug trap is set in the script's shell and in each of its subshells, which count their
 # commands together in a file, and sends the signal once to the process group; it is not passed on
@@ -292,6 +294,8 @@ for moment in $(seq 400); do
   fi
   rm -rf "$moments/bin"/.[!.]*
   settings_kept_or_set "$status" || fail "$at: the linked file holds $(cat -v "$moments/kept/Setting.ini")"
+  mode=$(stat -c %a "$moments/kept/Setting.ini")
+  [ "$mode" = 640 ] || { fail "$at: the linked file's permissions became $mode"; chmod 640 "$moments/kept/Setting.ini"; }
   # Once Tavix has taken a signal, later moments are its close's, which the cases above check.
   [ -z "$taken" ] || break
 done
