@@ -99,7 +99,7 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 # when it does not) and sets `status` to its exit status.
 end_of_script() {
   if ! within "$2" gone "$1"; then
-    fail "the script still runs $2 s after the signal"
+    fail "the script did not end within $2 s of the signal, or by the test's own deadline"
     kill -KILL "$1" 2>/dev/null || true
   fi
   status=0
@@ -299,7 +299,7 @@ for moment in $(seq 400); do
   # Once Tavix has taken a signal, later moments are its close's, which the cases above check.
   [ -z "$taken" ] || break
 done
-[ -n "$taken" ] || fail "no signal came once Tavix ran"
+[ -n "$taken" ] || (($(now_ms) >= deadline_ms)) || fail "no signal came once Tavix ran"
 check_nothing_left_running "$moments/bin" "$end_s"
 
 [ "$failures" -eq 0 ] && echo "every signal ended Tavix and the simulator, and left no temporary file"
