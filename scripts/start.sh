@@ -10,7 +10,8 @@
 # would; once it has exited the simulator is stopped and the script exits with Tavix's status.
 
 # A signal kept before there is a Tavix to hand it to ends the script (the exit trap stops the
-# simulator, once started), with the status the signal's default would give.
+# simulator, once started, and removes the temporary files), with the status the signal's default
+# would give.
 end_if_signalled() {
   case $pending in
     HUP) exit 129 ;;
@@ -38,16 +39,49 @@ pass_on() {
 trap 'pass_on TERM' TERM
 trap 'pass_on INT' INT
 trap 'pass_on HUP' HUP
+
+# The simulator once started, and the temporary files that exist: the simulator's output, and
+# Setting.ini's next image until it replaces the file. The exit trap removes and stops them; a
+# signal then, when the script ends anyway, would only cut that short.
+sim=
+out=
+new_settings=
+stop_sim() {
+  if [ -n "$sim" ]; then
+    kill "$sim" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+  fi
+  sim=
+}
+trap 'trap "" HUP INT TERM; rm -f -- ${out:+"$out"} ${new_settings:+"$new_settings"}; stop_sim' EXIT
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 shift
 
+# Runs a command that the close signals do not end, so a file it makes is never left without the
+# script knowing its name.
+unsignalled() { (trap '' HUP INT TERM; exec "$@"); }
+
+# Makes a temporary file (mktemp's arguments $2...) and names it in variable $1, which the exit
+# trap removes: the script takes a signal only once the whole command, the name set, is done.
+make_temporary() {
+  local -n name=$1
+  shift
+  name=$(unsignalled mktemp "$@")
+}
+
 # Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini, keeping every other line
-# (and the file's line ends) as they are.
+# (and the file's line ends) as they are. A Setting.ini that is a symbolic link is written where its
+# links lead, and keeps the permissions it has.
 set_login_fields() {
-  local file=$bin/Setting.ini tmp
-  tmp=$(mktemp "$bin/.Setting.ini.XXXXXX")
-  touch "$file"
+  local file
+  if ! file=$(readlink -f -- "$bin/Setting.ini"); then
+    echo "Setting.ini is a loop of links or lies in a folder that is missing" >&2
+    exit 1
+  fi
+  touch -- "$file"
+  make_temporary new_settings "${file%/*}/.Setting.ini.XXXXXX"
+  chmod --reference="$file" -- "$new_settings"
   awk -v pairs="$(printf '%s\n' "$@")" '
     BEGIN {
       n = split(pairs, list, "\n")
@@ -77,8 +111,9 @@ set_login_fields() {
     END {
       if (inside) { flush(); placed = 1 }
       if (!placed) { print "[Lumora]" eol; flush() }
-    }' "$file" >"$tmp"
-  mv "$tmp" "$file"
+    }' "$file" >"$new_settings"
+  mv -- "$new_settings" "$file"
+  new_settings=
 }
 
 if [ $# -ge 1 ]; then
@@ -91,16 +126,7 @@ fi
 
 user=admin
 password=${TAVIX_SIM_PASSWORD:-$(tr -dc 'a-z0-9' </dev/urandom | head -c 8 || true)}
-out=$(mktemp)
-sim=
-stop_sim() {
-  if [ -n "$sim" ]; then
-    kill "$sim" 2>/dev/null || true
-    wait "$sim" 2>/dev/null || true
-  fi
-  sim=
-}
-trap 'stop_sim; rm -f "$out"' EXIT
+make_temporary out
 
 # Tavix and the simulator run in sessions of their own, so a Ctrl-C or a hang-up of the terminal
 # reaches only this script, which hands each one to Tavix; the simulator stays until Tavix is gone.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <optional>
 #include <system_error>
 
 #include "burn/nero_api.h"
@@ -20,34 +19,17 @@ bool ReadableWhole(const std::filesystem::path& file) {
   return !error && size <= settings::IniFile::kMaxFileSize && std::ifstream(file, std::ios::binary).good();
 }
 
-// More links than this in a row are a loop.
-constexpr int kMostLinks = 40;
-
-// The file a chain of symbolic links ends at (the file itself when it is none), so that it is
-// rewritten where it lies and the links stay links; nothing for a loop or a link that cannot be read.
-std::optional<std::filesystem::path> FileBehindLinks(std::filesystem::path file) {
-  for (int links = 0; links < kMostLinks; ++links) {
-    std::error_code error;
-    // A file that is missing or cannot be looked at is no link; reading or writing it tells the rest.
-    if (!std::filesystem::is_symlink(file, error)) return file;
-    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-    if (error) return std::nullopt;
-    file = file.parent_path() / target;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 EngineRegistration RegisterEngineFolder(const std::filesystem::path& registryFile, const std::string& engineFolder) {
-  const std::optional<std::filesystem::path> file = FileBehindLinks(registryFile);
-  if (!file || !ReadableWhole(*file)) return EngineRegistration::kNotWritten;
-  settings::IniFile registry = settings::IniFile::load(*file);
+  // Read through its links, written through them by the save.
+  if (!ReadableWhole(registryFile)) return EngineRegistration::kNotWritten;
+  settings::IniFile registry = settings::IniFile::load(registryFile);
   if (registry.find(kSharedKey, kSharedValue) || registry.find(kAppPathKey, kAppPathValue)) {
     return EngineRegistration::kAlreadyNamed;
   }
   registry.setString(kSharedKey, kSharedValue, engineFolder);
-  return registry.save(*file) ? EngineRegistration::kRegistered : EngineRegistration::kNotWritten;
+  return registry.save(registryFile) ? EngineRegistration::kRegistered : EngineRegistration::kNotWritten;
 }
 
 }  // namespace tavix::burn

@@ -22,9 +22,17 @@ inline bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
   return writeAllAt(fd, std::as_bytes(std::span(bytes)), offset);
 }
 
-// Replaces the file at `path` with `bytes`: they go to a new file beside it, reach the disk
-// and are renamed over it, so a crash leaves the old file or the new one, never half of
-// one. The file keeps the permissions of the one it replaces; a new file gets 0644.
+// A chain of more symbolic links than this is taken for a loop, as the kernel takes it.
+inline constexpr int kMostLinks = 40;
+
+// Replaces the file at `path` with `bytes`, the one write of every settings file. Where `path` is
+// a symbolic link, or a chain of at most kMostLinks, the file the chain ends at is replaced (made
+// when it is missing) and the links stay links. The bytes go to a new file in that file's folder,
+// reach the disk, are renamed over it, and the rename reaches the disk with the folder, so a power
+// cut brings back the new file, never half of one nor the old one. The file keeps the permissions
+// of the one it replaces; a new file gets 0644. False when nothing was replaced (a longer chain or
+// a loop, a link that cannot be read, a failed write), or when the folder could not be synced and
+// the new file may not outlast a power cut.
 bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 inline bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   return replaceFile(path, std::as_bytes(std::span(bytes)));

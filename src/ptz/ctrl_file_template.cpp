@@ -1,7 +1,8 @@
 #include <array>
-#include <fstream>
+#include <string>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "ptz/ctrl_file.h"
 #include "res/string_table.h"
@@ -186,12 +187,9 @@ static_assert(std::size(kTemplateLines) == 167);
 }  // namespace
 
 int WriteCtrlFileTemplate(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    for (std::string_view line : kTemplateLines) out << line << '\n';
-    out.close();
-  }
-  if (!out) {
+  std::string text;
+  for (std::string_view line : kTemplateLines) (text += line) += '\n';
+  if (!tavix::platform::replaceFile(path, text)) {
     tavix::platform::showMessageBox(tavix::res::LoadStringText(kMsgCannotCreate));
     return 0;
   }

@@ -31,8 +31,10 @@ class IniFile {
   // file beyond kMaxFileSize is read up to that size.
   static IniFile load(const std::filesystem::path& path);
 
-  // Writes the image to a temporary file beside `path` and renames it over `path`, so a
-  // failed write leaves the old file whole. Returns false when nothing was replaced.
+  // Writes the image as platform::replaceFile does: where the links of `path` lead, through a
+  // temporary file renamed over the file, so a failed write leaves the old file whole. Returns
+  // false when nothing was replaced (a loop of links among the causes) or the new file may not
+  // outlast a power cut.
   bool save(const std::filesystem::path& path) const;
 
   // The file image: one line per entry, each read line with its own line end, each added line

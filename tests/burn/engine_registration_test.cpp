@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -68,6 +69,23 @@ TEST_F(EngineRegistrationTest, TheEntryGoesWhereLinksLeadAndEveryOtherByteStays)
     EXPECT_TRUE(std::filesystem::is_symlink(middle)) << c.name;
     EXPECT_EQ(RegistryText(), c.after) << c.name << " through links";
   }
+}
+
+// A registry.ini whose link leads to no file gets the file it names; a loop of links is left as
+// it is, and the registration says it wrote nothing.
+TEST_F(EngineRegistrationTest, ADanglingLinkGetsTheFileItNamesAndALoopIsLeftAlone) {
+  const std::filesystem::path kept = root_ / "kept" / "registry.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  std::filesystem::create_symlink(kept, RegistryFile());
+  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered);
+  EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
+  EXPECT_EQ(RegistryText(), "[SOFTWARE\\ahead\\Shared]\nNeroAPI=/opt/engine\n");
+
+  std::filesystem::remove(RegistryFile());
+  std::filesystem::create_symlink(RegistryFile().filename(), RegistryFile());
+  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kNotWritten);
+  EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RegistryFile().parent_path()), {}), 1);
 }
 
 TEST_F(EngineRegistrationTest, AnEntryAlreadyThereIsNeverReplaced) {

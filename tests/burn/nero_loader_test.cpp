@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +21,22 @@ TEST_F(NeroLoader, TrailingSeparatorIsDroppedFromTheLibraryPathAndWrittenBack) {
   EXPECT_EQ(NeroApiFolder(), asRead);
   // The search path gets the folder as read.
   EXPECT_EQ(std::string(std::getenv("PATH")).rfind(asRead + ":", 0), 0u);
+}
+
+// registry.ini may be a link to a file kept elsewhere: the engine value written back at load goes
+// into that file, every other byte of it kept, and the link stays a link.
+TEST_F(NeroLoader, TheEngineValueWrittenBackGoesWhereALinkedRegistryLeads) {
+  InstallEngine(Fake("full"));
+  const std::filesystem::path kept = root_ / "kept" / "registry.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  const std::string head = "; mine\r\n[Other]\nNeroAPI=/elsewhere\r\n[SOFTWARE\\ahead\\Shared]\r\nNeroAPI=";
+  const std::string tail = "\r\nmore=1\r\n";
+  std::ofstream(kept, std::ios::binary) << head << engineFolder_.string() << "/" << tail;
+  std::filesystem::create_symlink(kept, RegistryFile());
+  ASSERT_EQ(LoadNeroApi(), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), head + engineFolder_.string() + tail);
 }
 
 TEST_F(NeroLoader, SearchPathIsNotPrefixedTwice) {

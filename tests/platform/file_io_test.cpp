@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace tavix::platform;
 
@@ -84,6 +86,83 @@ TEST_F(FileIoTest, ReplaceFileSwapsInTheNewBytesAndKeepsThePermissions) {
 TEST_F(FileIoTest, ReplaceFileInAMissingFolderFailsAndLeavesNothing) {
   EXPECT_FALSE(replaceFile(dir_ / "missing" / "list.dat", "x"));
   EXPECT_EQ(entries(), 0);
+}
+
+// A settings file may be a link, through more links, to a file kept elsewhere: the new bytes go
+// into the file the chain ends at, with its permissions, and every link stays a link.
+TEST_F(FileIoTest, ReplaceFileWritesWhereTheLinksLeadAndKeepsThem) {
+  const auto kept = dir_ / "kept" / "Setting.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  // A chain as long as the kernel follows when it opens the file.
+  std::vector<std::filesystem::path> chain;
+  for (int i = 1; i < kMostLinks; ++i) chain.push_back(dir_ / ("link" + std::to_string(i)));
+  struct Case {
+    const char* name;
+    std::vector<std::filesystem::path> links;  // the first is written; each leads to the next, the last to `kept`
+    bool relative;
+  };
+  const Case kCases[] = {
+      {"one link", {dir_ / "Setting.ini"}, false},
+      {"two links, the first relative", {dir_ / "Setting.ini", dir_ / "kept" / "middle.ini"}, true},
+      {"forty links", [&] {
+         auto links = chain;
+         links.insert(links.begin(), dir_ / "Setting.ini");
+         return links;
+       }(), true},
+  };
+  for (const Case& c : kCases) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept, std::ios::binary) << "[Lumora]\r\nold=1\r\n";
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      const auto next = i + 1 < c.links.size() ? c.links[i + 1] : kept;
+      const auto target = c.relative ? std::filesystem::relative(next, c.links[i].parent_path()) : next;
+      std::filesystem::create_symlink(target, c.links[i]);
+    }
+    ASSERT_TRUE(replaceFile(c.links.front(), "[Lumora]\r\nnew=2\r\n")) << c.name;
+    EXPECT_EQ(read(kept), "[Lumora]\r\nnew=2\r\n") << c.name;
+    EXPECT_EQ(modeOf(kept), 0640u) << c.name;
+    for (const auto& link : c.links) EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name << ": " << link;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}),
+              c.links.size() == 2 ? 2 : 1)
+        << c.name << ": no temporary file left beside the file";
+  }
+}
+
+TEST_F(FileIoTest, ReplaceFileThroughADanglingLinkMakesTheFileItNames) {
+  std::filesystem::create_directory(dir_ / "kept");
+  std::filesystem::create_symlink("kept/Setting.ini", dir_ / "Setting.ini");
+  ASSERT_TRUE(replaceFile(dir_ / "Setting.ini", "x=1\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "Setting.ini"));
+  EXPECT_EQ(read(dir_ / "kept" / "Setting.ini"), "x=1\n");
+  EXPECT_EQ(modeOf(dir_ / "kept" / "Setting.ini"), 0644u);
+}
+
+// A loop, or a chain longer than the kernel follows, leads to no file: nothing is written, the
+// links stay as they were, and the write says it failed.
+TEST_F(FileIoTest, ReplaceFileThroughALoopOrAnOverlongChainFailsAndWritesNothing) {
+  const auto entryNames = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.insert(entry.path().filename());
+    return names;
+  };
+  std::filesystem::create_symlink("b.ini", dir_ / "a.ini");
+  std::filesystem::create_symlink("a.ini", dir_ / "b.ini");
+  std::ofstream(dir_ / "end.ini", std::ios::binary) << "kept";
+  std::filesystem::path next = dir_ / "end.ini";
+  for (int i = 0; i <= kMostLinks; ++i) {
+    const auto link = dir_ / ("chain" + std::to_string(i) + ".ini");
+    std::filesystem::create_symlink(next.filename(), link);
+    next = link;
+  }
+  const auto names = entryNames();
+  for (const auto& start : {dir_ / "a.ini", next}) {
+    EXPECT_FALSE(replaceFile(start, "new")) << start;
+    EXPECT_EQ(entryNames(), names) << start << ": nothing written, no temporary file left";
+    EXPECT_TRUE(std::filesystem::is_symlink(start)) << start;
+  }
+  EXPECT_EQ(read(dir_ / "end.ini"), "kept");
 }
 
 TEST_F(FileIoTest, ReadWholeFileTakesOnlyRegularFilesAndReportsReadErrors) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "settings/ini_file.h"
 #include "settings/temp_folder.h"
 
 namespace {
@@ -216,6 +218,36 @@ TEST_F(IniSettingsTest, KeysTheProgramDoesNotSaveAndOtherSectionsStay) {
   ASSERT_GE(got.size(), kept.size() + 40);
   EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + kept.size()), kept);
   EXPECT_EQ(got[kept.size()], "brightness=0") << "new keys follow the section's last key";
+}
+
+// Setting.ini may be a link to a file kept elsewhere: the program's save at its close goes into
+// that file, keeps every byte it does not change, and leaves the link a link. A loop of links is
+// reported, and nothing is written.
+TEST_F(IniSettingsTest, ClosingWritesALinkedFileWhereItLeadsAndKeepsEveryOtherByte) {
+  const auto kept = dir_.path() / "kept" / "Setting.ini";
+  std::filesystem::create_directory(kept.parent_path());
+  const std::string before = "; mine\r\n[Other]\r\nServerPort=1\r\n\r\n[Lumora]\r\nSERVERPORT=8080\r\nCustom Key=abc\r\n";
+  tavix::test::writeFile(kept, before);
+  std::filesystem::create_symlink("kept/Setting.ini", settingsFile());
+  CIniSettings s;
+  BYTE turbo = 0;
+  s.ReadSetting(turbo);
+  ASSERT_EQ(s.m_wWebPort, 8080);
+  s.m_wWebPort = 9000;
+  ASSERT_EQ(s.WriteSetting(turbo), 1);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(settingsFile()));
+  const std::string after = tavix::test::readFile(kept);
+  const std::string changed = "; mine\r\n[Other]\r\nServerPort=1\r\n\r\n[Lumora]\r\nSERVERPORT=9000\r\nCustom Key=abc\r\n";
+  EXPECT_EQ(after.substr(0, changed.size()), changed);
+  EXPECT_EQ(tavix::settings::IniFile::load(kept).find("Lumora", "ServerPort").value_or(""), "9000");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}), 1) << "no temporary file left";
+
+  std::filesystem::remove(settingsFile());
+  std::filesystem::create_symlink("Setting.ini", settingsFile());
+  EXPECT_EQ(s.WriteSetting(turbo), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(settingsFile()));
+  EXPECT_EQ(tavix::test::readFile(kept), after);
 }
 
 struct ReadCase {
