@@ -41,8 +41,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A 5 MB download and its burn, under sanitizers on a busy machine.
-constexpr qint64 kBackupBoundMs = 120000;
+// A 5 MB download and its burn, under sanitizers on a busy machine: these tests have three times
+// the usual time-out, so a wait that never ends fails by its own line within it.
+constexpr qint64 kBackupBoundMs = TAVIX_TEST_TIMEOUT_MS;
 
 enum class Engine { Plugin, EmptyFolder, NoWriter };
 
@@ -216,7 +217,8 @@ TEST_F(BackupToDisc, WithoutAnEngineTheBackupDownloadsWithoutBurning) {
     EXPECT_EQ(boxTexts().back(), launchFailed);
     EXPECT_EQ(std::count(statuses_.begin(), statuses_.end(), QString("Writing cd ...")), 0);
     ASSERT_FALSE(statuses_.empty());
-    EXPECT_EQ(statuses_.back(), "Download process is finished");
+    // A backup that never finished stops here: the next one would wait out the ceiling too.
+    ASSERT_EQ(statuses_.back(), "Download process is finished");
     EXPECT_EQ(downloaded("CH01_0001.dvr").size(), 5u << 20);
     EXPECT_FALSE(std::filesystem::exists(image()));
     std::filesystem::remove(backups() / "CH01_0001.dvr");
