@@ -31,6 +31,7 @@
 #include "platform/message_box.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
+#include "support_qt/stopping_waits.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/sheet_fixture.h"
 
@@ -145,7 +146,7 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
       if (dialog.objectName() != "331") return 0;
       auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
       backup.show();
-      EXPECT_TRUE(tavix::test::processEventsUntil([&] {
+      EXPECT_TRUE(waits_.until([&] {
         if (statuses_.empty() || statuses_.back() != backup.status()) statuses_.push_back(backup.status());
         return backup.status() == "Download process is finished";
       }, kBackupBoundMs));
@@ -170,6 +171,9 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
   std::filesystem::path previousProgram_;
   std::vector<QString> statuses_;
   int writeCdDialogs_ = 0;
+  // Once a backup's wait has run out, the next one's fails at once: two ceilings would come close
+  // to the time-out.
+  tavix::test::StoppingWaits waits_;
   std::mutex lock_;
   std::vector<std::string> writerMessages_;
 };
@@ -217,8 +221,7 @@ TEST_F(BackupToDisc, WithoutAnEngineTheBackupDownloadsWithoutBurning) {
     EXPECT_EQ(boxTexts().back(), launchFailed);
     EXPECT_EQ(std::count(statuses_.begin(), statuses_.end(), QString("Writing cd ...")), 0);
     ASSERT_FALSE(statuses_.empty());
-    // A backup that never finished stops here: the next one would wait out the ceiling too.
-    ASSERT_EQ(statuses_.back(), "Download process is finished");
+    EXPECT_EQ(statuses_.back(), "Download process is finished");
     EXPECT_EQ(downloaded("CH01_0001.dvr").size(), 5u << 20);
     EXPECT_FALSE(std::filesystem::exists(image()));
     std::filesystem::remove(backups() / "CH01_0001.dvr");
