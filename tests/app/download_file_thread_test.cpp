@@ -337,7 +337,7 @@ TEST_F(DownloadFileThreadTest, CancelWhileTheEndWaitsForThePlayersLockKeepsTheBu
   hooks.burn = [&] { burned = true; };
   start(devsim, 1, true);
   // The thread ends by itself: no stop request of the thread's own.
-  EXPECT_EQ(tavix::platform::waitOne(thread, 120000), 0u);
+  EXPECT_EQ(tavix::platform::waitOne(thread, static_cast<std::uint32_t>(kCeiling.count())), 0u);
   finish();
   EXPECT_EQ(locks.load(), 2);
   EXPECT_FALSE(burned.load());

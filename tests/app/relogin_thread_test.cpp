@@ -57,7 +57,7 @@ class ReLogin : public LifecycleFixture {
   // Waits (bounded) for the re-login thread to end and returns its exit code.
   static DWORD ReLoginEnd() {
     const HANDLE thread = CopyHandleMember(g_lpApp->h_ReLoginThread);
-    if (!thread || waitOne(thread, 6000000) != 0) return 0xDEAD;
+    if (!thread || waitOne(thread, kThreadWorkBoundMs) != 0) return 0xDEAD;
     DWORD code = 0xDEAD;
     threadExitCode(thread, &code);
     return code;
@@ -102,7 +102,7 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
   ASSERT_TRUE(PostKernelRequest(Get_Image_TimeOut_Message));
   // Served once the lock is free again; the re-login thread runs by then.
   const HANDLE lock = CopyHandleMember(g_lpApp->h_KernelMessageLockSemaphore);
-  ASSERT_EQ(waitOne(lock, 600000), 0);
+  ASSERT_EQ(waitOne(lock, kThreadWorkBoundMs), 0);
   releaseSemaphore(lock);
   ASSERT_EQ(ReLoginEnd(), 0u);
   const std::uint64_t ended = steadyMs();
@@ -157,7 +157,7 @@ TEST_F(ReLogin, ALostStreamLogsInAgainAfterABusyRefusalAndStartsTheNextSession) 
 TEST_F(ReLogin, DisconnectThenConnectLogsInOnceAndRefusesASecondConnect) {
   Start({});
   ASSERT_TRUE(DisconnectSession() ||
-              waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+              waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
   EXPECT_FALSE(CopyHandleMember(g_lpApp->h_ConnectionThread));
 
   ASSERT_TRUE(ConnectSession());
@@ -254,7 +254,7 @@ TEST_F(ReLogin, AnAttemptFailedAfterTheLoginStartsOverWithANewLogin) {
     sink = std::make_shared<RecordingSink>();
     Start({"--fault", c.fault});
     ASSERT_TRUE(DisconnectSession() ||
-                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
     ASSERT_TRUE(ConnectSession()) << c.fault;
     ASSERT_EQ(ReLoginEnd(), 0u) << c.fault;
     EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusFailed, kReloginStatusElapsed,
@@ -290,7 +290,7 @@ TEST_F(ReLogin, TakesTheCapabilityAndMakesThePeripheralOfTheModelCurrent) {
     Start({"--model", c.model, "--firmware", c.firmware, "--multich", c.multiChannel, "--capability", "0x1234",
            "--masters", "5:2,6:3,7:4"});
     ASSERT_TRUE(DisconnectSession() ||
-                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
     g_lpApp->dw_Capability = 0;
     g_lpApp->CSettingINI.m_bSelectedChannel = c.channel;
     ASSERT_TRUE(ConnectSession()) << c.model;
@@ -309,7 +309,7 @@ TEST_F(ReLogin, AResumedManualRecordingShowsTheRecordButtonPressed) {
   ASSERT_EQ(user.OpenRecordFile(folder.string()), 1);
   ASSERT_TRUE(PostKernelRequest(Get_Image_TimeOut_Message));
   const HANDLE lock = CopyHandleMember(g_lpApp->h_KernelMessageLockSemaphore);
-  ASSERT_EQ(waitOne(lock, 600000), 0);
+  ASSERT_EQ(waitOne(lock, kThreadWorkBoundMs), 0);
   releaseSemaphore(lock);
   ASSERT_EQ(ReLoginEnd(), 0u);
   const std::vector<std::string> calls = CallsBesideDrawing();
@@ -320,7 +320,7 @@ TEST_F(ReLogin, AResumedManualRecordingShowsTheRecordButtonPressed) {
 TEST_F(ReLogin, AFailedSessionRebuildIsUndoneAndTheNextAttemptBuildsIt) {
   Start({});
   ASSERT_TRUE(DisconnectSession() ||
-              waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), 600000) == 0);
+              waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
   auto refused = std::make_shared<std::atomic<int>>(0);
   SetWorkerStartFilter([refused](std::string_view name) {
     return name == "SessionLifetimeThread" && refused->fetch_add(1) == 0;

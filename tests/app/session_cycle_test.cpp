@@ -98,7 +98,7 @@ TEST_F(SessionCycle, ACutStreamIsLoggedInAgainAfterABusyRefusalAndRunsAgain) {
   EXPECT_LE(drawnBefore, 4u);
   // The next session's stream runs.
   ASSERT_TRUE(DrawnMoreThan(drawnBefore + 3));
-  ASSERT_EQ(waitOne(CopyHandleMember(g_lpApp->h_ReLoginThread), 600000), 0);
+  ASSERT_EQ(waitOne(CopyHandleMember(g_lpApp->h_ReLoginThread), kThreadWorkBoundMs), 0);
 
   EXPECT_EQ(Statuses(), (std::vector<long>{kReloginStatusStart, kReloginStatusTooManyUsers, kReloginStatusFailed,
                                            kReloginStatusElapsed, kReloginStatusUnlinked, kReloginStatusStart,

@@ -263,7 +263,7 @@ TEST_F(StreamEndToEndTest, HeadersCutAnywhereLoseNoFrame) {
   Start(session);
   // The simulator closes the stream after its last frame; the last pictures may still
   // be on their way to the painter when the closed stream is reported.
-  ASSERT_TRUE(WaitForRequest(session, 1, 600000));
+  ASSERT_TRUE(WaitForRequest(session, 1, TAVIX_TEST_TIMEOUT_MS / 2));
   ASSERT_TRUE(WaitForDrawn(session, 20)) << session.drawn().size() << "\n" << TraceLog();
   EXPECT_EQ(session.drawn().size(), 20u) << TraceLog();
 }

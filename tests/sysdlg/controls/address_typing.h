@@ -82,7 +82,8 @@ inline void PasteByContextMenu(QWidget* box) {
   const QPoint at = box->rect().center();
   QContextMenuEvent open(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
   QCoreApplication::sendEvent(box, &open);
-  EXPECT_TRUE(processEventsUntil([&clicked] { return clicked && !QApplication::activePopupWidget(); }))
+  // Fatal, so a caller that pastes case after case can stop at the first menu that never came.
+  ASSERT_TRUE(processEventsUntil([&clicked] { return clicked && !QApplication::activePopupWidget(); }))
       << "no context menu with a Paste";
 }
 

@@ -103,9 +103,13 @@ TEST(AddressControl, TypedAndPastedAddressesLandInTheirBoxes) {
   using tavix::test::PasteRoute;
   for (PasteRoute route : {PasteRoute::ContextMenu, PasteRoute::MiddleButton}) {
     if (route == PasteRoute::MiddleButton && !QApplication::clipboard()->supportsSelection()) continue;
-    for (const Case& c : kCases)
-      if (std::string_view(c.script).find('|') != std::string_view::npos)
-        ExpectAddressTyped(c.script, c.clipboard, tavix::test::KeyboardLayout::Us, c.address, route);
+    // A paste whose menu never came stops the cases: each would wait out the ceiling.
+    for (const Case& c : kCases) {
+      if (std::string_view(c.script).find('|') != std::string_view::npos) {
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectAddressTyped(c.script, c.clipboard, tavix::test::KeyboardLayout::Us, c.address, route));
+      }
+    }
   }
 }
 

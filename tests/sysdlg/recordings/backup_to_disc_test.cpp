@@ -31,6 +31,7 @@
 #include "platform/message_box.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
+#include "support_qt/stopping_waits.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/sheet_fixture.h"
 
@@ -41,8 +42,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A 5 MB download and its burn, under sanitizers on a busy machine.
-constexpr qint64 kBackupBoundMs = 120000;
+// A 5 MB download and its burn, under sanitizers on a busy machine: these tests have three times
+// the usual time-out, so a wait that never ends fails by its own line within it.
+constexpr qint64 kBackupBoundMs = TAVIX_TEST_TIMEOUT_MS;
 
 enum class Engine { Plugin, EmptyFolder, NoWriter };
 
@@ -144,7 +146,7 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
       if (dialog.objectName() != "331") return 0;
       auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
       backup.show();
-      EXPECT_TRUE(tavix::test::processEventsUntil([&] {
+      EXPECT_TRUE(waits_.until([&] {
         if (statuses_.empty() || statuses_.back() != backup.status()) statuses_.push_back(backup.status());
         return backup.status() == "Download process is finished";
       }, kBackupBoundMs));
@@ -169,6 +171,9 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
   std::filesystem::path previousProgram_;
   std::vector<QString> statuses_;
   int writeCdDialogs_ = 0;
+  // Once a backup's wait has run out, the next one's fails at once: two ceilings would come close
+  // to the time-out.
+  tavix::test::StoppingWaits waits_;
   std::mutex lock_;
   std::vector<std::string> writerMessages_;
 };

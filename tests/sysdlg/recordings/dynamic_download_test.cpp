@@ -16,6 +16,7 @@
 #include "gui/modal_runner.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
+#include "support_qt/stopping_waits.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/sheet_fixture.h"
 
@@ -43,8 +44,7 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
       if (dialog.objectName() != "331") return 0;
       auto& backup = static_cast<tavix::sysdlg::CNetworkBackupDlg&>(dialog);
       backup.show();
-      EXPECT_TRUE(tavix::test::processEventsUntil(
-          [&] { return backup.status() == "Download process is finished"; }, kDynamicBoundMs));
+      EXPECT_TRUE(waits_.until([&] { return backup.status() == "Download process is finished"; }, kDynamicBoundMs));
       ++finished_;
       playOffered_.push_back(backup.findChild<QPushButton*>("1068")->isVisible());
       backup.reject();
@@ -75,9 +75,9 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
   }
 
   // The player's log once `times` lines begin with `last`, or when the ceiling has passed.
-  std::vector<std::string> playerLog(const std::string& last, int times) const {
+  std::vector<std::string> playerLog(const std::string& last, int times) {
     std::vector<std::string> lines;
-    tavix::test::processEventsUntil([&] {
+    waits_.until([&] {
       lines.clear();
       std::ifstream in(log());
       for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -97,6 +97,8 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   int finished_ = 0;
   std::vector<bool> playOffered_;
+  // Once a wait has run out, the later ones fail at once: four ceilings would pass the time-out.
+  tavix::test::StoppingWaits waits_;
 };
 
 TEST_F(DynamicDownload, ThePlayerIsLaunchedAndTheNextBackupGoesToIt) {

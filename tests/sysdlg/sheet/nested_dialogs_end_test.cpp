@@ -119,7 +119,9 @@ TEST_F(NestedDialogsEnd, EveryNestedDialogClosesBeforeTheSheetEnds) {
     opener.open(*this, devsim);
     ASSERT_EQ(dialogs->names.size(), 1u) << opener.name;
     EXPECT_TRUE(dialogs->closedUnderIt) << opener.name;
-    EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window.isNull(); })) << opener.name;
+    // A sheet that stays stops the openers here: each would wait out the ceiling, together past
+    // the test's time-out.
+    ASSERT_TRUE(tavix::test::processEventsUntil([&] { return window.isNull(); })) << opener.name;
     for (QWidget* shown : QApplication::topLevelWidgets())
       EXPECT_FALSE(shown->isVisible()) << opener.name << ": " << shown->objectName().toStdString();
     const std::vector<std::string> requests = Requests(devsim);

@@ -26,6 +26,7 @@
 #include "mainwnd/system_dialog_maker.h"
 #include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
+#include "support_qt/stopping_waits.h"
 #include "sysdlg/disc/fake_disc_engine.h"
 #include "sysdlg/sheet/staying_dialogs.h"
 #include "sysdlg/sheet/system_dialog.h"
@@ -152,7 +153,7 @@ class SheetLife : public tavix::test::SessionWindowFixture {
         break;
       case Way::CloseRequest:
         tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
-        EXPECT_TRUE(tavix::test::processEventsUntil([&] { return window->destroyed(); }));
+        EXPECT_TRUE(waits_.until([&] { return window->destroyed(); }));
         break;
     }
     requestsAtClose_ = devsim.requests().size();
@@ -165,8 +166,7 @@ class SheetLife : public tavix::test::SessionWindowFixture {
         qApp,
         [this, way, &devsim, path, before, armed = std::weak_ptr<bool>(armed_)] {
           if (armed.expired()) return;
-          EXPECT_TRUE(tavix::test::processEventsUntil([&] { return devsim.requestsTo(path).size() > before; }))
-              << path;
+          EXPECT_TRUE(waits_.until([&] { return devsim.requestsTo(path).size() > before; })) << path;
           closeBy(way, devsim);
         },
         Qt::QueuedConnection);
@@ -180,6 +180,9 @@ class SheetLife : public tavix::test::SessionWindowFixture {
   std::size_t requestsAtClose_ = 0;
   std::size_t boxesAtClose_ = 0;
   bool closed_ = false;
+  // Once a wait of a case has run out, its later waits fail at once: the case fails within one
+  // ceiling, and the next case's check of the failures so far stops the cases.
+  tavix::test::StoppingWaits waits_;
 
  private:
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
@@ -274,7 +277,7 @@ TEST_F(SheetLife, LettingTheSheetGoWhileItWaitsEndsEverythingAndSendsNothingMore
        [](SheetLife& t, Way way, const Devsim& devsim) {
          t.closeWhenHeld(way, devsim, "/Getlog.cgi");
          t.on<QPushButton>(PageNumber::General, 1068)->click();
-         EXPECT_TRUE(tavix::test::processEventsUntil([&t] { return t.closed_; }));
+         EXPECT_TRUE(t.waits_.until([&t] { return t.closed_; }));
        }},
       {"the search-list download", With(kRecorder, {"--fault", "/GetSearchList.cgi=stall"}),
        [](SheetLife& t) {
@@ -305,7 +308,7 @@ TEST_F(SheetLife, LettingTheSheetGoWhileItWaitsEndsEverythingAndSendsNothingMore
       EXPECT_EQ(g_lpApp->lp_SystemDialog, nullptr) << name;
       EXPECT_FALSE(g_lpApp->f_SystemDialogOpen) << name;
       // The sheet and its window go once nothing of them waits any more.
-      EXPECT_TRUE(tavix::test::processEventsUntil([&] { return opened.isNull(); })) << name;
+      EXPECT_TRUE(waits_.until([&] { return opened.isNull(); })) << name;
       for (QWidget* shown : QApplication::topLevelWidgets())
         EXPECT_FALSE(shown->isVisible()) << name << ": " << shown->metaObject()->className() << " "
                                          << shown->objectName().toStdString();

@@ -185,8 +185,9 @@ TEST_F(GeneralPage, DownloadsTheLogPageByPageIntoTheModelsDialog) {
     EXPECT_EQ(rows_, c.rows) << c.model;
     EXPECT_EQ(columns_, c.columns) << c.model;
     EXPECT_EQ(logButton()->text(), "Server Log");
-    // The progress thread hides the bar after the worker asked it to.
-    EXPECT_TRUE(tavix::test::processEventsUntil([] { return !ProgressShown(); })) << c.model;
+    // The progress thread hides the bar after the worker asked it to. A bar that stays stops the
+    // cases here: each would wait out the ceiling, together past the test's time-out.
+    ASSERT_TRUE(tavix::test::processEventsUntil([] { return !ProgressShown(); })) << c.model << " " << c.rows;
   }
 }
 
