@@ -372,8 +372,9 @@ TEST_F(UpgradeDialog, TheProgramsCloseStillSendsTheUpgradesCancelWithinItsTime) 
   constexpr qint64 kCloseBoundMs = 20000;
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the device holds the cancel" : "the device answers the cancel");
-    const auto [sim, window] = uploadHeldAtItsSecondPiece();
-    CUpgradeFWDlg& dialog = *window;
+    const HeldUpload upload = uploadHeldAtItsSecondPiece();
+    const std::unique_ptr<Devsim>& sim = upload.sim;
+    CUpgradeFWDlg& dialog = *upload.dialog;
     if (held) sim->setControl("/UpgradeFW.cgi=stall:1");
     const tavix::testsupport::CompressedTime stretched(kUncutTimeOuts);
     tavix::gui::BeginProgramClose();
@@ -394,8 +395,9 @@ TEST_F(UpgradeDialog, TheWindowSystemsCloseDuringTheHeldCancelEndsTheProgram) {
   // Far beyond the close's ceiling here: a cancel that ran to its own time-out would show.
   constexpr double kUncutTimeOuts = 4.0;
   constexpr qint64 kCloseBoundMs = 20000;
-  const auto [sim, window] = uploadHeldAtItsSecondPiece();
-  CUpgradeFWDlg& dialog = *window;
+  const HeldUpload upload = uploadHeldAtItsSecondPiece();
+  const std::unique_ptr<Devsim>& sim = upload.sim;
+  CUpgradeFWDlg& dialog = *upload.dialog;
   sim->setControl("/UpgradeFW.cgi=stall:1");
   const tavix::test::CountedProgramClose programClose;
   const tavix::test::CloseOnceReady closer([&] { return sim->requestsTo("/UpgradeFW.cgi").size() >= 3; },
