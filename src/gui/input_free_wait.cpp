@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/main_window_close.h"
+#include "gui/program_close.h"
 
 namespace tavix::gui {
 
@@ -38,14 +39,10 @@ bool isUserInput(QEvent::Type type) {
   }
 }
 
-// The top-level widget a close is meant for: the widget itself, or the one shown in the
-// native window the window system closed.
-QWidget* windowClosedBy(QObject* target) {
-  if (auto* widget = qobject_cast<QWidget*>(target)) return widget->isWindow() ? widget : nullptr;
-  if (auto* window = qobject_cast<QWindow*>(target)) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->windowHandle() == window) return widget;
-  }
+// The top-level widget shown in a native window.
+QWidget* widgetShownIn(const QWindow* window) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->windowHandle() == window) return widget;
   return nullptr;
 }
 
@@ -55,10 +52,13 @@ bool onCloseKey(QObject* target, QEvent* event) {
   if (IsCloseKey(target)) return true;
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) return false;
-  if (!qobject_cast<QWindow*>(target)) return false;
-  QWidget* window = windowClosedBy(target);
+  auto* native = qobject_cast<QWindow*>(target);
+  QWidget* window = native ? widgetShownIn(native) : nullptr;
   return window != nullptr && IsCloseKey(window->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
 }
+
+// True while `window` runs its close: a close that comes meanwhile does not reach the widget.
+bool inItsClose(QWidget& window) { return qt_qwidget_data(&window)->is_closing; }
 
 // True when `target` belongs to `window`.
 bool isIn(QObject* target, QWidget* window) {
@@ -76,13 +76,28 @@ class WaitFilter : public QObject {
     // a window's close key is the user's way out of a wait.
     if (isUserInput(event->type())) return !inBoxOpenedMeanwhile(target) && !onCloseKey(target, event);
     if (event->type() != QEvent::Close || inBoxOpenedMeanwhile(target)) return false;
-    QWidget* window = windowClosedBy(target);
-    if (!window) return false;
+    auto* window = qobject_cast<QWidget*>(target);
+    // Where the widget receives it, a close from the window system comes spontaneous, while the
+    // window's own close(), done() or reject() does not (at the native window both do).
+    bool fromWindowSystem = event->spontaneous();
+    if (auto* native = qobject_cast<QWindow*>(target)) {
+      window = widgetShownIn(native);
+      if (!window || !inItsClose(*window)) return false;
+      // A window in its close already (its Cancel waiting on the device, say) never hands the close
+      // on to the widget, and Qt would take the native window from under it. Its own close() has
+      // nothing left to do there: while the program is not closing, this is the user's close.
+      fromWindowSystem = !ProgramClosing();
+    } else if (!window || !window->isWindow()) {
+      return false;
+    }
     event->ignore();
     // The user leaves the program rather than wait for the device: it closes as on a signal, which
-    // cuts this wait.
-    if (on_ == WaitOn::Device && CloseEndsProgram(*window) && (programClosing_ || QueueProgramClose())) {
+    // cuts this wait. Begun at once, so that nothing the wait was for shows, also when the wait's
+    // own end is queued already.
+    const bool leaves = fromWindowSystem || CloseEndsProgram(*window);
+    if (on_ == WaitOn::Device && leaves && (programClosing_ || QueueProgramClose())) {
       programClosing_ = true;
+      BeginProgramClose();
       return true;
     }
     if (std::find(closed_.begin(), closed_.end(), window) == closed_.end()) closed_.emplace_back(window);

@@ -13,8 +13,9 @@ void SetProgramClose(std::function<void()> close);
 // Queues that close to the GUI thread's loop, as a signal reaches it; false when none is set.
 bool QueueProgramClose();
 
-// `window`'s close, by the window system or by its own close key, during a wait on the device
-// ends the program through the program's close rather than waiting for the device.
+// `window`'s close by its own code too (its close key, say), not only the window system's close
+// that every window has, during a wait on the device ends the program through the program's close
+// rather than waiting for the device.
 void MarkCloseEndsProgram(QWidget& window);
 bool CloseEndsProgram(const QWidget& window);
 

@@ -10,8 +10,9 @@ namespace tavix::gui {
 // Runs `work` on a worker while the GUI thread waits in a local event loop that takes no user
 // input (execWithoutUserInput): the windows keep painting and the user cannot act meanwhile, as
 // in a modal wait. The program's close reaches the worker as `cut` says, so a close never waits
-// for an exchange's time-out; unless the work is local (CloseCut::Never), the close of a window
-// whose close ends the program (the login window's, the main window's) meanwhile is such a close.
+// for an exchange's time-out; unless the work is local (CloseCut::Never), the window system's
+// close of any window meanwhile is such a close, as is any close of a window whose close ends the
+// program (the login window's, the main window's).
 // Called off the GUI thread, or when no worker can start, it runs `work` in place. Returns once
 // `work` has returned.
 void RunWhileWindowsWait(std::string name, const std::function<void()>& work, CloseCut cut);

@@ -1,14 +1,10 @@
 #include "login/buzzer_dialog.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QPushButton>
 
-#include <thread>
-
 #include "app/kernel_object.h"
-#include "gui/gui_call_queue.h"
-#include "gui/input_free_wait.h"
+#include "gui/windows_wait.h"
 #include "login/body_drag.h"
 
 using tavix::login::BuzzerRequests;
@@ -57,14 +53,8 @@ void CBuzzerDialog::OnLongBuzzer() { sendWithoutInput(&BuzzerRequests::OnLongBuz
 void CBuzzerDialog::OnShortBuzzer() { sendWithoutInput(&BuzzerRequests::OnShortBuzzer); }
 
 void CBuzzerDialog::sendWithoutInput(void (BuzzerRequests::*press)()) {
-  QEventLoop wait;
-  tavix::gui::GuiCallQueue calls;
-  std::thread worker([this, press, &wait, &calls] {
-    (requests_.*press)();
-    calls.post([&wait] { wait.quit(); });
-  });
-  tavix::gui::execWithoutUserInput(wait);
-  worker.join();
+  tavix::gui::RunWhileWindowsWait(
+      "buzzer", [this, press] { (requests_.*press)(); }, tavix::gui::CloseCut::Stop);
 }
 
 void CBuzzerDialog::OnShowCheck(std::uintptr_t, std::intptr_t) { check_->show(); }

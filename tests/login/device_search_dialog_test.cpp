@@ -10,6 +10,7 @@
 
 #include "login/confirm_authority_dialog.h"
 #include "login/dialog_services_fixture.h"
+#include "login/program_close_probe.h"
 #include "net/blocking_socket.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
@@ -33,6 +34,8 @@ constexpr char kGateDevice[] = "000e531a2b3c,83,192.168.1.20,80";
 // pass without an answer runs at a twentieth.
 constexpr double kAnswerScale = 4.0;
 constexpr double kSilenceScale = 0.05;
+// A change left unanswered while its dialog ends itself still waits its time out, at a quarter.
+constexpr double kOwnEndScale = 0.25;
 
 class DeviceSearch : public tavix::test::DialogServices {
  protected:
@@ -284,4 +287,42 @@ TEST_F(DeviceSearch, ATakenAnswerPortLeavesOnlyOk) {
   EXPECT_TRUE(control<QPushButton>(dialog, CDeviceSearchDialog::IDOK)->isEnabled());
   EXPECT_FALSE(control<QPushButton>(dialog, CDeviceSearchDialog::IDC_SEARCH_AGAIN)->isEnabled());
   EXPECT_FALSE(list(dialog)->isEnabled());
+}
+
+// The window system's close while the device has not answered a change ends the program as a signal
+// does: the change is left and its box never shows. The dialog's own end meanwhile does not.
+TEST_F(DeviceSearch, TheWindowSystemsCloseDuringAChangeEndsTheProgramWithNoBox) {
+  struct Case {
+    const char* name;
+    void (*close)(CDeviceSearchDialog&);
+    bool endsProgram;
+  };
+  const Case kCases[] = {
+      {"the window system's close", [](CDeviceSearchDialog& d) { tavix::test::PostWindowSystemClose(d); }, true},
+      {"the dialog's own done()", [](CDeviceSearchDialog& d) { d.done(QDialog::Rejected); }, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    boxes->clear();
+    auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", "none"});
+    CDeviceSearchDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(searched(dialog, 1));
+    selectRow(dialog, 0);
+    control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->setText("192.168.1.30");
+    const tavix::test::CountedProgramClose programClose;
+    const tavix::test::CloseOnceReady closer([&] { return !sim->requestsTo("udp:QN_SET_IP").empty(); },
+                                             [&] { c.close(dialog); });
+    // The change nobody answers is left by the close; only the one that must wait out its time is
+    // compressed.
+    tavix::platform::setTimeScale(c.endsProgram ? 1.0 : kOwnEndScale);
+    click(dialog, CDeviceSearchDialog::IDC_APPLY);
+    tavix::platform::setTimeScale(kAnswerScale);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(closer.closed()) << "the change was not sent";
+    EXPECT_EQ(programClose.count(), c.endsProgram ? 1 : 0);
+    EXPECT_EQ(boxTexts(), c.endsProgram ? std::vector<std::string>{} : std::vector<std::string>{text(4064)});
+    // Its own end is carried out once the wait is over; the program's close takes the window otherwise.
+    ASSERT_TRUE(processUntil([&] { return dialog.isVisible() == c.endsProgram; }));
+  }
 }

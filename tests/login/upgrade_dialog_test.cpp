@@ -14,6 +14,7 @@
 #include "gui/dlg_get_path.h"
 #include "login/connect_progress_dialog.h"
 #include "login/dialog_services_fixture.h"
+#include "login/program_close_probe.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/local_address.h"
@@ -92,6 +93,22 @@ class UpgradeDialog : public tavix::test::DialogServices {
     fs::create_directories(folder);
     tavix::test::writeFile(folder / "KERNEL16.BIN", patterned(5000, 1));
     return folder;
+  }
+
+  // A K41R upgrade of a kernel under way in a shown window, its second piece held by the device.
+  struct HeldUpload {
+    std::unique_ptr<Devsim> sim;
+    std::unique_ptr<CUpgradeFWDlg> dialog;
+  };
+  HeldUpload uploadHeldAtItsSecondPiece() {
+    HeldUpload held;
+    held.sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall", "--stall-ms", "120000"});
+    app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+    held.dialog = std::make_unique<CUpgradeFWDlg>();
+    held.dialog->show();
+    click(*held.dialog, CUpgradeFWDlg::IDC_UPGRADE);
+    EXPECT_TRUE(processUntil([&] { return held.sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+    return held;
   }
 
   std::vector<tavix::testsupport::DevsimRequest> items(const Devsim& sim) { return sim.requestsTo("upgrade:item"); }
@@ -355,12 +372,9 @@ TEST_F(UpgradeDialog, TheProgramsCloseStillSendsTheUpgradesCancelWithinItsTime) 
   constexpr qint64 kCloseBoundMs = 20000;
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the device holds the cancel" : "the device answers the cancel");
-    auto sim = loggedIn("K41R", "1069", {"--upgrade-fault", "1=stall", "--stall-ms", "120000"});
-    app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
-    CUpgradeFWDlg dialog;
-    dialog.show();
-    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
-    ASSERT_TRUE(processUntil([&] { return sim->requestsTo("/UpgradeFW.cgi").size() == 2; }));
+    const HeldUpload upload = uploadHeldAtItsSecondPiece();
+    const std::unique_ptr<Devsim>& sim = upload.sim;
+    CUpgradeFWDlg& dialog = *upload.dialog;
     if (held) sim->setControl("/UpgradeFW.cgi=stall:1");
     const tavix::testsupport::CompressedTime stretched(kUncutTimeOuts);
     tavix::gui::BeginProgramClose();
@@ -372,4 +386,30 @@ TEST_F(UpgradeDialog, TheProgramsCloseStillSendsTheUpgradesCancelWithinItsTime) 
     EXPECT_LT(tookMs, kCloseBoundMs);
     expectEndedByItsCancel(dialog, *sim);
   }
+}
+
+// The window system's close while the device holds the upgrade's cancel ends the program as a signal
+// does: the cancel has gone to the device, its wait is cut once the close's time for cancels is up,
+// long before its own time-out, and no box shows.
+TEST_F(UpgradeDialog, TheWindowSystemsCloseDuringTheHeldCancelEndsTheProgram) {
+  // Far beyond the close's ceiling here: a cancel that ran to its own time-out would show.
+  constexpr double kUncutTimeOuts = 4.0;
+  constexpr qint64 kCloseBoundMs = 20000;
+  const HeldUpload upload = uploadHeldAtItsSecondPiece();
+  const std::unique_ptr<Devsim>& sim = upload.sim;
+  CUpgradeFWDlg& dialog = *upload.dialog;
+  sim->setControl("/UpgradeFW.cgi=stall:1");
+  const tavix::test::CountedProgramClose programClose;
+  const tavix::test::CloseOnceReady closer([&] { return sim->requestsTo("/UpgradeFW.cgi").size() >= 3; },
+                                           [&] { tavix::test::PostWindowSystemClose(dialog); });
+  const tavix::testsupport::CompressedTime stretched(kUncutTimeOuts);
+  QElapsedTimer closing;
+  closing.start();
+  click(dialog, CUpgradeFWDlg::IDC_CANCEL);
+  const qint64 tookMs = closing.elapsed();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(closer.closed()) << "the cancel was not sent";
+  EXPECT_EQ(programClose.count(), 1);
+  EXPECT_LT(tookMs, kCloseBoundMs);
+  expectEndedByItsCancel(dialog, *sim);
 }

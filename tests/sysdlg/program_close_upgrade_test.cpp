@@ -2,10 +2,14 @@
 // login window's firmware upgrade left during its waits on the device. Esc on the upgrade's
 // "Connect ..." window while the device holds its login leaves the program at the login window, and
 // nothing of that login shows later; the window system's close of the login window while the device
-// holds the upgrade's version fetch ends the program as a signal does, and the upgrade never opens.
+// holds the upgrade's version fetch ends the program as a signal does, and the upgrade never opens;
+// so does the window system's close of the upgrade window while the device holds its Cancel.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +19,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+using tavix::test::process::Child;
 using tavix::test::process::Clock;
 using tavix::test::process::EndedWell;
 using tavix::test::process::kExitBoundMs;
@@ -76,6 +82,23 @@ TEST_F(ProgramCloseAtTheUpgrade, TheLoginWindowsCloseDuringTheHeldVersionFetchEn
   ASSERT_TRUE(RequestCame("/GetVersion.cgi", 0)) << "the version fetch did not come";
   // The close goes to the login window, the one window the program shows now.
   main_ = login_;
+  RequestCloseAndCheckEnd();
+}
+
+TEST_F(ProgramCloseAtTheUpgrade, TheUpgradeWindowsCloseDuringItsHeldCancelEndsTheProgramAsASignalDoes) {
+  const fs::path closer = fs::path(TAVIX_BIN_DIR) / "close_request";
+  if (::access(closer.c_str(), X_OK) != 0) GTEST_SKIP() << "close_request was not built (no X client library)";
+  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046", "--stall-ms", "60000"}));
+  ASSERT_TRUE(ClickUpgrade());
+  const std::optional<std::string> upgrade = FindWindow("^Upgrade Firware$");
+  ASSERT_TRUE(upgrade) << "no upgrade window";
+  // The first close is the window's Cancel: it sends the upgrade's cancel, which the device holds.
+  devsim_->setControl("/UpgradeFW.cgi=stall:1");
+  Child cancel({closer.string(), *upgrade}, env_, false);
+  ASSERT_TRUE(cancel.started() && EndedWell(cancel.end(kExitBoundMs))) << "the first close could not be sent";
+  ASSERT_TRUE(RequestCame("/UpgradeFW.cgi", 0)) << "the upgrade's cancel did not come";
+  // The second ends the program; the cancel has gone already, so nothing more reaches the device.
+  main_ = *upgrade;
   RequestCloseAndCheckEnd();
 }
 
