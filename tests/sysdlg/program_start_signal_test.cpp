@@ -33,9 +33,6 @@ using tavix::test::process::ProgramProcess;
 
 // Each step's ceiling: a quarter of the test's time-out, so a step that never ends fails by name.
 constexpr int kStepBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
-// Long enough for the X server to take what a frozen program sent before it froze, and for the
-// watcher to print the maps that came of it.
-constexpr int kSettleMs = 1000;
 
 class ProgramSignalAtStart : public ProgramProcess {};
 
@@ -94,6 +91,13 @@ std::vector<std::string> Mapped(const std::string& lines) {
   return mapped;
 }
 
+// The maps the watcher has printed once the X server has carried out every request it holds: what a
+// frozen program sent before it froze, or an ended one before it ended.
+std::string MapsSoFar(Child& maps) {
+  maps.signal(SIGUSR1);
+  return maps.read(kStepBoundMs, [](const std::string& text) { return text.ends_with("synced\n"); });
+}
+
 class ProgramSignalSoonAfterItCatches : public ProgramProcess, public ::testing::WithParamInterface<int> {};
 
 // A SIGTERM this many ms after the program took the signals, as it builds its first window: every
@@ -114,15 +118,16 @@ TEST_P(ProgramSignalSoonAfterItCatches, EndsInOrderAndMapsNoWindowAfterTheSignal
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
   program_->signal(SIGSTOP);
   ASSERT_TRUE(LookUntil([&] { return Stopped(program_->pid()); }, kStepBoundMs, 1));
-  // What the program asked of the X server before it froze has reached the watcher by now.
-  const std::string before = maps.read(kSettleMs);
+  const std::string before = MapsSoFar(maps);
+  ASSERT_TRUE(before.ends_with("synced\n")) << "the watcher did not sync: " << before;
   program_->signal(SIGTERM);
   const auto signalled = Clock::now();
   program_->signal(SIGCONT);
   const std::optional<int> status = program_->end(kStepBoundMs);
   ASSERT_TRUE(status) << "still running " << kStepBoundMs << " ms after the signal";
   RecordProperty("exit_ms_after_signal", static_cast<int>(MsSince(signalled)));
-  const std::string after = maps.read(kSettleMs);
+  const std::string after = MapsSoFar(maps);
+  ASSERT_TRUE(after.ends_with("synced\n")) << "the watcher did not sync: " << after;
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
   EXPECT_EQ(Mapped(after), std::vector<std::string>{}) << "mapped before the signal: " << before;
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
