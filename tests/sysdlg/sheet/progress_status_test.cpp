@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 #include "sysdlg/sheet/progress_status.h"
 
@@ -33,6 +33,37 @@ class Repaints {
   int whole_ = 0;
 };
 
+// Writes from threads of their own. A writer the status never releases stays blocked with its own
+// share of the status, so the test reports it by its own line instead of hanging on it.
+class Writers {
+ public:
+  void start(std::shared_ptr<ProgressStatus> status, int code, int value) {
+    std::thread([status, code, value, shared = shared_]() mutable {
+      status->Write(code, value);
+      status.reset();
+      std::lock_guard guard(shared->lock);
+      ++shared->released;
+      shared->changed.notify_all();
+    }).detach();
+  }
+  int released() const {
+    std::lock_guard guard(shared_->lock);
+    return shared_->released;
+  }
+  bool waitForReleased(int count) const {
+    std::unique_lock guard(shared_->lock);
+    return shared_->changed.wait_for(guard, kBound, [&] { return shared_->released >= count; });
+  }
+
+ private:
+  struct Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    int released = 0;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
 TEST(ProgressStatus, TheThreadKeepsTheBarStateOfEachRequest) {
   Repaints repaints;
   ProgressStatus status([&](bool whole) { repaints(whole); });
@@ -53,22 +84,18 @@ TEST(ProgressStatus, TheThreadKeepsTheBarStateOfEachRequest) {
 }
 
 TEST(ProgressStatus, ASecondWriterWaitsUntilTheFirstRequestWasTaken) {
-  Repaints repaints;
-  ProgressStatus status([&](bool whole) { repaints(whole); });
-  status.Write(PROGRESS_SHOW);
-  std::atomic<bool> secondDone{false};
-  std::thread second([&] {
-    status.Write(PROGRESS_POS, 7);
-    secondDone = true;
-  });
+  auto repaints = std::make_shared<Repaints>();
+  auto status = std::make_shared<ProgressStatus>([repaints](bool whole) { (*repaints)(whole); });
+  status->Write(PROGRESS_SHOW);
+  Writers second;
+  second.start(status, PROGRESS_POS, 7);
   // Nothing takes the first request yet, so the second cannot be handed over.
-  EXPECT_FALSE(secondDone);
-  EXPECT_EQ(status.position(), 0);
-  ASSERT_TRUE(status.Start());
-  second.join();
-  EXPECT_TRUE(secondDone);
-  ASSERT_TRUE(repaints.waitFor(2, 0));
-  EXPECT_EQ(status.position(), 7);
+  EXPECT_EQ(second.released(), 0);
+  EXPECT_EQ(status->position(), 0);
+  ASSERT_TRUE(status->Start());
+  ASSERT_TRUE(second.waitForReleased(1)) << "the second writer was not released once the thread ran";
+  ASSERT_TRUE(repaints->waitFor(2, 0));
+  EXPECT_EQ(status->position(), 7);
 }
 
 TEST(ProgressStatus, EndingReleasesEveryWriterAndLaterWritesReturnAtOnce) {
@@ -80,22 +107,21 @@ TEST(ProgressStatus, EndingReleasesEveryWriterAndLaterWritesReturnAtOnce) {
   constexpr Case kCases[] = {{"closed before start", false, false}, {"closed while running", true, false},
                              {"code 0", true, true}};
   for (const auto& c : kCases) {
-    auto status = std::make_unique<ProgressStatus>([](bool) {});
+    auto status = std::make_shared<ProgressStatus>([](bool) {});
     if (c.started) {
       ASSERT_TRUE(status->Start()) << c.name;
     }
     // Waiting writers: with no thread the first request is never taken.
     status->Write(PROGRESS_SHOW);
-    std::vector<std::future<void>> writers;
-    for (int i = 0; i < 3; ++i)
-      writers.push_back(std::async(std::launch::async, [&status, i] { status->Write(PROGRESS_POS, i); }));
+    Writers writers;
+    for (int i = 0; i < 3; ++i) writers.start(status, PROGRESS_POS, i);
     if (c.byCode)
       status->Write(PROGRESS_END);
     else
       status->Close();
-    for (auto& writer : writers) EXPECT_EQ(writer.wait_for(kBound), std::future_status::ready) << c.name;
+    ASSERT_TRUE(writers.waitForReleased(3)) << c.name << ": " << writers.released() << " of 3 writers released";
     status->Write(PROGRESS_POS, 9);
-    status.reset();  // joins the thread
+    status.reset();  // the writers have let go of theirs: this joins the thread
   }
 }
 
