@@ -12,8 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
+#include "gui/gui_inbox.h"
 #include "gui/main_window_close.h"
 #include "gui/program_close.h"
 #include "gui/windows_wait.h"
@@ -78,16 +80,19 @@ TEST_F(WindowCloseDuringWait, TheWindowSystemsCloseOfAnyWindowEndsTheProgramWhil
     tavix::gui::RunWhileWindowsWait(
         "window close",
         [&] {
-          // As the window system delivers it: to the native window, which hands it to the widget.
-          if (c.byWindowSystem) {
-            QCoreApplication::postEvent(native, new QCloseEvent);
-          } else {
+          // Handed to the GUI thread as a worker hands anything to the windows.
+          tavix::gui::postToGuiThread([&] {
+            // As the window system delivers it: to the native window, which hands it to the widget.
+            if (c.byWindowSystem) {
+              QCoreApplication::postEvent(native, new QCloseEvent);
+            } else {
+              QMetaObject::invokeMethod(
+                  &dialog, [&dialog] { dialog.done(QDialog::Accepted); }, Qt::QueuedConnection);
+            }
+            // Behind the close in the GUI thread's queue: the close has been taken once this runs.
             QMetaObject::invokeMethod(
-                &dialog, [&dialog] { dialog.done(QDialog::Accepted); }, Qt::QueuedConnection);
-          }
-          // Behind the close in the GUI thread's queue: the close has been taken once this runs.
-          QMetaObject::invokeMethod(
-              &dialog, [&taken] { taken = true; }, Qt::QueuedConnection);
+                &dialog, [&taken] { taken = true; }, Qt::QueuedConnection);
+          });
           const auto until = std::chrono::steady_clock::now() + kUncut;
           while (!taken && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -108,14 +113,39 @@ TEST_F(WindowCloseDuringWait, TheWindowSystemsCloseOfAnyWindowEndsTheProgramWhil
 }
 
 // The close that comes when the wait's end is queued already: the code that waited goes on before the
-// program's close has run, and still sees the program closing, so it opens no box.
+// program's close has run, and still sees the program closing, so it opens no box. A call queued
+// right behind the close runs where that code would: after the close, before the program's close,
+// which the close queues behind it.
 TEST_F(WindowCloseDuringWait, TheCloseThatComesAsTheWaitEndsStillLeavesNoBoxAfterIt) {
   QDialog dialog;
   dialog.show();
   QWindow* native = dialog.windowHandle();
   ASSERT_NE(native, nullptr);
+  struct Probe {
+    std::atomic<bool> ran{false};
+    std::atomic<bool> sawClosing{false};
+  };
+  auto probe = std::make_shared<Probe>();
   tavix::gui::RunWhileWindowsWait(
-      "last moment", [&] { QCoreApplication::postEvent(native, new QCloseEvent); }, CloseCut::Stop);
+      "last moment",
+      [&] {
+        tavix::gui::postToGuiThread([native, probe] {
+          QCoreApplication::postEvent(native, new QCloseEvent);
+          QMetaObject::invokeMethod(
+              QCoreApplication::instance(),
+              [probe] {
+                probe->sawClosing = tavix::gui::ProgramClosing();
+                probe->ran = true;
+              },
+              Qt::QueuedConnection);
+        });
+        const auto until = std::chrono::steady_clock::now() + kUncut;
+        while (!probe->ran && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      },
+      CloseCut::Stop);
+  ASSERT_TRUE(probe->ran) << "the call behind the close did not run during the wait";
+  EXPECT_TRUE(probe->sawClosing) << "right after the close, before the program's close ran";
   EXPECT_TRUE(tavix::gui::ProgramClosing()) << "when the wait returned";
   QCoreApplication::processEvents();
   EXPECT_EQ(programCloses, 1);
@@ -142,7 +172,7 @@ TEST_F(WindowCloseDuringWait, ASecondCloseDuringTheWaitOfTheFirstEndsTheProgram)
     tavix::gui::RunWhileWindowsWait(
         "cancel",
         [&] {
-          QCoreApplication::postEvent(native, new QCloseEvent);
+          tavix::gui::postToGuiThread([native] { QCoreApplication::postEvent(native, new QCloseEvent); });
           const auto until = std::chrono::steady_clock::now() + kUncut;
           while (!tavix::platform::stopRequested() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
