@@ -5,11 +5,10 @@
 
 namespace tavix::login {
 
-// Whether the text names a device the login can connect to as typed: an IPv4 address (four
-// numbers from 0 to 255 separated by dots, without leading zeros, which the connection would read
-// as octal) or a host name (labels of letters, digits and "-", not starting or ending with "-",
-// separated by dots). Anything else, a text of digits and dots that is not such an address
-// included, is neither.
+// Whether the login may connect to the text as typed: an IPv4 address written as four plain
+// numbers (0 to 255, no leading zeros), or a host name the system's resolver looks up as a name
+// (a final "." and "_" included). Every other text the system reads as a number ("127.1",
+// "127.0.0.010" in octal, "0x7f000001") is refused, as is a text of digits and dots that is none.
 bool IsServerAddress(std::string_view text);
 
 // The refusal of an address that is neither, naming the box it was typed in.
