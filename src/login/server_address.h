@@ -3,15 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "net/server_address_rule.h"
+
 namespace tavix::login {
 
-// Whether the login may connect to the text as typed: an IPv4 address written as four plain
-// numbers (0 to 255, no leading zeros), or a host name the system's resolver looks up as a name
-// (a final "." and "_" included). Every other text the system reads as a number ("127.1",
-// "127.0.0.010" in octal, "0x7f000001") is refused, as is a text of digits and dots that is none.
-bool IsServerAddress(std::string_view text);
+// The rule every typed or saved address of the login windows is checked by.
+using tavix::net::IsServerAddress;
 
-// The refusal of an address that is neither, naming the box it was typed in.
+// The refusal of an address the rule refuses, naming the box it was typed in.
 std::string NotAServerAddressText(std::string_view boxName);
 
 }  // namespace tavix::login

@@ -1,4 +1,4 @@
-#include "login/server_address.h"
+#include "net/server_address_rule.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,13 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
-#include "res/string_table.h"
-
-namespace tavix::login {
+namespace tavix::net {
 namespace {
-
-constexpr unsigned kNotAnAddressText = 4134;
 
 bool IsDigitOrDot(char c) { return c == '.' || (c >= '0' && c <= '9'); }
 
@@ -38,8 +35,4 @@ bool IsServerAddress(std::string_view text) {
   return res_hnok(typed.c_str()) != 0;
 }
 
-std::string NotAServerAddressText(std::string_view boxName) {
-  return std::string(tavix::res::LoadStringText(kNotAnAddressText)) + "\n" + std::string(boxName);
-}
-
-}  // namespace tavix::login
+}  // namespace tavix::net
