@@ -115,8 +115,6 @@ LoginDialog::LoginDialog(QWidget* parent)
       connector_(std::make_unique<LoginConnector>(registration_.handle())) {
   setObjectName(QStringLiteral("LoginDialog"));
   setWindowTitle(QStringLiteral("Login"));
-  // The user who closes the login window leaves the program, also while it waits on the device.
-  tavix::gui::MarkCloseEndsProgram(*this);
   tavix::EnableBodyDrag(this);
   createEdits();
   OnInitDialog();
