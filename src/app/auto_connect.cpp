@@ -16,6 +16,7 @@
 #include "net/blocking_socket.h"
 #include "net/cgi_command_table.h"
 #include "net/reply_items.h"
+#include "net/server_address_rule.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
@@ -151,6 +152,8 @@ int AutoConnectFromCommandLine(const AutoConnectOptions& options) {
     }
   }
 
+  // An address the system would read as another number than the one given leads to another device.
+  if (!tavix::net::IsServerAddress(settings.m_strServerName.get())) return 0;
   // The answer's web port is not kept: the login goes to the configured port.
   setAccount(settings, options);
   return login(*g_lpApp);

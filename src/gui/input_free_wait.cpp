@@ -1,12 +1,14 @@
 #include "gui/input_free_wait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "gui/main_window_close.h"
@@ -100,21 +102,58 @@ class WaitFilter : public QObject {
       BeginProgramClose();
       return true;
     }
-    if (std::find(closed_.begin(), closed_.end(), window) == closed_.end()) closed_.emplace_back(window);
+    keep(*window);
     return true;
   }
 
   // Each kept close, once the event loop turns again: after the code that waited has
-  // returned, or inside a box it opens.
+  // returned, or inside a box it opens. A dialog's own done() is done again with its result, which
+  // a close would turn into a rejection.
   void carryOutCloses() {
-    for (const QPointer<QWidget>& window : closed_) {
+    for (const KeptClose& kept : closed_) {
+      QPointer<QWidget> window = kept.window;
       if (!window) continue;
       QMetaObject::invokeMethod(
-          window, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+          window,
+          [window, result = kept.result] {
+            auto* dialog = qobject_cast<QDialog*>(window.data());
+            if (dialog && result) {
+              dialog->done(*result);
+            } else if (window) {
+              window->close();
+            }
+          },
+          Qt::QueuedConnection);
     }
   }
 
  private:
+  struct KeptClose {
+    QPointer<QWidget> window;
+    // The result of a dialog's own done(); none for a plain close.
+    std::optional<int> result;
+    // The close came just now: a done() that made it reports its result before the loop turns.
+    bool resultMayFollow = false;
+  };
+
+  // The first close of a window is the one that counts: a later one would have found it closed.
+  void keep(QWidget& window) {
+    if (std::any_of(closed_.begin(), closed_.end(), [&](const KeptClose& kept) { return kept.window == &window; }))
+      return;
+    closed_.push_back({&window, std::nullopt, true});
+    auto* dialog = qobject_cast<QDialog*>(&window);
+    if (!dialog) return;
+    // A dialog's done(r) sends its close first and, with the close refused, still reports r; its plain
+    // close() reports nothing.
+    const std::size_t index = closed_.size() - 1;
+    connect(dialog, &QDialog::finished, this, [this, index](int result) {
+      KeptClose& kept = closed_[index];
+      if (kept.resultMayFollow) kept.result = result;
+      kept.resultMayFollow = false;
+    });
+    QMetaObject::invokeMethod(this, [this, index] { closed_[index].resultMayFollow = false; }, Qt::QueuedConnection);
+  }
+
   bool inBoxOpenedMeanwhile(QObject* target) const {
     QWidget* modal = QApplication::activeModalWidget();
     return modal != nullptr && modal != modalAtStart_ && isIn(target, modal);
@@ -122,7 +161,7 @@ class WaitFilter : public QObject {
 
   WaitOn on_;
   bool programClosing_ = false;
-  std::vector<QPointer<QWidget>> closed_;
+  std::vector<KeptClose> closed_;
   QPointer<QWidget> modalAtStart_ = QApplication::activeModalWidget();
 };
 

@@ -12,7 +12,7 @@ namespace tavix::gui {
 // in a modal wait. The program's close reaches the worker as `cut` says, so a close never waits
 // for an exchange's time-out; unless the work is local (CloseCut::Never), the window system's
 // close of any window meanwhile is such a close, as is any close of a window whose close ends the
-// program (the login window's, the main window's).
+// program (the main window's, by its close key).
 // Called off the GUI thread, or when no worker can start, it runs `work` in place. Returns once
 // `work` has returned.
 void RunWhileWindowsWait(std::string name, const std::function<void()>& work, CloseCut cut);

@@ -115,8 +115,6 @@ LoginDialog::LoginDialog(QWidget* parent)
       connector_(std::make_unique<LoginConnector>(registration_.handle())) {
   setObjectName(QStringLiteral("LoginDialog"));
   setWindowTitle(QStringLiteral("Login"));
-  // The user who closes the login window leaves the program, also while it waits on the device.
-  tavix::gui::MarkCloseEndsProgram(*this);
   tavix::EnableBodyDrag(this);
   createEdits();
   OnInitDialog();
@@ -138,7 +136,7 @@ void LoginDialog::createEdits() {
   }
   edits_[1]->setEchoMode(QLineEdit::Password);
   // The port keeps only its digits and the address is digits and dots or a host name (letters, digits,
-  // "-" and "."): neither has anything to compose.
+  // "-", "_" and "."): neither has anything to compose.
   tavix::gui::TakeKeysWithoutInputMethod(*edits_[2]);
   tavix::gui::TakeKeysWithoutInputMethod(*edits_[3]);
   connect(edits_[3], &QLineEdit::textChanged, this, [this] { OnChangePort(); });
@@ -246,22 +244,26 @@ void LoginDialog::OnChangePort() {
   edits_[3]->end(false);
 }
 
-void LoginDialog::OnConnectButton() {
-  if (held_) return;
+bool LoginDialog::TakeTypedLogin() {
   UpdateData(true);
   if (m_strLoginUser.empty() || m_strLoginPassword.empty()) {
     tavix::gui::showMessageBoxId(this, kMsgBadCredentials);
-    return;
+    return false;
   }
-  // An address the connection would read otherwise than typed, or look up as a name it is not, is
-  // refused before any connection.
+  // An address the connection would read otherwise than typed is refused before any connection,
+  // whichever key asked for it.
   if (!IsServerAddress(m_strLoginIP)) {
     tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::NotAServerAddressText(
                                          tavix::res::LoadStringText(kAddressLabel))));
     edits_[2]->setFocus(Qt::OtherFocusReason);
     edits_[2]->selectAll();
-    return;
+    return false;
   }
+  return true;
+}
+
+void LoginDialog::OnConnectButton() {
+  if (held_ || !TakeTypedLogin()) return;
   m_bShowMessage = false;
   connector_->m_bAnimating = false;
   m_byAnimateStep = 0;
@@ -363,11 +365,7 @@ void LoginDialog::OnCopyProgramButton() {
 }
 
 void LoginDialog::OnUpgradeFirmwareButton() {
-  UpdateData(true);
-  if (m_strLoginUser.empty() || m_strLoginPassword.empty()) {
-    tavix::gui::showMessageBoxId(this, kMsgBadCredentials);
-    return;
-  }
+  if (!TakeTypedLogin()) return;
   if (RunConnectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort}) != 1) return;
   if (!g_lpApp) return;
   if (const std::string_view refusal = UpgradeRefusal(*g_lpApp); !refusal.empty()) {

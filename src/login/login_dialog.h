@@ -83,6 +83,9 @@ class LoginDialog : public QDialog {
   void OnLoginSuccess(std::uintptr_t wParam, std::intptr_t lParam);
   // Reads the edits into the members (true) or writes the members to the edits.
   void UpdateData(bool save);
+  // Reads the typed login for a key that starts one; false, after the box that says why, when no
+  // login may start with it.
+  bool TakeTypedLogin();
   // Puts the caret in the first empty edit, where the user types next.
   void FocusFirstEmptyEdit();
   QRect animationTrack() const;

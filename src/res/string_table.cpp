@@ -144,7 +144,7 @@ constexpr StringEntry kStrings[] = {
     // byte each, where that count would not be what was measured.
     {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more.Shorten it in:"},
     // Ours: the login refuses an address it could not connect to as typed, before connecting.
-    {4134, "The address is not valid.Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\" and \".\", in:"},
+    {4134, "The address is not valid. Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\", \"_\" and \".\", in:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -171,6 +171,29 @@ TEST_F(AutoConnectTest, ACommandLineStartingWithADigitIsTheAddress) {
   EXPECT_EQ(sim.requestsTo("/Login.cgi").size(), 1u);
 }
 
+// An address the system reads as another number than the one given ("127.0.0.010" is 127.0.0.8 in
+// octal, "127.1" and "0x7f000001" are 127.0.0.1) leads to no login: nothing is sent, also where the
+// system would have connected.
+TEST_F(AutoConnectTest, AnAddressTheSystemReadsAsAnotherNumberLogsInNowhere) {
+  std::vector<std::string> withAlso = args();
+  withAlso.insert(withAlso.end(), {"--also-listen", "127.0.0.8"});
+  Devsim sim(withAlso);
+  ASSERT_TRUE(sim.started());
+  struct Case {
+    const char* address;
+    bool inArguments;  // else the command line that starts with a digit
+  };
+  constexpr Case kCases[] = {{"127.0.0.010", true}, {"0x7f000001", true}, {"127.1", false}};
+  for (const Case& c : kCases) {
+    AutoConnectOptions o = loopbackOptions(sim.port());
+    (c.inArguments ? o.arguments : o.commandLine) = c.address;
+    app->w_LoginResult = 100;
+    EXPECT_EQ(AutoConnectFromCommandLine(o), 0) << c.address;
+    EXPECT_EQ(app->w_LoginResult.load(), 100) << c.address;
+  }
+  EXPECT_EQ(sim.requests().size(), 0u);
+}
+
 TEST_F(AutoConnectTest, RefusesModelsItDoesNotKnowAndFailedLogins) {
   struct Case {
     std::vector<std::string> args;

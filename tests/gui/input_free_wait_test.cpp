@@ -1,12 +1,16 @@
 #include "gui/input_free_wait.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -48,6 +52,50 @@ TEST(InputFreeWait, ABoxOpenedMeanwhileTakesInputAndOthersDoNot) {
   EXPECT_FALSE(timedOut);
   EXPECT_EQ(boxResult, QDialog::Rejected);
   EXPECT_TRUE(before.text().isEmpty());
+}
+
+// A dialog's own done() during a wait is done again once the wait has ended, with the dialog's own
+// result: a close in its place would turn an accept into a rejection. A plain close stays a close, and
+// runs the dialog's close handler.
+TEST(InputFreeWait, ADialogsOwnResultDuringTheWaitIsKeptForAfterIt) {
+  struct CountedCloses : QDialog {
+    int closeEvents = 0;
+    void closeEvent(QCloseEvent* event) override {
+      ++closeEvents;
+      QDialog::closeEvent(event);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(QDialog&)> act;
+    int result;
+    int closeEvents;
+  };
+  const Case cases[] = {
+      {"done(Accepted)", [](QDialog& d) { d.done(QDialog::Accepted); }, QDialog::Accepted, 0},
+      {"done(7)", [](QDialog& d) { d.done(7); }, 7, 0},
+      {"reject()", [](QDialog& d) { d.reject(); }, QDialog::Rejected, 0},
+      {"close()", [](QDialog& d) { d.close(); }, QDialog::Rejected, 1},
+  };
+  for (const tavix::gui::WaitOn on : {tavix::gui::WaitOn::LocalWork, tavix::gui::WaitOn::Device}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.name) + (on == tavix::gui::WaitOn::Device ? " on the device" : "");
+      CountedCloses dialog;
+      dialog.show();
+      QEventLoop loop;
+      QTimer::singleShot(0, &dialog, [&] {
+        c.act(dialog);
+        loop.quit();
+      });
+      tavix::gui::execWithoutUserInput(loop, on);
+      EXPECT_TRUE(dialog.isVisible()) << name << ": closed during the wait";
+      // The kept close, as the event loop turns.
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(dialog.isVisible()) << name;
+      EXPECT_EQ(dialog.result(), c.result) << name;
+      EXPECT_EQ(dialog.closeEvents, c.closeEvents) << name;
+    }
+  }
 }
 
 }  // namespace

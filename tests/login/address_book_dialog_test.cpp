@@ -197,7 +197,7 @@ TEST_F(AddressBookDialogTest, AnAddressTheLoginCouldNotReachIsRefusedWhereTyped)
   CAddressBookDialog book(nullptr, file());
   ASSERT_TRUE(book.opened());
   const std::vector<QString> refusal{QString::fromStdString(tavix::login::NotAServerAddressText("IP Address"))};
-  for (const char* address : {"127.0.0\u00b71", "127.1", "dvr_1"}) {
+  for (const char* address : {"127.0.0\u00b71", "127.1", "0x7f000001"}) {
     boxes->clear();
     add(book, "ops", address, "80", "note");
     EXPECT_EQ(boxes->texts(), refusal) << address;

@@ -222,7 +222,7 @@ TEST_F(LoginDialogTest, ThePortEditKeepsItsDigitsWithinRange) {
 }
 
 // The port keeps only its digits and the address is digits and dots or a host name (letters, digits,
-// "-" and "."): neither has anything to compose, so a dead key types nothing there and the key after it
+// "-", "_" and "."): neither has anything to compose, so a dead key types nothing there and the key after it
 // arrives. The user name and the password keep the input method.
 TEST_F(LoginDialogTest, ThePortAndTheAddressTakeTheirKeysWithoutTheInputMethod) {
   LoginDialog dialog;
@@ -231,37 +231,70 @@ TEST_F(LoginDialogTest, ThePortAndTheAddressTakeTheirKeysWithoutTheInputMethod) 
     EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(dialog, id))) << id;
 }
 
-// An address the connection would not reach as typed is refused before any connection, with a
-// message naming the address box: a dot composed into a look-alike, digits and dots that are not
-// four numbers from 0 to 255 (the connection would read "127.1" as 127.0.0.1 and "0127" as octal),
-// a space it would skip, a name with a character no host name has. Only the valid address typed
-// after them reaches the simulator.
-TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedBeforeConnecting) {
+// An address the connection would not reach as typed is refused before any connection, by every key
+// that logs in, with a message naming the address box: a dot composed into a look-alike, a text the
+// system reads as another number than the four plain ones shown ("127.0.0.010" is 127.0.0.8 in octal,
+// "127.1" and "0x7f000001" are 127.0.0.1), digits and dots that are no address, a space, a name with
+// a character no host name has. The simulator listens on 127.0.0.8 too, so a login that went where the
+// system reads such a text shows in its log. Only the valid address typed after them logs in.
+TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedByEveryKeyThatLogsIn) {
   LocalIpAddress.set("127.0.0.1");
-  const auto started = tavix::test::startDevsimForLoginWindow();
+  const auto started = tavix::test::startDevsimForLoginWindow({"--also-listen", "127.0.0.8"});
   ASSERT_TRUE(started);
   const Devsim& devsim = *started;
-  const char* const kRefused[] = {"127.0.0\u00b71", "127.1", "0127.0.0.1", "127.0.0.01", "127.0.0.256",
-                                  "127.0.0.1 ",      "127.0.0.1.", "",         "dvr_1",      "-dvr"};
+  int upgrades = 0;
+  dialogs->setHandler([&](QDialog& d) {
+    // The upgrade's login runs as the user sees it, against the simulator.
+    if (dynamic_cast<CConnectProgressDialog*>(&d)) {
+      d.show();
+      if (!pumpUntil([&] { return !d.isVisible(); })) d.reject();
+      return d.result();
+    }
+    if (dynamic_cast<CUpgradeFWDlg*>(&d)) ++upgrades;
+    return 0;
+  });
+  // Each leads to the simulator, or nowhere, as the connection reads it.
+  const std::vector<const char*> kMisread = {"127.0.0.010", "127.1", "127.0.0.01", "0x7f.0.0.1", "0x7f000001",
+                                             "2130706433", ""};
+  struct Key {
+    WORD id;
+    std::vector<const char*> refused;
+  };
+  std::vector<const char*> connectRefused = kMisread;
+  for (const char* more : {"127.0.0\u00b71", "0127.0.0.1", "127.0.0.256", "127.0.0.1 ", "127.0.0.1.", "-dvr"})
+    connectRefused.push_back(more);
+  const Key keys[] = {{IDC_LOGIN_CONNECT, connectRefused}, {IDC_LOGIN_UPGRADE, kMisread}};
   const std::vector<QString> refusal{QString::fromStdString(tavix::login::NotAServerAddressText("IP"))};
-  LoginDialog dialog;
-  dialog.show();
-  fill(dialog, devsim, "admin");
-  for (const char* address : kRefused) {
-    boxes->clear();
-    edit(dialog, IDC_LOGIN_IP)->setText(QString::fromUtf8(address));
-    button(dialog, IDC_LOGIN_CONNECT)->click();
-    EXPECT_EQ(boxTexts(), refusal) << address;
-    EXPECT_FALSE(dialog.animating()) << address;
-    EXPECT_EQ(dialog.focusWidget(), edit(dialog, IDC_LOGIN_IP)) << address;
-  }
-  edit(dialog, IDC_LOGIN_IP)->setText(QString::fromStdString(devsim.address()));
-  button(dialog, IDC_LOGIN_CONNECT)->click();
-  ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; }));
-  EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn);
   int logins = 0;
-  for (const auto& request : devsim.requests()) logins += request.path == "/Login.cgi" ? 1 : 0;
-  EXPECT_EQ(logins, 1);
+  for (const Key& key : keys) {
+    LoginDialog dialog;
+    dialog.show();
+    fill(dialog, devsim, "admin");
+    const std::size_t requestsBefore = devsim.requests().size();
+    for (const char* address : key.refused) {
+      boxes->clear();
+      edit(dialog, IDC_LOGIN_IP)->setText(QString::fromUtf8(address));
+      button(dialog, key.id)->click();
+      EXPECT_EQ(boxTexts(), refusal) << key.id << " " << address;
+      EXPECT_FALSE(dialog.animating()) << key.id << " " << address;
+      EXPECT_EQ(dialog.focusWidget(), edit(dialog, IDC_LOGIN_IP)) << key.id << " " << address;
+      EXPECT_EQ(devsim.requests().size(), requestsBefore) << key.id << " " << address;
+    }
+    boxes->clear();
+    edit(dialog, IDC_LOGIN_IP)->setText(QString::fromStdString(devsim.address()));
+    button(dialog, key.id)->click();
+    ++logins;
+    if (key.id == IDC_LOGIN_CONNECT) {
+      ASSERT_TRUE(pumpUntil([&] { return dialog.showsMessage() || dialog.result() != 0; }));
+      EXPECT_EQ(dialog.result(), LoginDialog::kResultLoggedIn);
+    } else {
+      EXPECT_EQ(upgrades, 1);
+    }
+    EXPECT_EQ(boxTexts(), std::vector<QString>{}) << key.id;
+    EXPECT_EQ(devsim.requestsTo("/Login.cgi").size(), static_cast<std::size_t>(logins)) << key.id;
+  }
+  for (const auto& request : devsim.requests())
+    EXPECT_EQ(request.local, "127.0.0.1:" + std::to_string(devsim.port())) << request.target;
 }
 
 TEST_F(LoginDialogTest, ConnectNeedsAUserNameAndAPassword) {
