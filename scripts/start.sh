@@ -58,31 +58,54 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 shift
 
-# Runs a command that the close signals do not end, so a file it makes is never left without the
-# script knowing its name.
-unsignalled() { (trap '' HUP INT TERM; exec "$@"); }
-
-# Makes a temporary file (mktemp's arguments $2...) and names it in variable $1, which the exit
-# trap removes: the script takes a signal only once the whole command, the name set, is done.
+# Makes a new empty temporary file, its name drawn from mktemp's arguments $3..., and names it in
+# variable $1, which the exit trap removes; $2 names, for a failure's message, what the script cannot
+# write without it. The name is set before the file exists, so at whatever moment a signal comes the
+# exit trap knows every file made. A name taken in the meantime is drawn again.
 make_temporary() {
   local -n name=$1
-  shift
-  name=$(unsignalled mktemp "$@")
+  local purpose=$2 tried mask
+  shift 2
+  mask=$(umask)
+  for _ in 1 2 3 4 5 6 7 8; do
+    tried=$(mktemp -u "$@")
+    name=$tried
+    # Noclobber makes the file only where no file has its name (O_EXCL), so a failed try made none;
+    # the file is the user's alone, as mktemp makes it.
+    set -C
+    umask 077
+    if { : >"$name"; } 2>/dev/null; then
+      set +C
+      umask "$mask"
+      return
+    fi
+    set +C
+    umask "$mask"
+    name=
+    [ -e "$tried" ] || [ -L "$tried" ] || break
+  done
+  echo "Cannot write $purpose: no new file can be made in ${tried%/*}/" >&2
+  exit 1
 }
 
-# Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini, keeping every other line
-# (and the file's line ends) as they are. A Setting.ini that is a symbolic link is written where its
-# links lead, and keeps the permissions it has.
+# Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini, keeping every byte it does not change:
+# every other line, each line's own line end, and a last line without one. New keys take the line
+# end of the file's first line. A Setting.ini that is a symbolic link is written where its links
+# lead, and keeps the permissions it has.
 set_login_fields() {
-  local file
+  local file reason unended=
   if ! file=$(readlink -f -- "$bin/Setting.ini"); then
     echo "Setting.ini is a loop of links or lies in a folder that is missing" >&2
     exit 1
   fi
-  touch -- "$file"
-  make_temporary new_settings "${file%/*}/.Setting.ini.XXXXXX"
+  if ! reason=$(touch -- "$file" 2>&1); then
+    echo "Cannot write $file: ${reason##*: }" >&2
+    exit 1
+  fi
+  make_temporary new_settings "$file" "${file%/*}/.Setting.ini.XXXXXX"
   chmod --reference="$file" -- "$new_settings"
-  awk -v pairs="$(printf '%s\n' "$@")" '
+  [ ! -s "$file" ] || [ "$(tail -c 1 -- "$file" | wc -l)" -eq 1 ] || unended=1
+  awk -v pairs="$(printf '%s\n' "$@")" -v unended="$unended" '
     BEGIN {
       n = split(pairs, list, "\n")
       for (i = 1; i <= n; i++) if (list[i] != "") {
@@ -91,26 +114,36 @@ set_login_fields() {
       }
       eol = ""
     }
+    # A line is ended as the next one is put, and the last one at the end: a last line read
+    # without a line end stays so, unless lines are put after it, which end it as new lines end.
+    function put(text) {
+      if (written++) printf "%s", (bare ? bareEnd : "\n")
+      printf "%s", text
+      bare = 0
+    }
     function flush(   i) {
-      for (i = 1; i <= count; i++) if (!(tolower(keys[i]) in done)) print keys[i] "=" value[tolower(keys[i])] eol
+      for (i = 1; i <= count; i++) if (!(tolower(keys[i]) in done)) put(keys[i] "=" value[tolower(keys[i])] eol)
     }
     {
-      line = $0; cr = sub(/\r$/, "", line); if (NR == 1 && cr) eol = "\r"
+      line = $0; sub(/\r+$/, "", line); ending = substr($0, length(line) + 1)
+      if (NR == 1 && ending != "") eol = "\r"
       if (line ~ /^[ \t]*\[/) {
         if (inside) { flush(); placed = 1 }
         name = line; gsub(/^[ \t]*\[|\][ \t]*$/, "", name)
         inside = tolower(name) == "lumora"
-        print $0; next
+        put($0); next
       }
       if (inside && index(line, "=")) {
         k = substr(line, 1, index(line, "=") - 1); gsub(/^[ \t]+|[ \t]+$/, "", k)
-        if (tolower(k) in value) { print k "=" value[tolower(k)] eol; done[tolower(k)] = 1; next }
+        if (tolower(k) in value) { put(k "=" value[tolower(k)] ending); done[tolower(k)] = 1; next }
       }
-      print $0
+      put($0)
     }
     END {
+      bare = unended; bareEnd = (ending == "" ? eol : "") "\n"
       if (inside) { flush(); placed = 1 }
-      if (!placed) { print "[Lumora]" eol; flush() }
+      if (!placed) { put("[Lumora]" eol); flush() }
+      if (!bare) printf "\n"
     }' "$file" >"$new_settings"
   mv -- "$new_settings" "$file"
   new_settings=
@@ -126,7 +159,7 @@ fi
 
 user=admin
 password=${TAVIX_SIM_PASSWORD:-$(tr -dc 'a-z0-9' </dev/urandom | head -c 8 || true)}
-make_temporary out
+make_temporary out "the simulator's output"
 
 # Tavix and the simulator run in sessions of their own, so a Ctrl-C or a hang-up of the terminal
 # reaches only this script, which hands each one to Tavix; the simulator stays until Tavix is gone.

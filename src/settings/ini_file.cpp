@@ -70,8 +70,21 @@ IniFile IniFile::parse(std::string_view text) {
 
 IniFile IniFile::load(const std::filesystem::path& path) {
   tavix::platform::RegularFile file(path);
-  const std::optional<std::string> image = file.readRest(kMaxFileSize);
-  return image ? parse(*image) : IniFile{};
+  IniFile ini;
+  if (file.status() == tavix::platform::RegularFile::Open::kMissing) {
+    ini.fileRead_ = FileRead::kMissing;
+    return ini;
+  }
+  // One byte past the bound tells a file that ends at it from a longer one.
+  std::optional<std::string> image = file.readRest(kMaxFileSize + 1);
+  if (image) {
+    const bool whole = image->size() <= kMaxFileSize;
+    image->resize(std::min(image->size(), kMaxFileSize));
+    ini = parse(*image);
+    if (whole) return ini;
+  }
+  ini.fileRead_ = FileRead::kPartial;
+  return ini;
 }
 
 std::string IniFile::text() const {
@@ -87,7 +100,9 @@ std::string IniFile::text() const {
   return out;
 }
 
-bool IniFile::save(const std::filesystem::path& path) const { return tavix::platform::replaceFile(path, text()); }
+bool IniFile::save(const std::filesystem::path& path) const {
+  return fileRead_ != FileRead::kPartial && tavix::platform::replaceFile(path, text());
+}
 
 std::size_t IniFile::findSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i)

@@ -27,14 +27,22 @@ class IniFile {
   // file cannot take the program's memory.
   static constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
 
+  // How much of its file a loaded profile holds: there was none (a save creates it), all of it,
+  // or not all of it (a file it could not open or read, one that is not a regular file, or one
+  // beyond kMaxFileSize), whose lines a save would lose. A parsed image is whole.
+  enum class FileRead { kMissing, kWhole, kPartial };
+
   // A missing or unreadable file gives an empty profile, as the profile calls do; a
   // file beyond kMaxFileSize is read up to that size.
   static IniFile load(const std::filesystem::path& path);
 
+  FileRead fileRead() const { return fileRead_; }
+
   // Writes the image as platform::replaceFile does: where the links of `path` lead, through a
   // temporary file renamed over the file, so a failed write leaves the old file whole. Returns
   // false when nothing was replaced (a loop of links among the causes) or the new file may not
-  // outlast a power cut.
+  // outlast a power cut. A profile loaded from a file it did not hold whole writes nothing and
+  // returns false, so the lines it never read stay in the file.
   bool save(const std::filesystem::path& path) const;
 
   // The file image: one line per entry, each read line with its own line end, each added line
@@ -82,6 +90,7 @@ class IniFile {
 
   std::vector<Line> lines_;
   std::string newline_ = "\n";
+  FileRead fileRead_ = FileRead::kWhole;
 };
 
 }  // namespace tavix::settings

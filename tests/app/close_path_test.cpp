@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "app/lifecycle_fixture.h"
 #include "app/tavix_app.h"
+#include "settings/long_profile.h"
 
 using tavix::app::RunMainWindowClosePath;
 
@@ -39,4 +43,17 @@ TEST_F(ClosePath, FinishesAnOpenRecordingSavesTheSettingsAndEndsEveryThread) {
 
   // A second close (the window system's request after the button) finds nothing left.
   EXPECT_EQ(RunMainWindowClosePath(), 1);
+}
+
+// A Setting.ini longer than a profile is read is not written over by the save at the close, which
+// is noted in trace.log as a failed save.
+TEST_F(ClosePath, ASettingsFileNotReadWholeStaysAndTheFailedSaveIsNoted) {
+  const std::string image = tavix::test::profileBeyondTheReadBound(readText(folder / "Setting.ini"));
+  std::ofstream(folder / "Setting.ini", std::ios::binary) << image;
+  Prepare();
+  g_lpApp->CSettingINI.m_wWebPort = 8081;
+
+  EXPECT_EQ(RunMainWindowClosePath(), 1);
+  EXPECT_TRUE(readText(folder / "Setting.ini") == image) << "Setting.ini changed";
+  EXPECT_NE(TraceLog().find("WriteSetting failed"), std::string::npos) << TraceLog();
 }

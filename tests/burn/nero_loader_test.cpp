@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine_folder_fixture.h"
+#include "settings/long_profile.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -37,6 +38,18 @@ TEST_F(NeroLoader, TheEngineValueWrittenBackGoesWhereALinkedRegistryLeads) {
   EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
   std::ifstream in(kept, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), head + engineFolder_.string() + tail);
+}
+
+// The engine value written back at load goes only into a registry.ini read whole: one longer than
+// a profile is read stays byte for byte, and the engine still loads from what was read.
+TEST_F(NeroLoader, ARegistryBeyondTheReadBoundIsNotWrittenBack) {
+  InstallEngine(Fake("full"));
+  const std::string image = tavix::test::profileBeyondTheReadBound(
+      "[SOFTWARE\\ahead\\Shared]\r\nNeroAPI=" + engineFolder_.string() + "/\r\n");
+  std::ofstream(RegistryFile(), std::ios::binary) << image;
+  ASSERT_EQ(LoadNeroApi(), 1);
+  std::ifstream in(RegistryFile(), std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == image) << "registry.ini changed";
 }
 
 TEST_F(NeroLoader, SearchPathIsNotPrefixedTwice) {

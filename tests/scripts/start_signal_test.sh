@@ -192,7 +192,8 @@ done
 # subshell. Whenever it comes, the script leaves no temporary file in TMPDIR or beside Setting.ini,
 # which is a link to a file kept elsewhere: the link stays, and the file holds the login fields with
 # every other byte and its permissions kept. Stand-ins for Tavix and the simulator start at once, so the many runs take
-# little time.
+# little time. A run of the test signals every third moment, the first one drawn afresh each time:
+# runs together reach every moment, and one run fits its time on a busy two-core machine.
 case_name="signal at every moment"
 moments=$work/moments
 rm -rf "$moments"
@@ -215,19 +216,19 @@ ln -s ../kept/Setting.ini "$moments/bin/Setting.ini"
 chmod 640 "$moments/kept/Setting.ini"
 kept_before=$'; kept\r\n[Other]\r\nServer Name=elsewhere\r\n[Lumora]\r\nLANGUAGE=1033\r\nServer Name=old\r\n'
 # The debug trap is set in the script's shell and in each of its subshells, which count their
-# commands together in a file, and sends the signal once to the process group; it is not passed on
-# to the stand-ins.
+# commands together in a file (written past the script's noclobber), and sends the signal once to the
+# process group; it is not passed on to the stand-ins.
 cat >"$moments/at_moment.sh" <<'EOF'
 unset BASH_ENV
 set -T
-trap 'read -r moment_count <"$MOMENT_COUNT" || moment_count=0; echo $((++moment_count)) >"$MOMENT_COUNT"
+trap 'read -r moment_count <"$MOMENT_COUNT" || moment_count=0; echo $((++moment_count)) >|"$MOMENT_COUNT"
 if ((moment_count == MOMENT)) && [ ! -e "$MOMENT_SENT" ]; then
-  : >"$MOMENT_SENT"
+  : >|"$MOMENT_SENT"
   kill -TERM 0
 fi' DEBUG
 EOF
-# mktemp as a shell with the debug trap, so a moment comes between the file's making and the
-# printing of its name.
+# mktemp as a shell with the debug trap, so moments come inside it too, between its choice of a name
+# and the printing of it.
 mkdir -p "$moments/path"
 cat >"$moments/path/mktemp" <<EOF
 #!/usr/bin/env bash
@@ -260,7 +261,9 @@ settings_kept_or_set() {
 }
 look_s=0.02
 taken=
-for moment in $(seq 400); do
+stride=3
+first_moment=$((1 + RANDOM % stride))
+for moment in $(seq "$first_moment" "$stride" 400); do
   out_of_time && break
   printf '%s' "$kept_before" >"$moments/kept/Setting.ini"
   rm -f "$moments/sent" "$moments/ran"
@@ -302,5 +305,6 @@ done
 [ -n "$taken" ] || (($(now_ms) >= deadline_ms)) || fail "no signal came once Tavix ran"
 check_nothing_left_running "$moments/bin" "$end_s"
 
-[ "$failures" -eq 0 ] && echo "every signal ended Tavix and the simulator, and left no temporary file"
+[ "$failures" -eq 0 ] && echo "every signal ended Tavix and the simulator, and left no temporary file" \
+  "(the moments signalled: every $stride from command $first_moment)"
 exit $((failures > 0))

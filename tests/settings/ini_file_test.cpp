@@ -1,12 +1,17 @@
 #include "settings/ini_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "settings/long_profile.h"
 #include "settings/temp_folder.h"
 
 namespace {
@@ -165,6 +170,114 @@ TEST(IniFile, LoadReadsNoFurtherThanItsBound) {
   EXPECT_EQ(ini.find("A", "first"), "1");
   EXPECT_EQ(ini.find("A", "last"), std::nullopt);
   EXPECT_LE(ini.text().size(), IniFile::kMaxFileSize + 4);
+}
+
+// What is at `path`, to tell it is still as it was: a regular file's bytes, or its kind.
+std::string whatIsAt(const std::filesystem::path& path) {
+  const auto status = std::filesystem::symlink_status(path);
+  if (std::filesystem::is_regular_file(status)) return "file: " + tavix::test::readFile(path);
+  if (std::filesystem::is_fifo(status)) return "a named pipe";
+  if (std::filesystem::is_directory(status)) return "a folder";
+  return "something else";
+}
+
+// A profile of `size` bytes whose last line, without a line end, is "last=2".
+void writeProfileOfSize(const std::filesystem::path& file, std::size_t size) {
+  std::string image = "[A]\nfirst=1\n;";
+  image.resize(size - 7, 'x');
+  tavix::test::writeFile(file, image + "\nlast=2");
+}
+
+struct UnreadProfileCase {
+  std::string_view name;
+  void (*make)(const std::filesystem::path& file);
+  IniFile::FileRead read;
+  std::string_view added;  // what a save adds to a file it may write
+};
+
+const UnreadProfileCase kUnreadProfileCases[] = {
+    {"missing", [](const std::filesystem::path&) {}, IniFile::FileRead::kMissing, "[Login]\nServerPort=5556\n"},
+    {"at the bound", [](const std::filesystem::path& file) { writeProfileOfSize(file, IniFile::kMaxFileSize); },
+     IniFile::FileRead::kWhole, "\n\n[Login]\nServerPort=5556\n"},
+    {"one byte beyond the bound",
+     [](const std::filesystem::path& file) { writeProfileOfSize(file, IniFile::kMaxFileSize + 1); },
+     IniFile::FileRead::kPartial, ""},
+    {"far beyond the bound",
+     [](const std::filesystem::path& file) {
+       tavix::test::writeFile(file, tavix::test::profileBeyondTheReadBound(""));
+     },
+     IniFile::FileRead::kPartial, ""},
+    {"a named pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+     IniFile::FileRead::kPartial, ""},
+    {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+     IniFile::FileRead::kPartial, ""},
+    // The process's own memory from address 0, which is never mapped: a regular file whose read fails.
+    {"a read error", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/proc/self/mem", file); },
+     IniFile::FileRead::kPartial, ""},
+};
+
+// A save writes the profile it holds, so one loaded from a file it did not hold whole would cut the
+// file; it writes nothing then and fails, and the file stays as it was. A missing file is created.
+TEST(IniFile, ASaveOverAFileNotReadWholeFailsAndLeavesItAsItWas) {
+  for (const auto& c : kUnreadProfileCases) {
+    tavix::test::TempFolder dir;
+    const auto file = dir.path() / "Setting.ini";
+    c.make(file);
+    const std::string before = whatIsAt(file);
+
+    IniFile ini = IniFile::load(file);
+    EXPECT_EQ(ini.fileRead(), c.read) << c.name;
+    ini.setString("Login", "ServerPort", "5556");
+    const bool saved = ini.save(file);
+
+    if (c.read == IniFile::FileRead::kPartial) {
+      EXPECT_FALSE(saved) << c.name;
+      EXPECT_TRUE(whatIsAt(file) == before) << c.name << ": the file changed";
+    } else {
+      EXPECT_TRUE(saved) << c.name;
+      const std::string read = before.starts_with("file: ") ? before : "file: ";
+      EXPECT_TRUE(whatIsAt(file) == read + std::string(c.added)) << c.name << ": not every line was kept";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << c.name << ": a file was left";
+  }
+}
+
+// A file of mode 000 that an ordinary user cannot read, in a folder the user may write to: the
+// user's save writes nothing over it. Root reads any file, so a child process takes the ids of an
+// ordinary user to load and save it.
+TEST(IniFile, ASaveOverAFileTheUserCannotReadFailsAndLeavesItAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "taking an ordinary user's ids needs root";
+  constexpr uid_t kNobody = 65534;
+  tavix::test::TempFolder dir;
+  const auto file = dir.path() / "Setting.ini";
+  const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n[Last]\r\nkept=1\r\n";
+  tavix::test::writeFile(file, before);
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+
+  // The child's answer: 0 the save failed, 1 it replaced the file, 2 the file could be read, 3 the
+  // ids could not be taken, 4 the folder is out of the user's reach.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // a child that hangs ends, and the test with it
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    if (::access(dir.path().c_str(), W_OK | X_OK) != 0) ::_exit(4);
+    if (::access(file.c_str(), R_OK) == 0) ::_exit(2);
+    IniFile ini = IniFile::load(file);
+    ini.setString("Login", "ServerPort", "5556");
+    ::_exit(ini.save(file) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the temporary folder is out of an ordinary user's reach";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save replaced the file; 2, 3: the user's ids were not taken";
+  EXPECT_EQ(whatIsAt(file), "file: " + before);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left";
 }
 
 }  // namespace

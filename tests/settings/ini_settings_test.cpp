@@ -1,6 +1,7 @@
 #include "settings/ini_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "platform/folders.h"
 #include "settings/ini_file.h"
+#include "settings/long_profile.h"
 #include "settings/temp_folder.h"
 
 namespace {
@@ -248,6 +250,26 @@ TEST_F(IniSettingsTest, ClosingWritesALinkedFileWhereItLeadsAndKeepsEveryOtherBy
   EXPECT_EQ(s.WriteSetting(turbo), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(settingsFile()));
   EXPECT_EQ(tavix::test::readFile(kept), after);
+}
+
+// A Setting.ini the program did not read whole (longer than a profile is ever read, or a named pipe
+// in its place) is not written over at the close: the save is reported failed and the file stays.
+TEST_F(IniSettingsTest, ClosingOverASettingsFileNotReadWholeWritesNothing) {
+  const std::string image = tavix::test::profileBeyondTheReadBound("[Lumora]\r\nServerPort=8080\r\n");
+  tavix::test::writeFile(settingsFile(), image);
+  CIniSettings s;
+  BYTE turbo = 0;
+  s.ReadSetting(turbo);
+  EXPECT_EQ(s.m_wWebPort, 8080) << "the part read still gives its values";
+  s.m_wWebPort = 9000;
+  EXPECT_EQ(s.WriteSetting(turbo), 0);
+  EXPECT_TRUE(tavix::test::readFile(settingsFile()) == image) << "the file changed";
+
+  std::filesystem::remove(settingsFile());
+  ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
+  EXPECT_EQ(s.WriteSetting(turbo), 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(settingsFile()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1) << "a file was left";
 }
 
 struct ReadCase {
