@@ -20,6 +20,7 @@ enum BackupStatus : int {
   kBackupProgress = 6,       // lParam: percent
   kBackupBusy = 7,           // 4115
   kBackupBurning = 8,        // "Writing cd ..."
+  kBackupDiskFull = 9,       // BACKUP_DISK_FULL_TEXT_ID: a write failed for want of room
 };
 
 // The player's answers to WM_PLAYER_ABORT.
@@ -59,8 +60,9 @@ struct DownloadHooks {
 
 // Receives the "/NetworkBk.cgi" block stream into the job's file. Waits for `start` or
 // `stop`; ends silently when asked to stop (the stop event or the thread's stop
-// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5 or 7. A stop
-// request that comes once the file is whole keeps the burn from starting; one during the
+// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5, 7 or 9. A
+// file that cannot be written is noted in trace.log with its path and the system's reason. A
+// stop request that comes once the file is whole keeps the burn from starting; one during the
 // burn reaches it only through the writer's cancel flag.
 DWORD DownloadFileThread(const HANDLE& start, const HANDLE& stop, const DownloadJob& job, DownloadShared& shared,
                          const DownloadHooks& hooks);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/backup_file_failure.h"
 #include "app/recorder_requests.h"
 #include "burn/cd_writer.h"
 #include "mainwnd/device_request_wait.h"
@@ -26,15 +27,18 @@ namespace {
 
 constexpr char kStoppingBurn[] = "Stopping writing cd ...";
 
+QString LoadedText(unsigned id) { return QString::fromLatin1(tavix::res::LoadStringText(id).data()); }
+
 QString StatusText(int code) {
   switch (code) {
-    case tavix::app::kBackupSendFailed: return QString::fromLatin1(tavix::res::LoadStringText(4065).data());
-    case tavix::app::kBackupFileFailed: return QString::fromLatin1(tavix::res::LoadStringText(4105).data());
-    case tavix::app::kBackupReceiveFailed: return QString::fromLatin1(tavix::res::LoadStringText(4106).data());
-    case tavix::app::kBackupNoData: return QString::fromLatin1(tavix::res::LoadStringText(4107).data());
+    case tavix::app::kBackupSendFailed: return LoadedText(4065);
+    case tavix::app::kBackupFileFailed: return LoadedText(tavix::app::BACKUP_PATH_INVALID_TEXT_ID);
+    case tavix::app::kBackupReceiveFailed: return LoadedText(4106);
+    case tavix::app::kBackupNoData: return LoadedText(4107);
     case tavix::app::kBackupFinished: return "Download process is finished";
-    case tavix::app::kBackupBusy: return QString::fromLatin1(tavix::res::LoadStringText(4115).data());
+    case tavix::app::kBackupBusy: return LoadedText(4115);
     case tavix::app::kBackupBurning: return "Writing cd ...";
+    case tavix::app::kBackupDiskFull: return LoadedText(tavix::app::BACKUP_DISK_FULL_TEXT_ID);
     default: return {};
   }
 }
@@ -72,7 +76,7 @@ CNetworkBackupDlg::CNetworkBackupDlg(QWidget* parent, tavix::app::DownloadJob jo
   // Wide enough for the longest status line in the status font.
   int textWidth = 0;
   const QFontMetrics metrics(StatusFont());
-  for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupBurning; ++code) {
+  for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupDiskFull; ++code) {
     textWidth = std::max(textWidth, metrics.horizontalAdvance(StatusText(code)));
   }
   textWidth = std::max(textWidth, metrics.horizontalAdvance(kStoppingBurn));
