@@ -148,7 +148,12 @@ DWORD Download::run() {
       if (stopped()) return ended(0);
       if (job_.copyToCd && hooks_.burn) {
         status(kBackupBurning);
-        hooks_.burn();
+        if (!hooks_.burn()) {
+          // A burn that Cancel aborted is no failure to tell.
+          if (stopped()) return 0;
+          status(kBackupBurnFailed);
+          return 0;
+        }
       }
       status(kBackupFinished);
       return 0;

@@ -147,6 +147,8 @@ constexpr StringEntry kStrings[] = {
     {4134, "The address is not valid.Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\" and \".\", in:"},
     // Ours: a network backup whose file the disk (or the user's quota) has no room for.
     {4140, "Download folder's disk is full."},
+    // Ours: a network backup downloaded whole whose burn to the disc failed.
+    {4141, "Writing cd is failed."},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -381,7 +381,10 @@ TEST_F(DownloadFileThreadTest, CancelWhileTheEndWaitsForThePlayersLockKeepsTheBu
     return true;
   };
   hooks.unlockFile = [] {};
-  hooks.burn = [&] { burned = true; };
+  hooks.burn = [&] {
+    burned = true;
+    return true;
+  };
   start(devsim, 1, true);
   // The thread ends by itself: no stop request of the thread's own.
   EXPECT_EQ(tavix::platform::waitOne(thread, static_cast<std::uint32_t>(kCeiling.count())), 0u);
@@ -390,4 +393,37 @@ TEST_F(DownloadFileThreadTest, CancelWhileTheEndWaitsForThePlayersLockKeepsTheBu
   EXPECT_FALSE(burned.load());
   EXPECT_TRUE(window->statuses().empty()) << ::testing::PrintToString(window->statuses());
   EXPECT_EQ(fileBytes(path).size(), 100u);
+}
+
+// The burn's outcome is the backup's: a file on the disc finishes it, a failed burn says so, and a
+// burn that Cancel aborted ends without a word.
+TEST_F(DownloadFileThreadTest, TheBurnsOutcomeIsTheLastStatus) {
+  struct Case {
+    const char* what;
+    bool written;
+    bool cancel;
+    std::vector<int> statuses;
+  };
+  const Case cases[] = {
+      {"written", true, false, {tavix::app::kBackupBurning, tavix::app::kBackupFinished}},
+      {"failed", false, false, {tavix::app::kBackupBurning, tavix::app::kBackupBurnFailed}},
+      {"cancelled", false, true, {tavix::app::kBackupBurning}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Devsim devsim;
+    ASSERT_TRUE(devsim.started());
+    devsim.setControl("backup data:100 end\n");
+    renew(false);
+    shared.finished = false;
+    hooks.burn = [&] {
+      if (c.cancel) tavix::platform::setEvent(stopEvent);
+      return c.written;
+    };
+    start(devsim, 1, true);
+    EXPECT_EQ(tavix::platform::waitOne(thread, static_cast<std::uint32_t>(kCeiling.count())), 0u);
+    finish();
+    EXPECT_EQ(window->statuses(), c.statuses);
+    EXPECT_EQ(fileBytes(path).size(), 100u);
+  }
 }

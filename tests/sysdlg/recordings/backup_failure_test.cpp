@@ -1,8 +1,9 @@
-// Network backups whose file fails, through the page and its dialog against a simulated K41R: a
-// disk that fills up during the download and a folder that cannot take the file. Each says what
-// failed on screen and in trace.log.
+// Network backups whose file or burn fails, through the page and its dialog against a simulated
+// K41R: a disk that fills up during the download, a folder that cannot take the file, and a burn
+// that fails on the fake engine. Each says what failed on screen and in trace.log.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/full_disk_write.h"
+#include "sysdlg/disc/fake_disc_engine.h"
 #include "gui/modal_runner.h"
 #include "platform/folders.h"
 #include "res/string_table.h"
@@ -148,6 +150,52 @@ TEST_F(BackupFailure, AFolderThatCannotTakeTheFileShowsThePathText) {
     EXPECT_TRUE(devsim.requestsTo("/NetworkBk.cgi").empty());
     EXPECT_EQ(trace.text(),
               "Backup file could not be created: " + backup("CH01_0001.dvr") + ": " + c.reason + "\r\n");
+  }
+}
+
+// With "Copy to CD", the burn's outcome is the dialog's last word: a failed burn says so, next to
+// the writer's own message, and keeps the whole download playable.
+TEST_F(BackupFailure, AFailedBurnSaysSoInsteadOfFinished) {
+  struct Case {
+    const char* what;
+    int burnResult;
+    QString status;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"written", 0, "Download process is finished", {}},
+      {"burn failed", 3, text(4141), {"Write CD Error : burn failed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(backups());
+    std::filesystem::create_directories(backups());
+    std::filesystem::remove(folder.path() / "trace.log");
+    {
+      std::lock_guard guard(lock_);
+      writerMessages_.clear();
+    }
+    tavix::test::FakeDiscEngine engine(folder.path());
+    ASSERT_TRUE(engine.ready());
+    engine.state->burnResult = c.burnResult;
+    Devsim devsim;
+    devsim.setControl("backup data:3000 end\n");
+    const tavix::test::TraceLogFile trace(folder.path());
+    ASSERT_TRUE(open(devsim));
+    ASSERT_TRUE(select("Network Backup"));
+    auto* copy = control<QCheckBox>(PageNumber::NetworkBackup, 1505);
+    if (!copy->isChecked()) copy->click();
+    start();
+    EXPECT_EQ(outcome_.status, c.status);
+    EXPECT_TRUE(outcome_.playShown);
+    EXPECT_EQ(outcome_.cancelText, "Exit");
+    EXPECT_EQ(writerMessages(), c.messages);
+    EXPECT_EQ(std::filesystem::file_size(backup("CH01_0001.dvr")), 3000u);
+    const std::string traced = trace.text();
+    EXPECT_EQ(traced.find("Disc writing failed: " + backup("CH01_0001.dvr") + ": Write CD Error : burn failed\r\n") !=
+                  std::string::npos,
+              c.burnResult != 0)
+        << traced;
   }
 }
 
