@@ -30,11 +30,17 @@ bool taken(const std::string& path) {
   return !(error == std::errc::no_such_file_or_directory || status.type() == std::filesystem::file_type::not_found);
 }
 
-// 1 created, 0 taken, -1 cannot create.
-int createNew(const std::string& path) {
-  if (path.size() > kBackupPathMax) return -1;
+// 1 created, 0 taken, -1 cannot create (`error` gets why).
+int createNew(const std::string& path, int& error) {
+  if (path.size() > kBackupPathMax) {
+    error = ENAMETOOLONG;
+    return -1;
+  }
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? 0 : -1;
+  if (fd < 0) {
+    error = errno;
+    return error == EEXIST ? 0 : -1;
+  }
   ::close(fd);
   return 1;
 }
@@ -49,18 +55,21 @@ std::string MakeBackupFileName(const std::string& folder, int channel) {
   return tempName(folder, channel);
 }
 
-std::optional<std::string> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel) {
-  int made = createNew(proposed);
+std::optional<std::string> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel,
+                                            int* error) {
+  int why = 0;
+  int made = createNew(proposed, why);
   if (made == 1) return proposed;
-  if (made < 0) return std::nullopt;
-  for (int i = 1; i <= 9999; ++i) {
+  for (int i = 1; made == 0 && i <= 9999; ++i) {
     auto name = numberedName(folder, channel, i);
-    made = createNew(name);
+    made = createNew(name, why);
     if (made == 1) return name;
-    if (made < 0) return std::nullopt;
   }
-  auto temp = tempName(folder, channel);
-  if (createNew(temp) == 1) return temp;
+  if (made == 0) {
+    auto temp = tempName(folder, channel);
+    if (createNew(temp, why) == 1) return temp;
+  }
+  if (error != nullptr) *error = why;
   return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 #include "app/download_file_thread.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
+#include <span>
 #include <vector>
 
+#include "app/backup_file_append.h"
+#include "app/backup_file_failure.h"
 #include "net/blocking_socket.h"
 #include "net/device_model.h"
 #include "platform/thread.h"
@@ -52,7 +52,8 @@ class Download {
     if (lock()) unlock();
   }
   bool receiveAll(BYTE* buffer, std::size_t size);
-  bool append(const BYTE* bytes, std::size_t size);
+  // 0 when appended, else the system's reason.
+  int append(const BYTE* bytes, std::size_t size);
   DWORD ended(DWORD code);
   // Ends a download that did not bring the whole file; a following player is told so.
   DWORD endIncomplete() {
@@ -86,23 +87,13 @@ bool Download::receiveAll(BYTE* buffer, std::size_t size) {
   return true;
 }
 
-// Opens, appends and closes under the player's lock, so the player reads between appends.
-bool Download::append(const BYTE* bytes, std::size_t size) {
-  if (!lock()) return false;
-  bool ok = false;
-  const int fd = ::open(job_.filePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd >= 0) {
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t wrote = ::write(fd, bytes + done, size - done);
-      if (wrote <= 0) break;
-      done += static_cast<std::size_t>(wrote);
-    }
-    ok = done == size;
-    ok = ::close(fd) == 0 && ok;
-  }
+// Appends under the player's lock, so the player reads between appends. A stop request that ended
+// the wait for the lock is no file failure: the caller finds it stopped.
+int Download::append(const BYTE* bytes, std::size_t size) {
+  if (!lock()) return EINTR;
+  const int error = AppendToBackupFile(job_.filePath, std::span(bytes, size));
   unlock();
-  return ok;
+  return error;
 }
 
 DWORD Download::ended(DWORD code) {
@@ -157,7 +148,12 @@ DWORD Download::run() {
       if (stopped()) return ended(0);
       if (job_.copyToCd && hooks_.burn) {
         status(kBackupBurning);
-        hooks_.burn();
+        if (!hooks_.burn()) {
+          // A burn that Cancel aborted is no failure to tell.
+          if (stopped()) return 0;
+          status(kBackupBurnFailed);
+          return 0;
+        }
       }
       status(kBackupFinished);
       return 0;
@@ -173,7 +169,11 @@ DWORD Download::run() {
     while (left > 0) {
       const std::size_t piece = left < kDataBuffer ? left : kDataBuffer;
       if (!receiveAll(data.data(), piece)) return failed(kBackupReceiveFailed, kPlayerAbortNetwork);
-      if (!append(data.data(), piece)) return failed(kBackupFileFailed, kPlayerAbortFile);
+      if (const int error = append(data.data(), piece)) {
+        if (stopped()) return endIncomplete();
+        TraceBackupFileFailure("written", job_.filePath, error);
+        return failed(IsDiskFull(error) ? kBackupDiskFull : kBackupFileFailed, kPlayerAbortFile);
+      }
       left -= static_cast<std::uint32_t>(piece);
       total_ += piece;
     }

@@ -20,6 +20,8 @@ enum BackupStatus : int {
   kBackupProgress = 6,       // lParam: percent
   kBackupBusy = 7,           // 4115
   kBackupBurning = 8,        // "Writing cd ..."
+  kBackupDiskFull = 9,       // BACKUP_DISK_FULL_TEXT_ID: a write failed for want of room
+  kBackupBurnFailed = 10,    // 4141: the file is whole, the burn failed
 };
 
 // The player's answers to WM_PLAYER_ABORT.
@@ -54,13 +56,14 @@ struct DownloadHooks {
   std::function<bool()> lockFile;
   std::function<void()> unlockFile;
   std::function<void(int state, int value)> progress;  // 1 show, 2 range, 3 position, 4 hide
-  std::function<void()> burn;                          // writes the finished file to disc
+  std::function<bool()> burn;  // writes the finished file to disc; true when it is on the disc
 };
 
 // Receives the "/NetworkBk.cgi" block stream into the job's file. Waits for `start` or
 // `stop`; ends silently when asked to stop (the stop event or the thread's stop
-// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5 or 7. A stop
-// request that comes once the file is whole keeps the burn from starting; one during the
+// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5, 7, 9 or 10. A
+// file that cannot be written is noted in trace.log with its path and the system's reason. A
+// stop request that comes once the file is whole keeps the burn from starting; one during the
 // burn reaches it only through the writer's cancel flag.
 DWORD DownloadFileThread(const HANDLE& start, const HANDLE& stop, const DownloadJob& job, DownloadShared& shared,
                          const DownloadHooks& hooks);

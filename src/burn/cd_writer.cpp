@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
 #include "platform/thread.h"
+#include "settings/trace_log.h"
 
 using namespace tavix::burn;  // NOLINT: the engine's records and operations
 
@@ -67,6 +68,19 @@ constexpr char kBurnUnknownError[] = "Write CD Error : unknown error";
 constexpr std::uint32_t kDvdBits = 0x2 | 0x4 | 0x8 | 0x10 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x40000 | 0x80000;
 
 void Message(std::string_view text) { tavix::platform::showMessageBox(text); }
+
+void TraceBurnFailure(const std::string& source, std::string_view reason) {
+  WriteTraceLog("Disc writing failed: " + source + ": " + std::string(reason));
+}
+
+// The engine's own words for its last failure, such as the system's reason for a refused write.
+std::string EngineReason() {
+  char* text = NeroGetLastError();
+  if (text == nullptr) return {};
+  std::string reason = *text != '\0' ? std::string(" (") + text + ")" : std::string();
+  NeroFreeMem(text);
+  return reason;
+}
 
 std::string Formatted(const char* format, const std::string& text) {
   const std::string_view f(format);
@@ -368,10 +382,19 @@ NeroIsoItem* CCDWriter::BuildFileList() {
   return first;
 }
 
+void CCDWriter::BurnFailed(std::string_view reason) const {
+  Message(reason);
+  TraceBurnFailure(m_strSourcePath, reason);
+}
+
 int CCDWriter::WriteCD() {
-  if (m_bInitialized == 0) return 0;
+  lastBurnWritten_ = false;
+  if (m_bInitialized == 0) {
+    TraceBurnFailure(m_strSourcePath, "the burning engine is not started");
+    return 0;
+  }
   if (m_strTargetPath.empty()) {
-    Message("Filename is not valid!");
+    BurnFailed("Filename is not valid!");
     return 0;
   }
   auto record = std::make_unique<NeroBurnRecord>();
@@ -379,7 +402,7 @@ int CCDWriter::WriteCD() {
   m_hDevice = drive != nullptr ? NeroOpenDevice(drive) : nullptr;
   // The engine never gets a device that did not open.
   if (m_hDevice == nullptr) {
-    Message("Device could not be opened: " + ChosenDriveName());
+    BurnFailed("Device could not be opened: " + ChosenDriveName());
     return 1;
   }
   if (!IsImageRecorder()) {
@@ -387,13 +410,14 @@ int CCDWriter::WriteCD() {
     m_dwMediaType = MediaTypeOf(info, m_dwMediaType);
     if (info != nullptr) NeroFreeMem(info);
     if (m_dwMediaType == kMediaNone) {
-      Message(kNoDisc);
+      BurnFailed(kNoDisc);
       CloseDevice();
       Progress(2, 0);
       return 0;
     }
   }
   NeroIsoItem* items = BuildFileList();
+  if (items == nullptr) TraceBurnFailure(m_strSourcePath, "the file list could not be made");
   record->mediaMask = m_dwMediaType == kMediaCd ? kMediaCd : kMediaDvdAny;
   Progress(0, 0);
 
@@ -406,17 +430,17 @@ int CCDWriter::WriteCD() {
       NeroFreeMem(info);
       if (error != 0) {
         // A session that cannot be read is not left out of the new one: nothing is burned.
-        Message(Formatted("There was %s while importing the track!", kImportErrors[error <= 5 ? error : 0]));
+        BurnFailed(Formatted("There was %s while importing the track!", kImportErrors[error <= 5 ? error : 0]));
         burn = false;
       } else if (ClashesWith(imported, NameOnDisc(m_strTargetPath))) {
         // The disc changed after the check: a backup never replaces a file on it.
-        Message(kSameName);
+        BurnFailed(kSameName);
         burn = false;
       } else if (imported != nullptr) {
         if (MergeIsoTracks(items, imported)) {
           record->stamp = stamp;
         } else {
-          Message("There was an error while merging tracks!");
+          BurnFailed("There was an error while merging tracks!");
           burn = false;
         }
       }
@@ -443,8 +467,11 @@ int CCDWriter::WriteCD() {
   if (stamp != nullptr) NeroFreeCDStamp(stamp);
   if (burn && result != kBurnOk) {
     const bool known = result > 0 && result < static_cast<int>(std::size(kBurnResults));
-    Message(known ? kBurnResults[result] : kBurnUnknownError);
+    const std::string shown = known ? kBurnResults[result] : kBurnUnknownError;
+    Message(shown);
+    TraceBurnFailure(m_strSourcePath, shown + EngineReason());
   }
+  lastBurnWritten_ = burn && result == kBurnOk;
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "burn/nero_api.h"
@@ -39,8 +40,11 @@ class CCDWriter {
   // 1 when the chosen drive's disc can take the file under its name.
   int CheckDisc();
   // Burns the file; 0 when not initialised, without a name or without a disc, else 1 (a failed burn
-  // is shown to the user).
+  // is shown to the user). Every burn that fails is noted in trace.log with the file's path and the
+  // reason.
   int WriteCD();
+  // True when the last WriteCD put the file on the disc.
+  bool LastBurnWritten() const { return lastBurnWritten_; }
   // Releases the drive list and the engine; the destructor runs it once when initialised.
   void Done();
 
@@ -80,6 +84,8 @@ class CCDWriter {
   // The new items of this burn, linked; null when the installer cannot be added.
   tavix::burn::NeroIsoItem* BuildFileList();
   void CloseDevice();
+  // Shows why the burn failed and notes it in trace.log with the file's path.
+  void BurnFailed(std::string_view reason) const;
   // Frees the drive list and ends and unloads the engine; NeroDone's result.
   int ReleaseEngine();
 
@@ -94,6 +100,7 @@ class CCDWriter {
   tavix::burn::NeroDriveList* m_pDrives = nullptr;
   tavix::burn::NeroDeviceHandle m_hDevice = nullptr;
   bool engineLoaded_ = false;
+  bool lastBurnWritten_ = false;  // WriteCD's thread only
 };
 
 namespace tavix::burn {

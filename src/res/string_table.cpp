@@ -145,6 +145,10 @@ constexpr StringEntry kStrings[] = {
     {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more.Shorten it in:"},
     // Ours: the login refuses an address it could not connect to as typed, before connecting.
     {4134, "The address is not valid. Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\", \"_\" and \".\", in:"},
+    // Ours: a network backup whose file the disk (or the user's quota) has no room for.
+    {4140, "Download folder's disk is full."},
+    // Ours: a network backup downloaded whole whose burn to the disc failed.
+    {4141, "Writing cd is failed."},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -61,7 +62,9 @@ TEST(BackupFileName, AllNumbersTakenGivesTheTempName) {
   EXPECT_EQ(MakeBackupFileName(t.path().string(), 7), name(t, "CH07_Temp.dvr"));
   EXPECT_EQ(CreateBackupFile(name(t, "CH07_Temp.dvr"), t.path().string(), 7), name(t, "CH07_Temp.dvr"));
   // With "_Temp" taken too nothing is created, never over a file.
-  EXPECT_FALSE(CreateBackupFile(name(t, "CH07_Temp.dvr"), t.path().string(), 7));
+  int error = 0;
+  EXPECT_FALSE(CreateBackupFile(name(t, "CH07_Temp.dvr"), t.path().string(), 7, &error));
+  EXPECT_EQ(error, EEXIST);
 }
 
 TEST(BackupFileName, CreateNeverOverwritesAndMovesToTheNextFreeName) {
@@ -78,12 +81,16 @@ TEST(BackupFileName, CreateNeverOverwritesAndMovesToTheNextFreeName) {
   EXPECT_EQ(MakeBackupFileName(folder, 3), name(t, "CH03_0004.dvr"));
 }
 
-TEST(BackupFileName, RefusesAPathOver1023CharactersOrAMissingFolder) {
+// The reason comes back with the refusal, so the user hears a full disk as a full disk.
+TEST(BackupFileName, RefusesAPathOver1023CharactersOrAMissingFolderAndSaysWhy) {
   TempFolder t;
+  int error = 0;
   const std::string longFolder = t.path().string() + "/" + std::string(1030, 'x');
-  EXPECT_FALSE(CreateBackupFile(longFolder + "/CH01_0001.dvr", longFolder, 1));
+  EXPECT_FALSE(CreateBackupFile(longFolder + "/CH01_0001.dvr", longFolder, 1, &error));
+  EXPECT_EQ(error, ENAMETOOLONG);
   const std::string missing = t.path().string() + "/missing";
-  EXPECT_FALSE(CreateBackupFile(MakeBackupFileName(missing, 1), missing, 1));
+  EXPECT_FALSE(CreateBackupFile(MakeBackupFileName(missing, 1), missing, 1, &error));
+  EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "app/full_disk_write.h"
 #include "app/recorder_requests.h"
 #include "app/recorder_session_fixture.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
 #include "settings/temp_folder.h"
+#include "support/trace_log_file.h"
 
 using tavix::app::DownloadFileThread;
 using tavix::app::DownloadHooks;
@@ -111,6 +113,19 @@ class DownloadFileThreadTest : public tavix::test::RecorderSessionTest {
     tavix::platform::setEvent(startEvent);
   }
   void finish() { tavix::platform::endThread(thread, 60000); }
+  // The next case of a table: a new dialog window (and player window, when one follows) and an
+  // empty file.
+  void renew(bool withPlayer) {
+    if (withPlayer) {
+      player = std::make_shared<WaitingWindow>();
+      if (hooks.playerWindow) tavix::platform::unregisterWindow(hooks.playerWindow);
+      hooks.playerWindow = tavix::platform::registerWindow(player);
+    }
+    window = std::make_shared<WaitingWindow>();
+    tavix::platform::unregisterWindow(hooks.dialog);
+    hooks.dialog = tavix::platform::registerWindow(window);
+    std::ofstream(path, std::ios::trunc).close();
+  }
 
   // The simulator's account of what it sent.
   std::optional<tavix::testsupport::DevsimRequest> sent(const Devsim& devsim) {
@@ -157,11 +172,8 @@ TEST_F(DownloadFileThreadTest, StoresTheStreamAndReportsOneOutcome) {
     Devsim devsim;
     ASSERT_TRUE(devsim.started());
     if (*c.script) devsim.setControl(std::string("backup ") + c.script + "\n");
-    window = std::make_shared<WaitingWindow>();
-    tavix::platform::unregisterWindow(hooks.dialog);
-    hooks.dialog = tavix::platform::registerWindow(window);
+    renew(false);
     shared.finished = false;
-    std::ofstream(path, std::ios::trunc).close();
     start(devsim, c.sizeMB);
     ASSERT_TRUE(window->waitFor(hasFinalStatus));
     finish();
@@ -244,6 +256,7 @@ TEST_F(DownloadFileThreadTest, StopRequestEndsTheThreadWhileTheDeviceHolds) {
 TEST_F(DownloadFileThreadTest, MissingFileIsAFileFailureAndTellsThePlayer) {
   Devsim devsim;
   ASSERT_TRUE(devsim.started());
+  const tavix::test::TraceLogFile trace(folder.path());
   std::filesystem::remove(path);
   hooks.playerWindow = tavix::platform::registerWindow(player);
   start(devsim, 1);
@@ -255,6 +268,46 @@ TEST_F(DownloadFileThreadTest, MissingFileIsAFileFailureAndTellsThePlayer) {
   ASSERT_EQ(toPlayer.size(), 1u);
   EXPECT_EQ(toPlayer[0].msg, WM_PLAYER_ABORT);
   EXPECT_EQ(toPlayer[0].lParam, tavix::app::kPlayerAbortFile);
+  EXPECT_NE(trace.text().find("Backup file could not be written: " + path + ": No such file or directory\r\n"),
+            std::string::npos)
+      << trace.text();
+}
+
+// A disk that fills up part way: what fitted stays in the file, the download ends with the file
+// failure that names the reason, and trace.log says which file and why.
+TEST_F(DownloadFileThreadTest, AWriteThatFindsNoRoomSaysTheDiskIsFullAndKeepsWhatWasWritten) {
+  struct Case {
+    int error;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {ENOSPC, tavix::app::kBackupDiskFull, "No space left on device"},
+      {EDQUOT, tavix::app::kBackupDiskFull, "Disk quota exceeded"},
+      {EIO, tavix::app::kBackupFileFailed, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Devsim devsim;
+    ASSERT_TRUE(devsim.started());
+    devsim.setControl("backup data:3000 data:3000 end\n");
+    renew(true);
+    std::filesystem::remove(folder.path() / "trace.log");
+    const tavix::test::TraceLogFile trace(folder.path());
+    {
+      const tavix::test::FullDiskAfter full(4000, c.error);
+      start(devsim, 1);
+      ASSERT_TRUE(window->waitFor(hasFinalStatus));
+      finish();
+    }
+    EXPECT_EQ(window->statuses(), std::vector<int>{c.status});
+    EXPECT_EQ(fileBytes(path).size(), 4000u);
+    EXPECT_FALSE(shared.finished.load());
+    const auto toPlayer = player->messages();
+    ASSERT_EQ(toPlayer.size(), 1u);
+    EXPECT_EQ(toPlayer[0].lParam, tavix::app::kPlayerAbortFile);
+    EXPECT_EQ(trace.text(), "Backup file could not be written: " + path + ": " + c.reason + "\r\n");
+  }
 }
 
 TEST_F(DownloadFileThreadTest, PlayerThatAcknowledgedGetsGrowthAndTheEnd) {
@@ -272,13 +325,7 @@ TEST_F(DownloadFileThreadTest, PlayerThatAcknowledgedGetsGrowthAndTheEnd) {
     Devsim devsim;
     ASSERT_TRUE(devsim.started());
     devsim.setControl("backup bytes:210000 end\n");
-    player = std::make_shared<WaitingWindow>();
-    if (hooks.playerWindow) tavix::platform::unregisterWindow(hooks.playerWindow);
-    hooks.playerWindow = tavix::platform::registerWindow(player);
-    window = std::make_shared<WaitingWindow>();
-    tavix::platform::unregisterWindow(hooks.dialog);
-    hooks.dialog = tavix::platform::registerWindow(window);
-    std::ofstream(path, std::ios::trunc).close();
+    renew(true);
     shared.playerAcked = true;
     shared.notifyBytes = c.step;
     start(devsim, 1);
@@ -334,7 +381,10 @@ TEST_F(DownloadFileThreadTest, CancelWhileTheEndWaitsForThePlayersLockKeepsTheBu
     return true;
   };
   hooks.unlockFile = [] {};
-  hooks.burn = [&] { burned = true; };
+  hooks.burn = [&] {
+    burned = true;
+    return true;
+  };
   start(devsim, 1, true);
   // The thread ends by itself: no stop request of the thread's own.
   EXPECT_EQ(tavix::platform::waitOne(thread, static_cast<std::uint32_t>(kCeiling.count())), 0u);
@@ -343,4 +393,37 @@ TEST_F(DownloadFileThreadTest, CancelWhileTheEndWaitsForThePlayersLockKeepsTheBu
   EXPECT_FALSE(burned.load());
   EXPECT_TRUE(window->statuses().empty()) << ::testing::PrintToString(window->statuses());
   EXPECT_EQ(fileBytes(path).size(), 100u);
+}
+
+// The burn's outcome is the backup's: a file on the disc finishes it, a failed burn says so, and a
+// burn that Cancel aborted ends without a word.
+TEST_F(DownloadFileThreadTest, TheBurnsOutcomeIsTheLastStatus) {
+  struct Case {
+    const char* what;
+    bool written;
+    bool cancel;
+    std::vector<int> statuses;
+  };
+  const Case cases[] = {
+      {"written", true, false, {tavix::app::kBackupBurning, tavix::app::kBackupFinished}},
+      {"failed", false, false, {tavix::app::kBackupBurning, tavix::app::kBackupBurnFailed}},
+      {"cancelled", false, true, {tavix::app::kBackupBurning}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Devsim devsim;
+    ASSERT_TRUE(devsim.started());
+    devsim.setControl("backup data:100 end\n");
+    renew(false);
+    shared.finished = false;
+    hooks.burn = [&] {
+      if (c.cancel) tavix::platform::setEvent(stopEvent);
+      return c.written;
+    };
+    start(devsim, 1, true);
+    EXPECT_EQ(tavix::platform::waitOne(thread, static_cast<std::uint32_t>(kCeiling.count())), 0u);
+    finish();
+    EXPECT_EQ(window->statuses(), c.statuses);
+    EXPECT_EQ(fileBytes(path).size(), 100u);
+  }
 }

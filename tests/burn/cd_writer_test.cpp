@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include "cd_writer_fixture.h"
+#include "support/trace_log_file.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -383,6 +384,51 @@ TEST_F(CdWriterOnFake, BurnResultsAreShown) {
     EXPECT_EQ(writer_->WriteCD(), 1);
     const char* message = messages[static_cast<std::size_t>(result)];
     EXPECT_EQ(Messages(), message ? std::vector<std::string>{message} : std::vector<std::string>{}) << result;
+  }
+}
+
+// Each burn that leaves the file off the disc is noted with the file and the reason, the engine's
+// own words included; only a burn that put the file on the disc counts as written.
+TEST_F(CdWriterOnFake, EveryFailedBurnIsNotedInTraceLogAndNotCountedAsWritten) {
+  struct Case {
+    const char* what;
+    void (*prepare)(FakeEngineState&);
+    const char* reason;  // null: the burn wrote the file
+  };
+  const Case cases[] = {
+      {"written", [](FakeEngineState&) {}, nullptr},
+      {"burn failed",
+       [](FakeEngineState& f) {
+         f.burnResult = 3;
+         f.lastError = "Writing the session failed: No space left on device";
+       },
+       "Write CD Error : burn failed (Writing the session failed: No space left on device)"},
+      {"user aborted", [](FakeEngineState& f) { f.burnResult = 6; }, "Write CD Error : user aborted"},
+      {"no disc", [](FakeEngineState& f) { f.discMask = 0; }, "NO DISC"},
+      {"drive gone", [](FakeEngineState& f) { f.openFails = true; }, "Device could not be opened: NEW DRIVE"},
+      {"unreadable session",
+       [](FakeEngineState& f) {
+         f.trackCount = 1;
+         f.importError = 3;
+       },
+       "There was a read error while importing the track!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ready();
+    fake_->burnResult = 0;
+    fake_->lastError.clear();
+    fake_->discMask = kMediaCd;
+    fake_->openFails = false;
+    fake_->trackCount = 0;
+    fake_->importError = 0;
+    c.prepare(*fake_);
+    std::filesystem::remove(root_ / "trace.log");
+    const tavix::test::TraceLogFile trace(root_);
+    writer_->WriteCD();
+    EXPECT_EQ(writer_->LastBurnWritten(), c.reason == nullptr);
+    const std::string want = c.reason ? "Disc writing failed: " + backup_.string() + ": " + c.reason + "\r\n" : "";
+    EXPECT_EQ(trace.text(), want);
   }
 }
 

@@ -159,6 +159,10 @@ FAKE_EXPORT char* NeroGetErrorLog() {
   Called("NeroGetErrorLog");
   return strdup("log");
 }
+FAKE_EXPORT char* NeroGetLastError() {
+  Called("NeroGetLastError");
+  return g_state.lastError.empty() ? nullptr : strdup(g_state.lastError.c_str());
+}
 FAKE_EXPORT char* NeroGetLocalizedWaitCDTexts(void*) {
   ++g_state.waitTextsAsked;
   return strdup("insert a disc");

@@ -48,6 +48,7 @@ struct FakeEngineState {
   int importError = 0;
   std::vector<std::uint32_t> progressScript;          // percents NeroBurn reports, asking for an abort after each
   int burnResult = 0;
+  std::string lastError;                              // NeroGetLastError; none when empty
   // ... and what it saw.
   tavix::burn::NeroSettings settings{};               // what NeroInit got
   std::vector<std::string> calls;                     // engine calls in order

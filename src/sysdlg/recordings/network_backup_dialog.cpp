@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/backup_file_failure.h"
 #include "app/recorder_requests.h"
 #include "burn/cd_writer.h"
 #include "mainwnd/device_request_wait.h"
@@ -25,16 +26,21 @@ namespace tavix::sysdlg {
 namespace {
 
 constexpr char kStoppingBurn[] = "Stopping writing cd ...";
+constexpr unsigned kBurnFailedText = 4141;
+
+QString LoadedText(unsigned id) { return QString::fromLatin1(tavix::res::LoadStringText(id).data()); }
 
 QString StatusText(int code) {
   switch (code) {
-    case tavix::app::kBackupSendFailed: return QString::fromLatin1(tavix::res::LoadStringText(4065).data());
-    case tavix::app::kBackupFileFailed: return QString::fromLatin1(tavix::res::LoadStringText(4105).data());
-    case tavix::app::kBackupReceiveFailed: return QString::fromLatin1(tavix::res::LoadStringText(4106).data());
-    case tavix::app::kBackupNoData: return QString::fromLatin1(tavix::res::LoadStringText(4107).data());
+    case tavix::app::kBackupSendFailed: return LoadedText(4065);
+    case tavix::app::kBackupFileFailed: return LoadedText(tavix::app::BACKUP_PATH_INVALID_TEXT_ID);
+    case tavix::app::kBackupReceiveFailed: return LoadedText(4106);
+    case tavix::app::kBackupNoData: return LoadedText(4107);
     case tavix::app::kBackupFinished: return "Download process is finished";
-    case tavix::app::kBackupBusy: return QString::fromLatin1(tavix::res::LoadStringText(4115).data());
+    case tavix::app::kBackupBusy: return LoadedText(4115);
     case tavix::app::kBackupBurning: return "Writing cd ...";
+    case tavix::app::kBackupDiskFull: return LoadedText(tavix::app::BACKUP_DISK_FULL_TEXT_ID);
+    case tavix::app::kBackupBurnFailed: return LoadedText(kBurnFailedText);
     default: return {};
   }
 }
@@ -72,7 +78,7 @@ CNetworkBackupDlg::CNetworkBackupDlg(QWidget* parent, tavix::app::DownloadJob jo
   // Wide enough for the longest status line in the status font.
   int textWidth = 0;
   const QFontMetrics metrics(StatusFont());
-  for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupBurning; ++code) {
+  for (int code = tavix::app::kBackupSendFailed; code <= tavix::app::kBackupBurnFailed; ++code) {
     textWidth = std::max(textWidth, metrics.horizontalAdvance(StatusText(code)));
   }
   textWidth = std::max(textWidth, metrics.horizontalAdvance(kStoppingBurn));
@@ -118,7 +124,12 @@ void CNetworkBackupDlg::OnInitDialog() {
   }
   hooks_.progress = [](int state, int value) { WriteProgress(state, value); };
   writer_ = job_.copyToCd ? tavix::burn::ProgramCdWriter() : nullptr;
-  if (writer_ != nullptr) hooks_.burn = [writer = writer_] { writer->WriteCD(); };
+  if (writer_ != nullptr) {
+    hooks_.burn = [writer = writer_] {
+      writer->WriteCD();
+      return writer->LastBurnWritten();
+    };
+  }
   m_hThread = tavix::platform::StartWorkerThread("DownloadFileThread", [this] {
     return tavix::app::DownloadFileThread(m_hStartEvent, m_hStopEvent, job_, shared_, hooks_);
   });
@@ -141,7 +152,8 @@ void CNetworkBackupDlg::OnBackupStatus(std::uintptr_t code, std::intptr_t) {
   if (code == tavix::app::kBackupProgress || stopping_) return;
   m_strStatus = StatusText(static_cast<int>(code));
   if (code != tavix::app::kBackupBurning) cancel_->setText("Exit");
-  if (code == tavix::app::kBackupFinished) {
+  // A failed burn leaves the download whole: its file plays as a finished one does.
+  if (code == tavix::app::kBackupFinished || code == tavix::app::kBackupBurnFailed) {
     const bool following = shared_.playerAcked && !shared_.playerClosed;
     play_->setEnabled(true);
     play_->setVisible(!following);

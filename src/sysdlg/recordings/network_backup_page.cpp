@@ -13,6 +13,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "app/backup_file_failure.h"
 #include "app/backup_file_name.h"
 #include "app/kernel_request_bus.h"
 #include "app/player_link.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr unsigned kSetPathText = 4103;
 constexpr unsigned kBurnToolFailedText = 4119;
-constexpr unsigned kPathInvalidText = 4105;
 constexpr unsigned kMaxBackupMB = 500;
 constexpr std::uint32_t kPlayDelayMs = 1000;
 
@@ -234,9 +234,11 @@ void DownloadFilePage::OnStart() {
     context_.device.ShowMessage(refused);
     return;
   }
-  auto created = tavix::app::CreateBackupFile(filePath_, record_.folder, channel_);
+  int error = 0;
+  auto created = tavix::app::CreateBackupFile(filePath_, record_.folder, channel_, &error);
   if (!created) {
-    context_.device.ShowMessage(kPathInvalidText);
+    tavix::app::TraceBackupFileFailure("created", filePath_, error);
+    context_.device.ShowMessage(tavix::app::BackupFileFailureText(error));
     return;
   }
   filePath_ = *created;

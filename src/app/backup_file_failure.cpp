@@ -1,0 +1,21 @@
+#include "app/backup_file_failure.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "settings/trace_log.h"
+
+namespace tavix::app {
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+unsigned BackupFileFailureText(int error) {
+  return IsDiskFull(error) ? BACKUP_DISK_FULL_TEXT_ID : BACKUP_PATH_INVALID_TEXT_ID;
+}
+
+void TraceBackupFileFailure(std::string_view what, const std::string& path, int error) {
+  WriteTraceLog("Backup file could not be " + std::string(what) + ": " + path + ": " +
+                std::generic_category().message(error));
+}
+
+}  // namespace tavix::app
