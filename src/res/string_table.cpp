@@ -145,6 +145,12 @@ constexpr StringEntry kStrings[] = {
     {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more.Shorten it in:"},
     // Ours: the login refuses an address it could not connect to as typed, before connecting.
     {4134, "The address is not valid.Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\" and \".\", in:"},
+    // Ours: a save the user asked for (an address book entry, an alarm list delete) that was not
+    // done, followed by the file's path and the system's reason.
+    {4150, "Save file is failed.The file on disk is kept as it was:"},
+    {4151, "The file is saved,but its folder is not written to the disk.A power cut may bring back the previous file:"},
+    // Ours: the alarm list was not a list, followed by the name it is kept under.
+    {4152, "Alarm database file is damaged.It is kept as:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

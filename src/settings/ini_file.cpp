@@ -87,7 +87,7 @@ std::string IniFile::text() const {
   return out;
 }
 
-bool IniFile::save(const std::filesystem::path& path) const { return tavix::platform::replaceFile(path, text()); }
+bool IniFile::save(const std::filesystem::path& path) const { return tavix::platform::replaceFile(path, text()).done(); }
 
 std::size_t IniFile::findSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i)
