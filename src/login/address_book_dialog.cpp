@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gui/failed_save.h"
 #include "gui/keys_without_input_method.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
@@ -71,20 +72,42 @@ CAddressBookDialog::CAddressBookDialog(QWidget* parent, std::filesystem::path fi
   setWindowTitle(QStringLiteral("IP Address Book"));
   createControls();
   showEntryRow(false);
-  if (auto loaded = file_.Load()) {
-    opened_ = true;
-    book_.Load(std::move(loaded->entries));
-    if (!book_.entries().empty()) m_iMajorPort = std::atoi(book_.entries().back().port.c_str());
-  } else {
-    WriteTraceLog("IPRecord.dat could not be read; it is left as it is");
-  }
+  opened_ = loadBook();
   refresh();
 }
 
 CAddressBookDialog::~CAddressBookDialog() {
-  if (opened_ && !file_.Save(book_.entries())) {
-    WriteTraceLog("IPRecord.dat could not be rewritten; the previous file is kept");
+  if (opened_) tavix::gui::TraceFailedSave(file_.path(), file_.Save(book_.entries()));
+}
+
+bool CAddressBookDialog::loadBook() {
+  auto loaded = file_.Load();
+  if (!loaded) {
+    WriteTraceLog(file_.path().string() + " could not be read; it is left as it is");
+    return false;
   }
+  if (!loaded->keptAs.empty()) {
+    WriteTraceLog(file_.path().string() + " holds a damaged or partial record; the whole file is kept as " +
+                  loaded->keptAs.string());
+  }
+  book_.Load(std::move(loaded->entries));
+  if (!book_.entries().empty()) m_iMajorPort = std::atoi(book_.entries().back().port.c_str());
+  return true;
+}
+
+void CAddressBookDialog::saveBook() {
+  const tavix::platform::FileReplacement saved = file_.Save(book_.entries());
+  if (saved.done()) return;
+  tavix::gui::TraceFailedSave(file_.path(), saved);
+  tavix::gui::showMessageBox(this, tavix::gui::FailedSaveText(file_.path(), saved));
+  if (saved.outcome != tavix::platform::FileReplacement::Outcome::kKept) return;
+  // The lists show what the file holds, so nothing looks saved that is not.
+  if (!loadBook()) {
+    opened_ = false;
+    done(kResultFileError);
+    return;
+  }
+  refresh();
 }
 
 void CAddressBookDialog::createControls() {
@@ -244,11 +267,13 @@ void CAddressBookDialog::OnConfirmEntry() {
   }
   m_fAddMode = false;
   refresh();
+  saveBook();
 }
 
 void CAddressBookDialog::OnDelete() {
   if (const unsigned message = book_.Delete()) return tavix::gui::showMessageBoxId(this, message);
   refresh();
+  saveBook();
 }
 
 void CAddressBookDialog::OnSelect() {

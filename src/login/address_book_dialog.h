@@ -17,7 +17,9 @@ class QPushButton;
 class QScrollBar;
 
 // "IP Address Book": the devices the operator logs in to, kept in IPRecord.dat. The
-// whole file is read when the dialog opens and rewritten when it goes.
+// whole file is read when the dialog opens, rewritten after each entry added, edited or deleted,
+// and rewritten when the dialog goes. A rewrite that fails is told in a box naming the file, and
+// the lists then show what the file holds.
 class CAddressBookDialog : public QDialog {
   Q_OBJECT
 
@@ -47,8 +49,8 @@ class CAddressBookDialog : public QDialog {
   CAddressBookDialog(QWidget* parent, std::filesystem::path file);
   ~CAddressBookDialog() override;
 
-  // False when IPRecord.dat could neither be opened nor created: the dialog then ends
-  // at once with kResultFileError and saves nothing.
+  // False when IPRecord.dat is there but cannot be read: the dialog then ends at once with
+  // kResultFileError and saves nothing. A missing file opens an empty book.
   bool opened() const { return opened_; }
 
   // The entry SELECT chose.
@@ -67,6 +69,10 @@ class CAddressBookDialog : public QDialog {
 
  private:
   void createControls();
+  // Reads the file into the book; false when it cannot be read.
+  bool loadBook();
+  // Rewrites the file with the book after a change the user made.
+  void saveBook();
   void OnVScroll(int position);
   void OnSelchangeList(int row);
   // Shows the entry row (with the five buttons hidden) or the buttons.

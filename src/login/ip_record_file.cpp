@@ -1,17 +1,11 @@
 #include "login/ip_record_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/kept_aside.h"
 #include "platform/regular_file.h"
-#include "stream/unique_file_path.h"
 
 using tavix::login::IPRecordBytes;
 using tavix::login::kIPRecordSize;
@@ -92,29 +86,34 @@ IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes) {
     }
     load.entries.push_back(std::move(*entry));
   }
+  load.partial = bytes.size() % kIPRecordSize != 0;
   return load;
 }
 
-std::optional<IPRecordLoad> IPRecordFile::Load() const {
+std::optional<IPRecordLoad> IPRecordFile::Load() {
   std::optional<std::string> image;
   {
-    tavix::platform::RegularFile file(path_, O_RDWR | O_CREAT);
+    tavix::platform::RegularFile file(path_);
+    if (file.status() == tavix::platform::RegularFile::Open::kMissing) return IPRecordLoad{};
     if (!file.isOpen()) return std::nullopt;
     image = file.readRest();
   }
   // A read that failed says nothing of the book: it stays as it is, unread.
   if (!image) return std::nullopt;
-  const std::string& bytes = *image;
-  IPRecordLoad load = DecodeIPRecords(std::as_bytes(std::span(bytes.data(), bytes.size())));
-  if (load.damaged) {
-    std::error_code ec;
-    if (!std::filesystem::copy_file(path_, tavix::stream::UniqueFilePath(path_.string() + ".bad"), ec))
-      return std::nullopt;
+  const auto bytes = std::as_bytes(std::span(image->data(), image->size()));
+  IPRecordLoad load = DecodeIPRecords(bytes);
+  if (!load.damaged && !load.partial) return load;
+  if (*image != keptImage_) {
+    const std::optional<std::filesystem::path> kept = tavix::platform::copyAside(path_, bytes);
+    if (!kept) return std::nullopt;
+    keptImage_ = std::move(*image);
+    keptAs_ = *kept;
   }
+  load.keptAs = keptAs_;
   return load;
 }
 
-bool IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
+tavix::platform::FileReplacement IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
   std::vector<std::byte> bytes;
   bytes.reserve(entries.size() * kIPRecordSize);
   for (const auto& entry : entries) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace tavix::login {
 
 // One address-book entry as the dialog keeps it; the port as decimal text.
@@ -42,9 +44,14 @@ struct IPRecordLoad {
   std::vector<IPRecordEntry> entries;
   // A record failed its check codes: loading stopped there.
   bool damaged = false;
+  // The file ends in part of a record.
+  bool partial = false;
+  // Where the file was kept aside, whole, because the next save drops what was not loaded (empty
+  // when it was loaded whole).
+  std::filesystem::path keptAs;
 };
 
-// Every whole record up to the first damaged one; a trailing partial record is ignored.
+// Every whole record up to the first damaged one; a trailing partial record is not loaded.
 IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes);
 
 // The address book's file in the program folder.
@@ -52,20 +59,24 @@ class IPRecordFile {
  public:
   explicit IPRecordFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-  // Reads the file, creating it empty when missing; nothing when it cannot be opened,
-  // created or read. A damaged file is first copied aside (name + ".bad", numbered when that is
-  // taken), so the entries after the damage survive the next save; when that copy fails
-  // nothing is returned either, so no save drops them.
-  std::optional<IPRecordLoad> Load() const;
+  // Reads the file without writing it: a missing one is an empty book, which the first save
+  // makes; nothing when it is there but cannot be opened or read. A file with a damaged or a
+  // partial record is first copied aside (platform::copyAside, once for each image this object
+  // reads), so what follows the damage survives the next save; when that copy fails nothing is
+  // returned either, so no save drops it.
+  std::optional<IPRecordLoad> Load();
 
-  // Rewrites the whole file with `entries` through a temporary file and a rename; on a
-  // failure the old file stays as it was.
-  bool Save(const std::vector<IPRecordEntry>& entries) const;
+  // Rewrites the whole file with `entries` as platform::replaceFile does; when it is kept, the old
+  // file stays as it was.
+  tavix::platform::FileReplacement Save(const std::vector<IPRecordEntry>& entries) const;
 
   const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
+  // The damaged image last kept aside, and where, so a reload of the same file keeps no second copy.
+  std::string keptImage_;
+  std::filesystem::path keptAs_;
 };
 
 }  // namespace tavix::login

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -35,14 +36,10 @@ bool writeAllAt(int fd, std::span<const std::byte> bytes, off_t offset) {
   return true;
 }
 
-namespace {
-
-// The file a chain of symbolic links ends at (the path itself when it is no link), so it is
-// replaced where it lies and the links stay; nothing for a loop or a link that cannot be read.
 std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path file) {
   for (int links = 0;; ++links) {
     std::error_code error;
-    // A file that is missing or cannot be looked at is no link; writing it tells the rest.
+    // A file that is missing or cannot be looked at is no link; using it tells the rest.
     if (!std::filesystem::is_symlink(file, error)) return file;
     if (links == kMostLinks) return std::nullopt;
     const std::filesystem::path target = std::filesystem::read_symlink(file, error);
@@ -51,33 +48,83 @@ std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path file)
   }
 }
 
-// Brings a rename in `folder` to the disk. A file system that cannot sync a folder (EINVAL) keeps
-// its renames as well as it can anyway.
-bool syncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return synced;
+namespace {
+
+struct FaultState {
+  std::mutex lock;
+  ReplaceStepFault fault;
+};
+
+FaultState& faultState() {
+  static FaultState state;
+  return state;
 }
+
+// The errno a test's fault gives the step; 0 when it runs.
+int injectedFault(ReplaceStep step, const std::filesystem::path& folder) {
+  ReplaceStepFault fault;
+  {
+    auto& state = faultState();
+    std::lock_guard guard(state.lock);
+    fault = state.fault;
+  }
+  return fault ? fault(step, folder) : 0;
+}
+
+// Makes the new file beside `target`, named `pattern`, and gives its descriptor; -1 with errno set
+// when it cannot be made.
+int makeNewFile(const std::filesystem::path& target, std::string& pattern) {
+  pattern = target.string() + ".XXXXXX";
+  if (const int fault = injectedFault(ReplaceStep::kMakeNewFile, target.parent_path())) {
+    errno = fault;
+    return -1;
+  }
+  return ::mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+// Brings a rename in `folder` to the disk: 0, or the errno of the failure. A file system that
+// cannot sync a folder (EINVAL) keeps its renames as well as it can anyway.
+int syncFolder(const std::filesystem::path& folder) {
+  if (const int fault = injectedFault(ReplaceStep::kSyncFolder, folder)) return fault;
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+// The errno of the last call that failed; a write that wrote nothing sets none, and counts as an
+// I/O error.
+int lastError() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+FileReplacement replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+  using Outcome = FileReplacement::Outcome;
   const std::optional<std::filesystem::path> target = fileBehindLinks(path);
-  if (!target) return false;
-  std::string pattern = target->string() + ".XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (!target) return {Outcome::kKept, ELOOP};
+  std::string pattern;
+  const int fd = makeNewFile(*target, pattern);
+  if (fd < 0) return {Outcome::kKept, lastError()};
   struct stat old {};
   const mode_t mode = ::stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  errno = 0;
   const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && std::rename(pattern.c_str(), target->c_str()) == 0) {
-    return syncFolder(target->parent_path());
+  int error = written ? 0 : lastError();
+  if (::close(fd) != 0 && error == 0) error = lastError();
+  if (error == 0 && std::rename(pattern.c_str(), target->c_str()) != 0) error = lastError();
+  if (error != 0) {
+    ::unlink(pattern.c_str());
+    return {Outcome::kKept, error};
   }
-  ::unlink(pattern.c_str());
-  return false;
+  if (const int unsynced = syncFolder(target->parent_path())) return {Outcome::kReplacedUnsynced, unsynced};
+  return {Outcome::kReplaced, 0};
+}
+
+void setReplaceStepFault(ReplaceStepFault fault) {
+  auto& state = faultState();
+  std::lock_guard guard(state.lock);
+  state.fault = std::move(fault);
 }
 
 FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,18 +27,46 @@ inline bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
 // A chain of more symbolic links than this is taken for a loop, as the kernel takes it.
 inline constexpr int kMostLinks = 40;
 
+// The file a chain of at most kMostLinks symbolic links starting at `path` ends at (`path` itself
+// when it is no link), whether that file exists or not; nothing for a loop, a longer chain or a
+// link that cannot be read.
+std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path path);
+
+// What replaceFile did, and the system's reason (errno) when a step failed.
+struct FileReplacement {
+  enum class Outcome {
+    kKept,              // nothing was replaced: the file is as it was
+    kReplaced,          // the new file is in place and on the disk
+    kReplacedUnsynced,  // the new file is in place, but a power cut may still bring back the old one
+  };
+  Outcome outcome = Outcome::kKept;
+  int error = 0;
+
+  // The save is done: the new bytes are in the file and will outlast a power cut.
+  bool done() const { return outcome == Outcome::kReplaced; }
+};
+
 // Replaces the file at `path` with `bytes`, the one write of every settings file. Where `path` is
 // a symbolic link, or a chain of at most kMostLinks, the file the chain ends at is replaced (made
 // when it is missing) and the links stay links. The bytes go to a new file in that file's folder,
 // reach the disk, are renamed over it, and the rename reaches the disk with the folder, so a power
 // cut brings back the new file, never half of one nor the old one. The file keeps the permissions
-// of the one it replaces; a new file gets 0644. False when nothing was replaced (a longer chain or
-// a loop, a link that cannot be read, a failed write), or when the folder could not be synced and
-// the new file may not outlast a power cut.
-bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
-inline bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
+// of the one it replaces; a new file gets 0644. kKept when nothing was replaced (a longer chain or
+// a loop, a link that cannot be read, a new file that cannot be made or written);
+// kReplacedUnsynced when the rename was done but the folder could not be synced.
+FileReplacement replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
+inline FileReplacement replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   return replaceFile(path, std::as_bytes(std::span(bytes)));
 }
+
+// The steps of replaceFile that a test cannot make fail on a real file system, where root may
+// make a file in any folder and most file systems sync a folder without fault.
+enum class ReplaceStep { kMakeNewFile, kSyncFolder };
+// Asked before such a step with the folder it works in: an errno makes the step fail with it, 0
+// lets it run.
+using ReplaceStepFault = std::function<int(ReplaceStep step, const std::filesystem::path& folder)>;
+// Tests install one; an empty one, the program's, fails nothing.
+void setReplaceStepFault(ReplaceStepFault fault);
 
 enum class FileRead { kRead, kCannotOpen, kReadFailed };
 

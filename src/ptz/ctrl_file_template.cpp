@@ -189,7 +189,7 @@ static_assert(std::size(kTemplateLines) == 167);
 int WriteCtrlFileTemplate(const std::string& path) {
   std::string text;
   for (std::string_view line : kTemplateLines) (text += line) += '\n';
-  if (!tavix::platform::replaceFile(path, text)) {
+  if (!tavix::platform::replaceFile(path, text).done()) {
     tavix::platform::showMessageBox(tavix::res::LoadStringText(kMsgCannotCreate));
     return 0;
   }

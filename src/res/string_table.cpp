@@ -149,6 +149,12 @@ constexpr StringEntry kStrings[] = {
     {4140, "Download folder's disk is full."},
     // Ours: a network backup downloaded whole whose burn to the disc failed.
     {4141, "Writing cd is failed."},
+    // Ours: a save the user asked for (an address book entry, an alarm list delete) that was not
+    // done, followed by the file's path and the system's reason.
+    {4150, "Save file is failed.The file on disk is kept as it was:"},
+    {4151, "The file is saved,but its folder is not written to the disk.A power cut may bring back the previous file:"},
+    // Ours: the alarm list was not a list, followed by the name it is kept under.
+    {4152, "Alarm database file is damaged.It is kept as:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

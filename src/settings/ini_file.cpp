@@ -101,7 +101,7 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::filesystem::path& path) const {
-  return fileRead_ != FileRead::kPartial && tavix::platform::replaceFile(path, text());
+  return fileRead_ != FileRead::kPartial && tavix::platform::replaceFile(path, text()).done();
 }
 
 std::size_t IniFile::findSection(std::string_view section) const {

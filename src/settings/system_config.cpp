@@ -1,23 +1,22 @@
 #include "settings/system_config.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
 
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/kept_aside.h"
 #include "platform/regular_file.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
+using tavix::settings::AlarmDBSave;
 using tavix::settings::CopyToField;
 
 static_assert(std::endian::native == std::endian::little, "AlarmData.dat is read and written as it lies in memory");
@@ -62,7 +61,7 @@ ReadResult ReadList(const std::string& path, AlarmDBFileHeader& header, std::vec
 }
 
 // Replaces the whole file, so a crash never leaves a half-written list.
-bool WriteList(const std::string& path, const std::vector<AlarmDBRecord>& records) {
+tp::FileReplacement WriteList(const std::string& path, const std::vector<AlarmDBRecord>& records) {
   const AlarmDBFileHeader header{ALARMDB_MAGIC, static_cast<WORD>(records.size())};
   const auto headerBytes = std::as_bytes(std::span(&header, 1));
   const auto recordBytes = std::as_bytes(std::span(records));
@@ -71,14 +70,10 @@ bool WriteList(const std::string& path, const std::vector<AlarmDBRecord>& record
   return tp::replaceFile(path, image);
 }
 
-// Moves a file that is not an alarm list out of the way under the first free
-// "<name>.bad", "<name>.bad1", ... so no earlier one is replaced.
-void MoveAside(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
-    const std::string target = path + ".bad" + (i == 0 ? std::string{} : std::to_string(i));
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EEXIST) return;
-  }
+// Moves a file that is not an alarm list out of the way, where its links lead, and tells where.
+void KeepAside(const std::string& path, std::filesystem::path* keptAs) {
+  const std::optional<std::filesystem::path> aside = tp::moveAside(path);
+  if (aside && keptAs) *keptAs = *aside;
 }
 
 }  // namespace
@@ -150,7 +145,7 @@ int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
   records.push_back(record);
   if (records.size() > ALARMDB_MAX_RECORDS)
     records.erase(records.begin(), records.end() - ALARMDB_MAX_RECORDS);
-  return WriteList(m_strPath, records) ? 1 : 0;
+  return WriteList(m_strPath, records).done() ? 1 : 0;
 }
 
 int SystemConfig::AlarmDB_FreeBuffer() {
@@ -166,10 +161,14 @@ int SystemConfig::AlarmDB_AllocateBuffer() {
   return 1;
 }
 
-int SystemConfig::AlarmDB_SaveDeleted() {
+int SystemConfig::AlarmDB_SaveDeleted(AlarmDBSave* outcome) {
+  AlarmDBSave unasked;
+  AlarmDBSave& result = outcome ? *outcome : unasked;
+  result = {};
   std::lock_guard lock(m_ListLock);
   if (!m_bModified) return 1;
   if (m_strPath.empty()) SetPathFromProgramFolder();
+  result.file = m_strPath;
 
   std::vector<AlarmDBRecord> kept;
   AlarmDBFileHeader header;
@@ -178,7 +177,10 @@ int SystemConfig::AlarmDB_SaveDeleted() {
   // The marks stay for a later try; the list on file is not written over unseen.
   if (found == ReadResult::Unreadable) return 0;
   if (found == ReadResult::ShortHeader || (found == ReadResult::Ok && header.wMagic != ALARMDB_MAGIC)) {
-    MoveAside(m_strPath);
+    // A file that cannot be kept aside is not written over either.
+    const std::optional<std::filesystem::path> aside = tp::moveAside(m_strPath);
+    if (!aside) return 0;
+    result.keptAs = *aside;
     found = ReadResult::Missing;
   }
   if (found == ReadResult::Missing) {
@@ -192,11 +194,13 @@ int SystemConfig::AlarmDB_SaveDeleted() {
       if (!marked) kept.push_back(r);
     }
   }
-  WriteList(m_strPath, kept);
+  result.written = WriteList(m_strPath, kept);
+  // A list that was not written keeps its marks, as one that could not be read does.
+  if (result.written.outcome == tp::FileReplacement::Outcome::kKept) return 0;
   m_bModified = 0;
   m_lpAlarmDBItem_Struct.clear();
   m_lpAlarmDBItem_Struct.shrink_to_fit();
-  return 1;
+  return result.written.done() ? 1 : 0;
 }
 
 int SystemConfig::AlarmDB_CloseFile() {
@@ -205,7 +209,7 @@ int SystemConfig::AlarmDB_CloseFile() {
   return 1;
 }
 
-AlarmDBLoad SystemConfig::AlarmDB_LoadList() {
+AlarmDBLoad SystemConfig::AlarmDB_LoadList(std::filesystem::path* keptAs) {
   std::lock_guard lock(m_ListLock);
   SetPathFromProgramFolder();
   m_lpAlarmDBItem_Struct.clear();
@@ -218,13 +222,13 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList() {
     case ReadResult::Unreadable:
       return AlarmDBLoad::Unreadable;
     case ReadResult::ShortHeader:
-      MoveAside(m_strPath);
+      KeepAside(m_strPath, keptAs);
       return AlarmDBLoad::ReadFailed;
     case ReadResult::Ok:
       break;
   }
   if (header.wMagic != ALARMDB_MAGIC) {
-    MoveAside(m_strPath);
+    KeepAside(m_strPath, keptAs);
     return AlarmDBLoad::NotAList;
   }
   m_Header = header;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/types.h"
 
 constexpr WORD ALARMDB_MAGIC = 0x9987;
@@ -26,9 +27,16 @@ static_assert(sizeof(AlarmDBFileHeader) == 4);
 enum class AlarmDBLoad {
   Loaded,      // records read into the array (possibly none)
   Created,     // no file: an empty list file was created
-  ReadFailed,  // the header could not be read: the file was moved aside
-  NotAList,    // the magic is wrong: the file was moved aside
+  ReadFailed,  // the header could not be read: the file was moved aside where it could be
+  NotAList,    // the magic is wrong: the file was moved aside where it could be
   Unreadable,  // the file could not be opened or read: it stays as it is
+};
+
+// How the Alarm List page's delete left the file.
+struct AlarmDBSave {
+  std::filesystem::path file;                // the list's file
+  tavix::platform::FileReplacement written;  // kKept also when the file could not be read or kept aside
+  std::filesystem::path keptAs;               // where a file that was not an alarm list was moved first
 };
 
 // Copies text into a fixed NUL-terminated field, cut at a character boundary so the
@@ -71,15 +79,18 @@ class SystemConfig {
   int AlarmDB_FreeBuffer();
   int AlarmDB_AllocateBuffer();
   // Rewrites the file without the records whose path matches a loaded record marked
-  // for deletion; runs only while the modified flag is set, and clears it. A file that
-  // cannot be read is left as it is, with the marks and the flag: 0.
-  int AlarmDB_SaveDeleted();
+  // for deletion; runs only while the modified flag is set, and clears it. A file that is
+  // not a list is moved aside first. A file that cannot be read, kept aside or written is
+  // left as it is, with the marks and the flag: 0. 0 too when the file was replaced but its
+  // folder did not reach the disk. `outcome` tells which.
+  int AlarmDB_SaveDeleted(tavix::settings::AlarmDBSave* outcome = nullptr);
   int AlarmDB_CloseFile();
 
   // The Alarm List page's loading: reads the file into the record array and marks the
   // records whose record file cannot be opened. A missing file is created empty; a file
-  // that fails its header check is moved aside (its name + ".bad").
-  tavix::settings::AlarmDBLoad AlarmDB_LoadList();
+  // that fails its header check is moved aside (platform::moveAside: where its links lead,
+  // the links staying) and `keptAs` tells where it went (left empty when it could not move).
+  tavix::settings::AlarmDBLoad AlarmDB_LoadList(std::filesystem::path* keptAs = nullptr);
 
   void SetModified() { m_bModified = 1; }
   const std::string& Path() const { return m_strPath; }

@@ -8,14 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gui/message_box_service.h"
 #include "login/server_address.h"
+#include "res/string_table.h"
 #include "settings/temp_folder.h"
+#include "support/failing_replace_step.h"
 #include "support_qt/input_method_answer.h"
 
 using tavix::login::IPRecordEntry;
@@ -122,7 +127,7 @@ TEST_F(AddressBookDialogTest, AddsChecksAndSavesEntriesWhenItCloses) {
 }
 
 TEST_F(AddressBookDialogTest, EditsDeletesAndChoosesTheSelectedEntry) {
-  ASSERT_TRUE(IPRecordFile(file()).Save(entries(3)));
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(3)).done());
   CAddressBookDialog book(nullptr, file());
   EXPECT_TRUE(listsAt(book, 2));
 
@@ -164,7 +169,7 @@ TEST_F(AddressBookDialogTest, AnEmptyBookNeedsASelection) {
 }
 
 TEST_F(AddressBookDialogTest, TheScrollBarComesWithTheEleventhEntryAndMovesEveryList) {
-  ASSERT_TRUE(IPRecordFile(file()).Save(entries(10)));
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(10)).done());
   CAddressBookDialog book(nullptr, file());
   EXPECT_FALSE(scroll(book)->isEnabled());
   add(book, "eleven", "10.0.0.11", "80", "");
@@ -182,6 +187,82 @@ TEST_F(AddressBookDialogTest, TheScrollBarComesWithTheEleventhEntryAndMovesEvery
 
   button(book, CAddressBookDialog::IDC_DELETE)->click();
   EXPECT_FALSE(scroll(book)->isEnabled());
+}
+
+// The box a save the user asked for gives when it is not done: its text, the file, the reason.
+QString failedSave(unsigned textId, const fs::path& file, int error) {
+  return QString::fromUtf8(tavix::res::LoadStringText(textId)) + '\n' + QString::fromStdString(file.string()) + '\n' +
+         QString::fromStdString(std::generic_category().message(error));
+}
+
+// Each change is saved at once. When the folder takes no new file, the change is not saved: a box
+// names the file and says it is kept, and the lists show what the file holds.
+TEST_F(AddressBookDialogTest, AChangeThatCannotBeSavedIsToldAndTheListsShowTheFile) {
+  struct Case {
+    const char* name;
+    std::function<void(CAddressBookDialog&)> change;
+  };
+  const Case kCases[] = {
+      {"ADD", [this](CAddressBookDialog& d) { add(d, "ops", "10.0.0.9", "80", "new"); }},
+      {"EDIT",
+       [](CAddressBookDialog& d) {
+         button(d, CAddressBookDialog::IDC_EDIT)->click();
+         edit(d, CAddressBookDialog::IDC_ENTRY_USER)->setText("edited");
+         button(d, CAddressBookDialog::IDC_ENTRY_OK)->click();
+       }},
+      {"DELETE", [](CAddressBookDialog& d) { button(d, CAddressBookDialog::IDC_DELETE)->click(); }},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
+    const std::string before = tavix::test::readFile(file());
+    CAddressBookDialog book(nullptr, file());
+    boxes->clear();
+    {
+      tavix::test::FailingReplaceStep refused(tavix::platform::ReplaceStep::kMakeNewFile, EROFS);
+      c.change(book);
+    }
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{failedSave(4150, file(), EROFS)}) << c.name;
+    EXPECT_EQ(tavix::test::readFile(file()), before) << c.name;
+    ASSERT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), 2) << c.name;
+    EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->item(1)->text(), "user1") << c.name;
+    EXPECT_TRUE(listsAt(book, 1)) << c.name;
+
+    // The next change is saved, with what the file held.
+    boxes->clear();
+    add(book, "later", "10.0.0.8", "80", "");
+    EXPECT_TRUE(boxes->texts().empty()) << c.name;
+    const auto saved = IPRecordFile(file()).Load();
+    ASSERT_TRUE(saved) << c.name;
+    ASSERT_EQ(saved->entries.size(), 3u) << c.name;
+    EXPECT_EQ(saved->entries[1].user, "user1") << c.name;
+  }
+}
+
+// A rename that was done but whose folder did not reach the disk replaced the file: the box says
+// so, and the lists keep the change, which the file holds.
+TEST_F(AddressBookDialogTest, AChangeSavedWithoutItsFolderSyncedIsToldAsSaved) {
+  CAddressBookDialog book(nullptr, file());
+  {
+    tavix::test::FailingReplaceStep unsynced(tavix::platform::ReplaceStep::kSyncFolder, EIO);
+    add(book, "ops", "10.0.0.9", "80", "");
+  }
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{failedSave(4151, file(), EIO)});
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), 1);
+  const auto saved = IPRecordFile(file()).Load();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->entries.size(), 1u);
+}
+
+// The book behind a link into a folder that is not there opens empty (loading writes nothing), and
+// a change says it cannot be saved.
+TEST_F(AddressBookDialogTest, ABookLinkedIntoAMissingFolderOpensAndSaysItCannotSave) {
+  fs::create_symlink(temp.path() / "absent" / "IPRecord.dat", file());
+  CAddressBookDialog book(nullptr, file());
+  ASSERT_TRUE(book.opened());
+  add(book, "ops", "10.0.0.9", "80", "");
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{failedSave(4150, file(), ENOENT)});
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_USER_LIST)->count(), 0);
+  EXPECT_TRUE(fs::is_symlink(file()));
 }
 
 TEST_F(AddressBookDialogTest, AFileThatCannotBeOpenedEndsAtOnceWithoutSaving) {

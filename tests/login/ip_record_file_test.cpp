@@ -4,8 +4,8 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -130,25 +130,41 @@ class IPRecordFileTest : public ::testing::Test {
   IPRecordFile file_{path_};
 };
 
+// Loading writes nothing: a missing file is an empty book, and the first save makes the file.
 TEST_F(IPRecordFileTest, AMissingFileOpensAnEmptyBookAndStaysEmpty) {
   auto load = file_.Load();
   ASSERT_TRUE(load);
   EXPECT_TRUE(load->entries.empty());
-  ASSERT_TRUE(fs::exists(path_));
-  EXPECT_TRUE(file_.Save(load->entries));
+  EXPECT_FALSE(fs::exists(path_));
+  EXPECT_TRUE(file_.Save(load->entries).done());
   EXPECT_EQ(size(), 0u);
 }
 
-TEST_F(IPRecordFileTest, APartialRecordIsDroppedAtTheNextSave) {
-  auto bytes = records(3);
-  bytes.resize(1000);
-  write(bytes);
-  auto load = file_.Load();
-  ASSERT_TRUE(load);
-  EXPECT_EQ(load->entries.size(), 2u);
-  EXPECT_FALSE(fs::exists(path_.string() + ".bad"));
-  ASSERT_TRUE(file_.Save(load->entries));
-  EXPECT_EQ(size(), 800u);
+// A partial last record is not loaded, and the next save would drop it: the file is kept aside
+// whole first, as a damaged one is.
+TEST_F(IPRecordFileTest, APartialRecordIsKeptAsideBeforeTheNextSave) {
+  struct Case {
+    std::size_t size;
+    std::size_t entries;
+  };
+  const Case kCases[] = {{1000, 2}, {437, 1}, {37, 0}};
+  for (const Case& c : kCases) {
+    fs::remove(path_.string() + ".bad");
+    auto bytes = records(3);
+    bytes.resize(c.size);
+    write(bytes);
+    IPRecordFile file(path_);
+    auto load = file.Load();
+    ASSERT_TRUE(load) << c.size;
+    EXPECT_EQ(load->entries.size(), c.entries) << c.size;
+    EXPECT_TRUE(load->partial) << c.size;
+    EXPECT_EQ(load->keptAs, path_.string() + ".bad") << c.size;
+    EXPECT_TRUE(tavix::test::readFile(path_.string() + ".bad") ==
+                std::string(reinterpret_cast<const char*>(bytes.data()), c.size))
+        << c.size << ": the whole file is kept";
+    ASSERT_TRUE(file.Save(load->entries).done()) << c.size;
+    EXPECT_EQ(size(), c.entries * kIPRecordSize) << c.size;
+  }
 }
 
 TEST_F(IPRecordFileTest, ADamagedFileIsKeptAsideBeforeTheRewrite) {
@@ -158,19 +174,46 @@ TEST_F(IPRecordFileTest, ADamagedFileIsKeptAsideBeforeTheRewrite) {
   auto load = file_.Load();
   ASSERT_TRUE(load);
   EXPECT_EQ(load->entries.size(), 2u);
-  ASSERT_TRUE(file_.Save(load->entries));
+  ASSERT_TRUE(file_.Save(load->entries).done());
   EXPECT_EQ(size(), 800u);
   const fs::path bad = path_.string() + ".bad";
   ASSERT_TRUE(fs::exists(bad));
   EXPECT_EQ(fs::file_size(bad), 2000u);
 
-  // A second damaged load keeps the first copy and adds another.
+  const auto copies = [&] {
+    int found = 0;
+    for (const auto& e : fs::directory_iterator(temp_.path())) found += e.path().string().find(".bad") != std::string::npos;
+    return found;
+  };
+  // Reading the same damaged file again (the window shows what is on disk after a failed save)
+  // keeps no second copy; another damaged file keeps the first copy and adds one.
   write(bytes);
   ASSERT_TRUE(file_.Load());
+  EXPECT_EQ(copies(), 1);
+  bytes[3 * kIPRecordSize] = std::byte{0};
+  write(bytes);
+  const auto again = file_.Load();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->keptAs, path_.string() + ".bad1");
   EXPECT_EQ(fs::file_size(bad), 2000u);
-  int copies = 0;
-  for (const auto& e : fs::directory_iterator(temp_.path())) copies += e.path().string().find(".bad") != std::string::npos;
-  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(copies(), 2);
+}
+
+// Behind a link the copy lies beside the file the link leads to, and the link stays.
+TEST_F(IPRecordFileTest, ADamagedFileBehindALinkIsKeptWhereTheLinkLeads) {
+  const fs::path kept = temp_.path() / "kept" / "book.dat";
+  fs::create_directories(kept.parent_path());
+  auto bytes = records(2);
+  bytes[kIPRecordSize] = std::byte{0};
+  tavix::test::writeFile(kept, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  fs::create_symlink(kept, path_);
+  auto load = file_.Load();
+  ASSERT_TRUE(load);
+  EXPECT_EQ(load->keptAs, kept.string() + ".bad");
+  EXPECT_EQ(fs::file_size(kept.string() + ".bad"), 800u);
+  ASSERT_TRUE(file_.Save(load->entries).done());
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(fs::file_size(kept), 400u);
 }
 
 TEST_F(IPRecordFileTest, ADamagedFileThatCannotBeKeptAsideIsNotOpened) {
@@ -194,7 +237,7 @@ TEST_F(IPRecordFileTest, ADamagedFileThatCannotBeKeptAsideIsNotOpened) {
 
 TEST_F(IPRecordFileTest, SavesThroughARenameAndKeepsNothingElse) {
   std::vector<IPRecordEntry> entries{entry(1), {std::string(200, 'n'), "host.example", "", "80"}};
-  ASSERT_TRUE(file_.Save(entries));
+  ASSERT_TRUE(file_.Save(entries).done());
   EXPECT_EQ(size(), 800u);
   auto load = file_.Load();
   ASSERT_TRUE(load);
@@ -206,9 +249,22 @@ TEST_F(IPRecordFileTest, SavesThroughARenameAndKeepsNothingElse) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(IPRecordFileTest, AFolderThatCannotHoldTheFileGivesNothing) {
-  IPRecordFile missing(temp_.path() / "absent" / "IPRecord.dat");
-  EXPECT_FALSE(missing.Load());
+// A file in a folder that is not there, or behind a link into one, is a missing file: an empty
+// book, whose save then fails and says why. A path through a file is no file at all.
+TEST_F(IPRecordFileTest, AFileInAMissingFolderOpensEmptyAndItsSaveFails) {
+  fs::create_symlink(temp_.path() / "absent" / "IPRecord.dat", path_);
+  for (const fs::path& path : {temp_.path() / "absent" / "IPRecord.dat", path_}) {
+    IPRecordFile missing(path);
+    const auto load = missing.Load();
+    ASSERT_TRUE(load) << path;
+    EXPECT_TRUE(load->entries.empty()) << path;
+    const auto saved = missing.Save({entry(1)});
+    EXPECT_EQ(saved.outcome, tavix::platform::FileReplacement::Outcome::kKept) << path;
+    EXPECT_EQ(saved.error, ENOENT) << path;
+  }
+  EXPECT_TRUE(fs::is_symlink(path_));
+  tavix::test::writeFile(temp_.path() / "file", "x");
+  EXPECT_FALSE(IPRecordFile(temp_.path() / "file" / "IPRecord.dat").Load());
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/failing_replace_step.h"
 
 using namespace tavix::platform;
 
@@ -72,20 +77,72 @@ TEST_F(FileIoTest, WriteAllAtWritesAtTheOffsetAndLeavesThePosition) {
 
 TEST_F(FileIoTest, ReplaceFileSwapsInTheNewBytesAndKeepsThePermissions) {
   const auto file = dir_ / "list.dat";
-  ASSERT_TRUE(replaceFile(file, "first"));
+  ASSERT_TRUE(replaceFile(file, "first").done());
   EXPECT_EQ(read(file), "first");
   EXPECT_EQ(modeOf(file), 0644u);
 
   ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-  ASSERT_TRUE(replaceFile(file, "second, longer"));
+  ASSERT_TRUE(replaceFile(file, "second, longer").done());
   EXPECT_EQ(read(file), "second, longer");
   EXPECT_EQ(modeOf(file), 0600u);
   EXPECT_EQ(entries(), 1) << "no temporary file left";
 }
 
+// Each outcome with the system's reason: a folder that takes no new file keeps the old one; a
+// folder that cannot be synced has the new one already, which a power cut may still undo.
+TEST_F(FileIoTest, ReplaceFileTellsWhetherItKeptOrReplacedTheFile) {
+  using Outcome = FileReplacement::Outcome;
+  struct Case {
+    const char* name;
+    std::optional<ReplaceStep> failing;
+    int error;
+    Outcome want;
+    const char* left;
+  };
+  const Case kCases[] = {
+      {"nothing fails", std::nullopt, 0, Outcome::kReplaced, "new"},
+      {"the folder takes no new file", ReplaceStep::kMakeNewFile, EROFS, Outcome::kKept, "old"},
+      {"the disk is full", ReplaceStep::kMakeNewFile, ENOSPC, Outcome::kKept, "old"},
+      {"the folder cannot be synced", ReplaceStep::kSyncFolder, EIO, Outcome::kReplacedUnsynced, "new"},
+  };
+  const auto file = dir_ / "list.dat";
+  for (const Case& c : kCases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "old";
+    std::optional<tavix::test::FailingReplaceStep> fault;
+    if (c.failing) fault.emplace(*c.failing, c.error);
+    const FileReplacement got = replaceFile(file, "new");
+    EXPECT_EQ(got.outcome, c.want) << c.name;
+    EXPECT_EQ(got.error, c.error) << c.name;
+    EXPECT_EQ(got.done(), c.want == Outcome::kReplaced) << c.name;
+    EXPECT_EQ(read(file), c.left) << c.name;
+    EXPECT_EQ(entries(), 1) << c.name << ": no temporary file left";
+  }
+}
+
 TEST_F(FileIoTest, ReplaceFileInAMissingFolderFailsAndLeavesNothing) {
-  EXPECT_FALSE(replaceFile(dir_ / "missing" / "list.dat", "x"));
+  const FileReplacement got = replaceFile(dir_ / "missing" / "list.dat", "x");
+  EXPECT_EQ(got.outcome, FileReplacement::Outcome::kKept);
+  EXPECT_EQ(got.error, ENOENT);
   EXPECT_EQ(entries(), 0);
+}
+
+// The rename reaches the disk with the folder it was made in, the one the links lead to, once the
+// file holds the new bytes.
+TEST_F(FileIoTest, ReplaceFileSyncsTheFolderOfTheRenameAfterIt) {
+  const auto kept = dir_ / "kept" / "Setting.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  std::ofstream(kept, std::ios::binary) << "old";
+  std::filesystem::create_symlink(kept, dir_ / "Setting.ini");
+  std::vector<std::pair<std::filesystem::path, std::string>> synced;
+  setReplaceStepFault([&](ReplaceStep step, const std::filesystem::path& folder) {
+    if (step == ReplaceStep::kSyncFolder) synced.emplace_back(folder, read(kept));
+    return 0;
+  });
+  const FileReplacement got = replaceFile(dir_ / "Setting.ini", "new");
+  setReplaceStepFault({});
+  EXPECT_TRUE(got.done());
+  const std::vector<std::pair<std::filesystem::path, std::string>> want{{kept.parent_path(), "new"}};
+  EXPECT_EQ(synced, want);
 }
 
 // A settings file may be a link, through more links, to a file kept elsewhere: the new bytes go
@@ -120,7 +177,7 @@ TEST_F(FileIoTest, ReplaceFileWritesWhereTheLinksLeadAndKeepsThem) {
       const auto target = c.relative ? std::filesystem::relative(next, c.links[i].parent_path()) : next;
       std::filesystem::create_symlink(target, c.links[i]);
     }
-    ASSERT_TRUE(replaceFile(c.links.front(), "[Lumora]\r\nnew=2\r\n")) << c.name;
+    ASSERT_TRUE(replaceFile(c.links.front(), "[Lumora]\r\nnew=2\r\n").done()) << c.name;
     EXPECT_EQ(read(kept), "[Lumora]\r\nnew=2\r\n") << c.name;
     EXPECT_EQ(modeOf(kept), 0640u) << c.name;
     for (const auto& link : c.links) EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name << ": " << link;
@@ -133,7 +190,7 @@ TEST_F(FileIoTest, ReplaceFileWritesWhereTheLinksLeadAndKeepsThem) {
 TEST_F(FileIoTest, ReplaceFileThroughADanglingLinkMakesTheFileItNames) {
   std::filesystem::create_directory(dir_ / "kept");
   std::filesystem::create_symlink("kept/Setting.ini", dir_ / "Setting.ini");
-  ASSERT_TRUE(replaceFile(dir_ / "Setting.ini", "x=1\n"));
+  ASSERT_TRUE(replaceFile(dir_ / "Setting.ini", "x=1\n").done());
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "Setting.ini"));
   EXPECT_EQ(read(dir_ / "kept" / "Setting.ini"), "x=1\n");
   EXPECT_EQ(modeOf(dir_ / "kept" / "Setting.ini"), 0644u);
@@ -158,7 +215,9 @@ TEST_F(FileIoTest, ReplaceFileThroughALoopOrAnOverlongChainFailsAndWritesNothing
   }
   const auto names = entryNames();
   for (const auto& start : {dir_ / "a.ini", next}) {
-    EXPECT_FALSE(replaceFile(start, "new")) << start;
+    const FileReplacement got = replaceFile(start, "new");
+    EXPECT_EQ(got.outcome, FileReplacement::Outcome::kKept) << start;
+    EXPECT_EQ(got.error, ELOOP) << start;
     EXPECT_EQ(entryNames(), names) << start << ": nothing written, no temporary file left";
     EXPECT_TRUE(std::filesystem::is_symlink(start)) << start;
   }

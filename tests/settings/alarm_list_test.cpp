@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "platform/folders.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
+#include "support/failing_replace_step.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
@@ -192,6 +194,86 @@ TEST_F(AlarmListTest, LoadingMovesAForeignFileAside) {
     // Never deleted, and an earlier file moved aside is not replaced.
     EXPECT_EQ(FileBytes(ListPath().string() + aside[i]), cases[i].bytes);
   }
+}
+
+// A list behind a link is kept aside where the link leads, and the link stays: the next recording
+// makes the new list there, not a plain file in the link's place.
+TEST_F(AlarmListTest, LoadingMovesAForeignFileAsideWhereItsLinkLeads) {
+  const fs::path kept = dir_ / "kept" / "alarms.dat";
+  fs::create_directories(kept.parent_path());
+  std::ofstream(kept, std::ios::binary) << "not a list";
+  fs::create_symlink(kept, ListPath());
+  SystemConfig db;
+  fs::path keptAs;
+  EXPECT_EQ(db.AlarmDB_LoadList(&keptAs), AlarmDBLoad::NotAList);
+  EXPECT_EQ(keptAs, kept.string() + ".bad");
+  EXPECT_EQ(FileBytes(keptAs), (std::vector<char>{'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'}));
+  EXPECT_TRUE(fs::is_symlink(ListPath()));
+  EXPECT_FALSE(fs::exists(dir_ / "AlarmData.dat.bad"));
+
+  Append(db, "/rec/a.lmr", 1);
+  EXPECT_TRUE(fs::is_symlink(ListPath()));
+  AlarmDBFileHeader h;
+  EXPECT_EQ(ReadList(h).size(), 1u);
+  EXPECT_EQ(fs::file_size(kept), sizeof h + sizeof(AlarmDBRecord));
+}
+
+// A delete that is not written leaves the file as it was and keeps the marks; one whose folder did
+// not reach the disk has written the file. Either way it says which, and that it is not done.
+TEST_F(AlarmListTest, DeletingTellsHowItLeftTheFile) {
+  using Outcome = tavix::platform::FileReplacement::Outcome;
+  struct Case {
+    tavix::platform::ReplaceStep failing;
+    int error;
+    Outcome want;
+    std::size_t left;
+  };
+  const Case kCases[] = {{tavix::platform::ReplaceStep::kMakeNewFile, EROFS, Outcome::kKept, 2},
+                         {tavix::platform::ReplaceStep::kSyncFolder, EIO, Outcome::kReplacedUnsynced, 1}};
+  for (const Case& c : kCases) {
+    WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1), Record("/rec/b", 2)});
+    SystemConfig db;
+    ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
+    db.m_lpAlarmDBItem_Struct[0].bFlags |= ALARMDB_FLAG_DELETE;
+    db.SetModified();
+    tavix::settings::AlarmDBSave saved;
+    {
+      tavix::test::FailingReplaceStep fault(c.failing, c.error);
+      EXPECT_EQ(db.AlarmDB_SaveDeleted(&saved), 0) << c.error;
+    }
+    EXPECT_EQ(saved.file, ListPath()) << c.error;
+    EXPECT_EQ(saved.written.outcome, c.want) << c.error;
+    EXPECT_EQ(saved.written.error, c.error) << c.error;
+    AlarmDBFileHeader h;
+    EXPECT_EQ(ReadList(h).size(), c.left) << c.error;
+    EXPECT_EQ(db.m_lpAlarmDBItem_Struct.size(), c.want == Outcome::kKept ? 2u : 0u) << c.error;
+  }
+}
+
+// A file that is no list when the delete comes is moved aside first, and where it went is told.
+TEST_F(AlarmListTest, DeletingOverAForeignFileKeepsItAside) {
+  SystemConfig db;
+  ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Created);
+  db.m_lpAlarmDBItem_Struct = {Record("/rec/a", 1), Record("/rec/b", 2)};
+  db.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
+  std::ofstream(ListPath(), std::ios::binary | std::ios::trunc) << "xy";
+  db.SetModified();
+  tavix::settings::AlarmDBSave saved;
+  EXPECT_EQ(db.AlarmDB_SaveDeleted(&saved), 1);
+  EXPECT_EQ(saved.keptAs, ListPath().string() + ".bad");
+  EXPECT_EQ(FileBytes(saved.keptAs), (std::vector<char>{'x', 'y'}));
+  AlarmDBFileHeader h;
+  EXPECT_EQ(ReadList(h).size(), 1u);
+
+  // One that cannot be kept aside (every name for it taken) is not written over either.
+  std::ofstream(ListPath(), std::ios::binary | std::ios::trunc) << "xy";
+  for (int i = 1; i < 1000; ++i) std::ofstream(ListPath().string() + ".bad" + std::to_string(i)) << i;
+  db.m_lpAlarmDBItem_Struct = {Record("/rec/a", 1)};
+  db.SetModified();
+  EXPECT_EQ(db.AlarmDB_SaveDeleted(&saved), 0);
+  EXPECT_TRUE(saved.keptAs.empty());
+  EXPECT_EQ(saved.written.outcome, tavix::platform::FileReplacement::Outcome::kKept);
+  EXPECT_EQ(FileBytes(ListPath()), (std::vector<char>{'x', 'y'}));
 }
 
 TEST_F(AlarmListTest, DeletingRemovesEveryRecordOfThePath) {

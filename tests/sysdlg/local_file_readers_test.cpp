@@ -97,7 +97,7 @@ void WriteAlarmList(const fs::path& list, const fs::path& recording) {
   const tavix::settings::AlarmDBFileHeader header{ALARMDB_MAGIC, 1};
   std::string image(reinterpret_cast<const char*>(&header), sizeof header);
   image.append(reinterpret_cast<const char*>(&record), sizeof record);
-  ASSERT_TRUE(tavix::platform::replaceFile(list, image));
+  ASSERT_TRUE(tavix::platform::replaceFile(list, image).done());
 }
 
 TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
@@ -298,7 +298,7 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
        }},
       {"the address book", "IPRecord.dat",
        [](const fs::path& folder) {
-         ASSERT_TRUE(tavix::login::IPRecordFile(folder / "IPRecord.dat").Save({{"admin", "127.0.0.1", "door", "80"}}));
+         ASSERT_TRUE(tavix::login::IPRecordFile(folder / "IPRecord.dat").Save({{"admin", "127.0.0.1", "door", "80"}}).done());
        },
        [](const fs::path& folder, bool letsGo) {
          const auto loaded = tavix::login::IPRecordFile(folder / "IPRecord.dat").Load();

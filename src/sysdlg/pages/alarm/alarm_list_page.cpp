@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "app/kernel_request_bus.h"
+#include "gui/failed_save.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "res/string_table.h"
 #include "settings/system_config.h"
 #include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
@@ -22,8 +24,15 @@ namespace {
 constexpr unsigned kNothingToDeleteText = 4045;
 constexpr unsigned kSelectToDeleteText = 4086;
 constexpr unsigned kPlayerFailedText = 4108;
+constexpr unsigned kKeptAsideText = 4152;
+constexpr const char* kReadFailedText = "Read alarm database file is failed";
 
 QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The list was no list and is kept under `keptAs`.
+QString KeptAsideText(const std::filesystem::path& keptAs) {
+  return Shown(tavix::res::LoadStringText(kKeptAsideText)) + '\n' + Shown(keptAs.string());
+}
 
 }  // namespace
 
@@ -62,9 +71,15 @@ AlarmDataPage::AlarmDataPage(PageRecord&, const PageContext& context, QWidget* p
 void AlarmDataPage::LoadAlarmList(int selectRow) {
   list_->clear();
   showPath({});
-  if (const auto load = g_AlarmDB.AlarmDB_LoadList();
-      load == tavix::settings::AlarmDBLoad::ReadFailed || load == tavix::settings::AlarmDBLoad::Unreadable)
-    context_.device.ShowText("Read alarm database file is failed");
+  using tavix::settings::AlarmDBLoad;
+  std::filesystem::path keptAs;
+  const AlarmDBLoad load = g_AlarmDB.AlarmDB_LoadList(&keptAs);
+  QStringList told;
+  // A list that is no list but could not be moved aside is one the page cannot read either.
+  if (load == AlarmDBLoad::ReadFailed || load == AlarmDBLoad::Unreadable || (load == AlarmDBLoad::NotAList && keptAs.empty()))
+    told << kReadFailedText;
+  if (!keptAs.empty()) told << KeptAsideText(keptAs);
+  if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
   const std::vector<const AlarmDBRecord*> listed = ListedAlarmRecords(g_AlarmDB.m_lpAlarmDBItem_Struct);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const auto texts = AlarmListRowTexts(*listed[i], static_cast<int>(i) + 1);
@@ -131,8 +146,7 @@ void AlarmDataPage::OnDelete() {
     return;
   }
   records[static_cast<std::size_t>(listed[static_cast<std::size_t>(row)] - records.data())].bFlags = ALARMDB_FLAG_DELETE;
-  g_AlarmDB.SetModified();
-  g_AlarmDB.AlarmDB_SaveDeleted();
+  SaveDeleted();
   // The list is read again, so a further Delete works on what the file now holds.
   LoadAlarmList(RowAfterDelete(row, static_cast<int>(listed.size()) - 1));
 }
@@ -141,9 +155,21 @@ void AlarmDataPage::OnClearAll() {
   std::vector<AlarmDBRecord>& records = g_AlarmDB.m_lpAlarmDBItem_Struct;
   if (ListedAlarmRecords(records).empty()) return;
   for (AlarmDBRecord& record : records) record.bFlags = ALARMDB_FLAG_DELETE;
-  g_AlarmDB.SetModified();
-  g_AlarmDB.AlarmDB_SaveDeleted();
+  SaveDeleted();
   LoadAlarmList();
+}
+
+void AlarmDataPage::SaveDeleted() {
+  g_AlarmDB.SetModified();
+  tavix::settings::AlarmDBSave saved;
+  const bool done = g_AlarmDB.AlarmDB_SaveDeleted(&saved) != 0;
+  QStringList told;
+  if (!saved.keptAs.empty()) told << KeptAsideText(saved.keptAs);
+  if (!done) {
+    tavix::gui::TraceFailedSave(saved.file, saved.written);
+    told << tavix::gui::FailedSaveText(saved.file, saved.written);
+  }
+  if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
 }
 
 const PageRegistration kAlarmListPage{PageNumber::AlarmList, MakePageParts<PageRecord, AlarmDataPage>()};

@@ -23,6 +23,8 @@ class AlarmDataPage : public ConfigPage {
   void OnPlay();
   void OnDelete();
   void OnClearAll();
+  // Rewrites the list without the marked records and tells the user when that was not done.
+  void SaveDeleted();
   void PlayRecordFile(const std::string& path);
   int selectedRow() const;
   void showPath(const std::string& text);

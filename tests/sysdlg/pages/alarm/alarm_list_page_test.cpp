@@ -2,14 +2,18 @@
 
 #include <QPlainTextEdit>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "res/string_table.h"
 #include "settings/system_config.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
+#include "support/failing_replace_step.h"
 #include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
@@ -17,6 +21,8 @@ using tavix::testsupport::Devsim;
 namespace fs = std::filesystem;
 
 namespace {
+
+QString AlarmPageText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
 
 TEST(AlarmListRows, SelectionAfterADeleteStaysOnItsIndexWhileItNamesARow) {
   struct Case {
@@ -68,6 +74,10 @@ class AlarmListPage : public ::testing::Test, protected tavix::test::PagesFixtur
     return select("Alarm List");
   }
   QTreeWidget* list() const { return on<QTreeWidget>(PageNumber::AlarmList, 1364); }
+  // The page's word on a list that was no list and is now kept under `keptAs`.
+  static QString keptAside(const std::string& keptAs) {
+    return AlarmPageText(4152) + '\n' + QString::fromStdString(keptAs);
+  }
   QString pathBox() const { return on<QPlainTextEdit>(PageNumber::AlarmList, 1040)->toPlainText(); }
   void deleteRow(int row) {
     list()->clearSelection();
@@ -90,7 +100,58 @@ TEST_F(AlarmListPage, AMissingListIsCreatedEmptyAndAForeignFileIsMovedAside) {
   on<QPushButton>(PageNumber::AlarmList, 1311)->click();
   EXPECT_EQ(list()->topLevelItemCount(), 0);
   EXPECT_TRUE(fs::exists(listPath().string() + ".bad"));
-  EXPECT_TRUE(boxTexts().empty());
+  EXPECT_EQ(boxTexts(), std::vector<QString>{keptAside(listPath().string() + ".bad")});
+}
+
+// A list behind a link that is no list is moved aside where the link leads, the link stays, and
+// the page says so; one too short for its header is told as the Part tells it, and where it is kept.
+TEST_F(AlarmListPage, AForeignFileBehindALinkIsKeptWhereTheLinkLeadsAndTold) {
+  const fs::path kept = listPath().parent_path() / "kept" / "alarms.dat";
+  fs::create_directories(kept.parent_path());
+  fs::create_symlink(kept, listPath());
+  std::ofstream(kept, std::ios::binary) << "not a list";
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  EXPECT_EQ(boxTexts(), std::vector<QString>{keptAside(kept.string() + ".bad")});
+  EXPECT_TRUE(fs::is_symlink(listPath()));
+  EXPECT_FALSE(fs::exists(listPath().string() + ".bad"));
+
+  std::ofstream(kept, std::ios::binary) << "x";
+  on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+  EXPECT_EQ(boxTexts().back(), "Read alarm database file is failed\n" + keptAside(kept.string() + ".bad1"));
+  EXPECT_TRUE(fs::is_symlink(listPath()));
+}
+
+// A Delete whose list cannot be written says so in a box naming the file, and the page shows what
+// the file holds; one written without its folder reaching the disk is told as written.
+TEST_F(AlarmListPage, ADeleteThatIsNotSavedIsToldAndThePageShowsTheFile) {
+  struct Case {
+    tavix::platform::ReplaceStep failing;
+    int error;
+    unsigned text;
+    int rows;
+  };
+  const Case kCases[] = {{tavix::platform::ReplaceStep::kMakeNewFile, EROFS, 4150, 2},
+                         {tavix::platform::ReplaceStep::kSyncFolder, EIO, 4151, 1}};
+  for (const Case& c : kCases) {
+    writeList({recording("0.avi"), recording("1.avi")});
+    const std::vector<char> before = listBytes();
+    Devsim devsim({"--model", "K47R"});
+    ASSERT_TRUE(openList(devsim));
+    clearBoxes();
+    {
+      tavix::test::FailingReplaceStep fault(c.failing, c.error);
+      deleteRow(0);
+    }
+    const QString want = AlarmPageText(c.text) + '\n' + QString::fromStdString(listPath().string()) + '\n' +
+                         QString::fromStdString(std::generic_category().message(c.error));
+    EXPECT_EQ(boxTexts(), std::vector<QString>{want}) << c.error;
+    EXPECT_EQ(list()->topLevelItemCount(), c.rows) << c.error;
+    if (c.rows == 2) {
+      EXPECT_EQ(listBytes(), before) << c.error;
+    }
+    EXPECT_EQ(listBytes()[2], c.rows) << c.error;
+  }
 }
 
 TEST_F(AlarmListPage, RowsShowTheRecordsAndAMissingRecordingIsMarked) {

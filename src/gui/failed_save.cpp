@@ -1,0 +1,40 @@
+#include "gui/failed_save.h"
+
+#include <string>
+#include <system_error>
+
+#include "res/string_table.h"
+#include "settings/trace_log.h"
+
+namespace tavix::gui {
+namespace {
+
+constexpr unsigned kSaveKeptText = 4150;
+constexpr unsigned kSaveUnsyncedText = 4151;
+
+using Outcome = tavix::platform::FileReplacement::Outcome;
+
+std::string reason(int error) { return error == 0 ? std::string{} : std::generic_category().message(error); }
+
+}  // namespace
+
+QString FailedSaveText(const std::filesystem::path& file, const tavix::platform::FileReplacement& saved) {
+  if (saved.done()) return {};
+  const unsigned id = saved.outcome == Outcome::kKept ? kSaveKeptText : kSaveUnsyncedText;
+  QString text = QString::fromUtf8(tavix::res::LoadStringText(id)) + '\n' + QString::fromStdString(file.string());
+  if (saved.error != 0) text += '\n' + QString::fromStdString(reason(saved.error));
+  return text;
+}
+
+void TraceFailedSave(const std::filesystem::path& file, const tavix::platform::FileReplacement& saved) {
+  if (saved.done()) return;
+  const std::string why = saved.error == 0 ? std::string{} : " (" + reason(saved.error) + ")";
+  if (saved.outcome == Outcome::kKept) {
+    WriteTraceLog(file.string() + " could not be saved" + why + "; the file on disk is kept as it was");
+  } else {
+    WriteTraceLog(file.string() + " is saved, but its folder could not be synced" + why +
+                  "; a power cut may bring back the previous file");
+  }
+}
+
+}  // namespace tavix::gui
