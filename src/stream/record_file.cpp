@@ -57,28 +57,32 @@ class RecordBuilder {
 RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
 
 int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
-                        std::string& path) {
+                        std::string& path, int* error) {
   std::string dir = folder;
   if (dir.empty() || dir.back() != '/') dir += '/';
-  for (int i = 0; i < kMaxNameSuffix; ++i) {
-    std::string name = dir + base;
-    if (i > 0) name.append("_").append(std::to_string(i));
-    name.append(extension);
-    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      path = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+  int refused = EEXIST;
+  for (int i = 0; i < kMaxNameSuffix && refused == EEXIST; ++i) {
+    path = dir + base;
+    if (i > 0) path.append("_").append(std::to_string(i));
+    path.append(extension);
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    refused = errno;
   }
+  if (error) *error = refused;
   return -1;
 }
 
 bool RecordFile::Create(const std::string& folder, const std::string& base) {
   Close();
   std::string path;
-  const int fd = CreateNewRecordFile(folder, base, ".lmr", path);
-  if (fd < 0) return false;
+  int error = 0;
+  const int fd = CreateNewRecordFile(folder, base, ".lmr", path, &error);
+  if (fd < 0) {
+    m_strRefusedPath = path;
+    m_iRefusedError = error;
+    return false;
+  }
   m_hFile = fd;
   m_strPath = path;
   m_dwPosition = 0;

@@ -70,10 +70,13 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Creates folder + base + ".lmr", or base + "_1", "_2", ... when the name is taken:
-  // a new recording never replaces an existing file.
+  // a new recording never replaces an existing file. When it fails, Refusal() tells why.
   bool Create(const std::string& folder, const std::string& base);
   bool IsOpen() const { return m_hFile >= 0; }
   const std::string& Path() const { return m_strPath; }
+  // The name the last failed Create could not make, and the system's reason (errno).
+  const std::string& RefusedPath() const { return m_strRefusedPath; }
+  int RefusedError() const { return m_iRefusedError; }
 
   int AllocateIndex();
   int FreeIndex();
@@ -105,6 +108,8 @@ class RecordFile {
   // Read by the threads that ask whether a recording has a file.
   std::atomic<int> m_hFile{-1};
   std::string m_strPath;
+  std::string m_strRefusedPath;
+  int m_iRefusedError = 0;
   RecordFileHeader m_Header;
   DWORD m_dwPosition = 0;
   DWORD m_dwFrames = 0;
@@ -113,9 +118,10 @@ class RecordFile {
 };
 
 // Creates folder + base + extension for reading and writing, or base + "_1", "_2", ...
-// when the name is taken; the descriptor and the path, or -1.
+// when the name is taken; the descriptor and the path, or -1 with `path` the name the
+// system refused and `error` (when given) its errno.
 int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
-                        std::string& path);
+                        std::string& path, int* error = nullptr);
 
 // The PC's local time with the day of the week filled and milliseconds 0.
 SYSTEMTIME RecordLocalTime();
