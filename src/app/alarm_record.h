@@ -52,6 +52,10 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   bool BeginFile(const CFrameRing& ring, FrameDescriptor& work);
   bool WriteRingFrame(const CFrameRing& ring, WORD slot, FrameDescriptor& work);
   bool ChangeFile(FrameDescriptor& work);
+  // Makes the next alarm file in `folder`, its name taken from the time and the session.
+  bool MakeFile(const std::string& folder);
+  // `path` as trace.log may show it.
+  std::string TracedPath(const std::string& path) const;
   void FinishRecording(const FrameDescriptor& work, bool failed);
   void SetStreamState(BYTE state);
 
@@ -61,8 +65,6 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   // characters, and the same name as trace.log shows it, without them.
   std::string m_strBase;
   std::string m_strTracedBase;
-  bool MakeFile(const std::string& folder);
-  std::string TracedPath(const std::string& path) const;
   bool m_fChangedFile = false;
   // A failed write is reported once until a recording writes again, so a full disk
   // does not flood the status line at the alarm's frame rate.
