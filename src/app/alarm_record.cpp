@@ -183,7 +183,7 @@ void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   // The list names the first file; a recording that never got a frame into it has none.
   if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
   if ((failed || !finished) && !m_fFailureReported.exchange(true))
-    ReportRecordWriteFailure(RECORD_KIND_ALARM, TracedPath(path));
+    ReportRecordWriteFailure(RECORD_KIND_ALARM, TracedPath(path), m_File.FailureError());
   m_dwSequence = 0;
   // The image's second word becomes -1: the state byte and the three bytes behind it.
   std::fill(std::begin(m_StreamHeader.bReserved5), std::end(m_StreamHeader.bReserved5), 0xFF);

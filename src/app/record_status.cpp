@@ -22,8 +22,10 @@ void TellMainWindow(BYTE kind, unsigned textId) {
 std::string RecordServerName() { return g_lpApp->CSettingINI.m_strServerName.get(); }
 std::string RecordUserName() { return g_lpApp->CSettingINI.m_strUserName.get(); }
 
-void ReportRecordWriteFailure(BYTE kind, std::string_view path) {
-  WriteTraceLog("Write record file failed: " + std::string(path));
+void ReportRecordWriteFailure(BYTE kind, std::string_view path, int error) {
+  std::string line = "Write record file failed: " + std::string(path);
+  if (error != 0) line += ": " + tavix::platform::errorText(error);
+  WriteTraceLog(line);
   TellMainWindow(kind, RECORD_WRITE_FAILED_TEXT_ID);
 }
 

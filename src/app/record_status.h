@@ -21,9 +21,10 @@ constexpr unsigned RECORD_CREATE_FAILED_TEXT_ID = 4018;
 std::string RecordServerName();
 std::string RecordUserName();
 
-// Reports a recording stopped by a failed write: a trace.log line naming the file, the
-// status-line text and the message to the main window.
-void ReportRecordWriteFailure(BYTE kind, std::string_view path);
+// Reports a recording stopped by a failed write: a trace.log line naming the file and the
+// system's reason (errno `error`, none when 0), the status-line text and the message to
+// the main window.
+void ReportRecordWriteFailure(BYTE kind, std::string_view path, int error);
 
 // Notes in trace.log a record file that could not be made: the name and the system's
 // reason (errno `error`).

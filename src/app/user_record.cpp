@@ -148,7 +148,7 @@ void CUserRecord::FinishFile(bool failed) {
   m_dwSequence = 0;
   m_wFrameCount = 0;
   m_File.FreeIndex();
-  if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path);
+  if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path, m_File.FailureError());
 }
 
 DWORD CUserRecord::Jpeg_User_Record_Thread(const CFrameRing& ring, HANDLE endEvent) {

@@ -81,8 +81,10 @@ bool RecordFile::Create(const std::string& folder, const std::string& base) {
   if (fd < 0) {
     m_strRefusedPath = path;
     m_iRefusedError = error;
+    m_iFailureError = error;
     return false;
   }
+  m_iFailureError = 0;
   m_hFile = fd;
   m_strPath = path;
   m_dwPosition = 0;
@@ -110,8 +112,15 @@ void RecordFile::ZeroIndex() {
   if (m_lpIndex) std::memset(m_lpIndex.get(), 0, sizeof(DWORD[2]) * RECORD_INDEX_ENTRIES);
 }
 
+void RecordFile::NoteFailure(int error) {
+  // A write that took nothing and told nothing: the disk had no room left for it.
+  if (m_iFailureError == 0) m_iFailureError = error != 0 ? error : ENOSPC;
+}
+
 bool RecordFile::Append(const void* data, std::size_t size) {
+  errno = 0;
   if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition)) return true;
+  NoteFailure(errno);
   // Leave no half record behind: the file ends after the last whole one. The write has
   // failed either way, and the caller reports that.
   [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
@@ -119,7 +128,10 @@ bool RecordFile::Append(const void* data, std::size_t size) {
 }
 
 bool RecordFile::WriteHeaderImage() {
-  return ::pwrite(m_hFile, &m_Header, sizeof m_Header, 0) == static_cast<ssize_t>(sizeof m_Header);
+  errno = 0;
+  if (::pwrite(m_hFile, &m_Header, sizeof m_Header, 0) == static_cast<ssize_t>(sizeof m_Header)) return true;
+  NoteFailure(errno);
+  return false;
 }
 
 int RecordFile::WriteFileHeader(BYTE kind, std::string_view userName, const BYTE (&address)[4]) {
@@ -214,7 +226,9 @@ bool RecordFile::Finish(DWORD frames, DWORD lastTime) {
   if (m_hFile < 0) return false;
   const bool counted = SetFramesAndLastTime(frames, lastTime) != 0;
   const bool indexed = WriteIndex(frames) != 0;
+  errno = 0;
   const bool closed = ::close(m_hFile) == 0;
+  if (!closed) NoteFailure(errno);
   m_hFile = -1;
   return counted && indexed && closed;
 }

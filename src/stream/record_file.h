@@ -77,6 +77,9 @@ class RecordFile {
   // The name the last failed Create could not make, and the system's reason (errno).
   const std::string& RefusedPath() const { return m_strRefusedPath; }
   int RefusedError() const { return m_iRefusedError; }
+  // The system's reason (errno) for the first failed write or close of the file the last
+  // Create made, or for that Create's failure; 0 when none failed.
+  int FailureError() const { return m_iFailureError; }
 
   int AllocateIndex();
   int FreeIndex();
@@ -104,12 +107,15 @@ class RecordFile {
  private:
   bool WriteHeaderImage();
   bool Append(const void* data, std::size_t size);
+  // Keeps the first reason a write of this file failed for.
+  void NoteFailure(int error);
 
   // Read by the threads that ask whether a recording has a file.
   std::atomic<int> m_hFile{-1};
   std::string m_strPath;
   std::string m_strRefusedPath;
   int m_iRefusedError = 0;
+  int m_iFailureError = 0;
   RecordFileHeader m_Header;
   DWORD m_dwPosition = 0;
   DWORD m_dwFrames = 0;

@@ -243,7 +243,7 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   // trace.log is plain text: the session's characters in the name are not shown.
   std::string traced = RecordFiles().at(0).string();
   traced.replace(traced.rfind("AbCd"), 4, "****");
-  EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + "\r\n");
+  EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + ": File too large\r\n");
 }
 
 // Every frame header of an alarm tries again to make the file; the failure is told once per

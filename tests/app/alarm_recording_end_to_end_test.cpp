@@ -104,6 +104,11 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
       ++openCalls_;
       open(folder);
     };
+    auto notAsked = hooks.alarmRecordNotAsked;
+    hooks.alarmRecordNotAsked = [this, notAsked] {
+      notAsked();
+      ++notAskedCalls_;
+    };
   }
 
   void TearDown() override {
@@ -204,6 +209,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
   std::mutex lock_;
   std::vector<HandedFrame> handed_;
   std::atomic<int> openCalls_{0};
+  std::atomic<int> notAskedCalls_{0};
   // Outlives the session's threads, which TearDown ends.
   RecordingMainWindowPort window_;
 };
@@ -344,11 +350,11 @@ TEST_F(AlarmRecordingEndToEndTest, AnAlarmIntoAnUnusableFolderSaysSoOncePerAlarm
     const int before = openCalls_.load();
     devsim.setControl("set alarm=0x0004\n");
     ASSERT_TRUE(session_->WaitUntil([&] { return openCalls_.load() >= before + kTriesPerAlarm; }));
-    devsim.setControl("set alarm=none\n");
-    // Frames without the alarm word follow: the alarm is over.
-    const std::size_t after = handedCount();
-    ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= after + 5; }));
     EXPECT_EQ(toldCount(), alarm);
+    // A header without the alarm word ends the alarm.
+    const int over = notAskedCalls_.load();
+    devsim.setControl("set alarm=none\n");
+    ASSERT_TRUE(session_->WaitUntil([&] { return notAskedCalls_.load() > over; }));
   }
   EXPECT_TRUE(RecordFiles().empty());
   EXPECT_FALSE(std::filesystem::exists(folder));

@@ -177,6 +177,8 @@ TEST_F(UserRecordTest, FailedWriteStopsTheRecordingAndReportsIt) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_MANUAL);
+  EXPECT_EQ(tavix::test::readFile(dir_ / "trace.log"),
+            "Write record file failed: " + RecordFiles().at(0).string() + ": File too large\r\n");
 }
 
 // The window tells the user; trace.log keeps the name the system refused and why.
