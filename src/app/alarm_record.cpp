@@ -14,6 +14,7 @@
 
 using tavix::app::RecordServerName;
 using tavix::app::RecordUserName;
+using tavix::app::ReportRecordCreateFailure;
 using tavix::app::ReportRecordWriteFailure;
 using tavix::platform::StartWorkerThread;
 using tavix::stream::AddressBytes;
@@ -40,7 +41,9 @@ std::string SessionTag() {
   return tag;
 }
 
-std::string AlarmFileBase() { return "ALARM_MJPEG_" + RecordTimeText(RecordLocalTime()) + "_" + SessionTag(); }
+constexpr const char* kAlarmFilePrefix = "ALARM_MJPEG_";
+// trace.log is plain text: it never shows the session's characters of a file name.
+constexpr const char* kTracedSessionTag = "****";
 
 }  // namespace
 
@@ -90,9 +93,23 @@ int CAlarmRecord::EndThread() {
   return 1;
 }
 
+bool CAlarmRecord::MakeFile(const std::string& folder) {
+  const std::string named = kAlarmFilePrefix + RecordTimeText(RecordLocalTime()) + "_";
+  m_strBase = named + SessionTag();
+  m_strTracedBase = named + kTracedSessionTag;
+  return m_File.Create(folder, m_strBase);
+}
+
+std::string CAlarmRecord::TracedPath(const std::string& path) const {
+  const std::size_t at = path.rfind(m_strBase);
+  if (at == std::string::npos) return path.substr(0, path.rfind('/') + 1);
+  return path.substr(0, at) + m_strTracedBase + path.substr(at + m_strBase.size());
+}
+
 int CAlarmRecord::OpenRecordFile(const std::string& folder, int) {
   if (m_fQuit) return 0;
-  if (!m_File.Create(folder, AlarmFileBase())) return 0;
+  if (!MakeFile(folder)) return 0;
+  m_fOpenFailureReported = false;
   m_strFolder = folder;
   g_AlarmDB.AlarmDB_SetCurrentFile(m_File.Path());
   m_fFileOpen = 1;
@@ -102,6 +119,14 @@ int CAlarmRecord::OpenRecordFile(const std::string& folder, int) {
   tp::setEvent(m_hStartEvent);
   return 1;
 }
+
+void CAlarmRecord::ReportOpenFailure() {
+  // A recorder that is quitting refuses without trying.
+  if (m_fQuit || m_fOpenFailureReported.exchange(true)) return;
+  ReportRecordCreateFailure(RECORD_KIND_ALARM, TracedPath(m_File.RefusedPath()), m_File.RefusedError());
+}
+
+void CAlarmRecord::AlarmOver() { m_fOpenFailureReported = false; }
 
 int CAlarmRecord::StopRecord() {
   if (m_File.IsOpen()) StopAndWaitForAck();
@@ -146,7 +171,7 @@ bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
   m_fChangedFile = true;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
   m_File.ZeroIndex();
-  return finished && m_File.Create(m_strFolder, AlarmFileBase()) && WriteHeader();
+  return finished && MakeFile(m_strFolder) && WriteHeader();
 }
 
 void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
@@ -157,7 +182,8 @@ void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   // The list names the first file; a recording that never got a frame into it has none.
   if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
-  if ((failed || !finished) && !m_fFailureReported.exchange(true)) ReportRecordWriteFailure(RECORD_KIND_ALARM, path);
+  if ((failed || !finished) && !m_fFailureReported.exchange(true))
+    ReportRecordWriteFailure(RECORD_KIND_ALARM, TracedPath(path), m_File.FailureError());
   m_dwSequence = 0;
   // The image's second word becomes -1: the state byte and the three bytes behind it.
   std::fill(std::begin(m_StreamHeader.bReserved5), std::end(m_StreamHeader.bReserved5), 0xFF);

@@ -23,6 +23,10 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   int EndThread();
   // Creates the alarm file in `folder` and starts the recording; 1 started, 0 refused.
   int OpenRecordFile(const std::string& folder, int unused = 0);
+  // Tells why the last OpenRecordFile made no file (status line and trace.log), once
+  // until AlarmOver, so the retry of every frame header does not repeat it.
+  void ReportOpenFailure();
+  void AlarmOver();
   int StopRecord();
   int ExitRecord();
 
@@ -48,13 +52,22 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   bool BeginFile(const CFrameRing& ring, FrameDescriptor& work);
   bool WriteRingFrame(const CFrameRing& ring, WORD slot, FrameDescriptor& work);
   bool ChangeFile(FrameDescriptor& work);
+  // Makes the next alarm file in `folder`, its name taken from the time and the session.
+  bool MakeFile(const std::string& folder);
+  // `path` as trace.log may show it.
+  std::string TracedPath(const std::string& path) const;
   void FinishRecording(const FrameDescriptor& work, bool failed);
   void SetStreamState(BYTE state);
 
   // The folder of the recording, for the next file when a long recording changes files.
   std::string m_strFolder;
+  // The name the last file was made from (before its suffix), which holds the session's
+  // characters, and the same name as trace.log shows it, without them.
+  std::string m_strBase;
+  std::string m_strTracedBase;
   bool m_fChangedFile = false;
   // A failed write is reported once until a recording writes again, so a full disk
   // does not flood the status line at the alarm's frame rate.
   std::atomic<bool> m_fFailureReported{false};
+  std::atomic<bool> m_fOpenFailureReported{false};
 };

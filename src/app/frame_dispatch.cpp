@@ -67,8 +67,13 @@ void InstallRecorderStreamHooks(StreamHooks& hooks) {
     DispatchFrameToRecorders(frame, length, timeStamp, kFrameKindJpeg, 0, 0, noPicture);
   };
   hooks.alarmRecordFileOpen = [] { return g_lpApp->C_AlarmRecord.m_fFileOpen != 0; };
-  hooks.openAlarmRecord = [](const std::string& folder) { g_lpApp->C_AlarmRecord.OpenRecordFile(folder); };
+  // Every header of an alarm tries again; the failure is told once per alarm.
+  hooks.openAlarmRecord = [](const std::string& folder) {
+    CAlarmRecord& alarm = g_lpApp->C_AlarmRecord;
+    if (alarm.OpenRecordFile(folder) == 0) alarm.ReportOpenFailure();
+  };
   hooks.stopAlarmRecord = [] { g_lpApp->C_AlarmRecord.StopRecord(); };
+  hooks.alarmRecordNotAsked = [] { g_lpApp->C_AlarmRecord.AlarmOver(); };
   InstallFrameHeaderHooks(hooks);
 }
 

@@ -64,6 +64,7 @@ void ActOnFrameHeader(const tavix::stream::FrameHeaderEvents& events) {
   } else if (!startRecord && fileOpen) {
     if (hooks.stopAlarmRecord) hooks.stopAlarmRecord();
   }
+  if (!startRecord && hooks.alarmRecordNotAsked) hooks.alarmRecordNotAsked();
 }
 
 void InstallFrameHeaderHooks(StreamHooks& hooks) {

@@ -10,6 +10,7 @@
 using tavix::app::RecordServerName;
 using tavix::app::RecordUserName;
 using tavix::app::ReportRecordWriteFailure;
+using tavix::app::TraceRecordCreateFailure;
 using tavix::platform::StartWorkerThread;
 using tavix::stream::AddressBytes;
 using tavix::stream::RECORD_KIND_MANUAL;
@@ -65,6 +66,8 @@ int CUserRecord::EndThread() {
 int CUserRecord::OpenRecordFile(const std::string& folder, int) {
   std::lock_guard guard(fileLock_);
   if (!m_File.Create(folder, UserFileBase())) {
+    // The window tells the user; trace.log keeps the name and the reason.
+    TraceRecordCreateFailure(m_File.RefusedPath(), m_File.RefusedError());
     m_fNewFile = 0;
     return 0;
   }
@@ -145,7 +148,7 @@ void CUserRecord::FinishFile(bool failed) {
   m_dwSequence = 0;
   m_wFrameCount = 0;
   m_File.FreeIndex();
-  if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path);
+  if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path, m_File.FailureError());
 }
 
 DWORD CUserRecord::Jpeg_User_Record_Thread(const CFrameRing& ring, HANDLE endEvent) {

@@ -27,6 +27,8 @@
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
+#include "res/string_table.h"
+#include "settings/trace_log.h"
 
 using tavix::app::CurrentFirmwareDevice;
 using tavix::net::FirmwareCancelTarget;
@@ -44,6 +46,7 @@ using tavix::platform::StartWorkerThread;
 namespace {
 
 constexpr unsigned kNoComponentFile = 4111;
+constexpr unsigned kOpenFirmwareFailed = 4047;
 constexpr WORD kRequestTimeoutSeconds = 15;
 constexpr std::size_t kVersionReplySize = 1024;
 // How long a stopping upload is given; it wakes on the stop request in any wait.
@@ -54,6 +57,11 @@ void sendIgnoringAnswer(const std::string& target, BYTE command) {
   CgiStatusRecord status;
   TesselSendCommand(command, target.c_str(), static_cast<int>(target.size()), nullptr, 0, &status, sizeof status,
                     nullptr, 0, nullptr, kRequestTimeoutSeconds, kRequestTimeoutSeconds, 0);
+}
+
+// trace.log keeps what the box cannot: the file's path and the system's reason.
+void traceFirmwareFailure(unsigned messageId, const std::string& path, const std::string& reason) {
+  WriteTraceLog(std::string(tavix::res::LoadStringText(messageId)) + ": " + path + ": " + reason);
 }
 
 QString withoutTrailingSlash(QString path) {
@@ -233,8 +241,11 @@ void CUpgradeFWDlg::OnFwdlgUpgrade() {
 
 void CUpgradeFWDlg::LoadFirmwareImage() {
   unsigned message = 0;
-  auto image = ::LoadFirmwareImage(m_strFilePath.toStdString(), message);
+  std::string reason;
+  const std::string path = m_strFilePath.toStdString();
+  auto image = ::LoadFirmwareImage(path, message, &reason);
   if (!image) {
+    traceFirmwareFailure(message, path, reason);
     tavix::gui::showMessageBoxId(this, message);
     return;
   }
@@ -250,6 +261,13 @@ void CUpgradeFWDlg::LoadFirmwareComponents() {
   // No folder chosen yet is not the working folder.
   if (m_pComponentTable && !m_strFilePath.isEmpty()) {
     components = ::LoadFirmwareComponents(m_strFilePath.toStdString(), *m_pComponentTable);
+  }
+  if (const auto& unreadable = components.unreadable) {
+    traceFirmwareFailure(kOpenFirmwareFailed, unreadable->path.string(), unreadable->reason);
+    const std::string_view failed = tavix::res::LoadStringText(kOpenFirmwareFailed);
+    tavix::gui::showMessageBox(this, QString::fromLatin1(failed.data(), static_cast<qsizetype>(failed.size())) +
+                                         "\n" + QString::fromStdString(unreadable->name));
+    return;
   }
   if (components.items.empty()) {
     tavix::gui::showMessageBoxId(this, kNoComponentFile);

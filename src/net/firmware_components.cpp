@@ -1,11 +1,15 @@
 #include "net/firmware_components.h"
 
+#include <cerrno>
+#include <new>
 #include <string>
 
-#include "platform/file_io.h"
+#include "platform/error_text.h"
+#include "platform/regular_file.h"
 
 using tavix::net::FirmwareComponents;
 using tavix::net::FirmwareItem;
+using tavix::platform::RegularFile;
 
 namespace tavix::net {
 
@@ -37,6 +41,36 @@ const FirmwareComponentTable* FirmwareComponentTableOf(std::string_view productI
   return nullptr;
 }
 
+namespace {
+
+enum class ComponentRead { kRead, kAbsent, kUnreadable };
+
+// Reads one component whole, or tells why not: `reason` names the system's reason for a
+// file that is there. A name whose folder part is not a folder is as absent as a missing one.
+ComponentRead ReadComponent(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
+  RegularFile file(path);
+  if (file.status() == RegularFile::Open::kMissing) return ComponentRead::kAbsent;
+  if (file.status() == RegularFile::Open::kFailed && file.error() == ENOTDIR) return ComponentRead::kAbsent;
+  if (file.status() == RegularFile::Open::kNotRegular) {
+    reason = "not a regular file";
+    return ComponentRead::kUnreadable;
+  }
+  try {
+    const std::optional<std::string> whole = file.isOpen() ? file.readRest() : std::nullopt;
+    if (!whole) {
+      reason = tavix::platform::errorText(file.error());
+      return ComponentRead::kUnreadable;
+    }
+    bytes.assign(whole->begin(), whole->end());
+    return ComponentRead::kRead;
+  } catch (const std::bad_alloc&) {
+    reason = tavix::platform::errorText(ENOMEM);
+    return ComponentRead::kUnreadable;
+  }
+}
+
+}  // namespace
+
 }  // namespace tavix::net
 
 FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder, const FirmwareComponentTable& table) {
@@ -44,7 +78,15 @@ FirmwareComponents LoadFirmwareComponents(const std::filesystem::path& folder, c
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (table[row].empty()) continue;
     FirmwareItem item;
-    if (tavix::platform::readWholeFile(folder / table[row], item.data) != tavix::platform::FileRead::kRead) continue;
+    const std::filesystem::path path = folder / table[row];
+    std::string reason;
+    const auto read = tavix::net::ReadComponent(path, item.data, reason);
+    if (read == tavix::net::ComponentRead::kAbsent) continue;
+    if (read == tavix::net::ComponentRead::kUnreadable) {
+      FirmwareComponents refused;
+      refused.unreadable = tavix::net::UnreadableComponent{std::string(table[row]), path, std::move(reason)};
+      return refused;
+    }
     item.chunkType = std::to_string(row);
     item.streamType = static_cast<int>(row);
     components.totalBytes += item.data.size();

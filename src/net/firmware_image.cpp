@@ -1,7 +1,9 @@
 #include "net/firmware_image.h"
 
+#include <cerrno>
 #include <new>
 
+#include "platform/error_text.h"
 #include "platform/regular_file.h"
 
 using tavix::net::FirmwareImage;
@@ -63,27 +65,32 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file) {
 
 }  // namespace tavix::net
 
-std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId) {
+std::optional<FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId,
+                                               std::string* reason) {
+  const auto fail = [&](unsigned id, std::string why) {
+    messageId = id;
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
   // A device or a pipe would never end, and a file beyond the bound could not be sent anyway.
   tavix::platform::RegularFile in(file);
   if (in.status() == tavix::platform::RegularFile::Open::kMissing ||
       in.status() == tavix::platform::RegularFile::Open::kFailed) {
-    messageId = kFirmwareOpenFailed;
-    return std::nullopt;
+    return fail(kFirmwareOpenFailed, tavix::platform::errorText(in.error()));
   }
+  if (!in.isOpen()) return fail(kFirmwareReadFailed, "not a regular file");
   const std::uint64_t size = in.size();
-  if (!in.isOpen() || size > kFirmwareMaxImageBytes) {
-    messageId = kFirmwareReadFailed;
-    return std::nullopt;
-  }
+  if (size > kFirmwareMaxImageBytes) return fail(kFirmwareReadFailed, "larger than any firmware image");
   std::optional<FirmwareImage> image;
   try {
     // Only the size taken at the open is read, so a file that grows meanwhile cannot pass the bound.
     std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    if (in.readExactly(bytes.data(), bytes.size())) image = ParseFirmwareImage(bytes);
+    if (!in.readExactly(bytes.data(), bytes.size()))
+      return fail(kFirmwareReadFailed, in.error() != 0 ? tavix::platform::errorText(in.error()) : "the file ended early");
+    image = ParseFirmwareImage(bytes);
   } catch (const std::bad_alloc&) {
-    image.reset();
+    return fail(kFirmwareReadFailed, tavix::platform::errorText(ENOMEM));
   }
-  if (!image) messageId = kFirmwareReadFailed;
+  if (!image) return fail(kFirmwareReadFailed, "not a firmware image");
   return image;
 }

@@ -41,5 +41,7 @@ std::optional<FirmwareImage> ParseFirmwareImage(std::span<const BYTE> file);
 }  // namespace tavix::net
 
 // The file read and parsed; on failure `messageId` is 4047 (cannot be opened) or 4057
-// (also for a file larger than kFirmwareMaxImageBytes, refused before it is read).
-std::optional<tavix::net::FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId);
+// (also for a file larger than kFirmwareMaxImageBytes, refused before it is read), and
+// `reason`, when given, says why (the system's text where the system refused).
+std::optional<tavix::net::FirmwareImage> LoadFirmwareImage(const std::filesystem::path& file, unsigned& messageId,
+                                                           std::string* reason = nullptr);

@@ -63,7 +63,10 @@ std::optional<std::size_t> RegularFile::readUpTo(std::span<std::byte> into) {
   while (done < into.size()) {
     const ssize_t n = ::read(fd_, into.data() + done, into.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
+    if (n < 0) {
+      error_ = errno;
+      return std::nullopt;
+    }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }

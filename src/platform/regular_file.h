@@ -33,7 +33,7 @@ class RegularFile {
   int fd() const { return fd_; }
   // The size the file had when it was opened.
   std::uint64_t size() const { return size_; }
-  // errno of an open that failed.
+  // errno of the open, or of the read, that failed last.
   int error() const { return error_; }
 
   // Reads from the position on until `into` is full or the file ends: the bytes read, or

@@ -57,28 +57,34 @@ class RecordBuilder {
 RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
 
 int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
-                        std::string& path) {
+                        std::string& path, int* error) {
   std::string dir = folder;
   if (dir.empty() || dir.back() != '/') dir += '/';
-  for (int i = 0; i < kMaxNameSuffix; ++i) {
-    std::string name = dir + base;
-    if (i > 0) name.append("_").append(std::to_string(i));
-    name.append(extension);
-    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      path = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+  int refused = EEXIST;
+  for (int i = 0; i < kMaxNameSuffix && refused == EEXIST; ++i) {
+    path = dir + base;
+    if (i > 0) path.append("_").append(std::to_string(i));
+    path.append(extension);
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    refused = errno;
   }
+  if (error) *error = refused;
   return -1;
 }
 
 bool RecordFile::Create(const std::string& folder, const std::string& base) {
   Close();
   std::string path;
-  const int fd = CreateNewRecordFile(folder, base, ".lmr", path);
-  if (fd < 0) return false;
+  int error = 0;
+  const int fd = CreateNewRecordFile(folder, base, ".lmr", path, &error);
+  if (fd < 0) {
+    m_strRefusedPath = path;
+    m_iRefusedError = error;
+    m_iFailureError = error;
+    return false;
+  }
+  m_iFailureError = 0;
   m_hFile = fd;
   m_strPath = path;
   m_dwPosition = 0;
@@ -106,8 +112,15 @@ void RecordFile::ZeroIndex() {
   if (m_lpIndex) std::memset(m_lpIndex.get(), 0, sizeof(DWORD[2]) * RECORD_INDEX_ENTRIES);
 }
 
+void RecordFile::NoteFailure(int error) {
+  // A write that took nothing and told nothing: the disk had no room left for it.
+  if (m_iFailureError == 0) m_iFailureError = error != 0 ? error : ENOSPC;
+}
+
 bool RecordFile::Append(const void* data, std::size_t size) {
+  errno = 0;
   if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition)) return true;
+  NoteFailure(errno);
   // Leave no half record behind: the file ends after the last whole one. The write has
   // failed either way, and the caller reports that.
   [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
@@ -115,7 +128,10 @@ bool RecordFile::Append(const void* data, std::size_t size) {
 }
 
 bool RecordFile::WriteHeaderImage() {
-  return ::pwrite(m_hFile, &m_Header, sizeof m_Header, 0) == static_cast<ssize_t>(sizeof m_Header);
+  errno = 0;
+  if (::pwrite(m_hFile, &m_Header, sizeof m_Header, 0) == static_cast<ssize_t>(sizeof m_Header)) return true;
+  NoteFailure(errno);
+  return false;
 }
 
 int RecordFile::WriteFileHeader(BYTE kind, std::string_view userName, const BYTE (&address)[4]) {
@@ -210,7 +226,9 @@ bool RecordFile::Finish(DWORD frames, DWORD lastTime) {
   if (m_hFile < 0) return false;
   const bool counted = SetFramesAndLastTime(frames, lastTime) != 0;
   const bool indexed = WriteIndex(frames) != 0;
+  errno = 0;
   const bool closed = ::close(m_hFile) == 0;
+  if (!closed) NoteFailure(errno);
   m_hFile = -1;
   return counted && indexed && closed;
 }

@@ -70,10 +70,16 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Creates folder + base + ".lmr", or base + "_1", "_2", ... when the name is taken:
-  // a new recording never replaces an existing file.
+  // a new recording never replaces an existing file. When it fails, Refusal() tells why.
   bool Create(const std::string& folder, const std::string& base);
   bool IsOpen() const { return m_hFile >= 0; }
   const std::string& Path() const { return m_strPath; }
+  // The name the last failed Create could not make, and the system's reason (errno).
+  const std::string& RefusedPath() const { return m_strRefusedPath; }
+  int RefusedError() const { return m_iRefusedError; }
+  // The system's reason (errno) for the first failed write or close of the file the last
+  // Create made, or for that Create's failure; 0 when none failed.
+  int FailureError() const { return m_iFailureError; }
 
   int AllocateIndex();
   int FreeIndex();
@@ -101,10 +107,15 @@ class RecordFile {
  private:
   bool WriteHeaderImage();
   bool Append(const void* data, std::size_t size);
+  // Keeps the first reason a write of this file failed for.
+  void NoteFailure(int error);
 
   // Read by the threads that ask whether a recording has a file.
   std::atomic<int> m_hFile{-1};
   std::string m_strPath;
+  std::string m_strRefusedPath;
+  int m_iRefusedError = 0;
+  int m_iFailureError = 0;
   RecordFileHeader m_Header;
   DWORD m_dwPosition = 0;
   DWORD m_dwFrames = 0;
@@ -113,9 +124,10 @@ class RecordFile {
 };
 
 // Creates folder + base + extension for reading and writing, or base + "_1", "_2", ...
-// when the name is taken; the descriptor and the path, or -1.
+// when the name is taken; the descriptor and the path, or -1 with `path` the name the
+// system refused and `error` (when given) its errno.
 int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
-                        std::string& path);
+                        std::string& path, int* error = nullptr);
 
 // The PC's local time with the day of the week filled and milliseconds 0.
 SYSTEMTIME RecordLocalTime();

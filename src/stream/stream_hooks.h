@@ -18,6 +18,8 @@ struct StreamHooks {
   std::function<bool()> alarmRecordFileOpen;
   std::function<void(const std::string& folder)> openAlarmRecord;
   std::function<void()> stopAlarmRecord;
+  // A header asked for no alarm recording: the alarm, if there was one, is over.
+  std::function<void()> alarmRecordNotAsked;
 
   // The session's side of the frame headers: whether the device counts the header into
   // the new layout's frame length, and acting on what an accepted header reports.

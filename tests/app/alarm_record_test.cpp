@@ -8,12 +8,15 @@
 #include "app/frame_dispatch.h"
 #include "app/record_status.h"
 #include "app/recorder_fixture.h"
+#include "res/string_table.h"
 #include "settings/system_config.h"
+#include "settings/temp_folder.h"
 #include "stream/lmr_reader.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_test_support.h"
 
 using tavix::app::InstallRecorderStreamHooks;
+using tavix::app::RECORD_CREATE_FAILED_TEXT_ID;
 using tavix::app::RECORD_WRITE_FAILED_TEXT_ID;
 using tavix::settings::AlarmDBFileHeader;
 using tavix::stream::RECORD_KIND_ALARM;
@@ -43,6 +46,7 @@ class AlarmRecordTest : public RecorderFixture {
     ASSERT_EQ(alarm().CreateThread(app_->C_FrameRing, app_->h_EndofGetJpegImageEvent, 0), 1);
   }
   CAlarmRecord& alarm() { return app_->C_AlarmRecord; }
+  std::string TraceLog() const { return tavix::test::readFile(dir_ / "trace.log"); }
   void FeedFrames(int from, int count, std::size_t size = 200) {
     for (int i = from; i < from + count; ++i) ASSERT_TRUE(Feed(FrameBytes(i, size), 1000 + i)) << "frame " << i;
   }
@@ -236,9 +240,58 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
   app_->lp_MainDialog = nullptr;
   EXPECT_EQ(window.statusTexts(), std::vector<std::string>{"Write record file is failed.Recording is stopped."});
-  std::ifstream trace(dir_ / "trace.log");
-  const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(traced, "Write record file failed: " + RecordFiles().at(0).string() + "\r\n");
+  // trace.log is plain text: the session's characters in the name are not shown.
+  std::string traced = RecordFiles().at(0).string();
+  traced.replace(traced.rfind("AbCd"), 4, "****");
+  EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + ": File too large\r\n");
+}
+
+// Every frame header of an alarm tries again to make the file; the failure is told once per
+// alarm (status line, the main window's message and trace.log, with the name and the reason).
+TEST_F(AlarmRecordTest, AFileThatCannotBeMadeIsToldOncePerAlarm) {
+  tavix::stream::test::RecordingMainWindowPort window;
+  app_->lp_MainDialog = &window;
+  tavix::test::writeFile(dir_ / "a file", "");
+  StreamHooks hooks;
+  InstallRecorderStreamHooks(hooks);
+  struct Case {
+    const char* folder;
+    const char* reason;
+  };
+  const Case kCases[] = {{"missing", "No such file or directory"}, {"a file", "Not a directory"}};
+  constexpr int kAlarms = 2;
+  constexpr int kHeadersPerAlarm = 5;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::remove(dir_ / "trace.log");
+    window.clear();
+    const std::string folder = (dir_ / c.folder).string();
+    for (int alarm = 0; alarm < kAlarms; ++alarm) {
+      for (int header = 0; header < kHeadersPerAlarm; ++header) hooks.openAlarmRecord(folder);
+      EXPECT_FALSE(hooks.alarmRecordFileOpen());
+      hooks.alarmRecordNotAsked();
+    }
+    EXPECT_EQ(window.statusTexts(), std::vector<std::string>(kAlarms, std::string(tavix::res::LoadStringText(4018))));
+    const std::string traced = TraceLog();
+    const std::string literalFolder = std::regex_replace(folder, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const std::string line = "Create record file failed: " + literalFolder + "/ALARM_MJPEG_\\d{6}T\\d{6}_\\*{4}\\.lmr: " +
+                             c.reason + "\r\n";
+    EXPECT_TRUE(std::regex_match(traced, std::regex("(" + line + "){2}"))) << traced;
+    EXPECT_EQ(traced.find("AbCd"), std::string::npos) << traced;
+  }
+  const auto messages = sink_->messages();
+  ASSERT_EQ(messages.size(), std::size(kCases) * kAlarms);
+  for (const auto& m : messages) {
+    EXPECT_EQ(m.msg, WM_RECORD_FAILED);
+    EXPECT_EQ(m.wParam, RECORD_CREATE_FAILED_TEXT_ID);
+    EXPECT_EQ(m.lParam, RECORD_KIND_ALARM);
+  }
+  // A folder that can be used again records, and tells nothing.
+  hooks.openAlarmRecord(dir_.string());
+  EXPECT_TRUE(hooks.alarmRecordFileOpen());
+  StopAlarm();
+  EXPECT_EQ(sink_->messages().size(), std::size(kCases) * kAlarms);
+  app_->lp_MainDialog = nullptr;
 }
 
 }  // namespace

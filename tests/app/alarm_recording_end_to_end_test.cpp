@@ -7,15 +7,18 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/frame_dispatch.h"
+#include "app/record_status.h"
 #include "app/session_globals.h"
 #include "platform/folders.h"
 #include "platform/local_time.h"
 #include "platform/sync.h"
+#include "res/string_table.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
@@ -100,6 +103,11 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
     hooks.openAlarmRecord = [this, open](const std::string& folder) {
       ++openCalls_;
       open(folder);
+    };
+    auto notAsked = hooks.alarmRecordNotAsked;
+    hooks.alarmRecordNotAsked = [this, notAsked] {
+      notAsked();
+      ++notAskedCalls_;
     };
   }
 
@@ -193,6 +201,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
   }
 
   std::filesystem::path AlarmDataFile() const { return temp_.path() / "AlarmData.dat"; }
+  std::string TraceLog() const { return tavix::test::readFile(temp_.path() / "trace.log"); }
 
   const std::filesystem::path savedProgramFolder_ = tp::programFolder();
   tavix::test::TempFolder temp_;
@@ -200,6 +209,9 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
   std::mutex lock_;
   std::vector<HandedFrame> handed_;
   std::atomic<int> openCalls_{0};
+  std::atomic<int> notAskedCalls_{0};
+  // Outlives the session's threads, which TearDown ends.
+  RecordingMainWindowPort window_;
 };
 
 TEST_F(AlarmRecordingEndToEndTest, AlarmWordsRecordThePreAlarmFramesAndTheAlarm) {
@@ -312,6 +324,53 @@ TEST_F(AlarmRecordingEndToEndTest, FramesWithoutAPictureAreRecordedWithoutBytes)
   EXPECT_GE(without, 6);
   EXPECT_LT(static_cast<std::size_t>(without), lmr.frames.size());
   RunStart(lmr);
+}
+
+// An alarm into a folder where no file can be made: every frame header of the alarm tries again,
+// and the status line and trace.log say once per alarm that the file could not be made, naming it.
+TEST_F(AlarmRecordingEndToEndTest, AnAlarmIntoAnUnusableFolderSaysSoOncePerAlarm) {
+  Devsim devsim({"--model", "K47R", "--firmware", "1006", "--fps", "100"});
+  ASSERT_TRUE(devsim.started());
+  KernelObject& app = session_->app();
+  app.CSettingINI.m_bAlarmTriggerRecord = 1;
+  const std::string folder = temp_.folder() + "missing";
+  app.CSettingINI.m_strRecordPath = folder;
+  app.lp_MainDialog = &window_;
+  ASSERT_TRUE(Start(devsim, "K47R"));
+  ASSERT_TRUE(session_->WaitUntil([&] { return handedCount() >= 5; }));
+
+  const std::string told(tavix::res::LoadStringText(tavix::app::RECORD_CREATE_FAILED_TEXT_ID));
+  const auto toldCount = [&] {
+    const auto texts = window_.statusTexts();
+    return std::count(texts.begin(), texts.end(), told);
+  };
+  constexpr int kTriesPerAlarm = 10;
+  for (int alarm = 1; alarm <= 2; ++alarm) {
+    SCOPED_TRACE(alarm);
+    const int before = openCalls_.load();
+    devsim.setControl("set alarm=0x0004\n");
+    ASSERT_TRUE(session_->WaitUntil([&] { return openCalls_.load() >= before + kTriesPerAlarm; }));
+    EXPECT_EQ(toldCount(), alarm);
+    // A header without the alarm word ends the alarm.
+    const int over = notAskedCalls_.load();
+    devsim.setControl("set alarm=none\n");
+    ASSERT_TRUE(session_->WaitUntil([&] { return notAskedCalls_.load() > over; }));
+  }
+  EXPECT_TRUE(RecordFiles().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_EQ(app.C_AlarmRecord.m_fFileOpen.load(), 0);
+
+  const std::string traced = TraceLog();
+  const std::string head = "Create record file failed: " + folder + "/ALARM_MJPEG_";
+  std::size_t lines = 0;
+  for (std::size_t at = traced.find(head); at != std::string::npos; at = traced.find(head, at + 1)) {
+    ++lines;
+    const std::string line = traced.substr(at + head.size(), traced.find("\r\n", at) - at - head.size());
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{6}T\d{6}_\*{4}\.lmr: No such file or directory)"))) << line;
+  }
+  EXPECT_EQ(lines, 2u) << traced;
+  // trace.log is plain text: the session's characters of the name do not reach it.
+  EXPECT_EQ(traced.find("_" + g_szSessionID.get().substr(0, 4) + ".lmr"), std::string::npos) << traced;
 }
 
 // Alarm words from the first frame on; only an open gate lets them start a recording.

@@ -34,16 +34,17 @@ struct KindCase {
   std::string_view name;
   unsigned imageMessage;  // what the firmware image loader reports
   Copy copy;              // what Copy Program makes of it
+  bool componentRefused;  // whether a component folder holding it refuses the upgrade
 };
 
 constexpr KindCase kKinds[] = {
-    {Kind::kMissing, "missing", kFirmwareOpenFailed, Copy::kListed},
-    {Kind::kFolder, "folder", kFirmwareReadFailed, Copy::kListed},
-    {Kind::kUnreadable, "unreadable", kFirmwareOpenFailed, Copy::kListed},
+    {Kind::kMissing, "missing", kFirmwareOpenFailed, Copy::kListed, false},
+    {Kind::kFolder, "folder", kFirmwareReadFailed, Copy::kListed, true},
+    {Kind::kUnreadable, "unreadable", kFirmwareOpenFailed, Copy::kListed, true},
     // The file system's copy goes by the size a file reports, none here, so it copies
     // nothing and fails nothing; the point is that it returns.
-    {Kind::kReadError, "read error", kFirmwareReadFailed, Copy::kBySize},
-    {Kind::kEmpty, "empty", kFirmwareReadFailed, Copy::kCopied},
+    {Kind::kReadError, "read error", kFirmwareReadFailed, Copy::kBySize, true},
+    {Kind::kEmpty, "empty", kFirmwareReadFailed, Copy::kCopied, false},
 };
 
 // Puts a thing of `kind` at `path`. False when this machine cannot make it (a process
@@ -89,14 +90,22 @@ TEST(UserFileKinds, EveryReaderRefusesWhatIsNotAReadableFile) {
     EXPECT_EQ(CAlarmSound().LoadWave(file.string()), 0) << c.name;
     tavix::platform::setProgramFolder(program);
 
-    // A component folder: the bad component is passed over, the good one is sent; an
-    // empty component is a file that was read.
+    // A component folder: a missing component is passed over and the others are sent; one
+    // that is there but cannot be read refuses the load, naming it; an empty component is a
+    // file that was read.
     tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
     const auto components = LoadFirmwareComponents(temp.path(), *tavix::net::FirmwareComponentTableOf("K41R"));
-    const std::size_t wantItems = c.kind == Kind::kEmpty ? 2 : 1;
-    ASSERT_EQ(components.items.size(), wantItems) << c.name;
-    EXPECT_EQ(components.items[0].chunkType, "1") << c.name;
-    EXPECT_EQ(components.totalBytes, 4u) << c.name;
+    if (c.componentRefused) {
+      ASSERT_TRUE(components.unreadable) << c.name;
+      EXPECT_EQ(components.unreadable->name, "HTML.BIN") << c.name;
+      EXPECT_TRUE(components.items.empty()) << c.name;
+    } else {
+      EXPECT_FALSE(components.unreadable) << c.name;
+      const std::size_t wantItems = c.kind == Kind::kEmpty ? 2 : 1;
+      ASSERT_EQ(components.items.size(), wantItems) << c.name;
+      EXPECT_EQ(components.items[0].chunkType, "1") << c.name;
+      EXPECT_EQ(components.totalBytes, 4u) << c.name;
+    }
 
     // Copy Program lists it as not copied and goes on with the next file.
     tavix::app::ProgramCopy copy(temp.path(), temp.path() / "copy", {{"HTML.BIN", true}, {"BOOT.BIN", true}});

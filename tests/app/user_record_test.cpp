@@ -4,6 +4,7 @@
 
 #include "app/record_status.h"
 #include "app/recorder_fixture.h"
+#include "settings/temp_folder.h"
 #include "stream/lmr_reader.h"
 
 using tavix::stream::RECORD_KIND_MANUAL;
@@ -176,12 +177,32 @@ TEST_F(UserRecordTest, FailedWriteStopsTheRecordingAndReportsIt) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_MANUAL);
+  EXPECT_EQ(tavix::test::readFile(dir_ / "trace.log"),
+            "Write record file failed: " + RecordFiles().at(0).string() + ": File too large\r\n");
 }
 
-TEST_F(UserRecordTest, MissingFolderFailsToStart) {
-  EXPECT_EQ(user().OpenRecordFile((dir_ / "missing").string()), 0);
-  EXPECT_EQ(user().m_fNewFile.load(), 0);
-  EXPECT_EQ(user().ResumeRecord(), 0);
+// The window tells the user; trace.log keeps the name the system refused and why.
+TEST_F(UserRecordTest, AnUnusableFolderFailsToStartAndIsNotedInTraceLog) {
+  tavix::test::writeFile(dir_ / "a file", "");
+  struct Case {
+    const char* folder;
+    const char* reason;
+  };
+  const Case kCases[] = {{"missing", "No such file or directory"}, {"a file", "Not a directory"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::remove(dir_ / "trace.log");
+    EXPECT_EQ(user().OpenRecordFile((dir_ / c.folder).string()), 0);
+    EXPECT_EQ(user().m_fNewFile.load(), 0);
+    EXPECT_EQ(user().ResumeRecord(), 0);
+    const std::string traced = tavix::test::readFile(dir_ / "trace.log");
+    const std::string head = "Create record file failed: " + (dir_ / c.folder).string() + "/";
+    ASSERT_TRUE(traced.starts_with(head)) << traced;
+    EXPECT_TRUE(std::regex_match(traced.substr(head.size()),
+                                 std::regex(std::string(R"(USER_MJPEG_\d{6}T\d{6}_UR\.lmr: )") + c.reason + "\r\n")))
+        << traced;
+  }
+  EXPECT_TRUE(sink_->messages().empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "login/upgrade_dialog.h"
 
+#include <sys/stat.h>
+
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/local_address.h"
 #include "settings/temp_folder.h"
+#include "settings/trace_log.h"
 #include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
@@ -223,6 +226,87 @@ TEST_F(UpgradeDialog, UploadsTheComponentsTheFolderHolds) {
     EXPECT_EQ(got[1].param("Type"), "7");
     EXPECT_TRUE(got[1].body == patterned(700, 2));
   }
+}
+
+// A component that is there but cannot be read refuses the upgrade before anything is sent, with
+// a box naming it and a trace.log line with its path and the reason; without it the folder's
+// other components go.
+TEST_F(UpgradeDialog, AComponentThatCannotBeReadRefusesTheUpgrade) {
+  InitTraceLog(300, temp.folder());
+  const fs::path folder = temp.path() / "dvr";
+  fs::create_directories(folder);
+  tavix::test::writeFile(folder / "BOOT.BIN", patterned(700, 1));
+  tavix::test::writeFile(folder / "HTML.BIN", patterned(300, 2));
+  const fs::path kernel = folder / "KERNEL16.BIN";
+  enum class Thing { kFolder, kPipe };
+  for (const Thing thing : {Thing::kFolder, Thing::kPipe}) {
+    for (const char* firmware : {"1070", "1069"}) {
+      SCOPED_TRACE(std::string(thing == Thing::kFolder ? "a folder " : "a named pipe ") + firmware);
+      fs::remove(kernel);
+      fs::remove(temp.path() / "trace.log");
+      if (thing == Thing::kFolder) {
+        fs::create_directory(kernel);
+      } else {
+        ASSERT_EQ(::mkfifo(kernel.c_str(), 0600), 0);
+      }
+      auto sim = loggedIn("K41R", firmware);
+      app.settings().m_strUpgradeDvrFWPath.set(folder.string());
+      boxes->clear();
+      CUpgradeFWDlg dialog;
+      dialog.show();
+      click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+      EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4047) + "\nKERNEL16.BIN"});
+      EXPECT_FALSE(dialog.uploading());
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_FALSE(control<QProgressBar>(dialog, CUpgradeFWDlg::IDC_PROGRESS)->isVisible());
+      EXPECT_TRUE(sim->requestsTo("/UpgradeFW.cgi").empty());
+      EXPECT_TRUE(sim->requestsTo("/UpgradeFW2.cgi").empty());
+      EXPECT_TRUE(items(*sim).empty());
+      EXPECT_EQ(tavix::test::readFile(temp.path() / "trace.log"),
+                text(4047) + ": " + kernel.string() + ": not a regular file\r\n");
+    }
+  }
+  CloseTraceLog();
+  // The same folder without the kernel: the components it holds go, the last one asking for the reboot.
+  fs::remove(kernel);
+  auto sim = loggedIn("K41R", "1070");
+  app.settings().m_strUpgradeDvrFWPath.set(folder.string());
+  const auto got = upgradeUntilClosed(*sim);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].param("Type"), "1");
+  EXPECT_EQ(got[1].param("Type"), "5");
+  EXPECT_EQ(got[1].param("Reboot"), "1");
+  EXPECT_TRUE(got[0].body == patterned(700, 1));
+  EXPECT_TRUE(got[1].body == patterned(300, 2));
+}
+
+// The box of an image that cannot be loaded is the upgrade's own; trace.log adds the path and why.
+TEST_F(UpgradeDialog, AnImageThatCannotBeLoadedIsNotedInTraceLog) {
+  InitTraceLog(300, temp.folder());
+  auto sim = loggedIn("K47R", "1013");
+  const fs::path images = temp.path() / "images";
+  fs::create_directories(images / "KERNEL.BIN");
+  struct Case {
+    fs::path folder;
+    unsigned message;
+    const char* reason;
+  };
+  const Case kCases[] = {{temp.path() / "none", 4047, "No such file or directory"},
+                         {images, 4057, "not a regular file"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder.string());
+    fs::remove(temp.path() / "trace.log");
+    app.settings().m_strUpgradeFWPath.set(c.folder.string() + "/");
+    boxes->clear();
+    CUpgradeFWDlg dialog;
+    click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(c.message)});
+    EXPECT_FALSE(dialog.uploading());
+    EXPECT_EQ(tavix::test::readFile(temp.path() / "trace.log"),
+              text(c.message) + ": " + (c.folder / "KERNEL.BIN").string() + ": " + c.reason + "\r\n");
+  }
+  CloseTraceLog();
+  EXPECT_TRUE(items(*sim).empty());
 }
 
 TEST_F(UpgradeDialog, AFolderWithoutComponentsStartsNothing) {

@@ -1,15 +1,21 @@
 #include "net/firmware_image.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "burn/unprivileged_child.h"
 
 #include "net/firmware_components.h"
 #include "net/firmware_requests.h"
 #include "net/firmware_upload.h"
 #include "settings/temp_folder.h"
 
+namespace fs = std::filesystem;
 using tavix::net::FirmwareCancelTarget;
 using tavix::net::FirmwareChunkTarget;
 using tavix::net::FirmwareComponentTableOf;
@@ -99,6 +105,32 @@ TEST(FirmwareImage, LoadingTellsOpenAndReadFailuresApart) {
   }
 }
 
+TEST(FirmwareImage, AFailedLoadSaysWhy) {
+  tavix::test::TempFolder temp;
+  tavix::test::writeFile(temp.path() / "empty.BIN", "");
+  tavix::test::writeFile(temp.path() / "huge.BIN", "");
+  fs::resize_file(temp.path() / "huge.BIN", tavix::net::kFirmwareMaxImageBytes + 1);
+  struct Case {
+    fs::path file;
+    unsigned message;
+    const char* reason;
+  };
+  const Case kCases[] = {
+      {temp.path() / "missing.BIN", kFirmwareOpenFailed, "No such file or directory"},
+      {temp.path() / "empty.BIN/KERNEL.BIN", kFirmwareOpenFailed, "Not a directory"},
+      {temp.path(), kFirmwareReadFailed, "not a regular file"},
+      {temp.path() / "empty.BIN", kFirmwareReadFailed, "not a firmware image"},
+      {temp.path() / "huge.BIN", kFirmwareReadFailed, "larger than any firmware image"},
+  };
+  for (const Case& c : kCases) {
+    unsigned message = 0;
+    std::string reason;
+    EXPECT_FALSE(LoadFirmwareImage(c.file, message, &reason)) << c.file;
+    EXPECT_EQ(message, c.message) << c.file;
+    EXPECT_EQ(reason, c.reason) << c.file;
+  }
+}
+
 TEST(FirmwareImage, AFileLargerThanAnyImageIsRefusedUnread) {
   tavix::test::TempFolder temp;
   // Sparse: reading it whole would ask for more memory than the test machine has.
@@ -125,6 +157,80 @@ TEST(FirmwareComponents, LoadsThePresentFilesInRowOrder) {
   EXPECT_EQ(components.items[1].chunkType, "5");
   EXPECT_EQ(components.items[2].streamType, 17);
   EXPECT_EQ(components.totalBytes, 11u);
+}
+
+// A component that is there but cannot be read whole refuses the whole load, naming it and
+// the system's reason; one that is not there is passed over.
+TEST(FirmwareComponents, AComponentThereButUnreadableRefusesTheLoad) {
+  enum class Thing { kFolder, kPipe, kReadError, kLinkLoop, kLinkToNothing };
+  struct Case {
+    Thing thing;
+    const char* what;
+    const char* reason;  // nullptr: passed over as missing
+  };
+  const Case kCases[] = {
+      {Thing::kFolder, "a folder", "not a regular file"},
+      // Opened without waiting for a writer, so the load cannot hang on it.
+      {Thing::kPipe, "a named pipe", "not a regular file"},
+      // Opens as a regular file; its first read fails.
+      {Thing::kReadError, "a read error", "Input/output error"},
+      {Thing::kLinkLoop, "a link loop", "Too many levels of symbolic links"},
+      {Thing::kLinkToNothing, "a link to nothing", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    tavix::test::TempFolder temp;
+    tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
+    tavix::test::writeFile(temp.path() / "HTML.BIN", "html");
+    const fs::path kernel = temp.path() / "KERNEL16.BIN";
+    switch (c.thing) {
+      case Thing::kFolder: fs::create_directory(kernel); break;
+      case Thing::kPipe: ASSERT_EQ(::mkfifo(kernel.c_str(), 0600), 0); break;
+      case Thing::kReadError: fs::create_symlink("/proc/self/mem", kernel); break;
+      case Thing::kLinkLoop: fs::create_symlink(kernel, kernel); break;
+      case Thing::kLinkToNothing: fs::create_symlink(temp.path() / "gone", kernel); break;
+    }
+    const auto components = LoadFirmwareComponents(temp.path(), *FirmwareComponentTableOf("K41R"));
+    if (!c.reason) {
+      EXPECT_FALSE(components.unreadable);
+      ASSERT_EQ(components.items.size(), 2u);
+      EXPECT_EQ(components.items[0].chunkType, "1");
+      EXPECT_EQ(components.items[1].chunkType, "5");
+      continue;
+    }
+    ASSERT_TRUE(components.unreadable);
+    EXPECT_EQ(components.unreadable->name, "KERNEL16.BIN");
+    EXPECT_EQ(components.unreadable->path, kernel);
+    EXPECT_EQ(components.unreadable->reason, c.reason);
+    EXPECT_TRUE(components.items.empty());
+    EXPECT_EQ(components.totalBytes, 0u);
+  }
+}
+
+TEST(FirmwareComponents, AFolderPathThatIsAFileHoldsNoComponent) {
+  tavix::test::TempFolder temp;
+  tavix::test::writeFile(temp.path() / "dvr", "not a folder");
+  const auto components = LoadFirmwareComponents(temp.path() / "dvr", *FirmwareComponentTableOf("K41R"));
+  EXPECT_FALSE(components.unreadable);
+  EXPECT_TRUE(components.items.empty());
+}
+
+// The user's own case: a kernel file of mode 000 read by an ordinary user (root reads it).
+TEST(FirmwareComponents, AComponentTheUserMayNotReadRefusesTheLoad) {
+  tavix::test::TempFolder temp;
+  ::chmod(temp.path().c_str(), 0755);
+  tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
+  tavix::test::writeFile(temp.path() / "KERNEL16.BIN", "kernel");
+  ::chmod((temp.path() / "KERNEL16.BIN").c_str(), 0);
+  const int result = tavix::burn::test::RunUnprivileged([&] {
+    const auto components = LoadFirmwareComponents(temp.path(), *FirmwareComponentTableOf("K41R"));
+    if (!components.unreadable) return 1;
+    if (components.unreadable->name != "KERNEL16.BIN") return 2;
+    if (components.unreadable->reason != "Permission denied") return 3;
+    return components.items.empty() ? 0 : 4;
+  });
+  if (result == tavix::burn::test::kCannotDropRights) GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(result, 0);
 }
 
 TEST(FirmwareRequests, ChunkTargetsFollowThePositionOfTheChunk) {

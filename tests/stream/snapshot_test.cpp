@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/recorder_fixture.h"
 #include "settings/temp_folder.h"
+#include "settings/trace_log.h"
 #include "stream/jpeg_decoder.h"
 #include "stream_test_support.h"
 
@@ -141,6 +144,41 @@ TEST_F(SnapshotTest, MissingFolderFails) {
     EXPECT_EQ(SaveSnapshotAt(folder, picture.data(), 8, 8, 0, TakenAt(2020, 1, 1, 0, 0, 0)), 0) << folder;
   }
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A snapshot that cannot be written is noted in trace.log with the file's path and the system's
+// reason; a file begun and not finished is removed.
+TEST_F(SnapshotTest, AFailureIsNotedInTraceLogWithThePathAndTheReason) {
+  tavix::test::TempFolder traces;
+  InitTraceLog(300, traces.folder());
+  tavix::test::writeFile(dir / "a file", "");
+  const auto picture = TestPicture(64, 64);
+  struct Case {
+    std::string folder;
+    int jpeg;
+    rlim_t sizeLimit;  // 0: none
+    std::string want;
+  };
+  const Case kCases[] = {
+      {(dir / "missing").string(), 1, 0, (dir / "missing/200101T000000.jpg: No such file or directory").string()},
+      {(dir / "a file").string(), 0, 0, (dir / "a file/200101T000000.bmp: Not a directory").string()},
+      // A file the disk cannot take whole.
+      {dir.string(), 0, 100, (dir / "200101T000000.bmp: File too large").string()},
+      {dir.string(), 1, 100, (dir / "200101T000000.jpg: File too large").string()},
+      {std::string(), 1, 0, "no snapshot folder is set"},
+  };
+  for (Case c : kCases) {
+    SCOPED_TRACE(c.want);
+    fs::remove(traces.path() / "trace.log");
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+      EXPECT_EQ(SaveSnapshotAt(c.folder, picture.data(), 64, 64, c.jpeg, TakenAt(2020, 1, 1, 0, 0, 0)), 0);
+    }
+    EXPECT_EQ(tavix::test::readFile(traces.path() / "trace.log"), "Snapshot failed: " + c.want + "\r\n");
+  }
+  CloseTraceLog();
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace
