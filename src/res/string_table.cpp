@@ -127,22 +127,22 @@ constexpr StringEntry kStrings[] = {
     {4118, "Username is existed."},
     {4119, "Launch burning tool is failed"},
     // Ours: a recording stopped because its file could not be written (disk full).
-    {4120, "Write record file is failed.Recording is stopped."},
+    {4120, "Write record file is failed. Recording is stopped."},
     // Ours: Copy Program refuses to copy the program into itself, and says what failed.
-    {4125, "The copy can't be made in the program folder or inside it.Choose another folder."},
-    {4126, "Copy program is failed.The settings of the copy are not changed.These files could not be copied:"},
-    {4127, "The copy is made.These files are not in the program folder and were not copied:"},
+    {4125, "The copy can't be made in the program folder or inside it. Choose another folder."},
+    {4126, "Copy program is failed. The settings of the copy are not changed. These files could not be copied:"},
+    {4127, "The copy is made. These files are not in the program folder and were not copied:"},
     // Ours: an address typed in the search dialog that the device could not be sent as typed.
-    {4128, "The address is not valid.Type four numbers from 0 to 255 separated by dots in:"},
+    {4128, "The address is not valid. Type four numbers from 0 to 255 separated by dots in:"},
     // Ours: the Peripheral page refuses a bus ID the device cannot hold.
     {4130, "Enter an ID from 0 to 255."},
     // Ours: a device text the user edited that its field cannot hold.
-    {4131, "The text is too long for the device.Shorten it in:"},
+    {4131, "The text is too long for the device. Shorten it in:"},
     // Ours: a letter the encoding of a device text cannot hold (an older device's Latin-1 text).
-    {4132, "The device keeps this text in Latin-1, which has no such letter.Type another letter in:"},
+    {4132, "The device keeps this text in Latin-1, which has no such letter. Type another letter in:"},
     // Ours: a field whose own message counts letters refuses a text whose letters take more than a
     // byte each, where that count would not be what was measured.
-    {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more.Shorten it in:"},
+    {4133, "The device counts this text in bytes, and a letter outside ASCII takes two or more. Shorten it in:"},
     // Ours: the login refuses an address it could not connect to as typed, before connecting.
     {4134, "The address is not valid. Type four numbers from 0 to 255 separated by dots, or a host name of letters, digits, \"-\", \"_\" and \".\", in:"},
     // Ours: a network backup whose file the disk (or the user's quota) has no room for.
@@ -151,10 +151,10 @@ constexpr StringEntry kStrings[] = {
     {4141, "Writing cd is failed."},
     // Ours: a save the user asked for (an address book entry, an alarm list delete) that was not
     // done, followed by the file's path and the system's reason.
-    {4150, "Save file is failed.The file on disk is kept as it was:"},
-    {4151, "The file is saved,but its folder is not written to the disk.A power cut may bring back the previous file:"},
+    {4150, "Save file is failed. The file on disk is kept as it was:"},
+    {4151, "The file is saved, but its folder is not written to the disk. A power cut may bring back the previous file:"},
     // Ours: the alarm list was not a list, followed by the name it is kept under.
-    {4152, "Alarm database file is damaged.It is kept as:"},
+    {4152, "Alarm database file is damaged. It is kept as:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -239,7 +239,7 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].wParam, RECORD_WRITE_FAILED_TEXT_ID);
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
   app_->lp_MainDialog = nullptr;
-  EXPECT_EQ(window.statusTexts(), std::vector<std::string>{"Write record file is failed.Recording is stopped."});
+  EXPECT_EQ(window.statusTexts(), std::vector<std::string>{"Write record file is failed. Recording is stopped."});
   // trace.log is plain text: the session's characters in the name are not shown.
   std::string traced = RecordFiles().at(0).string();
   traced.replace(traced.rfind("AbCd"), 4, "****");

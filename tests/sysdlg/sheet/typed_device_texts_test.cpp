@@ -326,7 +326,7 @@ TEST_F(TypedDeviceTexts, AMailFromTooLongForTheDeviceIsRefusedNotCut) {
     mailFrom->end(false);
     PressKey(mailFrom, Qt::Key_Backspace);
     button(8001)->click();
-    EXPECT_EQ(boxTexts(), std::vector<QString>{"The text is too long for the device.Shorten it in:\nMail from"});
+    EXPECT_EQ(boxTexts(), std::vector<QString>{"The text is too long for the device. Shorten it in:\nMail from"});
     EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
     for (int i = 0; i < 4; ++i) PressKey(mailFrom, Qt::Key_Backspace);
     button(8001)->click();

@@ -70,7 +70,7 @@ class TypedKept : public ::testing::Test, protected tavix::test::RecorderPagesFi
 
   // The one box that refuses the keys a text field could not hold, naming the field after its message.
   static bool TooLongRefusal(const std::vector<QString>& boxes) {
-    return boxes.size() == 1 && boxes.front().startsWith("The text is too long for the device.Shorten it in:\n");
+    return boxes.size() == 1 && boxes.front().startsWith("The text is too long for the device. Shorten it in:\n");
   }
 
   // Types `typed` into every text field the family's pages show, checks that each field kept the

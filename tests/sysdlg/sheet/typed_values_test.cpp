@@ -216,7 +216,7 @@ TEST_F(TypedValues, AnEmptiedOrTooLargeAddressNumberIsRefusedNamingItsField) {
     EXPECT_FALSE(select("Mail"));
     button(8001)->click();
     EXPECT_NE(sheet->window(), nullptr);
-    const QString refusal = "The address is not valid.Type four numbers from 0 to 255 separated by dots in:\n" +
+    const QString refusal = "The address is not valid. Type four numbers from 0 to 255 separated by dots in:\n" +
                             QString::fromLatin1(c.name);
     EXPECT_EQ(boxTexts(), (std::vector<QString>{refusal, refusal})) << c.name;
     EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty()) << c.name;
@@ -244,7 +244,7 @@ TEST_F(TypedValues, AnAddressOnTheDnsFieldIsRefusedTheSameWay) {
   retype(dns->octet(0), "300");
   button(8001)->click();
   EXPECT_EQ(boxTexts(), std::vector<QString>{
-                            "The address is not valid.Type four numbers from 0 to 255 separated by dots in:\nDNS"});
+                            "The address is not valid. Type four numbers from 0 to 255 separated by dots in:\nDNS"});
   EXPECT_TRUE(devsim.requestsTo("/SetSysCfg.cgi").empty());
 }
 

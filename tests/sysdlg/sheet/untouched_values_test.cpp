@@ -158,7 +158,7 @@ TEST_F(UntouchedValues, ALimitedTextRefusesTypingBeyondItsBytes) {
   password->insert(QString(1, QChar(0xE9)));
   EXPECT_EQ(password->text(), QString(29, 'p') + QChar(0xE9));
   QCoreApplication::processEvents();
-  const QString tooLong = "The text is too long for the device.Shorten it in:\n";
+  const QString tooLong = "The text is too long for the device. Shorten it in:\n";
   EXPECT_EQ(boxTexts(), (std::vector<QString>{tooLong + "User Name", tooLong + "Password"}));
 }
 
