@@ -1,12 +1,15 @@
 // Every box of every window and of every page of every family holds the input-method rule: a box
 // keeps the window system's input method only if it takes free text, and those boxes are listed in
 // the one table below. Every other box (digits, addresses, dates and times) answers that it takes
-// none, so a dead key types nothing there and the key after it arrives as typed.
+// none, so a dead key types nothing there and the key after it arrives as typed. A read-only box
+// takes no input method at all, and composed text sent to it leaves its text as it was.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,26 +90,53 @@ bool IsFreeText(const std::string& window, const std::string& box) {
                      [&](const FreeTextBox& row) { return row.window == window && row.box == box; });
 }
 
-// Whether the window system hands the box's keys to its input method. A disabled box (or one in a
-// disabled group) is asked as if enabled: it may be enabled later, and it must then keep the rule.
-bool TakesInputMethodWhenEnabled(QWidget& box) {
+// Runs `ask` on the box as if enabled. A disabled box (or one in a disabled group) may be enabled
+// later, and it must then keep the rule.
+template <typename Ask>
+auto AskWhenEnabled(QWidget& box, Ask ask) {
   std::vector<QWidget*> disabled;
   for (QWidget* w = &box; w; w = w->parentWidget())
     if (w->testAttribute(Qt::WA_Disabled)) disabled.push_back(w);
   for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) (*it)->setEnabled(true);
-  const bool takes = tavix::test::TakesInputMethod(box);
+  const auto answer = ask();
   for (QWidget* w : disabled) w->setEnabled(false);
-  return takes;
+  return answer;
 }
 
-// The boxes of a window that take keys: its line edits (but a spin box's own, which the spin box
-// answers for) and its spin boxes, date and time editors; a read-only box takes no keys.
-std::vector<QWidget*> KeyBoxes(QWidget& window) {
+// Whether the window system hands the box's keys to its input method.
+bool TakesInputMethodWhenEnabled(QWidget& box) {
+  return AskWhenEnabled(box, [&] { return tavix::test::TakesInputMethod(box); });
+}
+
+// What is wrong with a read-only box, or nothing: it must say it takes no input method, keep
+// Qt::WA_InputMethodEnabled off, and keep its text when the input method sends it a composed letter.
+std::string ReadOnlyBoxFault(QWidget& box) {
+  if (box.testAttribute(Qt::WA_InputMethodEnabled)) return "has Qt::WA_InputMethodEnabled on";
+  if (TakesInputMethodWhenEnabled(box)) return "takes the input method";
+  return AskWhenEnabled(box, [&]() -> std::string {
+    const QString shown = tavix::test::BoxText(box);
+    tavix::test::ComposeDeadCircumflexE(box);
+    const QString after = tavix::test::BoxText(box);
+    return after == shown ? "" : "took composed text (\"" + after.toStdString() + "\")";
+  });
+}
+
+bool IsReadOnly(QWidget& box) {
+  if (auto* edit = qobject_cast<QLineEdit*>(&box)) return edit->isReadOnly();
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(&box)) return edit->isReadOnly();
+  if (auto* edit = qobject_cast<QTextEdit*>(&box)) return edit->isReadOnly();
+  return qobject_cast<QAbstractSpinBox*>(&box)->isReadOnly();
+}
+
+// The boxes of a window: its line edits (but a spin box's own, which the spin box answers for), its
+// plain and rich text editors, and its spin boxes, date and time editors; read-only ones too.
+std::vector<QWidget*> Boxes(QWidget& window) {
   std::vector<QWidget*> boxes;
   for (QLineEdit* edit : window.findChildren<QLineEdit*>())
-    if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) && !edit->isReadOnly()) boxes.push_back(edit);
-  for (QAbstractSpinBox* spin : window.findChildren<QAbstractSpinBox*>())
-    if (!spin->isReadOnly()) boxes.push_back(spin);
+    if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) boxes.push_back(edit);
+  for (QPlainTextEdit* edit : window.findChildren<QPlainTextEdit*>()) boxes.push_back(edit);
+  for (QTextEdit* edit : window.findChildren<QTextEdit*>()) boxes.push_back(edit);
+  for (QAbstractSpinBox* spin : window.findChildren<QAbstractSpinBox*>()) boxes.push_back(spin);
   return boxes;
 }
 
@@ -114,13 +144,18 @@ class BoxesInputMethod : public tavix::test::PageContextFixture {
  protected:
   // Holds every box of the window against the table; `where` names the family for a page.
   void check(QWidget& window, const std::string& name, const std::string& where = {}) {
-    for (QWidget* box : KeyBoxes(window)) {
+    for (QWidget* box : Boxes(window)) {
       const std::string id = box->objectName().toStdString();
       const bool freeText = IsFreeText(name, id);
       seen_.insert(name + "/" + id);
-      if (TakesInputMethodWhenEnabled(*box) == freeText) continue;
-      ADD_FAILURE() << where << name << " box \"" << id << "\" (" << box->metaObject()->className() << ") "
-          << (freeText ? "takes free text but refuses the input method" : "takes the input method");
+      std::string fault;
+      if (IsReadOnly(*box)) {
+        fault = freeText ? "is read-only but listed as free text" : ReadOnlyBoxFault(*box);
+      } else if (TakesInputMethodWhenEnabled(*box) != freeText) {
+        fault = freeText ? "takes free text but refuses the input method" : "takes the input method";
+      }
+      if (fault.empty()) continue;
+      ADD_FAILURE() << where << name << " box \"" << id << "\" (" << box->metaObject()->className() << ") " << fault;
     }
   }
 
