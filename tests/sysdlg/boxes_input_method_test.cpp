@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session_globals.h"
 #include "burn/cd_writer.h"
 #include "login/address_book_dialog.h"
 #include "login/address_book_list_dialog.h"
@@ -33,12 +34,16 @@
 #include "login/upgrade_dialog.h"
 #include "mainwnd/color_adjust_dialog.h"
 #include "mainwnd/select_ptz_dialog.h"
+#include "net/discovery_exchange.h"
+#include "platform/local_address.h"
 #include "settings/ini_settings.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/sheet/family_pages.h"
 #include "sysdlg/sheet/nested_dialogs.h"
 #include "sysdlg/sheet/page_context_fixture.h"
 #include "sysdlg/sheet/page_rows.h"
+#include "support/discovery_loopback.h"
+#include "support/loopback_client.h"
 #include "support_qt/input_method_answer.h"
 
 using namespace tavix::sysdlg;
@@ -142,6 +147,18 @@ std::vector<QWidget*> Boxes(QWidget& window) {
 
 class BoxesInputMethod : public tavix::test::PageContextFixture {
  protected:
+  // Some windows start a request as they are built (the upgrade window asks the device for its
+  // version, the device search sends its search): every address they may reach is on loopback, the
+  // device at a port nothing listens on and the search at ports nothing answers on.
+  BoxesInputMethod() {
+    app->CSettingINI.m_strServerName.set("127.0.0.1");
+    app->CSettingINI.m_wWebPort = tavix::testsupport::closedLoopbackPort();
+    tavix::platform::setLocalIpv4("127.0.0.1");
+    LocalIpAddress.set("127.0.0.1");
+    tavix::net::SetDiscoverySettings(search_.settings());
+  }
+  ~BoxesInputMethod() override { tavix::net::SetDiscoverySettings(previousSearch_); }
+
   // Holds every box of the window against the table; `where` names the family for a page.
   void check(QWidget& window, const std::string& name, const std::string& where = {}) {
     for (QWidget* box : Boxes(window)) {
@@ -168,6 +185,10 @@ class BoxesInputMethod : public tavix::test::PageContextFixture {
   }
 
   std::set<std::string> seen_;
+
+ private:
+  tavix::testsupport::DiscoveryLoopback search_;
+  tavix::net::DiscoverySettings previousSearch_ = tavix::net::CurrentDiscoverySettings();
 };
 
 // The pages a family's sheet holds, and after them the pages no family holds, built on the first
