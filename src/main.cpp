@@ -9,6 +9,7 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_icon.h"
+#include "gui/read_only_boxes.h"
 #include "gui/screen_dpi_source.h"
 #include "mainwnd/system_dialog_maker.h"
 #include "program_windows.h"
@@ -34,6 +35,7 @@ void installQtServices() {
   tavix::gui::installRuntimeMessageBoxes();
   tavix::gui::installWindowLeaseWait();
   tavix::gui::installScreenDpiSource();
+  tavix::gui::RefuseInputMethodInReadOnlyBoxes();
   tavix::mainwnd::SetSystemDialogMaker(tavix::sysdlg::OpenSystemDialog);
 }
 

@@ -14,24 +14,27 @@ class NoInputMethodAnswer : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::InputMethodQuery) return false;
-    auto* query = static_cast<QInputMethodQueryEvent*>(event);
-    if (!query->queries().testFlag(Qt::ImEnabled)) return false;
-    if (const Qt::InputMethodQueries others = query->queries() & ~Qt::ImEnabled) {
-      QInputMethodQueryEvent rest(others);
-      QCoreApplication::sendEvent(watched, &rest);
-      for (unsigned bit = 0; bit < 32; ++bit) {
-        const auto one = static_cast<Qt::InputMethodQuery>(1u << bit);
-        if (others.testFlag(one)) query->setValue(one, rest.value(one));
-      }
-    }
-    query->setValue(Qt::ImEnabled, false);
-    query->accept();
-    return true;
+    return event->type() == QEvent::InputMethodQuery &&
+           AnswerTakesNoInputMethod(*watched, *static_cast<QInputMethodQueryEvent*>(event));
   }
 };
 
 }  // namespace
+
+bool AnswerTakesNoInputMethod(QObject& widget, QInputMethodQueryEvent& query) {
+  if (!query.queries().testFlag(Qt::ImEnabled)) return false;
+  if (const Qt::InputMethodQueries others = query.queries() & ~Qt::ImEnabled) {
+    QInputMethodQueryEvent rest(others);
+    QCoreApplication::sendEvent(&widget, &rest);
+    for (unsigned bit = 0; bit < 32; ++bit) {
+      const auto one = static_cast<Qt::InputMethodQuery>(1u << bit);
+      if (others.testFlag(one)) query.setValue(one, rest.value(one));
+    }
+  }
+  query.setValue(Qt::ImEnabled, false);
+  query.accept();
+  return true;
+}
 
 void TakeKeysWithoutInputMethod(QWidget& widget) { widget.installEventFilter(new NoInputMethodAnswer(&widget)); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+class QInputMethodQueryEvent;
+class QObject;
 class QWidget;
 
 namespace tavix::gui {
@@ -10,5 +12,10 @@ namespace tavix::gui {
 // and the key after it arrives as typed. The window system asks the focused widget whether it takes
 // an input method; the widget answers no from now on, whatever state it goes through.
 void TakeKeysWithoutInputMethod(QWidget& widget);
+
+// Answers the window system's question for `widget` as a widget that takes no input method; the
+// widget answers every other question asked with it itself. False, leaving the question alone,
+// when it does not ask whether the widget takes one.
+bool AnswerTakesNoInputMethod(QObject& widget, QInputMethodQueryEvent& query);
 
 }  // namespace tavix::gui

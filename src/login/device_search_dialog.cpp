@@ -262,7 +262,9 @@ void CDeviceSearchDialog::OnItemChangedDeviceList() {
 
 void CDeviceSearchDialog::readEdits() {
   m_strIPAddress = m_editIP->text();
-  m_strMacAddress = m_editMac->text();
+  // The MAC box only shows the chosen device's MAC: the device's own is the one sent and handed over.
+  const SearchDeviceNode* node = nodes_.Find(m_nSelectedDevice);
+  m_strMacAddress = node ? QString::fromStdString(node->mac) : QString();
   m_nWebPort = m_editPort->text().toInt();
   m_strNetMask = m_editMask->text();
   m_strGateway = m_editGateway->text();

@@ -326,7 +326,6 @@ void CUpgradeFWDlg::OnCancel() {
 
 void CUpgradeFWDlg::accept() {
   stopUpload();
-  m_strFilePath = m_path->text();
   m_nComponent = m_combo->currentIndex();
   QDialog::accept();
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "gui/gui_inbox.h"
+#include "gui/read_only_boxes.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     tavix::gui::openGuiInbox();
+    // As the program does before its first window.
+    tavix::gui::RefuseInputMethodInReadOnlyBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();
   }

@@ -1,12 +1,15 @@
 // Every box of every window and of every page of every family holds the input-method rule: a box
 // keeps the window system's input method only if it takes free text, and those boxes are listed in
 // the one table below. Every other box (digits, addresses, dates and times) answers that it takes
-// none, so a dead key types nothing there and the key after it arrives as typed.
+// none, so a dead key types nothing there and the key after it arrives as typed. A read-only box
+// takes no input method at all, and composed text sent to it leaves its text as it was.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session_globals.h"
 #include "burn/cd_writer.h"
 #include "login/address_book_dialog.h"
 #include "login/address_book_list_dialog.h"
@@ -30,12 +34,16 @@
 #include "login/upgrade_dialog.h"
 #include "mainwnd/color_adjust_dialog.h"
 #include "mainwnd/select_ptz_dialog.h"
+#include "net/discovery_exchange.h"
+#include "platform/local_address.h"
 #include "settings/ini_settings.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/sheet/family_pages.h"
 #include "sysdlg/sheet/nested_dialogs.h"
 #include "sysdlg/sheet/page_context_fixture.h"
 #include "sysdlg/sheet/page_rows.h"
+#include "support/discovery_loopback.h"
+#include "support/loopback_client.h"
 #include "support_qt/input_method_answer.h"
 
 using namespace tavix::sysdlg;
@@ -87,40 +95,84 @@ bool IsFreeText(const std::string& window, const std::string& box) {
                      [&](const FreeTextBox& row) { return row.window == window && row.box == box; });
 }
 
-// Whether the window system hands the box's keys to its input method. A disabled box (or one in a
-// disabled group) is asked as if enabled: it may be enabled later, and it must then keep the rule.
-bool TakesInputMethodWhenEnabled(QWidget& box) {
+// Runs `ask` on the box as if enabled. A disabled box (or one in a disabled group) may be enabled
+// later, and it must then keep the rule.
+template <typename Ask>
+auto AskWhenEnabled(QWidget& box, Ask ask) {
   std::vector<QWidget*> disabled;
   for (QWidget* w = &box; w; w = w->parentWidget())
     if (w->testAttribute(Qt::WA_Disabled)) disabled.push_back(w);
   for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) (*it)->setEnabled(true);
-  const bool takes = tavix::test::TakesInputMethod(box);
+  const auto answer = ask();
   for (QWidget* w : disabled) w->setEnabled(false);
-  return takes;
+  return answer;
 }
 
-// The boxes of a window that take keys: its line edits (but a spin box's own, which the spin box
-// answers for) and its spin boxes, date and time editors; a read-only box takes no keys.
-std::vector<QWidget*> KeyBoxes(QWidget& window) {
+// Whether the window system hands the box's keys to its input method.
+bool TakesInputMethodWhenEnabled(QWidget& box) {
+  return AskWhenEnabled(box, [&] { return tavix::test::TakesInputMethod(box); });
+}
+
+// What is wrong with a read-only box, or nothing: it must say it takes no input method, keep
+// Qt::WA_InputMethodEnabled off, and keep its text when the input method sends it a composed letter.
+std::string ReadOnlyBoxFault(QWidget& box) {
+  if (box.testAttribute(Qt::WA_InputMethodEnabled)) return "has Qt::WA_InputMethodEnabled on";
+  if (TakesInputMethodWhenEnabled(box)) return "takes the input method";
+  return AskWhenEnabled(box, [&]() -> std::string {
+    const QString shown = tavix::test::BoxText(box);
+    tavix::test::ComposeDeadCircumflexE(box);
+    const QString after = tavix::test::BoxText(box);
+    return after == shown ? "" : "took composed text (\"" + after.toStdString() + "\")";
+  });
+}
+
+bool IsReadOnly(QWidget& box) {
+  if (auto* edit = qobject_cast<QLineEdit*>(&box)) return edit->isReadOnly();
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(&box)) return edit->isReadOnly();
+  if (auto* edit = qobject_cast<QTextEdit*>(&box)) return edit->isReadOnly();
+  return qobject_cast<QAbstractSpinBox*>(&box)->isReadOnly();
+}
+
+// The boxes of a window: its line edits (but a spin box's own, which the spin box answers for), its
+// plain and rich text editors, and its spin boxes, date and time editors; read-only ones too.
+std::vector<QWidget*> Boxes(QWidget& window) {
   std::vector<QWidget*> boxes;
   for (QLineEdit* edit : window.findChildren<QLineEdit*>())
-    if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) && !edit->isReadOnly()) boxes.push_back(edit);
-  for (QAbstractSpinBox* spin : window.findChildren<QAbstractSpinBox*>())
-    if (!spin->isReadOnly()) boxes.push_back(spin);
+    if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) boxes.push_back(edit);
+  for (QPlainTextEdit* edit : window.findChildren<QPlainTextEdit*>()) boxes.push_back(edit);
+  for (QTextEdit* edit : window.findChildren<QTextEdit*>()) boxes.push_back(edit);
+  for (QAbstractSpinBox* spin : window.findChildren<QAbstractSpinBox*>()) boxes.push_back(spin);
   return boxes;
 }
 
 class BoxesInputMethod : public tavix::test::PageContextFixture {
  protected:
+  // Some windows start a request as they are built (the upgrade window asks the device for its
+  // version, the device search sends its search): every address they may reach is on loopback, the
+  // device at a port nothing listens on and the search at ports nothing answers on.
+  BoxesInputMethod() {
+    app->CSettingINI.m_strServerName.set("127.0.0.1");
+    app->CSettingINI.m_wWebPort = tavix::testsupport::closedLoopbackPort();
+    tavix::platform::setLocalIpv4("127.0.0.1");
+    LocalIpAddress.set("127.0.0.1");
+    tavix::net::SetDiscoverySettings(search_.settings());
+  }
+  ~BoxesInputMethod() override { tavix::net::SetDiscoverySettings(previousSearch_); }
+
   // Holds every box of the window against the table; `where` names the family for a page.
   void check(QWidget& window, const std::string& name, const std::string& where = {}) {
-    for (QWidget* box : KeyBoxes(window)) {
+    for (QWidget* box : Boxes(window)) {
       const std::string id = box->objectName().toStdString();
       const bool freeText = IsFreeText(name, id);
       seen_.insert(name + "/" + id);
-      if (TakesInputMethodWhenEnabled(*box) == freeText) continue;
-      ADD_FAILURE() << where << name << " box \"" << id << "\" (" << box->metaObject()->className() << ") "
-          << (freeText ? "takes free text but refuses the input method" : "takes the input method");
+      std::string fault;
+      if (IsReadOnly(*box)) {
+        fault = freeText ? "is read-only but listed as free text" : ReadOnlyBoxFault(*box);
+      } else if (TakesInputMethodWhenEnabled(*box) != freeText) {
+        fault = freeText ? "takes free text but refuses the input method" : "takes the input method";
+      }
+      if (fault.empty()) continue;
+      ADD_FAILURE() << where << name << " box \"" << id << "\" (" << box->metaObject()->className() << ") " << fault;
     }
   }
 
@@ -133,6 +185,10 @@ class BoxesInputMethod : public tavix::test::PageContextFixture {
   }
 
   std::set<std::string> seen_;
+
+ private:
+  tavix::testsupport::DiscoveryLoopback search_;
+  tavix::net::DiscoverySettings previousSearch_ = tavix::net::CurrentDiscoverySettings();
 };
 
 // The pages a family's sheet holds, and after them the pages no family holds, built on the first

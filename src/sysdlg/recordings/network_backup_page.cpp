@@ -229,7 +229,8 @@ bool DownloadFilePage::PreparePlayer(const std::string& file) {
 void DownloadFilePage::OnStart() {
   save();
   const std::size_t disks = disks_ ? tavix::net::HddList(*disks_).size() : 0;
-  const bool folderSet = !record_.folder.empty() && path_->text() != SetPathText();
+  // The path box is read-only and only shows the folder's file name: the kept folder decides.
+  const bool folderSet = !record_.folder.empty() && !filePath_.empty();
   if (unsigned refused = tavix::net::CheckBackupStart(sizeMB_, folderSet, hdd_->currentIndex(), disks, channel_)) {
     context_.device.ShowMessage(refused);
     return;

@@ -101,7 +101,10 @@ int AlarmDataPage::selectedRow() const {
   return first;
 }
 
-void AlarmDataPage::showPath(const std::string& text) { path_->setPlainText(Shown(text)); }
+void AlarmDataPage::showPath(const std::string& text) {
+  shownPath_ = text;
+  path_->setPlainText(Shown(text));
+}
 
 void AlarmDataPage::OnClickAlarmList() {
   const std::vector<const AlarmDBRecord*> listed = ListedAlarmRecords(g_AlarmDB.m_lpAlarmDBItem_Struct);
@@ -123,9 +126,8 @@ void AlarmDataPage::OnDblclkAlarmList() {
 
 void AlarmDataPage::OnPlay() {
   if (list_->topLevelItemCount() == 0) return;
-  const std::string path = path_->toPlainText().toStdString();
   // A path marked " (File not found)" never opens, so it never plays.
-  if (RecordingPresent(path)) PlayRecordFile(path);
+  if (RecordingPresent(shownPath_)) PlayRecordFile(shownPath_);
 }
 
 void AlarmDataPage::PlayRecordFile(const std::string& path) {

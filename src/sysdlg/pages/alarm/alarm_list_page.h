@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "sysdlg/sheet/page_contract.h"
 
 class QPlainTextEdit;
@@ -32,6 +34,8 @@ class AlarmDataPage : public ConfigPage {
   const PageContext& context_;
   QTreeWidget* list_;
   QPlainTextEdit* path_;
+  // The path the read-only box shows, with its own bytes: PLAY plays this, never the box's text.
+  std::string shownPath_;
 };
 
 }  // namespace tavix::sysdlg

@@ -83,7 +83,6 @@ void RecordPage::load() {
 void RecordPage::save() {
   Keep(record_.snapshotFolder, *snapshot_);
   Keep(record_.recordFolder, *recordFolder_);
-  Keep(record_.alarmSoundFile, *sound_);
 }
 
 void RecordPage::OnModifyFolder(QLineEdit& edit) {
@@ -102,6 +101,8 @@ void RecordPage::OnModifyAlarmWav() {
   if (context_.sheet.RunModal(chooser) != QDialog::Accepted) return;
   const QStringList chosen = chooser.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return;
+  // The sound's box is read-only: the record keeps the chosen file, the box only shows it.
+  record_.alarmSoundFile = chosen.front().toStdString();
   sound_->setText(chosen.front());
   save();
 }

@@ -229,4 +229,22 @@ TEST_F(AlarmListPage, ADoubleClickPlaysExactlyThePathAndAMissingPlayerIsReported
   EXPECT_EQ(boxTexts(), std::vector<QString>{"Execuate player is failed"});
 }
 
+// The path box is read-only and only shows the row's path: PLAY plays the recorded path with its
+// own bytes, also those UTF-8 cannot show, whatever the box holds.
+TEST_F(AlarmListPage, PlayPlaysTheRecordedPathWhateverItsBoxShows) {
+  const std::string path = recording("alarm \xe9t\xe9.avi");
+  writeList({path});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  std::vector<std::vector<std::string>> started;
+  tavix::platform::setProcessRunner([&](const fs::path&, const std::vector<std::string>& args) {
+    started.push_back(args);
+    return true;
+  });
+  on<QPushButton>(PageNumber::AlarmList, 1367)->click();
+  on<QPlainTextEdit>(PageNumber::AlarmList, 1040)->setPlainText("elsewhere.avi");
+  on<QPushButton>(PageNumber::AlarmList, 1367)->click();
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{path}, {path}}));
+}
+
 }  // namespace

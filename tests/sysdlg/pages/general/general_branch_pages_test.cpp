@@ -106,6 +106,25 @@ TEST_F(CommonPages, ChosenFoldersAndSoundReachTheSettingsAtApplyEvenWhenAFolderC
   EXPECT_TRUE(QFileInfo(home.path() + "/shots").isDir());
 }
 
+// The alarm sound's box is read-only and only shows the chosen file: the settings get the chosen
+// file whatever the box holds when the page is saved.
+TEST_F(CommonPages, TheAlarmSoundIsTheChosenFileWhateverItsBoxShows) {
+  QTemporaryDir home;
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("File Path"));
+  runner_->setHandler([&](QDialog& chooser) {
+    static_cast<QFileDialog&>(chooser).selectFile(home.path() + "/bell.wav");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  on<QPushButton>(PageNumber::FilePath, 1316)->click();
+  on<QLineEdit>(PageNumber::FilePath, 1042)->setText(home.path() + "/bell.wav\u00ea");
+  // Typing a folder saves the page at once.
+  type(on<QLineEdit>(PageNumber::FilePath, 1041), home.path() + "/shots");
+  button(8001)->click();
+  EXPECT_EQ(QString::fromStdString(app->CSettingINI.m_strTriggerWavPath.get()), home.path() + "/bell.wav");
+}
+
 TEST_F(CommonPages, LongPathsShowTheirStartAndFileNameWithTheWholePathAsATip) {
   const QString folder = "/home/operator/recordings/site-one/with/a/long/folder/name/";
   app->CSettingINI.m_strTriggerWavPath.set((folder + "alarm.wav").toStdString());
