@@ -101,7 +101,6 @@ void CUserRecord::FinishIdleFile(unsigned generation) {
   const bool started = !m_fNewFile || StartFile();
   m_fNewFile = 0;
   FinishFile(!started);
-  m_fRecording = 0;
 }
 
 int CUserRecord::ResumeRecord() {
@@ -148,6 +147,9 @@ void CUserRecord::FinishFile(bool failed) {
   m_dwSequence = 0;
   m_wFrameCount = 0;
   m_File.FreeIndex();
+  // The recording has ended before the window hears of a failure, so the RECORD it shows then
+  // finds no recording under way.
+  m_fRecording = 0;
   if (failed || !finished) ReportRecordWriteFailure(RECORD_KIND_MANUAL, path, m_File.FailureError());
 }
 
@@ -199,7 +201,6 @@ DWORD CUserRecord::Jpeg_User_Record_Thread(const CFrameRing& ring, HANDLE endEve
         // The file is finished before the record button can see the recording end and
         // open the next one.
         FinishFile(failed);
-        m_fRecording = 0;
         if (holdsLock) tp::releaseSemaphore(m_hRingLock);
         holdsLock = false;
         recording = false;

@@ -50,6 +50,7 @@ class CUserRecord : public tavix::stream::RecorderSignals {
   bool StartFile();
   bool WriteNewestFrame(const CFrameRing& ring);
   bool ChangeFile();
+  // Ends the file and the recording, then tells a failure.
   void FinishFile(bool failed);
   // Finishes the open file that no thread records into (a stop between sessions), when
   // it is still the file of that generation.
