@@ -1,8 +1,8 @@
 #include "app/backup_file_failure.h"
 
 #include <cerrno>
-#include <system_error>
 
+#include "platform/error_text.h"
 #include "settings/trace_log.h"
 
 namespace tavix::app {
@@ -15,7 +15,7 @@ unsigned BackupFileFailureText(int error) {
 
 void TraceBackupFileFailure(std::string_view what, const std::string& path, int error) {
   WriteTraceLog("Backup file could not be " + std::string(what) + ": " + path + ": " +
-                std::generic_category().message(error));
+                tavix::platform::errorText(error));
 }
 
 }  // namespace tavix::app

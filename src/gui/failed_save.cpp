@@ -1,8 +1,8 @@
 #include "gui/failed_save.h"
 
 #include <string>
-#include <system_error>
 
+#include "platform/error_text.h"
 #include "res/string_table.h"
 #include "settings/trace_log.h"
 
@@ -14,7 +14,7 @@ constexpr unsigned kSaveUnsyncedText = 4151;
 
 using Outcome = tavix::platform::FileReplacement::Outcome;
 
-std::string reason(int error) { return error == 0 ? std::string{} : std::generic_category().message(error); }
+std::string reason(int error) { return error == 0 ? std::string{} : tavix::platform::errorText(error); }
 
 }  // namespace
 
