@@ -7,6 +7,8 @@
 
 namespace tavix::sysdlg {
 
+using tavix::net::kCgiSetRecordSetting;
+
 int StoreDvrRecord(DvrRecordRecord& record, StoreContext& context) {
   if (!record.loaded) return 0;
   CCgiQuery query(kCgiSetRecordSetting);
