@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -370,6 +376,59 @@ TEST_F(IPRecordFileTest, AChangeToADamagedFileKeepsItAsideFirst) {
   ASSERT_TRUE(again.written.done());
   EXPECT_TRUE(again.keptAs.empty()) << "the same image is kept once";
   EXPECT_FALSE(fs::exists(path_.string() + ".bad1"));
+}
+
+extern "C" char** environ;
+
+// The adder program, a copy of the program saving to the book, run until it ends.
+class Adder {
+ public:
+  Adder(const fs::path& book, const std::string& name, int count) {
+    const std::string program = std::string(TAVIX_BIN_DIR) + "/address_book_adder";
+    std::vector<std::string> args{program, book.string(), name, std::to_string(count)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    ended_ = std::async(std::launch::async, [pid = pid_] {
+      int status = 0;
+      if (pid < 0) return -1;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+  }
+  // Its exit status; -1 when it could not be started or did not end within the generous bound (it
+  // is then killed).
+  int status() {
+    if (ended_.wait_for(std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 2)) != std::future_status::ready) {
+      ::kill(pid_, SIGKILL);
+      ended_.get();
+      return -1;
+    }
+    return ended_.get();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::future<int> ended_;
+};
+
+// Two copies adding at once on one folder: every entry of each is in the file, in its own order.
+TEST_F(IPRecordFileTest, TwoCopiesAddingAtOnceLoseNothing) {
+  constexpr int kEach = 150;
+  Adder first(path_, "a", kEach);
+  Adder second(path_, "b", kEach);
+  EXPECT_EQ(first.status(), 0);
+  EXPECT_EQ(second.status(), 0);
+  const auto load = file_.Load();
+  ASSERT_TRUE(load);
+  ASSERT_EQ(load->entries.size(), 2u * kEach);
+  int next[2] = {0, 0};
+  for (const IPRecordEntry& e : load->entries) {
+    const int copy = e.user[0] == 'a' ? 0 : 1;
+    EXPECT_EQ(e.user.substr(1), std::to_string(next[copy]++));
+  }
 }
 
 }  // namespace
