@@ -15,11 +15,15 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/server_address.h"
+#include "platform/error_text.h"
 #include "platform/folders.h"
+#include "res/string_table.h"
 #include "settings/trace_log.h"
 
 using tavix::login::AddressBook;
+using tavix::login::IPRecordChange;
 using tavix::login::IPRecordEntry;
+using tavix::login::IPRecordFailure;
 
 namespace {
 
@@ -61,6 +65,37 @@ constexpr ButtonRow kButtons[] = {{"ADD", CAddressBookDialog::IDC_ADD},
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+constexpr unsigned kEntryGoneText = 4167;
+constexpr unsigned kUnreadableText = 4168;
+constexpr unsigned kDamagedText = 4169;
+constexpr unsigned kNotKeptAsideText = 4170;
+constexpr unsigned kNotRegularText = 4171;
+
+QString stringText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
+
+// The system's reason, or ours for a file that is no regular one.
+std::string reasonText(int error) {
+  return error != 0 ? tavix::platform::errorText(error) : std::string(tavix::res::LoadStringText(kNotRegularText));
+}
+
+// Why the book at `file` did not open, noted in trace.log; the text the user is told.
+QString traceUnopened(const std::filesystem::path& file, const IPRecordFailure& failure) {
+  const std::string reason = reasonText(failure.error);
+  if (failure.kind == IPRecordFailure::Kind::kNotKeptAside) {
+    WriteTraceLog(file.string() + " holds a damaged or partial record, and the whole file could not be kept aside (" +
+                  reason + "); it is not loaded and left as it is");
+    return stringText(kNotKeptAsideText) + '\n' + text(file.string()) + '\n' + text(reason);
+  }
+  WriteTraceLog(file.string() + " could not be read (" + reason + "); it is left as it is");
+  return stringText(kUnreadableText) + '\n' + text(file.string()) + '\n' + text(reason);
+}
+
+// A damaged book, loaded up to the damage, whose whole file is kept as `keptAs`.
+QString traceDamaged(const std::filesystem::path& file, const std::filesystem::path& keptAs) {
+  WriteTraceLog(file.string() + " holds a damaged or partial record; the whole file is kept as " + keptAs.string());
+  return stringText(kDamagedText) + '\n' + text(keptAs.string());
+}
+
 }  // namespace
 
 CAddressBookDialog::CAddressBookDialog(QWidget* parent)
@@ -76,38 +111,44 @@ CAddressBookDialog::CAddressBookDialog(QWidget* parent, std::filesystem::path fi
   refresh();
 }
 
-CAddressBookDialog::~CAddressBookDialog() {
-  if (opened_) tavix::gui::TraceFailedSave(file_.path(), file_.Save(book_.entries()));
-}
-
 bool CAddressBookDialog::loadBook() {
   auto loaded = file_.Load();
   if (!loaded) {
-    WriteTraceLog(file_.path().string() + " could not be read; it is left as it is");
+    loadNote_ = traceUnopened(file_.path(), file_.failure());
     return false;
   }
-  if (!loaded->keptAs.empty()) {
-    WriteTraceLog(file_.path().string() + " holds a damaged or partial record; the whole file is kept as " +
-                  loaded->keptAs.string());
-  }
+  loadNote_ = loaded->keptAs.empty() ? QString() : traceDamaged(file_.path(), loaded->keptAs);
   book_.Load(std::move(loaded->entries));
   if (!book_.entries().empty()) m_iMajorPort = std::atoi(book_.entries().back().port.c_str());
   return true;
 }
 
-void CAddressBookDialog::saveBook() {
-  const tavix::platform::FileReplacement saved = file_.Save(book_.entries());
-  if (saved.done()) return;
-  tavix::gui::TraceFailedSave(file_.path(), saved);
-  tavix::gui::showMessageBox(this, tavix::gui::FailedSaveText(file_.path(), saved));
-  if (saved.outcome != tavix::platform::FileReplacement::Outcome::kKept) return;
-  // The lists show what the file holds, so nothing looks saved that is not.
-  if (!loadBook()) {
+void CAddressBookDialog::saveChange(const IPRecordChange& change) {
+  const tavix::login::IPRecordSave saved = file_.Apply(change);
+  QStringList told;
+  if (!saved.keptAs.empty()) told << traceDamaged(file_.path(), saved.keptAs);
+  if (saved.gone) {
+    WriteTraceLog(file_.path().string() + " no longer holds the entry of " + change.was.user + " at " +
+                  change.was.address + "; it is not changed");
+    told << stringText(kEntryGoneText);
+  } else if (!saved.written.done()) {
+    tavix::gui::TraceFailedSave(file_.path(), saved.written);
+    told << tavix::gui::FailedSaveText(file_.path(), saved.written);
+  }
+  // The lists show what the file holds, so nothing looks saved that is not, and what another copy
+  // saved shows too.
+  if (saved.read) {
+    book_.Load(saved.entries);
+    if (saved.changed >= 0) book_.SelectFromList(saved.changed);
+  } else if (!loadBook()) {
+    told << loadNote_;
+    tavix::gui::showMessageBox(this, told.join('\n'));
     opened_ = false;
     done(kResultFileError);
     return;
   }
   refresh();
+  if (!told.isEmpty()) tavix::gui::showMessageBox(this, told.join('\n'));
 }
 
 void CAddressBookDialog::createControls() {
@@ -256,9 +297,14 @@ void CAddressBookDialog::OnConfirmEntry() {
     return;
   }
   showEntryRow(false);
+  IPRecordChange change;
   if (m_wEditMode == 2) {
     m_iMajorPort = port;
-    book_.Replace(book_.selection(), entry, port);
+    change.kind = IPRecordChange::Kind::kEdit;
+    change.index = book_.selection();
+    // EDIT opened the row on a selected entry, and the lists stay disabled until it is confirmed.
+    change.was = book_.entries()[static_cast<std::size_t>(change.index)];
+    book_.Replace(change.index, entry, port);
     for (auto* list : lists_) list->setEnabled(true);
   } else if (const unsigned message = book_.Add(entry, port)) {
     m_fAddMode = false;
@@ -266,14 +312,19 @@ void CAddressBookDialog::OnConfirmEntry() {
     return tavix::gui::showMessageBoxId(this, message);
   }
   m_fAddMode = false;
+  // Replace and Add leave the changed entry selected, its port as the book keeps it.
+  if (book_.selection() != AddressBook::kNoSelection) change.entry = book_.entries()[static_cast<std::size_t>(book_.selection())];
   refresh();
-  saveBook();
+  saveChange(change);
 }
 
 void CAddressBookDialog::OnDelete() {
-  if (const unsigned message = book_.Delete()) return tavix::gui::showMessageBoxId(this, message);
+  const int index = book_.selection();
+  if (const unsigned message = book_.CheckSelection()) return tavix::gui::showMessageBoxId(this, message);
+  const IPRecordChange change{IPRecordChange::Kind::kDelete, index, book_.entries()[static_cast<std::size_t>(index)], {}};
+  book_.Delete();
   refresh();
-  saveBook();
+  saveChange(change);
 }
 
 void CAddressBookDialog::OnSelect() {
@@ -300,6 +351,7 @@ namespace tavix {
 
 int RunAddressBook(QWidget* parent, IPRecordEntry& chosen) {
   CAddressBookDialog book(parent);
+  if (!book.loadNote().isEmpty()) tavix::gui::showMessageBox(parent, book.loadNote());
   if (!book.opened()) return CAddressBookDialog::kResultFileError;
   const int result = tavix::gui::runModal(book);
   if (result == CAddressBookDialog::kResultChosen) {

@@ -16,10 +16,10 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 
-// "IP Address Book": the devices the operator logs in to, kept in IPRecord.dat. The
-// whole file is read when the dialog opens, rewritten after each entry added, edited or deleted,
-// and rewritten when the dialog goes. A rewrite that fails is told in a box naming the file, and
-// the lists then show what the file holds.
+// "IP Address Book": the devices the operator logs in to, kept in IPRecord.dat. The whole file is
+// read when the dialog opens; each entry added, edited or deleted is applied at once to the file as
+// it is then (another copy of the program may have changed it), and the lists then show the file.
+// Closing writes nothing. A change that cannot be saved, or whose entry is gone, is told in a box.
 class CAddressBookDialog : public QDialog {
   Q_OBJECT
 
@@ -47,11 +47,13 @@ class CAddressBookDialog : public QDialog {
 
   explicit CAddressBookDialog(QWidget* parent = nullptr);
   CAddressBookDialog(QWidget* parent, std::filesystem::path file);
-  ~CAddressBookDialog() override;
 
   // False when IPRecord.dat is there but cannot be read: the dialog then ends at once with
   // kResultFileError and saves nothing. A missing file opens an empty book.
   bool opened() const { return opened_; }
+  // What the user is told of the load: why the book did not open, or that it was damaged and where
+  // the whole file is kept; empty when there is nothing to tell.
+  const QString& loadNote() const { return loadNote_; }
 
   // The entry SELECT chose.
   const tavix::login::IPRecordEntry& chosen() const { return chosen_; }
@@ -69,10 +71,10 @@ class CAddressBookDialog : public QDialog {
 
  private:
   void createControls();
-  // Reads the file into the book; false when it cannot be read.
+  // Reads the file into the book; false when it cannot be read. Either way loadNote_ tells why.
   bool loadBook();
-  // Rewrites the file with the book after a change the user made.
-  void saveBook();
+  // Applies a change the user made to the file, and shows what the file then holds.
+  void saveChange(const tavix::login::IPRecordChange& change);
   void OnVScroll(int position);
   void OnSelchangeList(int row);
   // Shows the entry row (with the five buttons hidden) or the buttons.
@@ -84,6 +86,7 @@ class CAddressBookDialog : public QDialog {
 
   tavix::login::IPRecordFile file_;
   bool opened_ = false;
+  QString loadNote_;
   tavix::login::AddressBook book_;
   tavix::login::IPRecordEntry chosen_;
   int m_iMajorPort = 0;
@@ -101,7 +104,8 @@ class CAddressBookDialog : public QDialog {
 namespace tavix {
 
 // Runs the address book modally; kResultChosen with the chosen entry, kResultFileError
-// when the file cannot be opened, else what the dialog ended with.
+// when the file cannot be opened (told in a box), else what the dialog ended with. A book that
+// opens damaged is told before it shows.
 int RunAddressBook(QWidget* parent, tavix::login::IPRecordEntry& chosen);
 
 }  // namespace tavix

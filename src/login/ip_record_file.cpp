@@ -1,11 +1,13 @@
 #include "login/ip_record_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file_io.h"
 #include "platform/kept_aside.h"
 #include "platform/regular_file.h"
+#include "platform/shared_file_lock.h"
 
 using tavix::login::IPRecordBytes;
 using tavix::login::kIPRecordSize;
@@ -90,22 +92,31 @@ IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes) {
   return load;
 }
 
-std::optional<IPRecordLoad> IPRecordFile::Load() {
+std::optional<IPRecordLoad> IPRecordFile::Load() { return read(); }
+
+std::optional<IPRecordLoad> IPRecordFile::read() {
+  failure_ = {};
   std::optional<std::string> image;
   {
     tavix::platform::RegularFile file(path_);
     if (file.status() == tavix::platform::RegularFile::Open::kMissing) return IPRecordLoad{};
-    if (!file.isOpen()) return std::nullopt;
-    image = file.readRest();
+    if (file.isOpen()) image = file.readRest();
+    // A read that failed says nothing of the book: it stays as it is, unread.
+    if (!image) {
+      failure_ = {IPRecordFailure::Kind::kUnreadable, file.error()};
+      return std::nullopt;
+    }
   }
-  // A read that failed says nothing of the book: it stays as it is, unread.
-  if (!image) return std::nullopt;
   const auto bytes = std::as_bytes(std::span(image->data(), image->size()));
   IPRecordLoad load = DecodeIPRecords(bytes);
   if (!load.damaged && !load.partial) return load;
   if (*image != keptImage_) {
+    errno = 0;
     const std::optional<std::filesystem::path> kept = tavix::platform::copyAside(path_, bytes);
-    if (!kept) return std::nullopt;
+    if (!kept) {
+      failure_ = {IPRecordFailure::Kind::kNotKeptAside, errno};
+      return std::nullopt;
+    }
     keptImage_ = std::move(*image);
     keptAs_ = *kept;
   }
@@ -113,14 +124,76 @@ std::optional<IPRecordLoad> IPRecordFile::Load() {
   return load;
 }
 
-tavix::platform::FileReplacement IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
+namespace {
+
+// The entry as the file gives it back: texts cut to their fields, the port to its low 16 bits.
+IPRecordEntry asStored(const IPRecordEntry& entry) { return *DecodeIPRecord(EncodeIPRecord(entry)); }
+
+// Where the edited or deleted entry is in `entries`: at its place in the book when it is still
+// there, else the first entry equal to it; -1 when none is.
+int findEntry(const std::vector<IPRecordEntry>& entries, int index, const IPRecordEntry& was) {
+  if (index >= 0 && static_cast<std::size_t>(index) < entries.size() && entries[static_cast<std::size_t>(index)] == was)
+    return index;
+  const auto found = std::find(entries.begin(), entries.end(), was);
+  return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
+}
+
+std::vector<std::byte> encodeAll(const std::vector<IPRecordEntry>& entries) {
   std::vector<std::byte> bytes;
   bytes.reserve(entries.size() * kIPRecordSize);
   for (const auto& entry : entries) {
     const IPRecordBytes record = EncodeIPRecord(entry);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
-  return tavix::platform::replaceFile(path_, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+IPRecordSave IPRecordFile::Apply(const IPRecordChange& change) {
+  using Kind = IPRecordChange::Kind;
+  IPRecordSave save;
+  const tavix::platform::SharedFileLock lock = tavix::platform::SharedFileLock::beside(path_);
+  if (!lock.held()) {
+    save.written.error = lock.error();
+    return save;
+  }
+  const std::filesystem::path keptBefore = keptAs_;
+  std::optional<IPRecordLoad> load = read();
+  if (!load) {
+    save.failure = failure_;
+    save.written.error = failure_.error;
+    return save;
+  }
+  if (keptAs_ != keptBefore) save.keptAs = keptAs_;
+  save.read = true;
+  save.entries = std::move(load->entries);
+  int at = static_cast<int>(save.entries.size());
+  if (change.kind != Kind::kAdd) {
+    at = findEntry(save.entries, change.index, change.was);
+    if (at < 0) {
+      save.gone = true;
+      return save;
+    }
+  }
+  std::vector<IPRecordEntry> changed = save.entries;
+  const auto place = changed.begin() + at;
+  switch (change.kind) {
+    case Kind::kAdd: changed.push_back(asStored(change.entry)); break;
+    case Kind::kEdit: *place = asStored(change.entry); break;
+    case Kind::kDelete: changed.erase(place); break;
+  }
+  save.written = tavix::platform::replaceFile(path_, encodeAll(changed));
+  if (save.written.outcome == tavix::platform::FileReplacement::Outcome::kKept) return save;
+  save.entries = std::move(changed);
+  if (change.kind != Kind::kDelete) save.changed = at;
+  return save;
+}
+
+tavix::platform::FileReplacement IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
+  const tavix::platform::SharedFileLock lock = tavix::platform::SharedFileLock::beside(path_);
+  if (!lock.held()) return {tavix::platform::FileReplacement::Outcome::kKept, lock.error()};
+  return tavix::platform::replaceFile(path_, encodeAll(entries));
 }
 
 }  // namespace tavix::login

@@ -54,7 +54,47 @@ struct IPRecordLoad {
 // Every whole record up to the first damaged one; a trailing partial record is not loaded.
 IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes);
 
-// The address book's file in the program folder.
+// Why the file gave no book to work on.
+struct IPRecordFailure {
+  enum class Kind {
+    kNone,
+    kUnreadable,     // there, but it could not be opened or read (a folder, a pipe, denied, a read error)
+    kNotKeptAside,   // read, with a damaged or partial record, but the copy aside failed
+  };
+  Kind kind = Kind::kNone;
+  // errno of the step that failed; 0 when the system gave none (a file that is not a regular one).
+  int error = 0;
+};
+
+// One change the dialog made to its book, applied to the file as the file holds it then.
+struct IPRecordChange {
+  enum class Kind { kAdd, kEdit, kDelete };
+  Kind kind = Kind::kAdd;
+  // The entry edited or deleted: where it was in the book the change was made on, and what it held.
+  int index = -1;
+  IPRecordEntry was;
+  // The new entry (add, edit).
+  IPRecordEntry entry;
+};
+
+struct IPRecordSave {
+  // kKept, with the reason, when nothing was written: the lock was not taken, the file could not be
+  // read or kept aside, or the entry was gone.
+  tavix::platform::FileReplacement written;
+  // The entry edited or deleted is no longer in the file: the change was refused.
+  bool gone = false;
+  // The file was read under the lock: `entries` is what it holds now (with the change when it was
+  // written) and `changed` the place of the added or edited entry there (-1 for none).
+  bool read = false;
+  std::vector<IPRecordEntry> entries;
+  int changed = -1;
+  // Where a damaged file was kept aside by this save (empty when it was not damaged or kept before).
+  std::filesystem::path keptAs;
+  IPRecordFailure failure;
+};
+
+// The address book's file in the program folder. Every save holds the lock beside it that every
+// copy of the program takes, so copies on one folder lose nothing of each other's.
 class IPRecordFile {
  public:
   explicit IPRecordFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -63,17 +103,27 @@ class IPRecordFile {
   // makes; nothing when it is there but cannot be opened or read. A file with a damaged or a
   // partial record is first copied aside (platform::copyAside, once for each image this object
   // reads), so what follows the damage survives the next save; when that copy fails nothing is
-  // returned either, so no save drops it.
+  // returned either, so no save drops it. failure() then tells which.
   std::optional<IPRecordLoad> Load();
+  const IPRecordFailure& failure() const { return failure_; }
 
-  // Rewrites the whole file with `entries` as platform::replaceFile does; when it is kept, the old
-  // file stays as it was.
+  // Under the lock, reads the file again and applies only `change` to what it holds: an add
+  // appends, an edit replaces that entry, a delete removes it. The entry is found where the book
+  // had it, or else as the first entry equal to it; an edit or delete of an entry that is not
+  // there writes nothing. The texts and the port are stored as the file holds them.
+  IPRecordSave Apply(const IPRecordChange& change);
+
+  // Rewrites the whole file with `entries`, under the lock, as platform::replaceFile does; when it
+  // is kept, the old file stays as it was.
   tavix::platform::FileReplacement Save(const std::vector<IPRecordEntry>& entries) const;
 
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  std::optional<IPRecordLoad> read();
+
   std::filesystem::path path_;
+  IPRecordFailure failure_;
   // The damaged image last kept aside, and where, so a reload of the same file keeps no second copy.
   std::string keptImage_;
   std::filesystem::path keptAs_;

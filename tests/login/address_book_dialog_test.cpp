@@ -12,15 +12,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "gui/message_box_service.h"
 #include "login/server_address.h"
+#include "platform/lease_pause.h"
+#include "platform/shared_file_lock.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
 #include "support/failing_replace_step.h"
+#include "support/file_size_limit.h"
 #include "support_qt/input_method_answer.h"
 
 using tavix::login::IPRecordEntry;
@@ -78,7 +82,7 @@ class AddressBookDialogTest : public ::testing::Test {
   std::shared_ptr<tavix::gui::MessageBoxService> previous_;
 };
 
-TEST_F(AddressBookDialogTest, AddsChecksAndSavesEntriesWhenItCloses) {
+TEST_F(AddressBookDialogTest, AddsChecksAndSavesEachEntry) {
   {
     CAddressBookDialog book(nullptr, file());
     ASSERT_TRUE(book.opened());
@@ -302,6 +306,166 @@ TEST_F(AddressBookDialogTest, ThePortAndTheAddressTakeTheirKeysWithoutTheInputMe
     EXPECT_FALSE(tavix::test::TakesInputMethod(*edit(book, id))) << id;
   for (WORD id : {CAddressBookDialog::IDC_ENTRY_USER, CAddressBookDialog::IDC_ENTRY_COMMENT})
     EXPECT_TRUE(tavix::test::TakesInputMethod(*edit(book, id))) << id;
+}
+
+QString stringText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
+
+std::vector<std::string> usersIn(const fs::path& file) {
+  std::vector<std::string> users;
+  const auto load = IPRecordFile(file).Load();
+  if (load)
+    for (const auto& e : load->entries) users.push_back(e.user);
+  return users;
+}
+
+std::vector<std::string> usersShown(const QDialog& d) {
+  std::vector<std::string> users;
+  const QListWidget* shown = d.findChild<QListWidget*>(QString::number(CAddressBookDialog::IDC_USER_LIST));
+  for (int row = 0; row < shown->count(); ++row) users.push_back(shown->item(row)->text().toStdString());
+  return users;
+}
+
+using Users = std::vector<std::string>;
+
+// Two copies of the program on one folder: a copy closed without a change writes nothing, so it
+// wipes nothing another copy saved meanwhile.
+TEST_F(AddressBookDialogTest, ACopyClosedUnchangedKeepsWhatAnotherCopySaved) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
+  for (const WORD close : {CAddressBookDialog::IDC_CANCEL, CAddressBookDialog::IDC_SELECT}) {
+    auto a = std::make_unique<CAddressBookDialog>(nullptr, file());
+    {
+      CAddressBookDialog b(nullptr, file());
+      add(b, "fromB", "10.0.0.50", "80", "b");
+      button(b, CAddressBookDialog::IDC_CANCEL)->click();
+    }
+    button(*a, close)->click();
+    a.reset();
+    EXPECT_EQ(usersIn(file()), (Users{"user0", "user1", "fromB"})) << close;
+    ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
+  }
+  EXPECT_TRUE(boxes->texts().empty());
+
+  // Nor does a book that was not there come to be by a look at it.
+  fs::remove(file());
+  CAddressBookDialog({}, file()).accept();
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+// A change joins what another copy saved since this one opened, and the lists then show the file.
+TEST_F(AddressBookDialogTest, AChangeJoinsWhatAnotherCopySavedAndTheListsShowTheFile) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(3)).done());
+  CAddressBookDialog a(nullptr, file());
+  CAddressBookDialog b(nullptr, file());
+  add(b, "fromB", "10.0.0.50", "80", "b");
+  list(b, CAddressBookDialog::IDC_USER_LIST)->setCurrentRow(0);
+  button(b, CAddressBookDialog::IDC_DELETE)->click();
+
+  add(a, "fromA", "10.0.0.51", "80", "a");
+  EXPECT_EQ(usersIn(file()), (Users{"user1", "user2", "fromB", "fromA"}));
+  EXPECT_EQ(usersShown(a), usersIn(file()));
+  EXPECT_TRUE(listsAt(a, 3));
+
+  // A's user2 is now the file's second entry.
+  list(a, CAddressBookDialog::IDC_USER_LIST)->setCurrentRow(1);
+  add(b, "moreB", "10.0.0.52", "80", "");
+  list(b, CAddressBookDialog::IDC_USER_LIST)->setCurrentRow(0);
+  button(b, CAddressBookDialog::IDC_DELETE)->click();
+  button(a, CAddressBookDialog::IDC_EDIT)->click();
+  edit(a, CAddressBookDialog::IDC_ENTRY_USER)->setText("edited");
+  button(a, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  EXPECT_EQ(usersIn(file()), (Users{"edited", "fromB", "fromA", "moreB"}));
+  EXPECT_EQ(usersShown(a), usersIn(file()));
+  EXPECT_TRUE(listsAt(a, 0)) << "the edited entry stays selected";
+  EXPECT_TRUE(boxes->texts().empty());
+}
+
+// An EDIT or DELETE of an entry another copy deleted is refused with a box, and the lists then
+// show the file.
+TEST_F(AddressBookDialogTest, AnEditOrDeleteOfAnEntryAnotherCopyDeletedIsRefused) {
+  const std::pair<const char*, std::function<void(CAddressBookDialog&)>> kCases[] = {
+      {"EDIT",
+       [](CAddressBookDialog& d) {
+         button(d, CAddressBookDialog::IDC_EDIT)->click();
+         edit(d, CAddressBookDialog::IDC_ENTRY_COMMENT)->setText("edited");
+         button(d, CAddressBookDialog::IDC_ENTRY_OK)->click();
+       }},
+      {"DELETE", [](CAddressBookDialog& d) { button(d, CAddressBookDialog::IDC_DELETE)->click(); }},
+  };
+  for (const auto& [name, change] : kCases) {
+    ASSERT_TRUE(IPRecordFile(file()).Save(entries(3)).done());
+    CAddressBookDialog a(nullptr, file());
+    {
+      CAddressBookDialog b(nullptr, file());
+      list(b, CAddressBookDialog::IDC_USER_LIST)->setCurrentRow(1);
+      button(b, CAddressBookDialog::IDC_DELETE)->click();
+    }
+    const std::string before = tavix::test::readFile(file());
+    boxes->clear();
+    list(a, CAddressBookDialog::IDC_USER_LIST)->setCurrentRow(1);
+    change(a);
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{stringText(4167)}) << name;
+    EXPECT_EQ(tavix::test::readFile(file()), before) << name;
+    EXPECT_EQ(usersShown(a), (Users{"user0", "user2"})) << name;
+    EXPECT_TRUE(list(a, CAddressBookDialog::IDC_USER_LIST)->isEnabled()) << name;
+  }
+}
+
+// Another copy holds the lock throughout: the change is not made, and is told as a failed save.
+TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockIsToldAsNotSaved) {
+  const auto previous = tavix::platform::setLeasePause([](std::uint32_t) { return false; });
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
+  const std::string before = tavix::test::readFile(file());
+  CAddressBookDialog book(nullptr, file());
+  {
+    const auto other = tavix::platform::SharedFileLock::beside(file());
+    ASSERT_TRUE(other.held());
+    add(book, "ops", "10.0.0.9", "80", "");
+  }
+  tavix::platform::setLeasePause(previous);
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{failedSave(4150, file(), EWOULDBLOCK)});
+  EXPECT_EQ(tavix::test::readFile(file()), before);
+  EXPECT_EQ(usersShown(book), (Users{"user0", "user1"}));
+}
+
+// What the load could not do is told with the file and the reason; a damaged book opens with the
+// entries before the damage and names where the whole file is kept.
+TEST_F(AddressBookDialogTest, TheLoadTellsAnUnreadableOrDamagedBook) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(3)).done());
+  {
+    std::string damaged = tavix::test::readFile(file());
+    damaged[400] = '\0';
+    tavix::test::writeFile(file(), damaged);
+    CAddressBookDialog book(nullptr, file());
+    ASSERT_TRUE(book.opened());
+    EXPECT_EQ(usersShown(book), Users{"user0"});
+    EXPECT_EQ(book.loadNote(), stringText(4169) + '\n' + QString::fromStdString(file().string() + ".bad"));
+  }
+  {
+    // Read whole, but the copy aside runs into the file size limit: the book is not opened, and the
+    // box says so rather than that the file could not be read.
+    fs::remove(file().string() + ".bad");
+    std::optional<CAddressBookDialog> opened;
+    {
+      const tavix::test::FileSizeLimit limit(100);
+      opened.emplace(nullptr, file());
+    }
+    CAddressBookDialog& book = *opened;
+    EXPECT_FALSE(book.opened());
+    EXPECT_EQ(book.loadNote(), stringText(4170) + '\n' + QString::fromStdString(file().string()) + '\n' +
+                                   QString::fromStdString(std::generic_category().message(EFBIG)));
+  }
+  {
+    const fs::path folder = temp.path() / "folder" / "IPRecord.dat";
+    fs::create_directories(folder);
+    CAddressBookDialog book(nullptr, folder);
+    EXPECT_FALSE(book.opened());
+    EXPECT_TRUE(book.loadNote().startsWith(stringText(4168) + '\n' + QString::fromStdString(folder.string()) + '\n'))
+        << book.loadNote().toStdString();
+  }
+  {
+    CAddressBookDialog book(nullptr, temp.path() / "absent.dat");
+    EXPECT_TRUE(book.loadNote().isEmpty());
+  }
 }
 
 }  // namespace

@@ -2,24 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/lease_pause.h"
+#include "platform/shared_file_lock.h"
 #include "settings/temp_folder.h"
+#include "support/file_size_limit.h"
 
 using tavix::login::DecodeIPRecord;
 using tavix::login::DecodeIPRecords;
 using tavix::login::EncodeIPRecord;
 using tavix::login::IPRecordBytes;
+using tavix::login::IPRecordChange;
 using tavix::login::IPRecordEntry;
+using tavix::login::IPRecordFailure;
 using tavix::login::IPRecordFile;
 using tavix::login::IPRecordLoad;
 using tavix::login::kIPRecordSize;
@@ -222,17 +231,19 @@ TEST_F(IPRecordFileTest, ADamagedFileThatCannotBeKeptAsideIsNotOpened) {
   write(bytes);
   {
     // The copy aside runs into the file size limit.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previous = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &lowered);
+    const tavix::test::FileSizeLimit limit(1000);
     EXPECT_FALSE(file_.Load());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
   }
+  EXPECT_EQ(file_.failure().kind, IPRecordFailure::Kind::kNotKeptAside) << "read whole, only the copy failed";
+  EXPECT_EQ(file_.failure().error, EFBIG);
   EXPECT_EQ(size(), 2000u);
+}
+
+// A file that is there but is no book to read tells why.
+TEST_F(IPRecordFileTest, AFileThatCannotBeReadSaysSo) {
+  fs::create_directory(path_);
+  EXPECT_FALSE(file_.Load());
+  EXPECT_EQ(file_.failure().kind, IPRecordFailure::Kind::kUnreadable);
 }
 
 TEST_F(IPRecordFileTest, SavesThroughARenameAndKeepsNothingElse) {
@@ -244,9 +255,11 @@ TEST_F(IPRecordFileTest, SavesThroughARenameAndKeepsNothingElse) {
   ASSERT_EQ(load->entries.size(), 2u);
   EXPECT_EQ(load->entries[0], entry(1));
   EXPECT_EQ(load->entries[1].user, std::string(127, 'n'));
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(temp_.path())) ++files;
-  EXPECT_EQ(files, 1);
+  // Only the lock every copy takes lies beside it.
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(temp_.path())) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"IPRecord.dat", "IPRecord.dat.lock"}));
 }
 
 // A file in a folder that is not there, or behind a link into one, is a missing file: an empty
@@ -265,6 +278,157 @@ TEST_F(IPRecordFileTest, AFileInAMissingFolderOpensEmptyAndItsSaveFails) {
   EXPECT_TRUE(fs::is_symlink(path_));
   tavix::test::writeFile(temp_.path() / "file", "x");
   EXPECT_FALSE(IPRecordFile(temp_.path() / "file" / "IPRecord.dat").Load());
+}
+
+// A change is applied to the file as it is when saved, not to the book the caller loaded long ago:
+// what another copy saved in between stays, and an entry is found where the file now has it.
+TEST_F(IPRecordFileTest, AChangeIsAppliedToTheFileAsItIsNow) {
+  using Kind = IPRecordChange::Kind;
+  const IPRecordEntry added{"new", "10.0.0.99", "added", "8099"};
+  const IPRecordEntry edited{"edited", "10.0.0.98", "", "81"};
+  struct Case {
+    const char* name;
+    IPRecordChange change;
+    std::vector<IPRecordEntry> want;
+    int changed;
+  };
+  // The caller loaded entries 0..2; the file now holds 3, 0, 2 (another copy deleted 1, added 3,
+  // and moved 0).
+  const std::vector<IPRecordEntry> onDisk{entry(3), entry(0), entry(2)};
+  const Case kCases[] = {
+      {"add appends", {Kind::kAdd, -1, {}, added}, {entry(3), entry(0), entry(2), added}, 3},
+      {"edit at its place", {Kind::kEdit, 2, entry(2), edited}, {entry(3), entry(0), edited}, 2},
+      {"edit of a moved entry", {Kind::kEdit, 0, entry(0), edited}, {entry(3), edited, entry(2)}, 1},
+      {"delete at its place", {Kind::kDelete, 2, entry(2), {}}, {entry(3), entry(0)}, -1},
+      {"delete of a moved entry", {Kind::kDelete, 0, entry(0), {}}, {entry(3), entry(2)}, -1},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_TRUE(IPRecordFile(path_).Save(onDisk).done());
+    IPRecordFile file(path_);
+    const auto saved = file.Apply(c.change);
+    EXPECT_TRUE(saved.written.done()) << c.name;
+    EXPECT_FALSE(saved.gone) << c.name;
+    EXPECT_EQ(saved.entries, c.want) << c.name;
+    EXPECT_EQ(saved.changed, c.changed) << c.name;
+    EXPECT_EQ(IPRecordFile(path_).Load()->entries, c.want) << c.name;
+  }
+}
+
+// An edit or delete of an entry that is no longer in the file writes nothing, and gives what the
+// file holds.
+TEST_F(IPRecordFileTest, AnEditOrDeleteOfAnEntryNoLongerThereIsRefused) {
+  using Kind = IPRecordChange::Kind;
+  for (const Kind kind : {Kind::kEdit, Kind::kDelete}) {
+    ASSERT_TRUE(IPRecordFile(path_).Save({entry(0), entry(2)}).done());
+    const std::string before = tavix::test::readFile(path_);
+    const auto saved = IPRecordFile(path_).Apply({kind, 1, entry(1), entry(5)});
+    EXPECT_TRUE(saved.gone);
+    EXPECT_FALSE(saved.written.done());
+    EXPECT_EQ(saved.entries, (std::vector<IPRecordEntry>{entry(0), entry(2)}));
+    EXPECT_EQ(tavix::test::readFile(path_), before);
+  }
+}
+
+// What was saved is what the file gives back, so the next change finds the entry it shows.
+TEST_F(IPRecordFileTest, AChangedEntryIsGivenAsTheFileHoldsIt) {
+  IPRecordFile file(path_);
+  const auto added = file.Apply({IPRecordChange::Kind::kAdd, -1, {}, {std::string(200, 'u'), "h", "", "70000"}});
+  ASSERT_TRUE(added.written.done());
+  const IPRecordEntry stored{std::string(127, 'u'), "h", "", "4464"};
+  EXPECT_EQ(added.entries, std::vector<IPRecordEntry>{stored});
+  EXPECT_TRUE(file.Apply({IPRecordChange::Kind::kDelete, 0, added.entries[0], {}}).written.done());
+  EXPECT_EQ(fs::file_size(path_), 0u);
+}
+
+// Another copy holds the lock throughout: the change is not made, with the reason.
+TEST_F(IPRecordFileTest, AChangeWithoutTheLockIsNotMade) {
+  const auto previous = tavix::platform::setLeasePause([](std::uint32_t) { return false; });
+  ASSERT_TRUE(IPRecordFile(path_).Save({entry(0)}).done());
+  {
+    const auto other = tavix::platform::SharedFileLock::beside(path_);
+    ASSERT_TRUE(other.held());
+    for (const auto& change : {IPRecordChange{IPRecordChange::Kind::kAdd, -1, {}, entry(1)},
+                               IPRecordChange{IPRecordChange::Kind::kDelete, 0, entry(0), {}}}) {
+      const auto saved = IPRecordFile(path_).Apply(change);
+      EXPECT_EQ(saved.written.outcome, tavix::platform::FileReplacement::Outcome::kKept);
+      EXPECT_EQ(saved.written.error, EWOULDBLOCK);
+      EXPECT_FALSE(saved.read);
+    }
+    EXPECT_FALSE(IPRecordFile(path_).Save({}).done());
+  }
+  tavix::platform::setLeasePause(previous);
+  EXPECT_EQ(size(), kIPRecordSize);
+}
+
+// A file damaged since it was loaded is kept aside whole before the change drops what follows the
+// damage, once for each damaged image.
+TEST_F(IPRecordFileTest, AChangeToADamagedFileKeepsItAsideFirst) {
+  auto bytes = records(3);
+  bytes[kIPRecordSize] = std::byte{0};
+  write(bytes);
+  const auto first = file_.Apply({IPRecordChange::Kind::kAdd, -1, {}, entry(7)});
+  ASSERT_TRUE(first.written.done());
+  EXPECT_EQ(first.keptAs, path_.string() + ".bad");
+  EXPECT_EQ(first.entries, (std::vector<IPRecordEntry>{entry(0), entry(7)}));
+  EXPECT_EQ(fs::file_size(first.keptAs), 1200u);
+  write(bytes);
+  const auto again = file_.Apply({IPRecordChange::Kind::kAdd, -1, {}, entry(8)});
+  ASSERT_TRUE(again.written.done());
+  EXPECT_TRUE(again.keptAs.empty()) << "the same image is kept once";
+  EXPECT_FALSE(fs::exists(path_.string() + ".bad1"));
+}
+
+extern "C" char** environ;
+
+// The adder program, a copy of the program saving to the book, run until it ends.
+class Adder {
+ public:
+  Adder(const fs::path& book, const std::string& name, int count) {
+    const std::string program = std::string(TAVIX_BIN_DIR) + "/address_book_adder";
+    std::vector<std::string> args{program, book.string(), name, std::to_string(count)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    ended_ = std::async(std::launch::async, [pid = pid_] {
+      int status = 0;
+      if (pid < 0) return -1;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+  }
+  // Its exit status; -1 when it could not be started or did not end within the generous bound (it
+  // is then killed).
+  int status() {
+    if (ended_.wait_for(std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 2)) != std::future_status::ready) {
+      ::kill(pid_, SIGKILL);
+      ended_.get();
+      return -1;
+    }
+    return ended_.get();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::future<int> ended_;
+};
+
+// Two copies adding at once on one folder: every entry of each is in the file, in its own order.
+TEST_F(IPRecordFileTest, TwoCopiesAddingAtOnceLoseNothing) {
+  constexpr int kEach = 150;
+  Adder first(path_, "a", kEach);
+  Adder second(path_, "b", kEach);
+  EXPECT_EQ(first.status(), 0);
+  EXPECT_EQ(second.status(), 0);
+  const auto load = file_.Load();
+  ASSERT_TRUE(load);
+  ASSERT_EQ(load->entries.size(), 2u * kEach);
+  int next[2] = {0, 0};
+  for (const IPRecordEntry& e : load->entries) {
+    const int copy = e.user[0] == 'a' ? 0 : 1;
+    EXPECT_EQ(e.user.substr(1), std::to_string(next[copy]++));
+  }
 }
 
 }  // namespace

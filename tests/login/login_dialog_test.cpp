@@ -33,6 +33,7 @@
 #include "support/compress_when_held.h"
 #include "support/discovery_loopback.h"
 #include "support_qt/input_method_answer.h"
+#include "settings/temp_folder.h"
 #include "support_qt/type_keys.h"
 
 using tavix::login::IDC_LOGIN_ADDRESS;
@@ -458,6 +459,39 @@ TEST_F(LoginDialogTest, TakesUserAddressAndPortFromTheAddressBookButNotTheCommen
   edit(dialog, IDC_LOGIN_USER)->setText("kept");
   button(dialog, IDC_LOGIN_ADDRESS)->click();
   EXPECT_EQ(edit(dialog, IDC_LOGIN_USER)->text(), "kept");
+}
+
+// The Address key tells a book it cannot open, naming the file and the reason, and opens a damaged
+// one with the entries before the damage, saying where the whole file is kept.
+TEST_F(LoginDialogTest, TheAddressKeyTellsABookItCannotReadOrThatWasDamaged) {
+  const std::filesystem::path book = skin.path() / "IPRecord.dat";
+  const auto stringText = [](unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); };
+  int shownEntries = -1;
+  dialogs->setHandler([&](QDialog& d) {
+    shownEntries = d.findChild<QListWidget*>("1232")->count();
+    d.findChild<QAbstractButton*>("1")->click();
+    return d.result();
+  });
+  LoginDialog dialog;
+
+  std::filesystem::create_directory(book);
+  button(dialog, IDC_LOGIN_ADDRESS)->click();
+  EXPECT_TRUE(dialogs->dialogs().empty());
+  ASSERT_EQ(boxTexts().size(), 1u);
+  const QString unreadable = stringText(4168) + '\n' + QString::fromStdString(book.string()) + '\n';
+  EXPECT_TRUE(boxTexts()[0].startsWith(unreadable)) << boxTexts()[0].toStdString();
+  EXPECT_GT(boxTexts()[0].size(), unreadable.size()) << "with the reason";
+
+  std::filesystem::remove(book);
+  IPRecordFile(book).Save({{"ops", "192.0.2.7", "hall", "8081"}, {"x", "y", "z", "1"}});
+  std::string damaged = tavix::test::readFile(book);
+  damaged[400] = '\0';
+  tavix::test::writeFile(book, damaged);
+  boxes->clear();
+  button(dialog, IDC_LOGIN_ADDRESS)->click();
+  EXPECT_EQ(dialogs->dialogs().size(), 1u);
+  EXPECT_EQ(shownEntries, 1);
+  EXPECT_EQ(boxTexts(), std::vector<QString>{stringText(4169) + '\n' + QString::fromStdString(book.string() + ".bad")});
 }
 
 TEST_F(LoginDialogTest, TakesTheDeviceTheSearchHandsOver) {

@@ -332,8 +332,10 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
       if (!letsGo) {
         EXPECT_EQ(LeasedFileBytes(folder / reader.file), before) << name;
       }
+      // Beside the file only the lock every copy of the program takes around a save may lie.
       for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_EQ(entry.path().extension(), fs::path(reader.file).extension()) << name << ": " << entry.path();
+        if (entry.path().filename() != fs::path(reader.file).concat(".lock"))
+          EXPECT_EQ(entry.path().extension(), fs::path(reader.file).extension()) << name << ": " << entry.path();
     }
   }
 }
