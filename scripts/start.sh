@@ -44,8 +44,8 @@ trap 'pass_on HUP' HUP
 # simulator's output, and one beside Setting.ini for its next image until that replaces the file.
 # The exit trap stops and removes them; a signal then, when the script ends anyway, would only cut
 # that short. `drawn` is a folder's name from its draw until the script knows whether mkdir made it:
-# the trap removes it only when it is an empty folder of the script's own user, so whatever moment a
-# signal comes, nothing is left and nothing planted under the name (a link, another's folder) goes.
+# the trap removes it only as an empty folder (rmdir removes no link and no file), so whatever moment
+# a signal comes, nothing is left and nothing planted under the name goes.
 sim=
 out_folder=
 settings_folder=
@@ -59,7 +59,7 @@ stop_sim() {
 }
 remove_temporary() {
   rm -rf -- ${out_folder:+"$out_folder"} ${settings_folder:+"$settings_folder"}
-  if [ -n "$drawn" ] && [ ! -L "$drawn" ] && [ -O "$drawn" ]; then rmdir -- "$drawn" 2>/dev/null || true; fi
+  [ -z "$drawn" ] || rmdir -- "$drawn" 2>/dev/null || true
 }
 # The simulator is stopped first, so it makes no file in its folder once that is removed.
 trap 'trap "" HUP INT TERM; stop_sim; remove_temporary' EXIT
@@ -90,18 +90,11 @@ make_folder() {
   exit 1
 }
 
-# Says that Setting.ini ($1) cannot be written, with the reason in the last words of a program's
-# message $2, and ends the script.
-refuse_settings() {
-  local reason=${2##*$'\n'}
-  echo "Cannot write $1: ${reason##*: }" >&2
-  exit 1
-}
-
-# Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini, keeping every byte it does not change:
-# every other line, each line's own line end, and a last line without one. New keys take the line
-# end of the file's first line. A Setting.ini that is a symbolic link is written where its links
-# lead, and keeps the permissions it has.
+# Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini that the program reads, keeping every
+# byte it does not change: every other line, each line's own line end, and a last line without one.
+# New keys take the line end of the file's first line. A Setting.ini that is a symbolic link is
+# written where its links lead, and keeps the permissions it has. One that is not a regular file,
+# or that the user may not write, stays as it is: the script stops, naming it.
 set_login_fields() {
   local file reason next unended=
   if ! file=$(readlink -f -- "$bin/Setting.ini"); then
@@ -115,12 +108,14 @@ set_login_fields() {
     exit 1
   fi
   # Opening it to append writes nothing, makes a missing one, and is refused as a write would be.
-  reason=$({ : >>"$file"; } 2>&1) || refuse_settings "$file" "$reason"
+  if ! reason=$({ : >>"$file"; } 2>&1); then
+    echo "Cannot write $file: ${reason##*: }" >&2
+    exit 1
+  fi
   make_folder settings_folder "$file" "${file%/*}/.Setting.ini.XXXXXX"
   next=$settings_folder/Setting.ini
   [ ! -s "$file" ] || [ "$(tail -c 1 -- "$file" | wc -l)" -eq 1 ] || unended=1
-  # Bytes, whatever the user's locale: names match in ASCII letter case, as the program matches them.
-  reason=$(LC_ALL=C awk -v pairs="$(printf '%s\n' "$@")" -v unended="$unended" '
+  awk -v pairs="$(printf '%s\n' "$@")" -v unended="$unended" '
     BEGIN {
       n = split(pairs, list, "\n")
       for (i = 1; i <= n; i++) if (list[i] != "") {
@@ -140,8 +135,7 @@ set_login_fields() {
       for (i = 1; i <= count; i++) if (!(tolower(keys[i]) in done)) put(keys[i] "=" value[tolower(keys[i])] eol)
     }
     # Lines are read as the program reads them: a header is a line whose first letter is "[", its
-    # name what lies before the first "]"; a key line is one with "=" that is no comment (";"); names
-    # have no blanks around them. The program reads the first section of a name and the first key
+    # name what lies before the first "]"; names have no blanks around them. The program reads the first section of a name and the first key
     # of a name in it, so only those change.
     function trim(text) { gsub(/^[ \t]+|[ \t]+$/, "", text); return text }
     {
@@ -155,7 +149,7 @@ set_login_fields() {
         inside = !placed && tolower(trim(name)) == "lumora"
         put($0); next
       }
-      if (inside && substr(body, 1, 1) != ";" && index(body, "=")) {
+      if (inside && index(body, "=")) {
         k = trim(substr(body, 1, index(body, "=") - 1))
         if ((tolower(k) in value) && !(tolower(k) in done)) {
           put(k "=" value[tolower(k)] ending); done[tolower(k)] = 1; next
@@ -168,9 +162,9 @@ set_login_fields() {
       if (inside) { flush(); placed = 1 }
       if (!placed) { put("[Lumora]" eol); flush() }
       if (!bare) printf "\n"
-    }' "$file" 2>&1 >"$next") || refuse_settings "$file" "$reason"
+    }' "$file" >"$next"
   chmod --reference="$file" -- "$next"
-  mv -T -- "$next" "$file"
+  mv -- "$next" "$file"
   rmdir -- "$settings_folder"
   settings_folder=
 }
