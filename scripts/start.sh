@@ -190,6 +190,9 @@ out=$out_folder/devsim.out
 # Whether Tavix takes signal $1 yet: one that comes before its handler would kill it.
 takes() {
   local mask number
+  # Until it has started a program, the process is the script's own copy, which shows the script's
+  # handlers while it is about to drop them: its command line is still the script's.
+  ! cmp -s "/proc/$client/cmdline" "/proc/$$/cmdline" || return 1
   number=$(kill -l "$1")
   mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$client/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (( (16#$mask >> (number - 1)) & 1 ))

@@ -162,8 +162,11 @@ for entry in "${cases[@]}"; do
 done
 
 # A signal right after a program is started, before the script knows its id: a copy of the script
-# sends it to itself there. Each case: the program, the status the script ends with.
-gaps=("tavix 0" "devsim 143")
+# sends it to itself there. Each case: the program, the status the script ends with. Tavix's case
+# runs three times: the script hands the signal on at once, while the process started may still be
+# the script's own copy, showing the script's handlers until it drops them (a busy machine holds it
+# there long enough, about every other run on two busy cores), and a signal then kills Tavix.
+gaps=("tavix 0" "tavix 0" "tavix 0" "devsim 143")
 for entry in "${gaps[@]}"; do
   read -r program want <<<"$entry"
   case_name="TERM before the id of $program is known"
