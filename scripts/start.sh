@@ -135,8 +135,8 @@ set_login_fields() {
       for (i = 1; i <= count; i++) if (!(tolower(keys[i]) in done)) put(keys[i] "=" value[tolower(keys[i])] eol)
     }
     # Lines are read as the program reads them: a header is a line whose first letter is "[", its
-    # name what lies before the first "]"; names have no blanks around them. The program reads the first section of a name and the first key
-    # of a name in it, so only those change.
+    # name what lies before the first "]"; names have no blanks around them. The program reads the
+    # first section of a name and the first key of a name in it, so only those change.
     function trim(text) { gsub(/^[ \t]+|[ \t]+$/, "", text); return text }
     {
       line = $0; sub(/\r+$/, "", line); ending = substr($0, length(line) + 1)
