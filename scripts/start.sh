@@ -40,12 +40,16 @@ trap 'pass_on TERM' TERM
 trap 'pass_on INT' INT
 trap 'pass_on HUP' HUP
 
-# The simulator once started, and the temporary files that exist: the simulator's output, and
-# Setting.ini's next image until it replaces the file. The exit trap removes and stops them; a
-# signal then, when the script ends anyway, would only cut that short.
+# The simulator once started, and the temporary folders that exist: one in TMPDIR for the
+# simulator's output, and one beside Setting.ini for its next image until that replaces the file.
+# The exit trap stops and removes them; a signal then, when the script ends anyway, would only cut
+# that short. `drawn` is a folder's name from its draw until the script knows whether mkdir made it:
+# the trap removes it only as an empty folder (rmdir removes no link and no file), so whatever moment
+# a signal comes, nothing is left and nothing planted under the name goes.
 sim=
-out=
-new_settings=
+out_folder=
+settings_folder=
+drawn=
 stop_sim() {
   if [ -n "$sim" ]; then
     kill "$sim" 2>/dev/null || true
@@ -53,57 +57,63 @@ stop_sim() {
   fi
   sim=
 }
-trap 'trap "" HUP INT TERM; rm -f -- ${out:+"$out"} ${new_settings:+"$new_settings"}; stop_sim' EXIT
+remove_temporary() {
+  rm -rf -- ${out_folder:+"$out_folder"} ${settings_folder:+"$settings_folder"}
+  [ -z "$drawn" ] || rmdir -- "$drawn" 2>/dev/null || true
+}
+# The simulator is stopped first, so it makes no file in its folder once that is removed.
+trap 'trap "" HUP INT TERM; stop_sim; remove_temporary' EXIT
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 shift
 
-# Makes a new empty temporary file, its name drawn from mktemp's arguments $3..., and names it in
-# variable $1, which the exit trap removes; $2 names, for a failure's message, what the script cannot
-# write without it. The name is set before the file exists, so at whatever moment a signal comes the
-# exit trap knows every file made. A name taken in the meantime is drawn again.
-make_temporary() {
-  local -n name=$1
-  local purpose=$2 tried mask
+# Makes a new folder of the script's own (mode 700), its name drawn from mktemp's arguments $3...,
+# and names it in variable $1, which the exit trap removes with what it holds; $2 names, for a
+# failure's message, what the script cannot write without it. mkdir makes nothing where any file has
+# the name, a link too, so nothing planted there is opened through; and no one else can put a file
+# in the folder, so what the script makes in it is its own. A name taken is drawn again.
+make_folder() {
+  local -n folder=$1
+  local purpose=$2
   shift 2
-  mask=$(umask)
   for _ in 1 2 3 4 5 6 7 8; do
-    tried=$(mktemp -u "$@")
-    name=$tried
-    # Noclobber makes the file only where no file has its name (O_EXCL), so a failed try made none;
-    # the file is the user's alone, as mktemp makes it.
-    set -C
-    umask 077
-    if { : >"$name"; } 2>/dev/null; then
-      set +C
-      umask "$mask"
+    drawn=$(mktemp -u "$@")
+    if mkdir -m 700 -- "$drawn" 2>/dev/null; then
+      folder=$drawn
+      drawn=
       return
     fi
-    set +C
-    umask "$mask"
-    name=
-    [ -e "$tried" ] || [ -L "$tried" ] || break
+    [ -e "$drawn" ] || [ -L "$drawn" ] || break
   done
-  echo "Cannot write $purpose: no new file can be made in ${tried%/*}/" >&2
+  echo "Cannot write $purpose: no new file can be made in ${drawn%/*}/" >&2
+  drawn=
   exit 1
 }
 
-# Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini, keeping every byte it does not change:
-# every other line, each line's own line end, and a last line without one. New keys take the line
-# end of the file's first line. A Setting.ini that is a symbolic link is written where its links
-# lead, and keeps the permissions it has.
+# Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini that the program reads, keeping every
+# byte it does not change: every other line, each line's own line end, and a last line without one.
+# New keys take the line end of the file's first line. A Setting.ini that is a symbolic link is
+# written where its links lead, and keeps the permissions it has. One that is not a regular file,
+# or that the user may not write, stays as it is: the script stops, naming it.
 set_login_fields() {
-  local file reason unended=
+  local file reason next unended=
   if ! file=$(readlink -f -- "$bin/Setting.ini"); then
     echo "Setting.ini is a loop of links or lies in a folder that is missing" >&2
     exit 1
   fi
-  if ! reason=$(touch -- "$file" 2>&1); then
+  # Only a regular file is read and replaced: a pipe would hold the script at its opening, and a
+  # folder or a device would be written over.
+  if [ -e "$file" ] && [ ! -f "$file" ]; then
+    echo "Cannot write $file: it is not a regular file" >&2
+    exit 1
+  fi
+  # Opening it to append writes nothing, makes a missing one, and is refused as a write would be.
+  if ! reason=$({ : >>"$file"; } 2>&1); then
     echo "Cannot write $file: ${reason##*: }" >&2
     exit 1
   fi
-  make_temporary new_settings "$file" "${file%/*}/.Setting.ini.XXXXXX"
-  chmod --reference="$file" -- "$new_settings"
+  make_folder settings_folder "$file" "${file%/*}/.Setting.ini.XXXXXX"
+  next=$settings_folder/Setting.ini
   [ ! -s "$file" ] || [ "$(tail -c 1 -- "$file" | wc -l)" -eq 1 ] || unended=1
   awk -v pairs="$(printf '%s\n' "$@")" -v unended="$unended" '
     BEGIN {
@@ -124,18 +134,26 @@ set_login_fields() {
     function flush(   i) {
       for (i = 1; i <= count; i++) if (!(tolower(keys[i]) in done)) put(keys[i] "=" value[tolower(keys[i])] eol)
     }
+    # Lines are read as the program reads them: a header is a line whose first letter is "[", its
+    # name what lies before the first "]"; names have no blanks around them. The program reads the
+    # first section of a name and the first key of a name in it, so only those change.
+    function trim(text) { gsub(/^[ \t]+|[ \t]+$/, "", text); return text }
     {
       line = $0; sub(/\r+$/, "", line); ending = substr($0, length(line) + 1)
       if (NR == 1 && ending != "") eol = "\r"
-      if (line ~ /^[ \t]*\[/) {
+      body = trim(line)
+      if (substr(body, 1, 1) == "[") {
         if (inside) { flush(); placed = 1 }
-        name = line; gsub(/^[ \t]*\[|\][ \t]*$/, "", name)
-        inside = tolower(name) == "lumora"
+        name = substr(body, 2)
+        if (index(name, "]")) name = substr(name, 1, index(name, "]") - 1)
+        inside = !placed && tolower(trim(name)) == "lumora"
         put($0); next
       }
-      if (inside && index(line, "=")) {
-        k = substr(line, 1, index(line, "=") - 1); gsub(/^[ \t]+|[ \t]+$/, "", k)
-        if (tolower(k) in value) { put(k "=" value[tolower(k)] ending); done[tolower(k)] = 1; next }
+      if (inside && index(body, "=")) {
+        k = trim(substr(body, 1, index(body, "=") - 1))
+        if ((tolower(k) in value) && !(tolower(k) in done)) {
+          put(k "=" value[tolower(k)] ending); done[tolower(k)] = 1; next
+        }
       }
       put($0)
     }
@@ -144,9 +162,11 @@ set_login_fields() {
       if (inside) { flush(); placed = 1 }
       if (!placed) { put("[Lumora]" eol); flush() }
       if (!bare) printf "\n"
-    }' "$file" >"$new_settings"
-  mv -- "$new_settings" "$file"
-  new_settings=
+    }' "$file" >"$next"
+  chmod --reference="$file" -- "$next"
+  mv -- "$next" "$file"
+  rmdir -- "$settings_folder"
+  settings_folder=
 }
 
 if [ $# -ge 1 ]; then
@@ -159,7 +179,8 @@ fi
 
 user=admin
 password=${TAVIX_SIM_PASSWORD:-$(tr -dc 'a-z0-9' </dev/urandom | head -c 8 || true)}
-make_temporary out "the simulator's output"
+make_folder out_folder "the simulator's output"
+out=$out_folder/devsim.out
 
 # Tavix and the simulator run in sessions of their own, so a Ctrl-C or a hang-up of the terminal
 # reaches only this script, which hands each one to Tavix; the simulator stays until Tavix is gone.
@@ -169,6 +190,9 @@ make_temporary out "the simulator's output"
 # Whether Tavix takes signal $1 yet: one that comes before its handler would kill it.
 takes() {
   local mask number
+  # Until it has started a program, the process is the script's own copy, which shows the script's
+  # handlers while it is about to drop them: its command line is still the script's.
+  ! cmp -s "/proc/$client/cmdline" "/proc/$$/cmdline" || return 1
   number=$(kill -l "$1")
   mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$client/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (( (16#$mask >> (number - 1)) & 1 ))

@@ -162,8 +162,11 @@ for entry in "${cases[@]}"; do
 done
 
 # A signal right after a program is started, before the script knows its id: a copy of the script
-# sends it to itself there. Each case: the program, the status the script ends with.
-gaps=("tavix 0" "devsim 143")
+# sends it to itself there. Each case: the program, the status the script ends with. Tavix's case
+# runs three times: the script hands the signal on at once, while the process started may still be
+# the script's own copy, showing the script's handlers until it drops them (a busy machine holds it
+# there long enough, about every other run on two busy cores), and a signal then kills Tavix.
+gaps=("tavix 0" "tavix 0" "tavix 0" "devsim 143")
 for entry in "${gaps[@]}"; do
   read -r program want <<<"$entry"
   case_name="TERM before the id of $program is known"
@@ -216,8 +219,8 @@ ln -s ../kept/Setting.ini "$moments/bin/Setting.ini"
 chmod 640 "$moments/kept/Setting.ini"
 kept_before=$'; kept\r\n[Other]\r\nServer Name=elsewhere\r\n[Lumora]\r\nLANGUAGE=1033\r\nServer Name=old\r\n'
 # The debug trap is set in the script's shell and in each of its subshells, which count their
-# commands together in a file (written past the script's noclobber), and sends the signal once to the
-# process group; it is not passed on to the stand-ins.
+# commands together in a file, and sends the signal once to the process group; it is not passed on
+# to the stand-ins.
 cat >"$moments/at_moment.sh" <<'EOF'
 unset BASH_ENV
 set -T
@@ -228,12 +231,21 @@ if ((moment_count == MOMENT)) && [ ! -e "$MOMENT_SENT" ]; then
 fi' DEBUG
 EOF
 # mktemp as a shell with the debug trap, so moments come inside it too, between its choice of a name
-# and the printing of it.
-mkdir -p "$moments/path"
+# and the printing of it. The first name drawn in each folder gets a link planted under it (to an
+# empty folder), which the script must neither follow nor remove, whatever moment the signal comes.
+# It is planted before the debug trap is set, while no other shell of the script runs a command,
+# so no signal cuts the planting short.
+mkdir -p "$moments/path" "$moments/decoy"
 cat >"$moments/path/mktemp" <<EOF
 #!/usr/bin/env bash
-. "$moments/at_moment.sh"
 name=\$("$(command -v mktemp)" "\$@") || exit
+record=\${name%/*}
+record=$moments/planted/\${record//\//_}
+if [ "\$1" = -u ] && [ ! -e "\$record" ]; then
+  ln -s "$moments/decoy" "\$name"
+  echo "\$name" >"\$record"
+fi
+. "$moments/at_moment.sh"
 echo "\$name"
 EOF
 chmod +x "$moments/path/mktemp"
@@ -267,6 +279,8 @@ for moment in $(seq "$first_moment" "$stride" 400); do
   out_of_time && break
   printf '%s' "$kept_before" >"$moments/kept/Setting.ini"
   rm -f "$moments/sent" "$moments/ran"
+  rm -rf "$moments/planted"
+  mkdir "$moments/planted"
   echo 0 >"$moments/count"
   BASH_ENV=$moments/at_moment.sh MOMENT=$moment MOMENT_COUNT=$moments/count MOMENT_SENT=$moments/sent \
     TAVIX_SIM_PASSWORD=secret TAVIX_RAN=$moments/ran TMPDIR=$moments/tmp PATH=$moments/path:$PATH \
@@ -285,9 +299,17 @@ for moment in $(seq "$first_moment" "$stride" 400); do
     143) ;;
     *) fail "$at: the script exited with $status: $(cat "$moments/start.log")" ;;
   esac
-  [ -z "$(listed "$moments/tmp")" ] || fail "$at: left in TMPDIR: $(listed "$moments/tmp")"
-  [ -z "$(listed "$moments/kept" Setting.ini)" ] ||
-    fail "$at: left beside Setting.ini: $(listed "$moments/kept" Setting.ini)"
+  planted=()
+  for record in "$moments/planted"/*; do
+    [ -e "$record" ] || continue
+    read -r name <"$record"
+    planted+=("${name##*/}")
+    [ -L "$name" ] || fail "$at: the link planted as $name was removed"
+  done
+  [ -z "$(listed "$moments/decoy")" ] || fail "$at: written through a planted link: $(listed "$moments/decoy")"
+  [ -z "$(listed "$moments/tmp" "${planted[@]}")" ] || fail "$at: left in TMPDIR: $(listed "$moments/tmp" "${planted[@]}")"
+  [ -z "$(listed "$moments/kept" Setting.ini "${planted[@]}")" ] ||
+    fail "$at: left beside Setting.ini: $(listed "$moments/kept" Setting.ini "${planted[@]}")"
   [ -z "$(listed "$moments/bin" Setting.ini devsim tavix)" ] ||
     fail "$at: left in the program folder: $(listed "$moments/bin" Setting.ini devsim tavix)"
   rm -rf "$moments/tmp"/* "$moments/tmp"/.[!.]* "$moments/kept"/.[!.]*
