@@ -7,7 +7,7 @@
 #include "app/backup_file_append.h"
 #include "app/backup_file_failure.h"
 #include "net/blocking_socket.h"
-#include "net/device_model.h"
+#include "net/device_address.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 
@@ -105,9 +105,7 @@ DWORD Download::ended(DWORD code) {
 DWORD Download::run() {
   try {
     socket_.Create(SOCK_STREAM);
-    const CSocketAddress address = IsDottedAddress(job_.server) == 2
-                                       ? CSocketAddress(job_.server, job_.port)
-                                       : CBlockingSocket::GetHostByName(job_.server, job_.port);
+    const CSocketAddress address = tavix::net::DeviceSocketAddress(job_.server, job_.port);
     socket_.Connect(address, kDownloadSendTimeoutSeconds);
     auto request = tavix::net::BuildNetworkBackupRequest(job_.sessionId, job_.query, job_.host);
     if (!request) throw CBlockingSocketException("Send");

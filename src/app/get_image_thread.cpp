@@ -9,6 +9,7 @@
 #include "app/stream_threads.h"
 #include "app/worker_threads.h"
 #include "net/blocking_socket.h"
+#include "net/device_address.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
@@ -127,7 +128,7 @@ bool OpenStream(KernelObject& app, CBlockingSocket& socket, const StreamLoss** l
     // connected to as written.
     if (server.empty() || IsDottedAddress(server) != 2) return false;
     socket.Create(SOCK_STREAM);
-    socket.Connect(CSocketAddress(server, app.CSettingINI.m_wWebPort), kImageSendTimeoutSeconds);
+    socket.Connect(tavix::net::DeviceSocketAddress(server, app.CSettingINI.m_wWebPort), kImageSendTimeoutSeconds);
   } catch (const CBlockingSocketException&) {
     return false;
   }

@@ -1,10 +1,13 @@
 #include "app/tessel_send_command.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/kernel_object.h"
 #include "app/main_window_port.h"
 #include "app/session_globals.h"
+#include "net/server_address_rule.h"
+#include "settings/trace_log.h"
 
 namespace {
 
@@ -14,9 +17,26 @@ using tavix::net::CgiExchangeNews;
 // Each thread's last failure: requests run on many threads at once.
 thread_local CgiExchangeNews lastNews;
 
+// The text as trace.log can hold it on one line.
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (c < ' ' || c > '~') c = '?';
+  return shown;
+}
+
 void applyPendingAddress(CIniSettings& settings) {
   if (g_fPendingWebPort.exchange(0)) settings.m_wWebPort = g_wPendingWebPort.load();
-  if (g_fPendingServer.exchange(0)) settings.m_strServerName.set(g_strPendingServer.get());
+  if (!g_fPendingServer.exchange(0)) return;
+  const std::string server = g_strPendingServer.get();
+  // The device's own domain may be a text the system reads as another address than it shows:
+  // the client stays with the device it is on rather than follow it there.
+  if (!tavix::net::IsServerAddress(server)) {
+    WriteTraceLog("device address change not taken: \"" + printable(server) +
+                  "\" is neither four plain numbers nor a host name");
+    return;
+  }
+  settings.m_strServerName.set(server);
 }
 
 }  // namespace

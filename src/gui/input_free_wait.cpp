@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <optional>
+#include <utility>
 #include <vector>
 
 #include "gui/main_window_close.h"
@@ -69,6 +69,23 @@ bool isIn(QObject* target, QWidget* window) {
   return false;
 }
 
+// The dialog whose done() is being finished after a wait: a wait that holds this close in turn keeps it
+// as the rest of that done().
+QPointer<QWidget> gFinishingDone;
+
+// What a dialog's done() had left to do once its close was refused: the close, but not the close
+// handler, which would take it for a rejection (done() itself closes the same way). Its result, its
+// signals and any override of done() have been had already, once.
+void finishDone(QDialog& dialog) {
+  struct CloseEventEater : QObject {
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Close; }
+  } eater;
+  dialog.installEventFilter(&eater);
+  const QPointer<QWidget> outer = std::exchange(gFinishingDone, &dialog);
+  dialog.close();
+  gFinishingDone = outer;
+}
+
 class WaitFilter : public QObject {
  public:
   explicit WaitFilter(WaitOn on) : on_(on) {}
@@ -107,18 +124,18 @@ class WaitFilter : public QObject {
   }
 
   // Each kept close, once the event loop turns again: after the code that waited has
-  // returned, or inside a box it opens. A dialog's own done() is done again with its result, which
-  // a close would turn into a rejection.
+  // returned, or inside a box it opens. Of a dialog's own done() only the close is left to do: the
+  // rest ran when it was called, and a close in its place would turn an accept into a rejection.
   void carryOutCloses() {
     for (const KeptClose& kept : closed_) {
       QPointer<QWidget> window = kept.window;
       if (!window) continue;
       QMetaObject::invokeMethod(
           window,
-          [window, result = kept.result] {
+          [window, byDone = kept.byDone] {
             auto* dialog = qobject_cast<QDialog*>(window.data());
-            if (dialog && result) {
-              dialog->done(*result);
+            if (dialog && byDone) {
+              finishDone(*dialog);
             } else if (window) {
               window->close();
             }
@@ -130,8 +147,8 @@ class WaitFilter : public QObject {
  private:
   struct KeptClose {
     QPointer<QWidget> window;
-    // The result of a dialog's own done(); none for a plain close.
-    std::optional<int> result;
+    // The close of a dialog's own done(), which went on to report its result; false for a plain close.
+    bool byDone = false;
     // The close came just now: a done() that made it reports its result before the loop turns.
     bool resultMayFollow = false;
   };
@@ -140,15 +157,16 @@ class WaitFilter : public QObject {
   void keep(QWidget& window) {
     if (std::any_of(closed_.begin(), closed_.end(), [&](const KeptClose& kept) { return kept.window == &window; }))
       return;
-    closed_.push_back({&window, std::nullopt, true});
+    const bool finishing = gFinishingDone == &window;
+    closed_.push_back({&window, finishing, !finishing});
     auto* dialog = qobject_cast<QDialog*>(&window);
-    if (!dialog) return;
+    if (!dialog || finishing) return;
     // A dialog's done(r) sends its close first and, with the close refused, still reports r; its plain
     // close() reports nothing.
     const std::size_t index = closed_.size() - 1;
-    connect(dialog, &QDialog::finished, this, [this, index](int result) {
+    connect(dialog, &QDialog::finished, this, [this, index](int) {
       KeptClose& kept = closed_[index];
-      if (kept.resultMayFollow) kept.result = result;
+      if (kept.resultMayFollow) kept.byDone = true;
       kept.resultMayFollow = false;
     });
     QMetaObject::invokeMethod(this, [this, index] { closed_[index].resultMayFollow = false; }, Qt::QueuedConnection);

@@ -11,7 +11,9 @@ enum class WaitOn { LocalWork, Device };
 // as in a modal wait: mouse, wheel and keys are dropped, except on a window's close key.
 // A close of a window that arrives meanwhile (a window's own close(), done() or reject(), or
 // during local work the window system's) is kept and carried out as soon as the wait has ended,
-// so it is never lost: a dialog's own done() again with the same result, any other close as a close. While the wait is on the device, the window system's close of any
+// so it is never lost. Of a dialog's own done() only its close is left then (its result, signals and
+// overrides have run, once); any other close is carried out as a close. While the wait is on the
+// device, the window system's close of any
 // top-level window, and any close of a window whose close ends the program (CloseEndsProgram),
 // begins the program's close at once instead, as a signal does: the user leaves rather than wait.
 void execWithoutUserInput(QEventLoop& loop, WaitOn on = WaitOn::LocalWork);

@@ -7,6 +7,7 @@
 #include "net/blocking_socket.h"
 #include "net/cgi_command_table.h"
 #include "net/cgi_reply_header.h"
+#include "net/device_address.h"
 #include "net/device_model.h"
 #include "net/exchange_deadline.h"
 
@@ -23,14 +24,9 @@ constexpr std::size_t kTypedNameMax = 255;
 
 // The address to connect to, or false when there is none.
 bool resolveDevice(const CgiDevice& device, BYTE command, CSocketAddress& address, CgiExchangeNews& news) {
-  if (device.server.empty()) return false;
-  if (IsDottedAddress(device.server) == 2) {
-    address = CSocketAddress(device.server, device.port);
-    return true;
-  }
-  if (device.server.size() > kTypedNameMax) return false;
-  address = CBlockingSocket::GetHostByName(device.server, device.port);
-  if (command == kCgiLogin) news.lookedUpAddress = address.DottedText();
+  if (device.server.empty() || device.server.size() > kTypedNameMax) return false;
+  address = DeviceSocketAddress(device.server, device.port);
+  if (command == kCgiLogin && IsDottedAddress(device.server) != 2) news.lookedUpAddress = address.DottedText();
   return true;
 }
 

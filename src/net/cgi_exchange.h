@@ -36,7 +36,7 @@ struct CgiDevice {
 // Why a request failed.
 enum class CgiFailure {
   kNone,
-  kNoAddress,       // no device address, or a name that does not resolve
+  kNoAddress,       // no device address, one read as another number, or a name that does not resolve
   kConnectFailed,   // refused or failed at once
   kConnectTimeout,  // no connection within the send time-out
   kSendFailed,

@@ -4,7 +4,7 @@
 
 #include "net/blocking_socket.h"
 #include "net/cgi_exchange.h"
-#include "net/device_model.h"
+#include "net/device_address.h"
 
 using tavix::net::CGI_TIMEOUT_SHORT;
 
@@ -13,9 +13,7 @@ int DectectSocketConnection(std::string_view server, WORD port) {
   try {
     CBlockingSocket socket;
     socket.Create(SOCK_STREAM);
-    const std::string name(server);
-    const CSocketAddress address =
-        IsDottedAddress(name) == 2 ? CSocketAddress(name, port) : CBlockingSocket::GetHostByName(name, port);
+    const CSocketAddress address = tavix::net::DeviceSocketAddress(std::string(server), port);
     // Requests connect within their send time-out; the probe uses the shortest.
     socket.Connect(address, CGI_TIMEOUT_SHORT);
     return 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "net/blocking_socket.h"
+#include "net/device_address.h"
 #include "platform/thread.h"
 
 using tavix::net::FirmwareComponents;
@@ -63,7 +64,7 @@ class Upload {
  private:
   static Step failedOrStopped() { return tavix::platform::stopRequested() ? Step::Stopped : Step::Failed; }
 
-  CSocketAddress deviceAddress() const { return CSocketAddress(device_.address, device_.port); }
+  CSocketAddress deviceAddress() const { return DeviceSocketAddress(device_.address, device_.port); }
 
   Step openKeeper() {
     try {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "net/blocking_socket.h"
+#include "net/device_address.h"
 #include "net/socket_wait.h"
 #include "platform/clock.h"
 
@@ -69,7 +70,7 @@ int CPing::Ping(const std::string& host) {
   if (fd < 0) return 0;
   int answered = 0;
   try {
-    const CSocketAddress to = CBlockingSocket::GetHostByName(host, 0);
+    const CSocketAddress to = tavix::net::DeviceSocketAddress(host, 0);
     const EchoRequest request = BuildEchoRequest(static_cast<WORD>(gIdentifier.fetch_add(1)),
                                                  static_cast<WORD>(gSequence.fetch_add(1)),
                                                  static_cast<DWORD>(tavix::platform::steadyMs()));

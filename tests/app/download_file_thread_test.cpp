@@ -101,9 +101,11 @@ class DownloadFileThreadTest : public tavix::test::RecorderSessionTest {
     if (hooks.playerWindow) tavix::platform::unregisterWindow(hooks.playerWindow);
   }
 
-  void start(const Devsim& devsim, int sizeMB, bool copyToCd = false) {
+  // `server`, when given, stands for the device's address in place of the one the login left.
+  void start(const Devsim& devsim, int sizeMB, bool copyToCd = false, const char* server = nullptr) {
     ASSERT_TRUE(logIn(devsim));
     job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, sizeMB}, path, copyToCd);
+    if (server) job.server = server;
     startEvent = tavix::platform::createEvent(false, false);
     stopEvent = tavix::platform::createEvent(false, false);
     thread = tavix::platform::StartWorkerThread("DownloadFileThread", [this] {
@@ -251,6 +253,30 @@ TEST_F(DownloadFileThreadTest, StopRequestEndsTheThreadWhileTheDeviceHolds) {
   ASSERT_TRUE(window->waitFor([](const std::vector<Posted>& m) { return !m.empty(); }));
   finish();  // the stop request wakes the receive
   EXPECT_TRUE(window->statuses().empty());
+}
+
+TEST_F(DownloadFileThreadTest, OnlyThePlainAddressReachesTheDeviceItNames) {
+  struct Case {
+    const char* server;
+    std::vector<int> statuses;
+    std::size_t requests;
+  };
+  // Each is 127.0.0.8 to the system, where the simulator also listens.
+  const Case cases[] = {{"0x7f.0.0.8", {tavix::app::kBackupSendFailed}, 0},
+                        {"127.0.0.010", {tavix::app::kBackupSendFailed}, 0},
+                        {"127.0.0.8", {4}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    Devsim devsim({"--also-listen", "127.0.0.8"});
+    ASSERT_TRUE(devsim.started());
+    devsim.setControl("backup end\n");
+    renew(false);
+    start(devsim, 1, false, c.server);
+    ASSERT_TRUE(window->waitFor(hasFinalStatus));
+    finish();
+    EXPECT_EQ(window->statuses(), c.statuses);
+    EXPECT_EQ(devsim.requestsTo("/NetworkBk.cgi").size(), c.requests);
+  }
 }
 
 TEST_F(DownloadFileThreadTest, MissingFileIsAFileFailureAndTellsThePlayer) {

@@ -287,6 +287,22 @@ TEST_F(StreamEndToEndTest, HostNameInsteadOfAnAddressIsAConnectFailure) {
   EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
 }
 
+TEST_F(StreamEndToEndTest, AnAddressReadAsAnotherNumberIsAConnectFailure) {
+  // Each is 127.0.0.8 to the system, where the simulator also listens.
+  for (const char* text : {"127.0.0.010", "0177.0.0.8", "2130706440"}) {
+    SCOPED_TRACE(text);
+    Devsim devsim({"--also-listen", "127.0.0.8"});
+    ASSERT_TRUE(devsim.started());
+    StreamSessionFixture session;
+    ASSERT_TRUE(Connect(session, devsim, "K41R", true, 0));
+    session.app().CSettingINI.m_strServerName = text;
+    Start(session);
+    ASSERT_TRUE(WaitForRequest(session, 1));
+    EXPECT_EQ(g_dwStreamError.load(), STREAM_ERR_CONNECT);
+    EXPECT_TRUE(devsim.requestsTo("/Getvideo.cgi").empty());
+  }
+}
+
 TEST_F(StreamEndToEndTest, NoFreeSocketBufferForTenSecondsDropsTheStream) {
   // Frames paced by the simulator come one by one from the start (at full speed it first
   // encodes a cycle of pictures, longer than a scaled receive time-out).

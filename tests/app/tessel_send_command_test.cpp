@@ -10,6 +10,8 @@
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "settings/temp_folder.h"
+#include "support/trace_log_file.h"
 
 using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::test::LoopbackHttpServer;
@@ -157,6 +159,31 @@ TEST_F(TesselSendCommandTest, AnAnswerWith200TakesOverThePendingAddressAndPort) 
   EXPECT_EQ(app.settings().m_wWebPort.load(), 8080);
   EXPECT_EQ(g_fPendingServer.load(), 0);
   EXPECT_EQ(g_fPendingWebPort.load(), 0);
+}
+
+TEST_F(TesselSendCommandTest, APendingAddressReadAsAnotherNumberIsNotTakenAndTraceLogSaysSo) {
+  struct Case {
+    std::string pending;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"0x7f.0.0.8", "0x7f.0.0.8"},
+      {"127.0.0.010", "127.0.0.010"},
+      {std::string("dvr\r\n\x80", 6), "dvr???"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const tavix::test::TempFolder folder;
+    const tavix::test::TraceLogFile trace(folder.path());
+    g_strPendingServer.set(c.pending);
+    g_fPendingServer = 1;
+    server.enqueue({{LoopbackHttpServer::okReply("x")}});
+    EXPECT_EQ(send(8, "/SetSysCfg.cgi?Option=IP", "ip").ok, 1);
+    EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
+    EXPECT_EQ(g_fPendingServer.load(), 0);
+    EXPECT_EQ(trace.text(), "device address change not taken: \"" + c.shown +
+                                "\" is neither four plain numbers nor a host name\r\n");
+  }
 }
 
 TEST_F(TesselSendCommandTest, A200WhoseBodyBreaksOffStillTakesOverThePendingPort) {

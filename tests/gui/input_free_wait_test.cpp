@@ -54,15 +54,24 @@ TEST(InputFreeWait, ABoxOpenedMeanwhileTakesInputAndOthersDoNot) {
   EXPECT_TRUE(before.text().isEmpty());
 }
 
-// A dialog's own done() during a wait is done again once the wait has ended, with the dialog's own
-// result: a close in its place would turn an accept into a rejection. A plain close stays a close, and
-// runs the dialog's close handler.
-TEST(InputFreeWait, ADialogsOwnResultDuringTheWaitIsKeptForAfterIt) {
+// A dialog's own done() during a wait has its close carried out once the wait has ended, keeping the
+// dialog's own result (a close in its place would turn an accept into a rejection); what done() ran
+// already (its override, its signals) is not run again. A plain close stays a close, and runs the
+// dialog's close handler. The close still comes whole when the turn that carries it out is inside a
+// further wait.
+TEST(InputFreeWait, ADialogsOwnResultDuringTheWaitIsKeptForAfterItAndReportedOnce) {
   struct CountedCloses : QDialog {
     int closeEvents = 0;
+    int dones = 0;
+    int finishedSignals = 0;
+    CountedCloses() { connect(this, &QDialog::finished, this, [this] { ++finishedSignals; }); }
     void closeEvent(QCloseEvent* event) override {
       ++closeEvents;
       QDialog::closeEvent(event);
+    }
+    void done(int result) override {
+      ++dones;
+      QDialog::done(result);
     }
   };
   struct Case {
@@ -77,23 +86,35 @@ TEST(InputFreeWait, ADialogsOwnResultDuringTheWaitIsKeptForAfterIt) {
       {"reject()", [](QDialog& d) { d.reject(); }, QDialog::Rejected, 0},
       {"close()", [](QDialog& d) { d.close(); }, QDialog::Rejected, 1},
   };
-  for (const tavix::gui::WaitOn on : {tavix::gui::WaitOn::LocalWork, tavix::gui::WaitOn::Device}) {
-    for (const Case& c : cases) {
-      const std::string name = std::string(c.name) + (on == tavix::gui::WaitOn::Device ? " on the device" : "");
-      CountedCloses dialog;
-      dialog.show();
-      QEventLoop loop;
-      QTimer::singleShot(0, &dialog, [&] {
-        c.act(dialog);
-        loop.quit();
-      });
-      tavix::gui::execWithoutUserInput(loop, on);
-      EXPECT_TRUE(dialog.isVisible()) << name << ": closed during the wait";
-      // The kept close, as the event loop turns.
-      QCoreApplication::processEvents();
-      EXPECT_FALSE(dialog.isVisible()) << name;
-      EXPECT_EQ(dialog.result(), c.result) << name;
-      EXPECT_EQ(dialog.closeEvents, c.closeEvents) << name;
+  for (const bool waitAgain : {false, true}) {
+    for (const tavix::gui::WaitOn on : {tavix::gui::WaitOn::LocalWork, tavix::gui::WaitOn::Device}) {
+      for (const Case& c : cases) {
+        const std::string name = std::string(c.name) + (on == tavix::gui::WaitOn::Device ? " on the device" : "") +
+                                 (waitAgain ? ", then a further wait" : "");
+        CountedCloses dialog;
+        dialog.show();
+        QEventLoop loop;
+        QTimer::singleShot(0, &dialog, [&] {
+          c.act(dialog);
+          loop.quit();
+        });
+        tavix::gui::execWithoutUserInput(loop, on);
+        EXPECT_TRUE(dialog.isVisible()) << name << ": closed during the wait";
+        if (waitAgain) {
+          // The kept close comes while the further wait runs, which holds it in turn.
+          QEventLoop further;
+          QTimer::singleShot(0, &dialog, [&] { further.quit(); });
+          tavix::gui::execWithoutUserInput(further, on);
+          EXPECT_TRUE(dialog.isVisible()) << name << ": closed during the further wait";
+        }
+        // The kept close, as the event loop turns.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible()) << name;
+        EXPECT_EQ(dialog.result(), c.result) << name;
+        EXPECT_EQ(dialog.closeEvents, c.closeEvents) << name;
+        EXPECT_EQ(dialog.finishedSignals, 1) << name;
+        EXPECT_EQ(dialog.dones, 1) << name;
+      }
     }
   }
 }

@@ -233,6 +233,27 @@ TEST_F(FirmwareUpload, AKeeperThatCannotConnectFailsWithoutClosingTheDialog) {
   }
 }
 
+TEST_F(FirmwareUpload, AnAddressReadAsAnotherNumberReachesNoDevice) {
+  auto sim = loggedIn({"--also-listen", "127.0.0.8"});
+  const auto bytes = patterned(10, 0, 1);
+  // Each is 127.0.0.8 to the system, where the simulator also listens.
+  for (const char* text : {"0x7f.0.0.8", "0177.0.0.8", "127.0.0.010"}) {
+    FirmwareDevice elsewhere = CurrentFirmwareDevice();
+    elsewhere.address = text;
+    RecordingReport seen;
+    RunFirmwareUpload(UploadFirmwareFilesThread(components({bytes})), elsewhere, seen);
+    ASSERT_TRUE(seen.finished) << text;
+    EXPECT_EQ(*seen.finished, std::make_pair(kFirmwareUploadFailed, false)) << text;
+    EXPECT_TRUE(received(*sim).empty()) << text;
+  }
+  FirmwareDevice plain = CurrentFirmwareDevice();
+  plain.address = "127.0.0.8";
+  RecordingReport seen;
+  RunFirmwareUpload(UploadFirmwareFilesThread(components({bytes})), plain, seen);
+  ASSERT_EQ(received(*sim).size(), 1u);
+  EXPECT_EQ(received(*sim)[0].bytes, bytesOf(bytes));
+}
+
 TEST_F(FirmwareUpload, AStopEndsTheUploadQuietly) {
   auto sim = loggedIn({"--upgrade-fault", "1=stall"});
   const auto job = UploadFirmwareFilesThread(components({patterned(9000, 0, 1)}));

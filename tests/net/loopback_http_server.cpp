@@ -31,11 +31,11 @@ std::size_t contentLength(const std::string& header) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer(const char* address) {
   listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  inet_pton(AF_INET, address, &a.sin_addr);
   bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
   listen(listenFd_, 8);
   socklen_t len = sizeof a;

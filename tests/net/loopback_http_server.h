@@ -18,12 +18,12 @@ struct ScriptedReply {
   bool stall = false;
 };
 
-// A small HTTP peer on 127.0.0.1 for transport tests: it records each request it
-// reads (header and Content-Length body) and answers with the next scripted reply;
-// with no reply queued it closes at once.
+// A small HTTP peer on a loopback address (127.0.0.1 unless given) for transport tests: it
+// records each request it reads (header and Content-Length body) and answers with the next
+// scripted reply; with no reply queued it closes at once.
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer();
+  explicit LoopbackHttpServer(const char* address = "127.0.0.1");
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -53,7 +53,7 @@ TEST(InternetChecksum, AddsAnOddLastByteAsTheLowByte) {
   EXPECT_EQ(InternetChecksum(carry, sizeof carry), static_cast<WORD>(~0x0001));
 }
 
-TEST(CPing, LoopbackAnswersAndAnUnknownNameDoesNot) {
+TEST(CPing, LoopbackAnswersAndAnUnknownNameOrAnotherNumbersTextDoesNot) {
   CPing ping;
   {
     const tavix::test::ScopedNameResolver names;
@@ -61,6 +61,8 @@ TEST(CPing, LoopbackAnswersAndAnUnknownNameDoesNot) {
   }
   if (!icmpAllowed()) GTEST_SKIP() << "this machine allows no ICMP socket";
   EXPECT_EQ(ping.Ping("127.0.0.1"), 1);
+  // Each is 127.0.0.1 to the system, which would answer.
+  for (const char* text : {"0x7f.0.0.1", "0177.0.0.1", "127.1"}) EXPECT_EQ(ping.Ping(text), 0) << text;
 }
 
 TEST(DectectSocketConnection, ConnectsToAListeningPortOnly) {

@@ -129,6 +129,24 @@ TEST_F(NetworkHandOver, DhcpWithADomainMovesTheNextRequestThere) {
   EXPECT_EQ(nextRequestEndpoint(devsim), "127.0.0.2:" + std::to_string(devsim.port()));
 }
 
+TEST_F(NetworkHandOver, DhcpWithADomainReadAsAnotherNumberLeavesTheClientWhereItIs) {
+  // Each domain is 127.0.0.8 to the system, where the simulator also listens.
+  for (const char* domain : {"0x7f.0.0.8", "127.0.0.010"}) {
+    SCOPED_TRACE(domain);
+    Devsim devsim({"--also-listen", "127.0.0.8"});
+    connect(devsim);
+    ASSERT_TRUE(sections->setText(FieldId::SmtpDdnsDomain, domain));
+    network.ipType = 2;
+    EXPECT_EQ(apply(), 1);
+    EXPECT_EQ(sectionsSent(devsim), std::vector<std::string>{"IP 200"});
+    const std::string here = "127.0.0.1:" + std::to_string(devsim.port());
+    EXPECT_EQ(nextRequestEndpoint(devsim), here);
+    EXPECT_EQ(nextRequestEndpoint(devsim), here);
+    EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
+    for (const auto& request : devsim.requests()) EXPECT_EQ(request.local.rfind("127.0.0.8:", 0), std::string::npos);
+  }
+}
+
 TEST_F(NetworkHandOver, NothingMovesWhenTheDeviceDidNotTakeTheChange) {
   struct Case {
     const char* name;
