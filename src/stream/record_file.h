@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -122,6 +124,12 @@ class RecordFile {
   std::unique_ptr<BYTE[]> m_lpFrameBuffer;
   std::unique_ptr<DWORD[][2]> m_lpIndex;
 };
+
+// The positioned write every record file makes, the system's own unless replaced: tests put in one
+// that fails as a full disk does, which no test can fill for real.
+using RecordWriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size, off_t offset);
+// Puts `call` in place and returns the call it replaced.
+RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call);
 
 // Creates folder + base + extension for reading and writing, or base + "_1", "_2", ...
 // when the name is taken; the descriptor and the path, or -1 with `path` the name the
