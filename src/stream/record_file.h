@@ -72,7 +72,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Creates folder + base + ".lmr", or base + "_1", "_2", ... when the name is taken:
-  // a new recording never replaces an existing file. When it fails, Refusal() tells why.
+  // a new recording never replaces an existing file. When it fails, RefusedPath() and
+  // RefusedError() tell why.
   bool Create(const std::string& folder, const std::string& base);
   bool IsOpen() const { return m_hFile >= 0; }
   const std::string& Path() const { return m_strPath; }
