@@ -24,7 +24,7 @@ constexpr int kLoginUserX = 183;
 constexpr int kLoginUserY = 114;
 
 // The folder the upgrade window finds, and the account of that name the login reaches with it.
-constexpr const char* kFolder = "fw";
+constexpr const char* kUpgradeFolder = "fw";
 
 class ProgramTypingReadOnly : public ProgramProcess {};
 
@@ -33,8 +33,8 @@ class ProgramTypingReadOnly : public ProgramProcess {};
 TEST_F(ProgramTypingReadOnly, ADeadKeyAndALetterLeaveTheUpgradeWindowsPathBoxAsItWas) {
   if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap sets the keyboard layout";
   const ComposeInputMethod inputMethod;
-  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1070", "--account", std::string(kFolder) + ":admin:30"},
-                           "Upgrade DVR FW Path=" + std::string(kFolder) + "\n"));
+  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1070", "--account", std::string(kUpgradeFolder) + ":admin:30"},
+                           "Upgrade DVR FW Path=" + std::string(kUpgradeFolder) + "\n"));
   ASSERT_TRUE(UseKeyboardLayout(*this, "de"));
   ASSERT_TRUE(ClickUpgrade());
   const std::optional<std::string> upgrade = FindWindow("^Upgrade Firware$");
@@ -49,7 +49,7 @@ TEST_F(ProgramTypingReadOnly, ADeadKeyAndALetterLeaveTheUpgradeWindowsPathBoxAsI
   ASSERT_TRUE(ClickIn(login_, kLoginUserX, kLoginUserY));
   ASSERT_TRUE(PressKeys({"ctrl+a", "ctrl+v", "Return"}));
   ASSERT_TRUE(RequestCame("/Login.cgi", logins)) << "no login";
-  EXPECT_EQ(devsim_->requestsTo("/Login.cgi").back().param("Username"), std::string(kFolder));
+  EXPECT_EQ(devsim_->requestsTo("/Login.cgi").back().param("Username"), std::string(kUpgradeFolder));
 }
 
 }  // namespace
