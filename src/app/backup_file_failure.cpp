@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "net/recorder_page_rules.h"
 #include "platform/error_text.h"
 #include "settings/trace_log.h"
 
@@ -10,7 +11,7 @@ namespace tavix::app {
 bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 unsigned BackupFileFailureText(int error) {
-  return IsDiskFull(error) ? BACKUP_DISK_FULL_TEXT_ID : BACKUP_PATH_INVALID_TEXT_ID;
+  return IsDiskFull(error) ? BACKUP_DISK_FULL_TEXT_ID : tavix::net::BACKUP_PATH_INVALID_TEXT_ID;
 }
 
 void TraceBackupFileFailure(std::string_view what, const std::string& path, int error) {

@@ -7,8 +7,6 @@ namespace tavix::app {
 
 // Our text for a backup whose file the disk, or the user's quota, has no room for.
 inline constexpr unsigned BACKUP_DISK_FULL_TEXT_ID = 4140;
-// The text for any other backup file that cannot be made, opened or written.
-inline constexpr unsigned BACKUP_PATH_INVALID_TEXT_ID = 4105;
 
 // True for the system's reasons that mean no room is left (ENOSPC, EDQUOT).
 bool IsDiskFull(int error);

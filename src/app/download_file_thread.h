@@ -61,10 +61,11 @@ struct DownloadHooks {
 
 // Receives the "/NetworkBk.cgi" block stream into the job's file. Waits for `start` or
 // `stop`; ends silently when asked to stop (the stop event or the thread's stop
-// request), otherwise after posting exactly one of the statuses 1, 2, 3, 4, 5, 7, 9 or 10. A
-// file that cannot be written is noted in trace.log with its path and the system's reason. A
-// stop request that comes once the file is whole keeps the burn from starting; one during the
-// burn reaches it only through the writer's cancel flag.
+// request), otherwise after posting one of the statuses 1, 2, 3, 4, 5, 7, 9 or 10; a burn
+// posts 8 first, and a burn the stop aborted ends after 8 alone. A file that cannot be
+// written is noted in trace.log with its path and the system's reason. A stop request that
+// comes once the file is whole keeps the burn from starting; one during the burn reaches it
+// only through the writer's cancel flag.
 DWORD DownloadFileThread(const HANDLE& start, const HANDLE& stop, const DownloadJob& job, DownloadShared& shared,
                          const DownloadHooks& hooks);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/error_text.h"
 #include "platform/regular_file.h"
 
 namespace tavix::burn {
@@ -46,7 +47,7 @@ bool Inside(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) {
 
 std::string Problem(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) != 0) return std::strerror(errno);
+  if (fstat(fd, &info) != 0) return tavix::platform::errorText(errno);
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
   ElfHeader header{};
@@ -69,7 +70,7 @@ std::string Problem(int fd) {
 std::string LibraryFileProblem(const std::string& path) {
   const tavix::platform::RegularFile file(path);
   if (file.status() == tavix::platform::RegularFile::Open::kNotRegular) return path + ": not a regular file";
-  if (!file.isOpen()) return path + ": " + std::strerror(file.error());
+  if (!file.isOpen()) return path + ": " + tavix::platform::errorText(file.error());
   const std::string problem = Problem(file.fd());
   return problem.empty() ? problem : path + ": " + problem;
 }

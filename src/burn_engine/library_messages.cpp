@@ -1,9 +1,8 @@
 #include "burn_engine/library_messages.h"
 
-#include <cstring>
-
 #include "burn_engine/engine_log.h"
 #include "burn_engine/libburnia.h"
+#include "platform/error_text.h"
 
 namespace tavix::burn_engine {
 namespace {
@@ -26,7 +25,7 @@ std::string TakeLibraryMessages() {
     if (!joined.empty()) joined += "; ";
     joined += text;
     // The system's own words for the error, such as "File too large" or "No space left on device".
-    if (osErrno != 0) joined += std::string(" (") + std::strerror(osErrno) + ")";
+    if (osErrno != 0) joined += " (" + tavix::platform::errorText(osErrno) + ")";
   }
   return joined;
 }

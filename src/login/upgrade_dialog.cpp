@@ -24,6 +24,7 @@
 #include "gui/modal_runner.h"
 #include "gui/window_message_bridge.h"
 #include "gui/windows_wait.h"
+#include "net/firmware_image.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
@@ -41,12 +42,12 @@ using tavix::net::FirmwareVersionTarget;
 using tavix::net::kCmdCancelUpgrade;
 using tavix::net::kCmdGetVersion;
 using tavix::net::kCmdUpgradeFW;
+using tavix::net::kFirmwareOpenFailed;
 using tavix::platform::StartWorkerThread;
 
 namespace {
 
 constexpr unsigned kNoComponentFile = 4111;
-constexpr unsigned kOpenFirmwareFailed = 4047;
 constexpr WORD kRequestTimeoutSeconds = 15;
 constexpr std::size_t kVersionReplySize = 1024;
 // How long a stopping upload is given; it wakes on the stop request in any wait.
@@ -263,8 +264,8 @@ void CUpgradeFWDlg::LoadFirmwareComponents() {
     components = ::LoadFirmwareComponents(m_strFilePath.toStdString(), *m_pComponentTable);
   }
   if (const auto& unreadable = components.unreadable) {
-    traceFirmwareFailure(kOpenFirmwareFailed, unreadable->path.string(), unreadable->reason);
-    const std::string_view failed = tavix::res::LoadStringText(kOpenFirmwareFailed);
+    traceFirmwareFailure(kFirmwareOpenFailed, unreadable->path.string(), unreadable->reason);
+    const std::string_view failed = tavix::res::LoadStringText(kFirmwareOpenFailed);
     tavix::gui::showMessageBox(this, QString::fromLatin1(failed.data(), static_cast<qsizetype>(failed.size())) +
                                          "\n" + QString::fromStdString(unreadable->name));
     return;

@@ -5,6 +5,7 @@
 #include "app/device_identity.h"
 #include "app/kernel_object.h"
 #include "app/process_threads.h"
+#include "app/record_status.h"
 #include "app/relogin_thread.h"
 #include "app/worker_threads.h"
 #include "gui/message_box_service.h"
@@ -30,6 +31,7 @@
 
 using tavix::app::DisconnectSession;
 using tavix::app::EndReLoginThread;
+using tavix::app::RECORD_CREATE_FAILED_TEXT_ID;
 using tavix::app::StartReLoginThread;
 using tavix::CopyHandleMember;
 using tavix::EndThreadMember;
@@ -45,7 +47,6 @@ using tavix::mainwnd::kConfigFailedText;
 using tavix::mainwnd::kNoDialogText;
 using tavix::mainwnd::kNoStreamText;
 using tavix::mainwnd::kQualityFailedText;
-using tavix::mainwnd::kRecordFileFailedText;
 using tavix::mainwnd::kResolutionFailedText;
 using tavix::mainwnd::kSendTimeoutText;
 using tavix::mainwnd::ParseGetColorReply;
@@ -196,7 +197,7 @@ void CTavixDlg::OnRecordButton() {
     record->SetImageIndex(1);
   } else {
     recorder.m_fRecording = 0;
-    tavix::gui::showMessageBoxId(this, kRecordFileFailedText);
+    tavix::gui::showMessageBoxId(this, RECORD_CREATE_FAILED_TEXT_ID);
   }
 }
 

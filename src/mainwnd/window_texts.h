@@ -3,7 +3,6 @@
 namespace tavix::mainwnd {
 
 // String-table ids of the messages the main window and its small windows show.
-inline constexpr unsigned kRecordFileFailedText = 4018;      // "Create record file is failed..."
 inline constexpr unsigned kQualityFailedText = 4011;         // "change image quality is failed !!"
 inline constexpr unsigned kConfigFailedText = 4029;          // "Get config Error!! ..."
 inline constexpr unsigned kNoConnectionText = 4034;          // "It couldn't connect to device"

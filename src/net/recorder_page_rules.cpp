@@ -16,7 +16,7 @@ std::optional<unsigned> DigitsValue(std::string_view text, unsigned max) {
 
 unsigned CheckBackupStart(int sizeMB, bool folderSet, int hddIndex, std::size_t hddCount, int channel) {
   if (sizeMB <= 0) return 4104;
-  if (!folderSet) return 4105;
+  if (!folderSet) return BACKUP_PATH_INVALID_TEXT_ID;
   if (hddIndex < 0 || static_cast<std::size_t>(hddIndex) >= hddCount || channel < 1 || channel > 16) return 4107;
   return 0;
 }

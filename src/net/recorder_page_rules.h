@@ -8,6 +8,9 @@
 
 namespace tavix::net {
 
+// The text for a backup with no folder yet, or whose file cannot be made, opened or written.
+inline constexpr unsigned BACKUP_PATH_INVALID_TEXT_ID = 4105;
+
 // What a digits-only edit keeps of typed text: its digits read as a number, held at
 // `max`; nothing when the text holds no digit ("3a5" gives 35).
 std::optional<unsigned> DigitsValue(std::string_view text, unsigned max);

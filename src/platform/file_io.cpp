@@ -25,9 +25,9 @@ bool writeAll(int fd, std::span<const std::byte> bytes) {
   return true;
 }
 
-bool writeAllAt(int fd, std::span<const std::byte> bytes, off_t offset) {
+bool writeAllAt(int fd, std::span<const std::byte> bytes, off_t offset, PositionedWrite write) {
   while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    const ssize_t n = write(fd, bytes.data(), bytes.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes = bytes.subspan(static_cast<std::size_t>(n));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,11 @@ namespace tavix::platform {
 bool writeAll(int fd, std::span<const std::byte> bytes);
 inline bool writeAll(int fd, std::string_view bytes) { return writeAll(fd, std::as_bytes(std::span(bytes))); }
 
-// The same at `offset`; the descriptor's position does not move.
-bool writeAllAt(int fd, std::span<const std::byte> bytes, off_t offset);
+// The positioned write writeAllAt makes: the system's own unless a caller hands it another.
+using PositionedWrite = ssize_t (*)(int fd, const void* bytes, std::size_t size, off_t offset);
+
+// The same at `offset` with `write`; the descriptor's position does not move.
+bool writeAllAt(int fd, std::span<const std::byte> bytes, off_t offset, PositionedWrite write = &::pwrite);
 inline bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
   return writeAllAt(fd, std::as_bytes(std::span(bytes)), offset);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "net/byte_helpers.h"
 #include "platform/file_io.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr DWORD kMaxRecordHeader = 32;
 constexpr DWORD kFrameBufferSize = PREALARM_SLOT_SIZE + kMaxRecordHeader;
 constexpr int kMaxNameSuffix = 1000;
+
+std::atomic<tavix::platform::PositionedWrite> g_recordWrite{&::pwrite};
 
 class RecordBuilder {
  public:
@@ -53,6 +56,8 @@ class RecordBuilder {
 };
 
 }  // namespace
+
+RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call) { return g_recordWrite.exchange(call); }
 
 RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
 
@@ -119,7 +124,9 @@ void RecordFile::NoteFailure(int error) {
 
 bool RecordFile::Append(const void* data, std::size_t size) {
   errno = 0;
-  if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition)) return true;
+  if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition,
+                                  g_recordWrite.load()))
+    return true;
   NoteFailure(errno);
   // Leave no half record behind: the file ends after the last whole one. The write has
   // failed either way, and the caller reports that.
@@ -129,7 +136,7 @@ bool RecordFile::Append(const void* data, std::size_t size) {
 
 bool RecordFile::WriteHeaderImage() {
   errno = 0;
-  if (::pwrite(m_hFile, &m_Header, sizeof m_Header, 0) == static_cast<ssize_t>(sizeof m_Header)) return true;
+  if (tavix::platform::writeAllAt(m_hFile, std::as_bytes(std::span(&m_Header, 1)), 0, g_recordWrite.load())) return true;
   NoteFailure(errno);
   return false;
 }

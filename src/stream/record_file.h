@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -70,7 +72,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Creates folder + base + ".lmr", or base + "_1", "_2", ... when the name is taken:
-  // a new recording never replaces an existing file. When it fails, Refusal() tells why.
+  // a new recording never replaces an existing file. When it fails, RefusedPath() and
+  // RefusedError() tell why.
   bool Create(const std::string& folder, const std::string& base);
   bool IsOpen() const { return m_hFile >= 0; }
   const std::string& Path() const { return m_strPath; }
@@ -122,6 +125,12 @@ class RecordFile {
   std::unique_ptr<BYTE[]> m_lpFrameBuffer;
   std::unique_ptr<DWORD[][2]> m_lpIndex;
 };
+
+// The positioned write every record file makes, the system's own unless replaced: tests put in one
+// that fails as a full disk does, which no test can fill for real.
+using RecordWriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size, off_t offset);
+// Puts `call` in place and returns the call it replaced.
+RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call);
 
 // Creates folder + base + extension for reading and writing, or base + "_1", "_2", ...
 // when the name is taken; the descriptor and the path, or -1 with `path` the name the

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "app/frame_dispatch.h"
+#include "app/full_disk_write.h"
 #include "app/record_status.h"
 #include "app/recorder_fixture.h"
 #include "res/string_table.h"
@@ -244,6 +245,25 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   std::string traced = RecordFiles().at(0).string();
   traced.replace(traced.rfind("AbCd"), 4, "****");
   EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + ": File too large\r\n");
+}
+
+// A disk with no room stops the alarm recording, and trace.log names the full disk, whether the
+// write said so or took nothing without a reason.
+TEST_F(AlarmRecordTest, AFullDiskStopsTheRecordingAndTraceLogNamesTheFullDisk) {
+  for (const FullDiskAnswer& c : kFullDiskAnswers) {
+    SCOPED_TRACE(c.what);
+    RemoveTraceLogAndRecordFiles();
+    {
+      // Room for the header, its first time and one frame.
+      const tavix::test::FullRecordDiskAfter full(90 + 80 + 231, c.error);
+      StartAlarm();
+      FeedFrames(0, 3);
+      ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+    }
+    std::string traced = RecordFiles().at(0).string();
+    traced.replace(traced.rfind("AbCd"), 4, "****");
+    EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + ": No space left on device\r\n");
+  }
 }
 
 // Every frame header of an alarm tries again to make the file; the failure is told once per

@@ -300,20 +300,23 @@ TEST_F(DownloadFileThreadTest, MissingFileIsAFileFailureAndTellsThePlayer) {
 }
 
 // A disk that fills up part way: what fitted stays in the file, the download ends with the file
-// failure that names the reason, and trace.log says which file and why.
+// failure that names the reason, and trace.log says which file and why. A write that takes nothing
+// and tells no reason has found no room either.
 TEST_F(DownloadFileThreadTest, AWriteThatFindsNoRoomSaysTheDiskIsFullAndKeepsWhatWasWritten) {
   struct Case {
+    const char* what;
     int error;
     int status;
     const char* reason;
   };
   const Case cases[] = {
-      {ENOSPC, tavix::app::kBackupDiskFull, "No space left on device"},
-      {EDQUOT, tavix::app::kBackupDiskFull, "Disk quota exceeded"},
-      {EIO, tavix::app::kBackupFileFailed, "Input/output error"},
+      {"full", ENOSPC, tavix::app::kBackupDiskFull, "No space left on device"},
+      {"over quota", EDQUOT, tavix::app::kBackupDiskFull, "Disk quota exceeded"},
+      {"nothing taken, no reason", 0, tavix::app::kBackupDiskFull, "No space left on device"},
+      {"failing", EIO, tavix::app::kBackupFileFailed, "Input/output error"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.what);
     Devsim devsim;
     ASSERT_TRUE(devsim.started());
     devsim.setControl("backup data:3000 data:3000 end\n");

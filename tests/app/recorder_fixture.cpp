@@ -103,3 +103,8 @@ std::vector<std::filesystem::path> RecorderFixture::RecordFiles() const {
   std::sort(files.begin(), files.end());
   return files;
 }
+
+void RecorderFixture::RemoveTraceLogAndRecordFiles() const {
+  std::filesystem::remove(dir_ / "trace.log");
+  for (const auto& file : RecordFiles()) std::filesystem::remove(file);
+}

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,15 @@ class FileSizeLimit {
   rlimit saved_{};
   sighandler_t previous_;
 };
+
+// The ways a disk with no room answers a record file's write: the failure it names, or a write that
+// takes nothing and names nothing (errno 0).
+struct FullDiskAnswer {
+  const char* what;
+  int error;
+};
+inline constexpr FullDiskAnswer kFullDiskAnswers[] = {{"the disk is full", ENOSPC},
+                                                      {"the write takes nothing", 0}};
 
 // Waits, in short steps and at most `ms`, until `done` holds.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
@@ -71,6 +81,8 @@ class RecorderFixture : public ::testing::Test {
   static std::vector<BYTE> FrameBytes(int n, std::size_t size = 200);
   // The record files in the folder, by name.
   std::vector<std::filesystem::path> RecordFiles() const;
+  // Leaves the folder without trace.log and record files, for the next case of a table.
+  void RemoveTraceLogAndRecordFiles() const;
 
   std::filesystem::path dir_;
   std::unique_ptr<KernelObject> app_;

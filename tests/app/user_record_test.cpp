@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
+#include <memory>
 #include <regex>
 
 #include "app/record_status.h"
+#include "app/full_disk_write.h"
 #include "app/recorder_fixture.h"
 #include "settings/temp_folder.h"
 #include "stream/lmr_reader.h"
@@ -179,6 +183,57 @@ TEST_F(UserRecordTest, FailedWriteStopsTheRecordingAndReportsIt) {
   EXPECT_EQ(messages[0].lParam, RECORD_KIND_MANUAL);
   EXPECT_EQ(tavix::test::readFile(dir_ / "trace.log"),
             "Write record file failed: " + RecordFiles().at(0).string() + ": File too large\r\n");
+}
+
+// A disk with no room stops the recording, and trace.log names the full disk, whether the write
+// said so or took nothing without a reason.
+TEST_F(UserRecordTest, AFullDiskStopsTheRecordingAndTraceLogNamesTheFullDisk) {
+  for (const FullDiskAnswer& c : kFullDiskAnswers) {
+    SCOPED_TRACE(c.what);
+    RemoveTraceLogAndRecordFiles();
+    {
+      // Room for the header, its first time and one frame.
+      const tavix::test::FullRecordDiskAfter full(90 + 80 + 231, c.error);
+      StartRecording();
+      FeedFrames(0, 3);
+      ASSERT_TRUE(WaitUntil([&] { return user().m_fRecording.load() == 0; }));
+    }
+    EXPECT_EQ(tavix::test::readFile(dir_ / "trace.log"),
+              "Write record file failed: " + RecordFiles().at(0).string() + ": No space left on device\r\n");
+  }
+  EXPECT_EQ(sink_->messages().size(), std::size(kFullDiskAnswers));
+}
+
+// Keeps, with every message, whether the manual recording was still under way when it was posted.
+class RecordingStateSink : public RecorderMessageSink {
+ public:
+  explicit RecordingStateSink(const CUserRecord& user) : user_(user) {}
+  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+    if (user_.m_fRecording.load() != 0) ++postedWhileRecording;
+    RecorderMessageSink::post(msg, wParam, lParam);
+  }
+  std::atomic<int> postedWhileRecording{0};
+
+ private:
+  const CUserRecord& user_;
+};
+
+// The window hears of the failed write after the recording has ended, so the RECORD it shows then
+// finds no recording under way.
+TEST_F(UserRecordTest, TheWindowHearsOfAFailedWriteOnlyOnceTheRecordingHasEnded) {
+  auto sink = std::make_shared<RecordingStateSink>(user());
+  tavix::platform::unregisterWindow(app_->h_MainDialogHandle);
+  app_->h_MainDialogHandle = tavix::platform::registerWindow(sink);
+  sink_ = sink;
+  {
+    FileSizeLimit limit(90 + 231 + 12 + 50);
+    StartRecording();
+    FeedFrames(0, 2);
+    ASSERT_TRUE(WaitUntil([&] { return !sink->messages().empty(); }));
+  }
+  ASSERT_EQ(sink->messages().size(), 1u);
+  EXPECT_EQ(sink->messages()[0].msg, WM_RECORD_FAILED);
+  EXPECT_EQ(sink->postedWhileRecording.load(), 0);
 }
 
 // The window tells the user; trace.log keeps the name the system refused and why.

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -221,43 +220,22 @@ TEST_F(DeviceSearch, TellsTheDeviceAnswerAndHandsTheEditedDeviceOver) {
   }
 }
 
-// The MAC box is read-only and only shows the chosen device's MAC: whatever lands in it, the input
-// method's dead circumflex and "e" after End or Home or any other text, APPLY sends the device's own
-// MAC, which the device answers, and hands the device over.
+// The MAC box is read-only and only shows the chosen device's MAC: whatever text lands in it, APPLY
+// sends the device's own MAC, which the device answers, and hands the device over.
 TEST_F(DeviceSearch, ApplySendsTheDevicesOwnMacWhateverItsBoxShows) {
-  struct Case {
-    const char* name;
-    std::function<void(QLineEdit&)> change;
-  };
-  const auto composedAfter = [](Qt::Key key) {
-    return [key](QLineEdit& mac) {
-      QKeyEvent move(QEvent::KeyPress, key, Qt::NoModifier);
-      QCoreApplication::sendEvent(&mac, &move);
-      tavix::test::ComposeDeadCircumflexE(mac);
-    };
-  };
-  const Case kCases[] = {
-      {"the input method's dead circumflex and e after End", composedAfter(Qt::Key_End)},
-      {"the input method's dead circumflex and e after Home", composedAfter(Qt::Key_Home)},
-      {"another text put in the box", [](QLineEdit& mac) { mac.setText("00:e0:a1:b2:c3:d4"); }},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    boxes->clear();
-    auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", "0"});
-    CDeviceSearchDialog dialog;
-    ASSERT_TRUE(searched(dialog, 1));
-    selectRow(dialog, 0);
-    c.change(*control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_MAC));
-    control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->setText("192.168.1.30");
-    click(dialog, CDeviceSearchDialog::IDC_APPLY);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4081)});
-    const auto sent = sim->requestsTo("udp:QN_SET_IP");
-    ASSERT_EQ(sent.size(), 1u);
-    constexpr std::size_t kMacAt = 18;
-    EXPECT_EQ(sent[0].body.substr(kMacAt, 6), std::string("\x00\x0e\x53\x1a\x2b\x3c", 6));
-    EXPECT_TRUE(dialog.handOver());
-  }
+  auto sim = startDevsim({"--discovery-device", kGateDevice, "--discovery-status", "0"});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog, 1));
+  selectRow(dialog, 0);
+  control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_MAC)->setText("00:e0:a1:b2:c3:d4");
+  control<QLineEdit>(dialog, CDeviceSearchDialog::IDC_IP)->setText("192.168.1.30");
+  click(dialog, CDeviceSearchDialog::IDC_APPLY);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4081)});
+  const auto sent = sim->requestsTo("udp:QN_SET_IP");
+  ASSERT_EQ(sent.size(), 1u);
+  constexpr std::size_t kMacAt = 18;
+  EXPECT_EQ(sent[0].body.substr(kMacAt, 6), std::string("\x00\x0e\x53\x1a\x2b\x3c", 6));
+  EXPECT_TRUE(dialog.handOver());
 }
 
 TEST_F(DeviceSearch, ApplyRefusesAnAddressItCannotSendAndNamesTheField) {

@@ -426,6 +426,30 @@ TEST_F(UpgradeDialog, EnterStopsTheUploadBeforeClosing) {
   EXPECT_TRUE(boxTexts().empty());
 }
 
+// The path box is read-only and only shows the folder found: the dialog's OK keeps that folder
+// whatever the box shows, and an Upgrade in the same window afterwards sends what the folder holds.
+TEST_F(UpgradeDialog, OkKeepsTheFolderItFoundWhateverThePathBoxShows) {
+  auto sim = loggedIn("K41R", "1069");
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  CUpgradeFWDlg dialog;
+  dialog.show();
+  auto* path = control<QLineEdit>(dialog, CUpgradeFWDlg::IDC_PATH);
+  path->setText(QString::fromStdString((temp.path() / "elsewhere").string()));
+  path->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(path, &enter);
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  dialog.show();
+  click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+  // A folder that could not be loaded says so at once.
+  ASSERT_EQ(boxTexts(), std::vector<std::string>{});
+  ASSERT_TRUE(closed(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4048)});
+  const auto got = items(*sim);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].body == patterned(5000, 1));
+}
+
 TEST_F(UpgradeDialog, WithoutAVersionTheModelStillPicksTheComponents) {
   auto sim = loggedIn("K41R", "1070", {"--fault", "/GetVersion.cgi=busy"});
   app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());

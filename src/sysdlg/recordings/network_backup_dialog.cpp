@@ -15,6 +15,7 @@
 #include "burn/cd_writer.h"
 #include "mainwnd/device_request_wait.h"
 #include "net/cgi_command_table.h"
+#include "net/recorder_page_rules.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
@@ -33,7 +34,7 @@ QString LoadedText(unsigned id) { return QString::fromLatin1(tavix::res::LoadStr
 QString StatusText(int code) {
   switch (code) {
     case tavix::app::kBackupSendFailed: return LoadedText(4065);
-    case tavix::app::kBackupFileFailed: return LoadedText(tavix::app::BACKUP_PATH_INVALID_TEXT_ID);
+    case tavix::app::kBackupFileFailed: return LoadedText(tavix::net::BACKUP_PATH_INVALID_TEXT_ID);
     case tavix::app::kBackupReceiveFailed: return LoadedText(4106);
     case tavix::app::kBackupNoData: return LoadedText(4107);
     case tavix::app::kBackupFinished: return "Download process is finished";

@@ -106,7 +106,6 @@ TEST_F(BackupFailure, ADiskThatFillsUpSaysTheDiskIsFullAndKeepsThePartialFile) {
     start();
   }
   EXPECT_EQ(outcome_.status, text(4140));
-  EXPECT_NE(outcome_.status, text(4105));
   EXPECT_FALSE(outcome_.playShown);
   EXPECT_EQ(outcome_.cancelText, "Exit");
   EXPECT_EQ(devsim.requestsTo("/CancelNB.cgi").size(), 1u);

@@ -14,8 +14,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "gui/modal_runner.h"
+#include "res/string_table.h"
 #include "settings/temp_folder.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/recordings/pending_backup_request.h"
@@ -102,6 +104,24 @@ TEST_F(RecordingsWindow, PickedRecordingFillsTheBackupPageAndStartWritesANewFile
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
   EXPECT_EQ(on<QLineEdit>(PageNumber::NetworkBackup, 1042)->text().toStdString(),
             folder.path().string() + "/CH02_0003.dvr");
+}
+
+// The path box is read-only and only shows the backup file's name: Start goes by the kept folder,
+// whatever the box shows, also the text it shows while no folder is set.
+TEST_F(RecordingsWindow, StartGoesByTheKeptFolderWhateverThePathBoxShows) {
+  Devsim devsim;
+  devsim.setControl("backup data:100 end\n");
+  ASSERT_TRUE(open(devsim));
+  ASSERT_TRUE(select("Network Backup"));
+  runner_->setHandler([this](QDialog& dialog) { return dialog.objectName() == "331" ? finishBackup(dialog) : 0; });
+  const std::string_view unset = tavix::res::LoadStringText(4103);
+  on<QLineEdit>(PageNumber::NetworkBackup, 1042)
+      ->setText(QString::fromLatin1(unset.data(), static_cast<qsizetype>(unset.size())));
+  on<QPushButton>(PageNumber::NetworkBackup, 1068)->click();
+  EXPECT_EQ(boxTexts(), std::vector<QString>{});
+  EXPECT_EQ(backupStatus, "Download process is finished");
+  EXPECT_EQ(devsim.requestsTo("/NetworkBk.cgi").size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "CH01_0001.dvr"), 100u);
 }
 
 TEST_F(RecordingsWindow, CancelStopsTheBackupAndAsksTheDeviceFrom1043) {
