@@ -48,6 +48,12 @@ std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path file)
   }
 }
 
+int notRegularReason(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+  return S_ISREG(info.st_mode) ? 0 : notRegularFileError(info.st_mode);
+}
+
 namespace {
 
 struct FaultState {
@@ -103,6 +109,7 @@ FileReplacement replaceFile(const std::filesystem::path& path, std::span<const s
   using Outcome = FileReplacement::Outcome;
   const std::optional<std::filesystem::path> target = fileBehindLinks(path);
   if (!target) return {Outcome::kKept, ELOOP};
+  if (const int refused = notRegularReason(*target)) return {Outcome::kKept, refused};
   std::string pattern;
   const int fd = makeNewFile(*target, pattern);
   if (fd < 0) return {Outcome::kKept, lastError()};
@@ -112,6 +119,10 @@ FileReplacement replaceFile(const std::filesystem::path& path, std::span<const s
   const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   int error = written ? 0 : lastError();
   if (::close(fd) != 0 && error == 0) error = lastError();
+  // Looked at again: a device or a pipe put in the file's place while it was written would
+  // otherwise be swapped for a regular file.
+  if (error == 0) error = injectedFault(ReplaceStep::kRename, target->parent_path());
+  if (error == 0) error = notRegularReason(*target);
   if (error == 0 && std::rename(pattern.c_str(), target->c_str()) != 0) error = lastError();
   if (error != 0) {
     ::unlink(pattern.c_str());

@@ -18,6 +18,8 @@ constexpr std::uint32_t kLeaseRetryMs = 50;
 
 }  // namespace
 
+int notRegularFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EOPNOTSUPP; }
+
 RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
   // O_NONBLOCK only for the open: a pipe's open then returns at once and fstat tells it
   // apart, and on the regular file that is kept it changes nothing.
@@ -44,6 +46,7 @@ RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mo
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
+    error_ = notRegularFileError(info.st_mode);
     status_ = Open::kNotRegular;
     return;
   }

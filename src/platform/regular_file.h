@@ -17,6 +17,10 @@ namespace tavix::platform {
 // itself never waits: a named pipe, a device or a socket in place of the file is refused,
 // so a pipe nobody writes to cannot hold the program in its open or its first read. An open
 // refused for another process's lease is tried again for up to two seconds.
+// The reason a file that is there but is not a regular one is refused, as an errno that reads well
+// after the file's name: EISDIR for a folder, EOPNOTSUPP for a device, a pipe, a socket or a link.
+int notRegularFileError(mode_t mode);
+
 class RegularFile {
  public:
   enum class Open { kOpened, kMissing, kNotRegular, kFailed };
@@ -33,7 +37,8 @@ class RegularFile {
   int fd() const { return fd_; }
   // The size the file had when it was opened.
   std::uint64_t size() const { return size_; }
-  // errno of the open, or of the read, that failed last.
+  // errno of the open, or of the read, that failed last; for a file that is not a regular one,
+  // notRegularFileError's.
   int error() const { return error_; }
 
   // Reads from the position on until `into` is full or the file ends: the bytes read, or

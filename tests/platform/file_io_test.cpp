@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/failing_replace_step.h"
+#include "support/non_regular_files.h"
 
 using namespace tavix::platform;
 
@@ -222,6 +223,61 @@ TEST_F(FileIoTest, ReplaceFileThroughALoopOrAnOverlongChainFailsAndWritesNothing
     EXPECT_TRUE(std::filesystem::is_symlink(start)) << start;
   }
   EXPECT_EQ(read(dir_ / "end.ini"), "kept");
+}
+
+// A folder, a device, a pipe or a socket where the links lead is not a file to write over: it stays
+// as it was, no new file is left beside it, and the reason says why.
+TEST_F(FileIoTest, ReplaceFileRefusesWhatIsNotARegularFile) {
+  for (const auto& c : tavix::test::kNonRegularCases) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (linked ? " behind a link" : ""));
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directory(dir_);
+      const auto thing = dir_ / (linked ? "Documents" : "AlarmData.dat");
+      if (!tavix::test::makeNonRegular(c.kind, thing)) {
+        EXPECT_EQ(c.kind, tavix::test::NonRegular::kDevice) << "only a device node needs root";
+        continue;
+      }
+      if (linked) std::filesystem::create_symlink("Documents", dir_ / "AlarmData.dat");
+      const mode_t type = tavix::test::typeAt(thing);
+      int steps = 0;
+      setReplaceStepFault([&](ReplaceStep, const std::filesystem::path&) { return ++steps, 0; });
+      const FileReplacement got = replaceFile(dir_ / "AlarmData.dat", "new");
+      setReplaceStepFault({});
+      EXPECT_EQ(got.outcome, FileReplacement::Outcome::kKept);
+      EXPECT_EQ(got.error, c.reason);
+      EXPECT_EQ(steps, 0) << "no new file was even made";
+      EXPECT_EQ(tavix::test::typeAt(thing), type);
+      EXPECT_EQ(entries(), linked ? 2 : 1) << "no new file left";
+    }
+  }
+}
+
+// What stands where the links lead is looked at again once the new file is written: a pipe or a
+// device put in the file's place meanwhile is not swapped for a regular file.
+TEST_F(FileIoTest, ReplaceFileRefusesAThingPutInTheFilesPlaceWhileItWrote) {
+  for (const auto& c : tavix::test::kNonRegularCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const auto file = dir_ / "AlarmData.dat";
+    std::ofstream(file, std::ios::binary) << "old";
+    bool made = false;
+    setReplaceStepFault([&](ReplaceStep step, const std::filesystem::path&) {
+      if (step == ReplaceStep::kRename) made = std::filesystem::remove(file) && tavix::test::makeNonRegular(c.kind, file);
+      return 0;
+    });
+    const FileReplacement got = replaceFile(file, "new");
+    setReplaceStepFault({});
+    if (!made) {
+      EXPECT_EQ(c.kind, tavix::test::NonRegular::kDevice) << "only a device node needs root";
+      continue;
+    }
+    EXPECT_EQ(got.outcome, FileReplacement::Outcome::kKept);
+    EXPECT_EQ(got.error, c.reason);
+    EXPECT_NE(tavix::test::typeAt(file), mode_t{S_IFREG});
+    EXPECT_EQ(entries(), 1) << "no new file left";
+  }
 }
 
 TEST_F(FileIoTest, ReadWholeFileTakesOnlyRegularFilesAndReportsReadErrors) {
