@@ -110,6 +110,9 @@ FileReplacement replaceFile(const std::filesystem::path& path, std::span<const s
   const std::optional<std::filesystem::path> target = fileBehindLinks(path);
   if (!target) return {Outcome::kKept, ELOOP};
   if (const int refused = notRegularReason(*target)) return {Outcome::kKept, refused};
+  // The folder's rights would let a rename replace a file the process may not write, and the new
+  // file would then be the process's own.
+  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return {Outcome::kKept, errno};
   std::string pattern;
   const int fd = makeNewFile(*target, pattern);
   if (fd < 0) return {Outcome::kKept, lastError()};

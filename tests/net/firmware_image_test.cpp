@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "burn/unprivileged_child.h"
-
 #include "net/firmware_components.h"
 #include "net/firmware_requests.h"
 #include "net/firmware_upload.h"
 #include "settings/temp_folder.h"
+#include "support/as_nobody.h"
 
 namespace fs = std::filesystem;
 using tavix::net::FirmwareCancelTarget;
@@ -222,15 +221,10 @@ TEST(FirmwareComponents, AComponentTheUserMayNotReadRefusesTheLoad) {
   tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
   tavix::test::writeFile(temp.path() / "KERNEL16.BIN", "kernel");
   ::chmod((temp.path() / "KERNEL16.BIN").c_str(), 0);
-  const int result = tavix::burn::test::RunUnprivileged([&] {
-    const auto components = LoadFirmwareComponents(temp.path(), *FirmwareComponentTableOf("K41R"));
-    if (!components.unreadable) return 1;
-    if (components.unreadable->name != "KERNEL16.BIN") return 2;
-    if (components.unreadable->reason != "Permission denied") return 3;
-    return components.items.empty() ? 0 : 4;
-  });
-  if (result == tavix::burn::test::kCannotDropRights) GTEST_SKIP() << "root here cannot become another user";
-  EXPECT_EQ(result, 0);
+  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"load-firmware", temp.path().string()});
+  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(answer.exitCode, 0);
+  EXPECT_EQ(answer.said, "refused KERNEL16.BIN: Permission denied");
 }
 
 TEST(FirmwareRequests, ChunkTargetsFollowThePositionOfTheChunk) {

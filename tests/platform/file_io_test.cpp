@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/as_nobody.h"
 #include "support/failing_replace_step.h"
 #include "support/non_regular_files.h"
 
@@ -277,6 +278,35 @@ TEST_F(FileIoTest, ReplaceFileRefusesAThingPutInTheFilesPlaceWhileItWrote) {
     EXPECT_EQ(got.error, c.reason);
     EXPECT_NE(tavix::test::typeAt(file), mode_t{S_IFREG});
     EXPECT_EQ(entries(), 1) << "no new file left";
+  }
+}
+
+// A file of mode 0444, root's, in a folder an ordinary user may write: the user's replace would
+// rename over it, but it is not the user's to write. Taken directly and where a link leads.
+TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
+  constexpr uid_t kNobody = 65534;
+  const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "behind a link" : "the file itself");
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const auto file = dir_ / (linked ? "kept.ini" : "Setting.ini");
+    std::ofstream(file, std::ios::binary) << before;
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    if (linked) std::filesystem::create_symlink("kept.ini", dir_ / "Setting.ini");
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+    }
+    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"replace", (dir_ / "Setting.ini").string(), "new"});
+    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_EQ(answer.said, "kept: Permission denied");
+    EXPECT_EQ(read(file), before);
+    EXPECT_EQ(modeOf(file), 0444u);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid()) << "still the owner's file";
+    EXPECT_EQ(entries(), linked ? 2 : 1) << "no new file left";
   }
 }
 

@@ -1,9 +1,7 @@
 #include "settings/ini_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "settings/long_profile.h"
 #include "settings/temp_folder.h"
+#include "support/as_nobody.h"
 
 namespace {
 
@@ -243,36 +242,23 @@ TEST(IniFile, ASaveOverAFileNotReadWholeFailsAndLeavesItAsItWas) {
 }
 
 // A file of mode 000 that an ordinary user cannot read, in a folder the user may write to: the
-// user's save writes nothing over it. Root reads any file, so a child process takes the ids of an
-// ordinary user to load and save it.
+// user's save writes nothing over it. Root reads any file, so the as_nobody helper loads and saves
+// it as an ordinary user.
 TEST(IniFile, ASaveOverAFileTheUserCannotReadFailsAndLeavesItAsItWas) {
-  if (::geteuid() != 0) GTEST_SKIP() << "taking an ordinary user's ids needs root";
   constexpr uid_t kNobody = 65534;
   tavix::test::TempFolder dir;
   const auto file = dir.path() / "Setting.ini";
   const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n[Last]\r\nkept=1\r\n";
   tavix::test::writeFile(file, before);
   ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
-
-  // The child's answer: 0 the save failed, 1 it replaced the file, 2 the file could be read, 3 the
-  // ids could not be taken, 4 the folder is out of the user's reach.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::alarm(60);  // a child that hangs ends, and the test with it
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
-    if (::access(dir.path().c_str(), W_OK | X_OK) != 0) ::_exit(4);
-    if (::access(file.c_str(), R_OK) == 0) ::_exit(2);
-    IniFile ini = IniFile::load(file);
-    ini.setString("Login", "ServerPort", "5556");
-    ::_exit(ini.save(file) ? 1 : 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the temporary folder is out of an ordinary user's reach";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save replaced the file; 2, 3: the user's ids were not taken";
+
+  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"save-setting", file.string()});
+  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(answer.exitCode, 0);
+  EXPECT_EQ(answer.said, "kept");
   EXPECT_EQ(whatIsAt(file), "file: " + before);
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
