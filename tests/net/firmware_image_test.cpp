@@ -13,6 +13,7 @@
 #include "net/firmware_upload.h"
 #include "settings/temp_folder.h"
 #include "support/as_nobody.h"
+#include "support/changed_while_read.h"
 
 namespace fs = std::filesystem;
 using tavix::net::FirmwareCancelTarget;
@@ -204,6 +205,23 @@ TEST(FirmwareComponents, AComponentThereButUnreadableRefusesTheLoad) {
     EXPECT_TRUE(components.items.empty());
     EXPECT_EQ(components.totalBytes, 0u);
   }
+}
+
+// A kernel cut by a copy tool while it is read is not a kernel to send: the load is refused as for
+// an unreadable one, naming it.
+TEST(FirmwareComponents, AComponentCutWhileItIsReadRefusesTheLoad) {
+  tavix::test::TempFolder temp;
+  tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
+  tavix::test::writeFile(temp.path() / "KERNEL16.BIN", std::string(200000, 'k'));
+  tavix::test::writeFile(temp.path() / "HTML.BIN", "html");
+  tavix::test::ChangedWhileRead cut(temp.path() / "KERNEL16.BIN", 65536, 100000);
+  const auto components = LoadFirmwareComponents(temp.path(), *FirmwareComponentTableOf("K41R"));
+  EXPECT_TRUE(cut.changed());
+  ASSERT_TRUE(components.unreadable);
+  EXPECT_EQ(components.unreadable->name, "KERNEL16.BIN");
+  EXPECT_EQ(components.unreadable->reason, "Resource temporarily unavailable");
+  EXPECT_TRUE(components.items.empty());
+  EXPECT_EQ(components.totalBytes, 0u);
 }
 
 TEST(FirmwareComponents, AFolderPathThatIsAFileHoldsNoComponent) {
