@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   if (task == "save-setting" && argc == 3) {
     tavix::settings::IniFile ini = tavix::settings::IniFile::load(argv[2]);
     ini.setString("Login", "ServerPort", "5556");
-    return tell(ini.save(argv[2]) ? "done" : "kept");
+    return tellReplacement(ini.save(argv[2]));
   }
   if (task == "load-firmware" && argc == 3) {
     const auto components = LoadFirmwareComponents(argv[2], *tavix::net::FirmwareComponentTableOf("K41R"));

@@ -327,6 +327,19 @@ TEST_F(UpgradeDialog, AnImageThatCannotBeLoadedIsNotedInTraceLog) {
   EXPECT_TRUE(items(*sim).empty());
 }
 
+// The settings the upgrade saves as it starts: a save that fails is noted in trace.log with the
+// file and the reason, and the upgrade goes on.
+TEST_F(UpgradeDialog, ASettingsSaveThatFailsIsNotedInTraceLog) {
+  InitTraceLog(300, temp.folder());
+  fs::create_directory(temp.path() / "Setting.ini");
+  auto sim = loggedIn("K41R", "1070");
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  EXPECT_EQ(upgradeUntilClosed(*sim).size(), 1u);
+  CloseTraceLog();
+  EXPECT_EQ(tavix::test::readFile(temp.path() / "trace.log"),
+            "WriteSetting failed: " + (temp.path() / "Setting.ini").string() + ": Is a directory\r\n");
+}
+
 TEST_F(UpgradeDialog, AFolderWithoutComponentsStartsNothing) {
   auto sim = loggedIn("K41R", "1070");
   app.settings().m_strUpgradeDvrFWPath.set(temp.path().string());
