@@ -141,14 +141,4 @@ void setReplaceStepFault(ReplaceStepFault fault) {
   state.fault = std::move(fault);
 }
 
-FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  RegularFile file(path);
-  if (!file.isOpen()) return FileRead::kCannotOpen;
-  const std::optional<std::string> image = file.readRest();
-  if (!image) return FileRead::kReadFailed;
-  bytes.assign(image->begin(), image->end());
-  return FileRead::kRead;
-}
-
 }  // namespace tavix::platform

@@ -3,13 +3,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace tavix::platform {
 
@@ -75,13 +73,5 @@ enum class ReplaceStep { kMakeNewFile, kRename, kSyncFolder };
 using ReplaceStepFault = std::function<int(ReplaceStep step, const std::filesystem::path& folder)>;
 // Tests install one; an empty one, the program's, fails nothing.
 void setReplaceStepFault(ReplaceStepFault fault);
-
-enum class FileRead { kRead, kCannotOpen, kReadFailed };
-
-// Reads the whole regular file at `path` into `bytes`. A missing path, a folder or any
-// other file that is not a regular one, or a file the process may not open gives
-// kCannotOpen; a read that fails part way gives kReadFailed. Never throws for what it
-// finds on disk, so a user who picks the wrong thing gets a message, not an abort.
-FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace tavix::platform

@@ -310,31 +310,4 @@ TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
   }
 }
 
-TEST_F(FileIoTest, ReadWholeFileTakesOnlyRegularFilesAndReportsReadErrors) {
-  const std::string big(200000, 'b');
-  std::ofstream(dir_ / "big.bin", std::ios::binary) << big;
-  std::ofstream(dir_ / "empty.bin", std::ios::binary);
-  std::filesystem::create_directory(dir_ / "folder.bin");
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.bin").c_str(), 0600), 0);
-  std::filesystem::create_symlink("/proc/self/mem", dir_ / "mem.bin");
-  struct Case {
-    const char* name;
-    FileRead want;
-    std::size_t size;
-  };
-  const Case cases[] = {
-      {"big.bin", FileRead::kRead, big.size()},      {"empty.bin", FileRead::kRead, 0},
-      {"missing.bin", FileRead::kCannotOpen, 0},     {"folder.bin", FileRead::kCannotOpen, 0},
-      {"pipe.bin", FileRead::kCannotOpen, 0},        {"mem.bin", FileRead::kReadFailed, 0},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::uint8_t> bytes{1, 2, 3};
-    EXPECT_EQ(readWholeFile(dir_ / c.name, bytes), c.want) << c.name;
-    EXPECT_EQ(bytes.size(), c.size) << c.name;
-  }
-  std::vector<std::uint8_t> bytes;
-  readWholeFile(dir_ / "big.bin", bytes);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), big);
-}
-
 }  // namespace
