@@ -125,6 +125,8 @@ std::optional<std::string> RegularFile::readRest(std::size_t limit) {
     ended = *got < want;
     if (!ended) afterReadStep(fd_, position_);
   }
+  // A file that ends elsewhere than it did at the open is being rewritten: what was read is
+  // neither the old file nor the new one.
   if (ended ? position_ != size_ : position_ > size_) {
     error_ = EAGAIN;
     return std::nullopt;
