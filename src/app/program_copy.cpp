@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/error_text.h"
 #include "settings/ini_file.h"
 #include "settings/ini_settings.h"
 
@@ -87,7 +88,7 @@ std::string ProgramCopy::PercentText() const {
   return text;
 }
 
-bool ProgramCopy::WriteSettings() const {
+bool ProgramCopy::WriteSettings() {
   if (!failures_.empty() || next_ < items_.size()) return false;
   const fs::path file = destination_ / CIniSettings::kFileName;
   auto ini = tavix::settings::IniFile::load(file);
@@ -96,7 +97,11 @@ bool ProgramCopy::WriteSettings() const {
   ini.setString(keys[CIniSettings::kSlotSection], keys[CIniSettings::kSlotRecordPath], folder);
   ini.setString(keys[CIniSettings::kSlotSection], keys[CIniSettings::kSlotSnapshotPath], folder);
   ini.setString(keys[CIniSettings::kSlotSection], keys[CIniSettings::kSlotTriggerWavPath], folder + "alarm.wav");
-  return ini.save(file);
+  const tavix::platform::FileReplacement saved = ini.save(file);
+  if (!saved.done()) {
+    failures_.push_back(std::string(CIniSettings::kFileName) + ": " + tavix::platform::errorText(saved.error));
+  }
+  return saved.done();
 }
 
 }  // namespace tavix::app

@@ -42,15 +42,16 @@ class ProgramCopy {
   // "%3d%%" of the percentage: "  0%" before the first file.
   std::string PercentText() const;
 
-  // Names (or folders) that could not be copied or made.
+  // Names (or folders) that could not be copied or made, and the copy's Setting.ini with the
+  // system's reason when it could not be written.
   const std::vector<std::string>& Failures() const { return failures_; }
   // Companions that the program folder does not hold.
   const std::vector<std::string>& Missing() const { return missing_; }
 
   // Writes into the copy's Setting.ini (section "Lumora", other keys kept) its record and
   // snapshot folders and its alarm sound, all in the destination. Only after a copy
-  // without failures; false when it was not written.
-  bool WriteSettings() const;
+  // without failures; false when it was not written, and then Failures() names it.
+  bool WriteSettings();
 
  private:
   std::filesystem::path source_;

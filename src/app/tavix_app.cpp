@@ -97,7 +97,7 @@ BOOL RunMainWindowClosePath() {
   app.C_SchRecord.StopRecord();
   ExitLoginResource();
   ExitProcessResource();
-  if (!app.CSettingINI.WriteSetting(app.b_TurboRepeatStep)) WriteTraceLog("WriteSetting failed");
+  app.CSettingINI.WriteSettingNotingFailure(app.b_TurboRepeatStep);
   tavix::platform::setEvent(CopyHandleMember(app.h_EndofShowImageEvent));
   tavix::platform::sleepMs(100);
   return 1;

@@ -9,12 +9,12 @@ EngineRegistration RegisterEngineFolder(const std::filesystem::path& registryFil
   // Read through its links, written through them by the save. A file not read whole is reported as
   // not written, whatever its first part names.
   settings::IniFile registry = settings::IniFile::load(registryFile);
-  if (registry.fileRead() == settings::IniFile::FileRead::kPartial) return EngineRegistration::kNotWritten;
+  if (registry.fileHeld() == settings::IniFile::FileHeld::kNotWhole) return EngineRegistration::kNotWritten;
   if (registry.find(kSharedKey, kSharedValue) || registry.find(kAppPathKey, kAppPathValue)) {
     return EngineRegistration::kAlreadyNamed;
   }
   registry.setString(kSharedKey, kSharedValue, engineFolder);
-  return registry.save(registryFile) ? EngineRegistration::kRegistered : EngineRegistration::kNotWritten;
+  return registry.save(registryFile).done() ? EngineRegistration::kRegistered : EngineRegistration::kNotWritten;
 }
 
 }  // namespace tavix::burn

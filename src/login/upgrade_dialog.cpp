@@ -208,7 +208,7 @@ void CUpgradeFWDlg::showProgress(bool shown) {
   m_ctrlProgress->setVisible(shown);
 }
 
-void CUpgradeFWDlg::saveSettings() { g_lpApp->CSettingINI.WriteSetting(g_lpApp->b_TurboRepeatStep); }
+void CUpgradeFWDlg::saveSettings() { g_lpApp->CSettingINI.WriteSettingNotingFailure(g_lpApp->b_TurboRepeatStep); }
 
 void CUpgradeFWDlg::OnFwdlgFind() {
   auto& settings = g_lpApp->CSettingINI;

@@ -48,6 +48,12 @@ std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path file)
   }
 }
 
+int notRegularReason(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+  return S_ISREG(info.st_mode) ? 0 : notRegularFileError(info.st_mode);
+}
+
 namespace {
 
 struct FaultState {
@@ -103,6 +109,10 @@ FileReplacement replaceFile(const std::filesystem::path& path, std::span<const s
   using Outcome = FileReplacement::Outcome;
   const std::optional<std::filesystem::path> target = fileBehindLinks(path);
   if (!target) return {Outcome::kKept, ELOOP};
+  if (const int refused = notRegularReason(*target)) return {Outcome::kKept, refused};
+  // The folder's rights would let a rename replace a file the process may not write, and the new
+  // file would then be the process's own.
+  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return {Outcome::kKept, errno};
   std::string pattern;
   const int fd = makeNewFile(*target, pattern);
   if (fd < 0) return {Outcome::kKept, lastError()};
@@ -112,6 +122,10 @@ FileReplacement replaceFile(const std::filesystem::path& path, std::span<const s
   const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   int error = written ? 0 : lastError();
   if (::close(fd) != 0 && error == 0) error = lastError();
+  // Looked at again: a device or a pipe put in the file's place while it was written would
+  // otherwise be swapped for a regular file.
+  if (error == 0) error = injectedFault(ReplaceStep::kRename, target->parent_path());
+  if (error == 0) error = notRegularReason(*target);
   if (error == 0 && std::rename(pattern.c_str(), target->c_str()) != 0) error = lastError();
   if (error != 0) {
     ::unlink(pattern.c_str());
@@ -125,16 +139,6 @@ void setReplaceStepFault(ReplaceStepFault fault) {
   auto& state = faultState();
   std::lock_guard guard(state.lock);
   state.fault = std::move(fault);
-}
-
-FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  RegularFile file(path);
-  if (!file.isOpen()) return FileRead::kCannotOpen;
-  const std::optional<std::string> image = file.readRest();
-  if (!image) return FileRead::kReadFailed;
-  bytes.assign(image->begin(), image->end());
-  return FileRead::kRead;
 }
 
 }  // namespace tavix::platform

@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace tavix::platform {
 
@@ -36,6 +34,11 @@ inline constexpr int kMostLinks = 40;
 // link that cannot be read.
 std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path path);
 
+// 0 when `file`, taken as it is (not through a link), is a regular file or is not there at all;
+// otherwise why nothing may be written over it or moved from it: notRegularFileError's reason, or
+// that of a look at it that failed.
+int notRegularReason(const std::filesystem::path& file);
+
 // What replaceFile did, and the system's reason (errno) when a step failed.
 struct FileReplacement {
   enum class Outcome {
@@ -56,7 +59,9 @@ struct FileReplacement {
 // reach the disk, are renamed over it, and the rename reaches the disk with the folder, so a power
 // cut brings back the new file, never half of one nor the old one. The file keeps the permissions
 // of the one it replaces; a new file gets 0644. kKept when nothing was replaced (a longer chain or
-// a loop, a link that cannot be read, a new file that cannot be made or written);
+// a loop, a link that cannot be read, something there that is not a regular file, also one put
+// there while the new file was written, a file the process may not write (EACCES), a new file that
+// cannot be made or written);
 // kReplacedUnsynced when the rename was done but the folder could not be synced.
 FileReplacement replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 inline FileReplacement replaceFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -65,19 +70,12 @@ inline FileReplacement replaceFile(const std::filesystem::path& path, std::strin
 
 // The steps of replaceFile that a test cannot make fail on a real file system, where root may
 // make a file in any folder and most file systems sync a folder without fault.
-enum class ReplaceStep { kMakeNewFile, kSyncFolder };
+// kRename comes after the new file is written, just before it is renamed over the old one.
+enum class ReplaceStep { kMakeNewFile, kRename, kSyncFolder };
 // Asked before such a step with the folder it works in: an errno makes the step fail with it, 0
 // lets it run.
 using ReplaceStepFault = std::function<int(ReplaceStep step, const std::filesystem::path& folder)>;
 // Tests install one; an empty one, the program's, fails nothing.
 void setReplaceStepFault(ReplaceStepFault fault);
-
-enum class FileRead { kRead, kCannotOpen, kReadFailed };
-
-// Reads the whole regular file at `path` into `bytes`. A missing path, a folder or any
-// other file that is not a regular one, or a file the process may not open gives
-// kCannotOpen; a read that fails part way gives kReadFailed. Never throws for what it
-// finds on disk, so a user who picks the wrong thing gets a message, not an abort.
-FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace tavix::platform

@@ -22,33 +22,39 @@ std::filesystem::path asideName(const std::filesystem::path& file, int number) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+KeptAside moveAside(const std::filesystem::path& path) {
   const std::optional<std::filesystem::path> file = fileBehindLinks(path);
-  if (!file) return std::nullopt;
+  if (!file) return {std::nullopt, ELOOP};
+  if (const int refused = notRegularReason(*file)) return {std::nullopt, refused};
   for (int number = 0; number < kMostAsideNames; ++number) {
     const std::filesystem::path aside = asideName(*file, number);
-    if (::renameat2(AT_FDCWD, file->c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-    if (errno != EEXIST) return std::nullopt;
+    if (::renameat2(AT_FDCWD, file->c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return {aside, 0};
+    if (errno != EEXIST) return {std::nullopt, errno};
   }
-  return std::nullopt;
+  return {std::nullopt, EEXIST};
 }
 
-std::optional<std::filesystem::path> copyAside(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+KeptAside copyAside(const std::filesystem::path& path, std::span<const std::byte> bytes) {
   const std::optional<std::filesystem::path> file = fileBehindLinks(path);
-  if (!file) return std::nullopt;
+  if (!file) return {std::nullopt, ELOOP};
+  if (const int refused = notRegularReason(*file)) return {std::nullopt, refused};
   struct stat original {};
   const mode_t mode = ::stat(file->c_str(), &original) == 0 ? (original.st_mode & 0777) : 0644;
   for (int number = 0; number < kMostAsideNames; ++number) {
     const std::filesystem::path aside = asideName(*file, number);
     const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return {std::nullopt, errno};
+    errno = 0;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) == 0 && written) return aside;
+    // A write that wrote nothing sets no errno.
+    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return {aside, 0};
     ::unlink(aside.c_str());
-    return std::nullopt;
+    return {std::nullopt, error};
   }
-  return std::nullopt;
+  return {std::nullopt, EEXIST};
 }
 
 }  // namespace tavix::platform

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/lease_pause.h"
 
@@ -16,7 +18,39 @@ namespace {
 constexpr int kLeaseRetries = 40;
 constexpr std::uint32_t kLeaseRetryMs = 50;
 
+struct ReadHookState {
+  std::mutex lock;
+  ReadStepHook hook;
+  // Most reads find none, and take no lock to know.
+  std::atomic<bool> installed{false};
+};
+
+ReadHookState& readHookState() {
+  static ReadHookState state;
+  return state;
+}
+
+void afterReadStep(int fd, std::uint64_t readSoFar) {
+  auto& state = readHookState();
+  if (!state.installed.load(std::memory_order_acquire)) return;
+  ReadStepHook hook;
+  {
+    std::lock_guard guard(state.lock);
+    hook = state.hook;
+  }
+  if (hook) hook(fd, readSoFar);
+}
+
 }  // namespace
+
+void setReadStepHook(ReadStepHook hook) {
+  auto& state = readHookState();
+  std::lock_guard guard(state.lock);
+  state.installed.store(static_cast<bool>(hook), std::memory_order_release);
+  state.hook = std::move(hook);
+}
+
+int notRegularFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EOPNOTSUPP; }
 
 RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
   // O_NONBLOCK only for the open: a pipe's open then returns at once and fstat tells it
@@ -44,6 +78,7 @@ RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mo
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
+    error_ = notRegularFileError(info.st_mode);
     status_ = Open::kNotRegular;
     return;
   }
@@ -69,6 +104,7 @@ std::optional<std::size_t> RegularFile::readUpTo(std::span<std::byte> into) {
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
+    position_ += static_cast<std::uint64_t>(n);
   }
   return done;
 }
@@ -80,12 +116,20 @@ bool RegularFile::readExactly(void* into, std::size_t size) {
 std::optional<std::string> RegularFile::readRest(std::size_t limit) {
   std::string bytes;
   std::array<std::byte, 64 * 1024> chunk;
-  while (bytes.size() < limit) {
+  bool ended = false;
+  while (bytes.size() < limit && !ended) {
     const std::size_t want = std::min(chunk.size(), limit - bytes.size());
     const std::optional<std::size_t> got = readUpTo(std::span(chunk).first(want));
     if (!got) return std::nullopt;
     bytes.append(reinterpret_cast<const char*>(chunk.data()), *got);
-    if (*got < want) break;
+    ended = *got < want;
+    if (!ended) afterReadStep(fd_, position_);
+  }
+  // A file that ends elsewhere than it did at the open is being rewritten: what was read is
+  // neither the old file nor the new one.
+  if (ended ? position_ != size_ : position_ > size_) {
+    error_ = EAGAIN;
+    return std::nullopt;
   }
   return bytes;
 }

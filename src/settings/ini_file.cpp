@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <optional>
 
@@ -72,18 +73,21 @@ IniFile IniFile::load(const std::filesystem::path& path) {
   tavix::platform::RegularFile file(path);
   IniFile ini;
   if (file.status() == tavix::platform::RegularFile::Open::kMissing) {
-    ini.fileRead_ = FileRead::kMissing;
+    ini.fileHeld_ = FileHeld::kNoFile;
     return ini;
   }
   // One byte past the bound tells a file that ends at it from a longer one.
   std::optional<std::string> image = file.readRest(kMaxFileSize + 1);
+  int error = file.error();
   if (image) {
     const bool whole = image->size() <= kMaxFileSize;
     image->resize(std::min(image->size(), kMaxFileSize));
     ini = parse(*image);
     if (whole) return ini;
+    error = EFBIG;
   }
-  ini.fileRead_ = FileRead::kPartial;
+  ini.fileHeld_ = FileHeld::kNotWhole;
+  ini.loadError_ = error != 0 ? error : EIO;
   return ini;
 }
 
@@ -100,8 +104,12 @@ std::string IniFile::text() const {
   return out;
 }
 
-bool IniFile::save(const std::filesystem::path& path) const {
-  return fileRead_ != FileRead::kPartial && tavix::platform::replaceFile(path, text()).done();
+tavix::platform::FileReplacement IniFile::save(const std::filesystem::path& path) const {
+  using Kept = tavix::platform::FileReplacement;
+  if (fileHeld_ == FileHeld::kNotWhole) return Kept{Kept::Outcome::kKept, loadError_};
+  const std::string image = text();
+  if (image.size() > kMaxFileSize) return Kept{Kept::Outcome::kKept, EFBIG};
+  return tavix::platform::replaceFile(path, image);
 }
 
 std::size_t IniFile::findSection(std::string_view section) const {

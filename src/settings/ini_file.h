@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace tavix::settings {
 
 // An initialisation file read and changed the way the Windows private-profile calls do:
@@ -27,23 +29,27 @@ class IniFile {
   // file cannot take the program's memory.
   static constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
 
-  // How much of its file a loaded profile holds: there was none (a save creates it), all of it,
-  // or not all of it (a file it could not open or read, one that is not a regular file, or one
-  // beyond kMaxFileSize), whose lines a save would lose. A parsed image is whole.
-  enum class FileRead { kMissing, kWhole, kPartial };
+  // What a loaded profile holds of its file: there was no file (a save creates it), the whole
+  // file, or not the whole file, whose lines a save would lose: none of it (a file it could not
+  // open or read, one that is not a regular file, one that changed while it was read) or only its
+  // first kMaxFileSize bytes. A parsed image holds its whole text.
+  enum class FileHeld { kNoFile, kWhole, kNotWhole };
 
   // A missing or unreadable file gives an empty profile, as the profile calls do; a
   // file beyond kMaxFileSize is read up to that size.
   static IniFile load(const std::filesystem::path& path);
 
-  FileRead fileRead() const { return fileRead_; }
+  FileHeld fileHeld() const { return fileHeld_; }
+  // Why the file is not held whole (errno; EFBIG for one beyond kMaxFileSize); 0 when it is.
+  int loadError() const { return loadError_; }
 
   // Writes the image as platform::replaceFile does: where the links of `path` lead, through a
-  // temporary file renamed over the file, so a failed write leaves the old file whole. Returns
-  // false when nothing was replaced (a loop of links among the causes) or the new file may not
-  // outlast a power cut. A profile loaded from a file it did not hold whole writes nothing and
-  // returns false, so the lines it never read stay in the file.
-  bool save(const std::filesystem::path& path) const;
+  // temporary file renamed over the file, so a failed write leaves the old file whole; done()
+  // when the new file is in place and will outlast a power cut, else the system's reason. Two
+  // saves write nothing and keep the file: one of a profile loaded from a file it did not hold
+  // whole, whose unread lines would be lost (the load's reason), and one whose image is beyond
+  // kMaxFileSize, which the next load would not read whole (EFBIG).
+  tavix::platform::FileReplacement save(const std::filesystem::path& path) const;
 
   // The file image: one line per entry, each read line with its own line end, each added line
   // with the first line end of the parsed file (LF for a new file).
@@ -90,7 +96,8 @@ class IniFile {
 
   std::vector<Line> lines_;
   std::string newline_ = "\n";
-  FileRead fileRead_ = FileRead::kWhole;
+  FileHeld fileHeld_ = FileHeld::kWhole;
+  int loadError_ = 0;
 };
 
 }  // namespace tavix::settings

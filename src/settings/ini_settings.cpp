@@ -1,12 +1,15 @@
 #include "settings/ini_settings.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <variant>
 
+#include "platform/error_text.h"
 #include "platform/folders.h"
 #include "settings/ini_file.h"
+#include "settings/trace_log.h"
 
 namespace {
 
@@ -217,8 +220,11 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
   return 1;
 }
 
-BOOL CIniSettings::WriteSetting(BYTE turboRepeatStep) {
-  if (m_strProgramPath.empty()) return 0;
+BOOL CIniSettings::WriteSetting(BYTE turboRepeatStep, int* failure) {
+  if (m_strProgramPath.empty()) {
+    if (failure) *failure = ENOENT;
+    return 0;
+  }
   const std::string file = m_strProgramPath + std::string(kFileName);
   IniFile ini = IniFile::load(file);
   const std::string_view section = kKeyTable[kSlotSection];
@@ -242,5 +248,15 @@ BOOL CIniSettings::WriteSetting(BYTE turboRepeatStep) {
         b.field);
     ini.setString(section, kKeyTable[slot], value);
   }
-  return ini.save(file) ? 1 : 0;
+  const tavix::platform::FileReplacement saved = ini.save(file);
+  if (!saved.done() && failure) *failure = saved.error;
+  return saved.done() ? 1 : 0;
+}
+
+BOOL CIniSettings::WriteSettingNotingFailure(BYTE turboRepeatStep) {
+  int failure = 0;
+  if (WriteSetting(turboRepeatStep, &failure)) return 1;
+  WriteTraceLog("WriteSetting failed: " + m_strProgramPath + std::string(kFileName) + ": " +
+                tavix::platform::errorText(failure));
+  return 0;
 }

@@ -152,8 +152,12 @@ class CIniSettings {
   BOOL ReadSetting(BYTE& turboRepeatStep);
 
   // Writes the 41 saved keys into Setting.ini in the program folder, keeping every other
-  // line of the file; never the password. 1, or 0 when the file could not be replaced.
-  BOOL WriteSetting(BYTE turboRepeatStep);
+  // line of the file; never the password. 1, or 0 when the file could not be replaced; then,
+  // when `failure` is given, the system's reason (errno) is put there.
+  BOOL WriteSetting(BYTE turboRepeatStep, int* failure = nullptr);
+
+  // WriteSetting, with a failure noted in trace.log as "WriteSetting failed: <file>: <reason>".
+  BOOL WriteSettingNotingFailure(BYTE turboRepeatStep);
 
   std::atomic<DWORD> m_dwImageResolution{0};
   std::atomic<DWORD> m_dwBrightness{0};

@@ -46,7 +46,7 @@ TEST_F(ClosePath, FinishesAnOpenRecordingSavesTheSettingsAndEndsEveryThread) {
 }
 
 // A Setting.ini longer than a profile is read is not written over by the save at the close, which
-// is noted in trace.log as a failed save.
+// is noted in trace.log as a failed save, with the file and the reason.
 TEST_F(ClosePath, ASettingsFileNotReadWholeStaysAndTheFailedSaveIsNoted) {
   const std::string image = tavix::test::profileBeyondTheReadBound(readText(folder / "Setting.ini"));
   std::ofstream(folder / "Setting.ini", std::ios::binary) << image;
@@ -55,5 +55,6 @@ TEST_F(ClosePath, ASettingsFileNotReadWholeStaysAndTheFailedSaveIsNoted) {
 
   EXPECT_EQ(RunMainWindowClosePath(), 1);
   EXPECT_TRUE(readText(folder / "Setting.ini") == image) << "Setting.ini changed";
-  EXPECT_NE(TraceLog().find("WriteSetting failed"), std::string::npos) << TraceLog();
+  const std::string line = "WriteSetting failed: " + (folder / "Setting.ini").string() + ": File too large\r\n";
+  EXPECT_NE(TraceLog().find(line), std::string::npos) << TraceLog();
 }

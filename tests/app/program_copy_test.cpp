@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/ini_file.h"
+#include "settings/long_profile.h"
 #include "settings/temp_folder.h"
 
 using tavix::app::ProgramCopy;
@@ -91,6 +92,24 @@ TEST(ProgramCopy, MissingProgramFileIsReportedAndTheSettingsAreNotWritten) {
   EXPECT_TRUE(fs::exists(temp.path() / "copy/BMP/LOGIN/login_0.bmp"));
   EXPECT_FALSE(job.WriteSettings());
   EXPECT_EQ(tavix::settings::IniFile::load(temp.path() / "copy/Setting.ini").find("Lumora", "Record Path"), "/old/");
+}
+
+// Every file is copied, but the copy's Setting.ini cannot be written (longer than a profile is
+// read, so its save would lose lines): the failures name it with the reason.
+TEST(ProgramCopy, ACopysSettingsFileThatCannotBeWrittenIsAFailureWithItsReason) {
+  TempFolder temp;
+  const fs::path program = temp.path() / "program";
+  makeProgram(program);
+  const std::string image = tavix::test::profileBeyondTheReadBound("[Lumora]\r\nRecord Path=/old/\r\n");
+  writeFile(program / "Setting.ini", image);
+  ProgramCopy job(program, temp.path() / "copy", kItems);
+  ASSERT_TRUE(job.PrepareFolders());
+  while (job.CopyNext()) {
+  }
+  ASSERT_TRUE(job.Failures().empty());
+  EXPECT_FALSE(job.WriteSettings());
+  EXPECT_EQ(job.Failures(), std::vector<std::string>{"Setting.ini: File too large"});
+  EXPECT_TRUE(readFile(temp.path() / "copy/Setting.ini") == image) << "the copy's settings changed";
 }
 
 TEST(ProgramCopy, RefusesTheProgramFolderAndAnythingInsideIt) {

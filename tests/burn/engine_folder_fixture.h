@@ -51,7 +51,7 @@ class EngineFolderTest : public ::testing::Test {
   void SetRegistry(const char* key, const char* value, const std::string& text) {
     settings::IniFile registry = settings::IniFile::load(RegistryFile());
     registry.setString(key, value, text);
-    ASSERT_TRUE(registry.save(RegistryFile()));
+    ASSERT_TRUE(registry.save(RegistryFile()).done());
   }
   std::filesystem::path RegistryFile() const { return programFolder_ / kRegistryFileName; }
 

@@ -7,6 +7,7 @@
 #include "login/copy_program_files.h"
 #include "login/dialog_services_fixture.h"
 #include "settings/ini_file.h"
+#include "settings/long_profile.h"
 #include "settings/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,15 @@ TEST_F(CopyProgramDialog, ReportsAFailedCopyAndLeavesTheSettingsAlone) {
   EXPECT_NE(boxTexts()[0].find(text(4126)), std::string::npos);
   EXPECT_NE(boxTexts()[0].find("alarm.wav"), std::string::npos);
   EXPECT_EQ(tavix::settings::IniFile::load(copy / "Setting.ini").find("Lumora", "Record Path"), "/old/");
+}
+
+// When every file is copied but the copy's Setting.ini cannot be written, the box names it with
+// the reason.
+TEST_F(CopyProgramDialog, NamesTheCopysSettingsFileWithTheReasonWhenOnlyItFailed) {
+  writeFile(program / "Setting.ini", tavix::test::profileBeyondTheReadBound("[Lumora]\nRecord Path=/old/\n"));
+  CCopyProgramDlg dialog(nullptr, folder(program), folder(copy), CopyFileList(program, "tavix"));
+  ASSERT_TRUE(copied(dialog));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4126) + "\nSetting.ini: File too large"});
 }
 
 TEST_F(CopyProgramDialog, RefusesTheProgramFolderAndFoldersInsideIt) {

@@ -22,6 +22,7 @@
 #include "platform/local_address.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
+#include "support/changed_while_read.h"
 #include "support/compressed_time.h"
 #include "support/devsim_fixture.h"
 
@@ -228,9 +229,9 @@ TEST_F(UpgradeDialog, UploadsTheComponentsTheFolderHolds) {
   }
 }
 
-// A component that is there but cannot be read refuses the upgrade before anything is sent, with
-// a box naming it and a trace.log line with its path and the reason; without it the folder's
-// other components go.
+// A component that is there but cannot be read whole refuses the upgrade before anything is sent,
+// with a box naming it and a trace.log line with its path and the reason; without it the folder's
+// other components go. A kernel cut while it is read (as a copy tool rewriting it does) is one.
 TEST_F(UpgradeDialog, AComponentThatCannotBeReadRefusesTheUpgrade) {
   InitTraceLog(300, temp.folder());
   const fs::path folder = temp.path() / "dvr";
@@ -238,16 +239,30 @@ TEST_F(UpgradeDialog, AComponentThatCannotBeReadRefusesTheUpgrade) {
   tavix::test::writeFile(folder / "BOOT.BIN", patterned(700, 1));
   tavix::test::writeFile(folder / "HTML.BIN", patterned(300, 2));
   const fs::path kernel = folder / "KERNEL16.BIN";
-  enum class Thing { kFolder, kPipe };
-  for (const Thing thing : {Thing::kFolder, Thing::kPipe}) {
+  enum class Thing { kFolder, kPipe, kCutWhileRead };
+  struct Case {
+    Thing thing;
+    const char* name;
+    const char* reason;
+  };
+  const Case kCases[] = {
+      {Thing::kFolder, "a folder", "not a regular file"},
+      {Thing::kPipe, "a named pipe", "not a regular file"},
+      {Thing::kCutWhileRead, "a kernel cut while it is read", "Resource temporarily unavailable"},
+  };
+  for (const Case& c : kCases) {
     for (const char* firmware : {"1070", "1069"}) {
-      SCOPED_TRACE(std::string(thing == Thing::kFolder ? "a folder " : "a named pipe ") + firmware);
+      SCOPED_TRACE(std::string(c.name) + " " + firmware);
       fs::remove(kernel);
       fs::remove(temp.path() / "trace.log");
-      if (thing == Thing::kFolder) {
-        fs::create_directory(kernel);
-      } else {
-        ASSERT_EQ(::mkfifo(kernel.c_str(), 0600), 0);
+      std::optional<tavix::test::ChangedWhileRead> cut;
+      switch (c.thing) {
+        case Thing::kFolder: fs::create_directory(kernel); break;
+        case Thing::kPipe: ASSERT_EQ(::mkfifo(kernel.c_str(), 0600), 0); break;
+        case Thing::kCutWhileRead:
+          tavix::test::writeFile(kernel, patterned(200000, 3));
+          cut.emplace(kernel, 65536, 100000);
+          break;
       }
       auto sim = loggedIn("K41R", firmware);
       app.settings().m_strUpgradeDvrFWPath.set(folder.string());
@@ -255,6 +270,9 @@ TEST_F(UpgradeDialog, AComponentThatCannotBeReadRefusesTheUpgrade) {
       CUpgradeFWDlg dialog;
       dialog.show();
       click(dialog, CUpgradeFWDlg::IDC_UPGRADE);
+      if (cut) {
+        EXPECT_TRUE(cut->changed());
+      }
       EXPECT_EQ(boxTexts(), std::vector<std::string>{text(4047) + "\nKERNEL16.BIN"});
       EXPECT_FALSE(dialog.uploading());
       EXPECT_TRUE(dialog.isVisible());
@@ -263,7 +281,7 @@ TEST_F(UpgradeDialog, AComponentThatCannotBeReadRefusesTheUpgrade) {
       EXPECT_TRUE(sim->requestsTo("/UpgradeFW2.cgi").empty());
       EXPECT_TRUE(items(*sim).empty());
       EXPECT_EQ(tavix::test::readFile(temp.path() / "trace.log"),
-                text(4047) + ": " + kernel.string() + ": not a regular file\r\n");
+                text(4047) + ": " + kernel.string() + ": " + c.reason + "\r\n");
     }
   }
   CloseTraceLog();
@@ -307,6 +325,19 @@ TEST_F(UpgradeDialog, AnImageThatCannotBeLoadedIsNotedInTraceLog) {
   }
   CloseTraceLog();
   EXPECT_TRUE(items(*sim).empty());
+}
+
+// The settings the upgrade saves as it starts: a save that fails is noted in trace.log with the
+// file and the reason, and the upgrade goes on.
+TEST_F(UpgradeDialog, ASettingsSaveThatFailsIsNotedInTraceLog) {
+  InitTraceLog(300, temp.folder());
+  fs::create_directory(temp.path() / "Setting.ini");
+  auto sim = loggedIn("K41R", "1070");
+  app.settings().m_strUpgradeDvrFWPath.set(kernelFolder().string());
+  EXPECT_EQ(upgradeUntilClosed(*sim).size(), 1u);
+  CloseTraceLog();
+  EXPECT_EQ(tavix::test::readFile(temp.path() / "trace.log"),
+            "WriteSetting failed: " + (temp.path() / "Setting.ini").string() + ": Is a directory\r\n");
 }
 
 TEST_F(UpgradeDialog, AFolderWithoutComponentsStartsNothing) {

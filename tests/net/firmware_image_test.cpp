@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "burn/unprivileged_child.h"
-
 #include "net/firmware_components.h"
 #include "net/firmware_requests.h"
 #include "net/firmware_upload.h"
 #include "settings/temp_folder.h"
+#include "support/as_nobody.h"
+#include "support/changed_while_read.h"
 
 namespace fs = std::filesystem;
 using tavix::net::FirmwareCancelTarget;
@@ -207,6 +207,23 @@ TEST(FirmwareComponents, AComponentThereButUnreadableRefusesTheLoad) {
   }
 }
 
+// A kernel cut by a copy tool while it is read is not a kernel to send: the load is refused as for
+// an unreadable one, naming it.
+TEST(FirmwareComponents, AComponentCutWhileItIsReadRefusesTheLoad) {
+  tavix::test::TempFolder temp;
+  tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
+  tavix::test::writeFile(temp.path() / "KERNEL16.BIN", std::string(200000, 'k'));
+  tavix::test::writeFile(temp.path() / "HTML.BIN", "html");
+  tavix::test::ChangedWhileRead cut(temp.path() / "KERNEL16.BIN", 65536, 100000);
+  const auto components = LoadFirmwareComponents(temp.path(), *FirmwareComponentTableOf("K41R"));
+  EXPECT_TRUE(cut.changed());
+  ASSERT_TRUE(components.unreadable);
+  EXPECT_EQ(components.unreadable->name, "KERNEL16.BIN");
+  EXPECT_EQ(components.unreadable->reason, "Resource temporarily unavailable");
+  EXPECT_TRUE(components.items.empty());
+  EXPECT_EQ(components.totalBytes, 0u);
+}
+
 TEST(FirmwareComponents, AFolderPathThatIsAFileHoldsNoComponent) {
   tavix::test::TempFolder temp;
   tavix::test::writeFile(temp.path() / "dvr", "not a folder");
@@ -222,15 +239,10 @@ TEST(FirmwareComponents, AComponentTheUserMayNotReadRefusesTheLoad) {
   tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
   tavix::test::writeFile(temp.path() / "KERNEL16.BIN", "kernel");
   ::chmod((temp.path() / "KERNEL16.BIN").c_str(), 0);
-  const int result = tavix::burn::test::RunUnprivileged([&] {
-    const auto components = LoadFirmwareComponents(temp.path(), *FirmwareComponentTableOf("K41R"));
-    if (!components.unreadable) return 1;
-    if (components.unreadable->name != "KERNEL16.BIN") return 2;
-    if (components.unreadable->reason != "Permission denied") return 3;
-    return components.items.empty() ? 0 : 4;
-  });
-  if (result == tavix::burn::test::kCannotDropRights) GTEST_SKIP() << "root here cannot become another user";
-  EXPECT_EQ(result, 0);
+  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"load-firmware", temp.path().string()});
+  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(answer.exitCode, 0);
+  EXPECT_EQ(answer.said, "refused KERNEL16.BIN: Permission denied");
 }
 
 TEST(FirmwareRequests, ChunkTargetsFollowThePositionOfTheChunk) {

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/as_nobody.h"
 #include "support/failing_replace_step.h"
+#include "support/non_regular_files.h"
 
 using namespace tavix::platform;
 
@@ -224,31 +226,88 @@ TEST_F(FileIoTest, ReplaceFileThroughALoopOrAnOverlongChainFailsAndWritesNothing
   EXPECT_EQ(read(dir_ / "end.ini"), "kept");
 }
 
-TEST_F(FileIoTest, ReadWholeFileTakesOnlyRegularFilesAndReportsReadErrors) {
-  const std::string big(200000, 'b');
-  std::ofstream(dir_ / "big.bin", std::ios::binary) << big;
-  std::ofstream(dir_ / "empty.bin", std::ios::binary);
-  std::filesystem::create_directory(dir_ / "folder.bin");
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.bin").c_str(), 0600), 0);
-  std::filesystem::create_symlink("/proc/self/mem", dir_ / "mem.bin");
-  struct Case {
-    const char* name;
-    FileRead want;
-    std::size_t size;
-  };
-  const Case cases[] = {
-      {"big.bin", FileRead::kRead, big.size()},      {"empty.bin", FileRead::kRead, 0},
-      {"missing.bin", FileRead::kCannotOpen, 0},     {"folder.bin", FileRead::kCannotOpen, 0},
-      {"pipe.bin", FileRead::kCannotOpen, 0},        {"mem.bin", FileRead::kReadFailed, 0},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::uint8_t> bytes{1, 2, 3};
-    EXPECT_EQ(readWholeFile(dir_ / c.name, bytes), c.want) << c.name;
-    EXPECT_EQ(bytes.size(), c.size) << c.name;
+// A folder, a device, a pipe or a socket where the links lead is not a file to write over: it stays
+// as it was, no new file is left beside it, and the reason says why.
+TEST_F(FileIoTest, ReplaceFileRefusesWhatIsNotARegularFile) {
+  for (const auto& c : tavix::test::kNonRegularCases) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (linked ? " behind a link" : ""));
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directory(dir_);
+      const auto thing = dir_ / (linked ? "Documents" : "AlarmData.dat");
+      if (!tavix::test::makeNonRegular(c.kind, thing)) {
+        EXPECT_EQ(c.kind, tavix::test::NonRegular::kDevice) << "only a device node needs root";
+        continue;
+      }
+      if (linked) std::filesystem::create_symlink("Documents", dir_ / "AlarmData.dat");
+      const mode_t type = tavix::test::typeAt(thing);
+      int steps = 0;
+      setReplaceStepFault([&](ReplaceStep, const std::filesystem::path&) { return ++steps, 0; });
+      const FileReplacement got = replaceFile(dir_ / "AlarmData.dat", "new");
+      setReplaceStepFault({});
+      EXPECT_EQ(got.outcome, FileReplacement::Outcome::kKept);
+      EXPECT_EQ(got.error, c.reason);
+      EXPECT_EQ(steps, 0) << "no new file was even made";
+      EXPECT_EQ(tavix::test::typeAt(thing), type);
+      EXPECT_EQ(entries(), linked ? 2 : 1) << "no new file left";
+    }
   }
-  std::vector<std::uint8_t> bytes;
-  readWholeFile(dir_ / "big.bin", bytes);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), big);
+}
+
+// What stands where the links lead is looked at again once the new file is written: a pipe or a
+// device put in the file's place meanwhile is not swapped for a regular file.
+TEST_F(FileIoTest, ReplaceFileRefusesAThingPutInTheFilesPlaceWhileItWrote) {
+  for (const auto& c : tavix::test::kNonRegularCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const auto file = dir_ / "AlarmData.dat";
+    std::ofstream(file, std::ios::binary) << "old";
+    bool made = false;
+    setReplaceStepFault([&](ReplaceStep step, const std::filesystem::path&) {
+      if (step == ReplaceStep::kRename) made = std::filesystem::remove(file) && tavix::test::makeNonRegular(c.kind, file);
+      return 0;
+    });
+    const FileReplacement got = replaceFile(file, "new");
+    setReplaceStepFault({});
+    if (!made) {
+      EXPECT_EQ(c.kind, tavix::test::NonRegular::kDevice) << "only a device node needs root";
+      continue;
+    }
+    EXPECT_EQ(got.outcome, FileReplacement::Outcome::kKept);
+    EXPECT_EQ(got.error, c.reason);
+    EXPECT_NE(tavix::test::typeAt(file), mode_t{S_IFREG});
+    EXPECT_EQ(entries(), 1) << "no new file left";
+  }
+}
+
+// A file of mode 0444, root's, in a folder an ordinary user may write: the user's replace would
+// rename over it, but it is not the user's to write. Taken directly and where a link leads.
+TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
+  constexpr uid_t kNobody = 65534;
+  const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "behind a link" : "the file itself");
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const auto file = dir_ / (linked ? "kept.ini" : "Setting.ini");
+    std::ofstream(file, std::ios::binary) << before;
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    if (linked) std::filesystem::create_symlink("kept.ini", dir_ / "Setting.ini");
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+    }
+    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"replace", (dir_ / "Setting.ini").string(), "new"});
+    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_EQ(answer.said, "kept: Permission denied");
+    EXPECT_EQ(read(file), before);
+    EXPECT_EQ(modeOf(file), 0444u);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid()) << "still the owner's file";
+    EXPECT_EQ(entries(), linked ? 2 : 1) << "no new file left";
+  }
 }
 
 }  // namespace

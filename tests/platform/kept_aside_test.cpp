@@ -8,6 +8,7 @@
 #include <string>
 
 #include "settings/temp_folder.h"
+#include "support/non_regular_files.h"
 
 using tavix::platform::copyAside;
 using tavix::platform::moveAside;
@@ -57,6 +58,33 @@ TEST(KeptAside, CopiesWhatWasReadBesideTheFileTheLinksLeadTo) {
   EXPECT_EQ(readFile(kept), "on disk");
   EXPECT_TRUE(fs::is_symlink(temp.path() / "IPRecord.dat"));
   EXPECT_FALSE(copyAside(temp.path() / "missing" / "IPRecord.dat", textBytes("x"))) << "no folder to hold it";
+}
+
+// A folder, a device, a pipe or a socket where a data file is expected, whether the name is that
+// thing or a link to it, is neither moved nor copied beside: the reason tells why, and nothing new
+// is made beside it.
+TEST(KeptAside, RefusesWhatIsNotARegularFile) {
+  for (const auto& c : tavix::test::kNonRegularCases) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (linked ? " behind a link" : ""));
+      tavix::test::TempFolder temp;
+      const fs::path thing = temp.path() / (linked ? "Documents" : "AlarmData.dat");
+      if (!tavix::test::makeNonRegular(c.kind, thing)) {
+        EXPECT_EQ(c.kind, tavix::test::NonRegular::kDevice) << "only a device node needs root";
+        continue;
+      }
+      if (linked) fs::create_symlink("Documents", temp.path() / "AlarmData.dat");
+      const mode_t type = tavix::test::typeAt(thing);
+      const auto moved = moveAside(temp.path() / "AlarmData.dat");
+      EXPECT_FALSE(moved);
+      EXPECT_EQ(moved.error, c.reason);
+      const auto copied = copyAside(temp.path() / "AlarmData.dat", textBytes("read"));
+      EXPECT_FALSE(copied);
+      EXPECT_EQ(copied.error, c.reason);
+      EXPECT_EQ(tavix::test::typeAt(thing), type) << "it stays where it was";
+      EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), {}), linked ? 2 : 1) << "nothing made beside it";
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "settings/ini_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +12,8 @@
 
 #include "settings/long_profile.h"
 #include "settings/temp_folder.h"
+#include "support/as_nobody.h"
+#include "support/changed_while_read.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST(IniFile, SaveReplacesTheFileThroughARename) {
 
   IniFile ini = IniFile::load(file);
   ini.setString("Lumora", "k", "v");
-  ASSERT_TRUE(ini.save(file));
+  ASSERT_TRUE(ini.save(file).done());
 
   EXPECT_EQ(tavix::test::readFile(file), "[Other]\nx=1\n\n[Lumora]\nk=v\n");
   struct stat st {};
@@ -155,7 +156,7 @@ TEST(IniFile, SaveIntoAMissingFolderFailsAndLoadOfAMissingFileIsEmpty) {
   IniFile ini = IniFile::load(file);
   EXPECT_EQ(ini.text(), "");
   ini.setString("Lumora", "k", "v");
-  EXPECT_FALSE(ini.save(file));
+  EXPECT_FALSE(ini.save(file).done());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
@@ -191,33 +192,37 @@ void writeProfileOfSize(const std::filesystem::path& file, std::size_t size) {
 struct UnreadProfileCase {
   std::string_view name;
   void (*make)(const std::filesystem::path& file);
-  IniFile::FileRead read;
+  IniFile::FileHeld held;
   std::string_view added;  // what a save adds to a file it may write
+  int reason = 0;          // why a save over a file not held whole fails
 };
 
 const UnreadProfileCase kUnreadProfileCases[] = {
-    {"missing", [](const std::filesystem::path&) {}, IniFile::FileRead::kMissing, "[Login]\nServerPort=5556\n"},
-    {"at the bound", [](const std::filesystem::path& file) { writeProfileOfSize(file, IniFile::kMaxFileSize); },
-     IniFile::FileRead::kWhole, "\n\n[Login]\nServerPort=5556\n"},
+    {"missing", [](const std::filesystem::path&) {}, IniFile::FileHeld::kNoFile, "[Login]\nServerPort=5556\n"},
+    // The save's image then ends at the bound.
+    {"as long as a save still reads back whole",
+     [](const std::filesystem::path& file) { writeProfileOfSize(file, IniFile::kMaxFileSize - 26); },
+     IniFile::FileHeld::kWhole, "\n\n[Login]\nServerPort=5556\n"},
     {"one byte beyond the bound",
      [](const std::filesystem::path& file) { writeProfileOfSize(file, IniFile::kMaxFileSize + 1); },
-     IniFile::FileRead::kPartial, ""},
+     IniFile::FileHeld::kNotWhole, "", EFBIG},
     {"far beyond the bound",
      [](const std::filesystem::path& file) {
        tavix::test::writeFile(file, tavix::test::profileBeyondTheReadBound(""));
      },
-     IniFile::FileRead::kPartial, ""},
+     IniFile::FileHeld::kNotWhole, "", EFBIG},
     {"a named pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
-     IniFile::FileRead::kPartial, ""},
+     IniFile::FileHeld::kNotWhole, "", EOPNOTSUPP},
     {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
-     IniFile::FileRead::kPartial, ""},
+     IniFile::FileHeld::kNotWhole, "", EISDIR},
     // The process's own memory from address 0, which is never mapped: a regular file whose read fails.
     {"a read error", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/proc/self/mem", file); },
-     IniFile::FileRead::kPartial, ""},
+     IniFile::FileHeld::kNotWhole, "", EIO},
 };
 
 // A save writes the profile it holds, so one loaded from a file it did not hold whole would cut the
-// file; it writes nothing then and fails, and the file stays as it was. A missing file is created.
+// file; it writes nothing then and fails with the reason the load did not read it, and the file
+// stays as it was. A missing file is created.
 TEST(IniFile, ASaveOverAFileNotReadWholeFailsAndLeavesItAsItWas) {
   for (const auto& c : kUnreadProfileCases) {
     tavix::test::TempFolder dir;
@@ -226,12 +231,14 @@ TEST(IniFile, ASaveOverAFileNotReadWholeFailsAndLeavesItAsItWas) {
     const std::string before = whatIsAt(file);
 
     IniFile ini = IniFile::load(file);
-    EXPECT_EQ(ini.fileRead(), c.read) << c.name;
+    EXPECT_EQ(ini.fileHeld(), c.held) << c.name;
     ini.setString("Login", "ServerPort", "5556");
-    const bool saved = ini.save(file);
+    const tavix::platform::FileReplacement result = ini.save(file);
+    const bool saved = result.done();
 
-    if (c.read == IniFile::FileRead::kPartial) {
+    if (c.held == IniFile::FileHeld::kNotWhole) {
       EXPECT_FALSE(saved) << c.name;
+      EXPECT_EQ(result.error, c.reason) << c.name;
       EXPECT_TRUE(whatIsAt(file) == before) << c.name << ": the file changed";
     } else {
       EXPECT_TRUE(saved) << c.name;
@@ -242,37 +249,77 @@ TEST(IniFile, ASaveOverAFileNotReadWholeFailsAndLeavesItAsItWas) {
   }
 }
 
+// A save writes no more than its own load reads back: an image beyond the bound (a profile at the
+// bound, or just under it, that the save makes longer) writes nothing, fails, and leaves the file.
+TEST(IniFile, ASaveBeyondTheReadBoundWritesNothing) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    bool saved;
+  };
+  const Case kCases[] = {
+      {"the saved image ends at the bound", IniFile::kMaxFileSize - 26, true},
+      {"the saved image passes the bound by a byte", IniFile::kMaxFileSize - 25, false},
+      {"a profile read whole at the bound", IniFile::kMaxFileSize, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    tavix::test::TempFolder dir;
+    const auto file = dir.path() / "Setting.ini";
+    writeProfileOfSize(file, c.size);
+    const std::string before = tavix::test::readFile(file);
+    IniFile ini = IniFile::load(file);
+    ASSERT_EQ(ini.fileHeld(), IniFile::FileHeld::kWhole);
+    ini.setString("Login", "ServerPort", "5556");
+    const tavix::platform::FileReplacement result = ini.save(file);
+    EXPECT_EQ(result.done(), c.saved);
+    if (c.saved) {
+      const IniFile back = IniFile::load(file);
+      EXPECT_EQ(back.fileHeld(), IniFile::FileHeld::kWhole);
+      EXPECT_EQ(back.find("Login", "ServerPort"), "5556");
+    } else {
+      EXPECT_EQ(result.error, EFBIG);
+      EXPECT_TRUE(tavix::test::readFile(file) == before) << "the file changed";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left";
+  }
+}
+
+// A profile a copy tool cuts while it is read is not held whole: its save writes nothing over it.
+TEST(IniFile, AProfileCutWhileItIsReadIsNotWrittenOver) {
+  tavix::test::TempFolder dir;
+  const auto file = dir.path() / "Setting.ini";
+  writeProfileOfSize(file, 200000);
+  tavix::test::ChangedWhileRead cut(file, 65536, 100000);
+  IniFile ini = IniFile::load(file);
+  ASSERT_TRUE(cut.changed());
+  EXPECT_EQ(ini.fileHeld(), IniFile::FileHeld::kNotWhole);
+  const std::string after = tavix::test::readFile(file);
+  ini.setString("Login", "ServerPort", "5556");
+  const tavix::platform::FileReplacement result = ini.save(file);
+  EXPECT_FALSE(result.done());
+  EXPECT_EQ(result.error, EAGAIN);
+  EXPECT_TRUE(tavix::test::readFile(file) == after) << "the file changed";
+}
+
 // A file of mode 000 that an ordinary user cannot read, in a folder the user may write to: the
-// user's save writes nothing over it. Root reads any file, so a child process takes the ids of an
-// ordinary user to load and save it.
+// user's save writes nothing over it. Root reads any file, so the as_nobody helper loads and saves
+// it as an ordinary user.
 TEST(IniFile, ASaveOverAFileTheUserCannotReadFailsAndLeavesItAsItWas) {
-  if (::geteuid() != 0) GTEST_SKIP() << "taking an ordinary user's ids needs root";
   constexpr uid_t kNobody = 65534;
   tavix::test::TempFolder dir;
   const auto file = dir.path() / "Setting.ini";
   const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n[Last]\r\nkept=1\r\n";
   tavix::test::writeFile(file, before);
   ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
-
-  // The child's answer: 0 the save failed, 1 it replaced the file, 2 the file could be read, 3 the
-  // ids could not be taken, 4 the folder is out of the user's reach.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::alarm(60);  // a child that hangs ends, and the test with it
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
-    if (::access(dir.path().c_str(), W_OK | X_OK) != 0) ::_exit(4);
-    if (::access(file.c_str(), R_OK) == 0) ::_exit(2);
-    IniFile ini = IniFile::load(file);
-    ini.setString("Login", "ServerPort", "5556");
-    ::_exit(ini.save(file) ? 1 : 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the temporary folder is out of an ordinary user's reach";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save replaced the file; 2, 3: the user's ids were not taken";
+
+  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"save-setting", file.string()});
+  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(answer.exitCode, 0);
+  EXPECT_EQ(answer.said, "kept: Permission denied");
   EXPECT_EQ(whatIsAt(file), "file: " + before);
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);

@@ -15,6 +15,7 @@
 #include "settings/ini_file.h"
 #include "settings/long_profile.h"
 #include "settings/temp_folder.h"
+#include "settings/trace_log.h"
 
 namespace {
 
@@ -270,6 +271,22 @@ TEST_F(IniSettingsTest, ClosingOverASettingsFileNotReadWholeWritesNothing) {
   EXPECT_EQ(s.WriteSetting(turbo), 0);
   EXPECT_TRUE(std::filesystem::is_fifo(settingsFile()));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1) << "a file was left";
+}
+
+// A save that fails is noted in trace.log with the file and the system's reason; one that is done
+// notes nothing.
+TEST_F(IniSettingsTest, AFailedWriteIsNotedInTraceLogWithTheFileAndTheReason) {
+  InitTraceLog(300, dir_.folder());
+  CIniSettings s;
+  BYTE turbo = 0;
+  s.ReadSetting(turbo);
+  EXPECT_EQ(s.WriteSettingNotingFailure(turbo), 1);
+  std::filesystem::remove(settingsFile());
+  std::filesystem::create_directory(settingsFile());
+  EXPECT_EQ(s.WriteSettingNotingFailure(turbo), 0);
+  CloseTraceLog();
+  EXPECT_EQ(tavix::test::readFile(dir_.path() / "trace.log"),
+            "WriteSetting failed: " + settingsFile().string() + ": Is a directory\r\n");
 }
 
 struct ReadCase {

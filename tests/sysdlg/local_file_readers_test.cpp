@@ -106,7 +106,8 @@ TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
        [](const fs::path& folder) {
          SystemConfig list;
          EXPECT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::ReadFailed);
-         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat.bad")) << "moved aside";
+         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat")) << "a pipe is no list to move aside";
+         EXPECT_FALSE(fs::exists(folder / "AlarmData.dat.bad"));
        }},
       {"the alarm list's new record", "AlarmData.dat",
        [](const fs::path&) {

@@ -56,7 +56,7 @@ class FakeDiscEngine {
         engineFolder / burn::kEngineLibraryName, std::filesystem::copy_options::overwrite_existing);
     settings::IniFile registry = settings::IniFile::parse("");
     registry.setString(burn::kSharedKey, burn::kSharedValue, engineFolder.string());
-    if (!registry.save(programFolder / burn::kRegistryFileName)) return;
+    if (!registry.save(programFolder / burn::kRegistryFileName).done()) return;
     // The writer loads the same file, so this handle reaches the state it uses.
     own_ = dlopen((engineFolder / burn::kEngineLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (own_ == nullptr) return;

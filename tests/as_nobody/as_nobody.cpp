@@ -1,0 +1,56 @@
+// Does one file task as an ordinary user (user and group 65534), for the tests of what such a
+// user may not read or write: root reads and writes any file. Started with exec by a test, so no
+// threaded test program is forked to change its user. It prints one line telling what came of the
+// task and exits 0; 2 for words it does not know, 99 when root here cannot become another user
+// (root of a user namespace may have no other user to become).
+//
+//   as_nobody replace FILE TEXT      platform::replaceFile: "done", or "kept: <reason>"
+//   as_nobody save-setting FILE      IniFile::load, a key set, IniFile::save: the same words
+//   as_nobody load-firmware FOLDER   LoadFirmwareComponents for a K41R: "loaded N", or
+//                                    "refused NAME: <reason>"
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "net/firmware_components.h"
+#include "platform/error_text.h"
+#include "platform/file_io.h"
+#include "settings/ini_file.h"
+
+namespace {
+
+constexpr int kUnknownWords = 2;
+constexpr int kCannotDropRights = 99;
+constexpr unsigned kNobody = 65534;
+
+int tell(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+int tellReplacement(const tavix::platform::FileReplacement& result) {
+  return tell(result.done() ? "done" : "kept: " + tavix::platform::errorText(result.error));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+    return kCannotDropRights;
+  const std::string_view task = argc > 1 ? argv[1] : "";
+  if (task == "replace" && argc == 4) return tellReplacement(tavix::platform::replaceFile(argv[2], argv[3]));
+  if (task == "save-setting" && argc == 3) {
+    tavix::settings::IniFile ini = tavix::settings::IniFile::load(argv[2]);
+    ini.setString("Login", "ServerPort", "5556");
+    return tellReplacement(ini.save(argv[2]));
+  }
+  if (task == "load-firmware" && argc == 3) {
+    const auto components = LoadFirmwareComponents(argv[2], *tavix::net::FirmwareComponentTableOf("K41R"));
+    if (components.unreadable) return tell("refused " + components.unreadable->name + ": " + components.unreadable->reason);
+    return tell("loaded " + std::to_string(components.items.size()));
+  }
+  return kUnknownWords;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace tavix::test {
+
+// Things that may stand where a data file is expected, none of them a regular file.
+enum class NonRegular { kFolder, kPipe, kSocket, kDevice };
+
+struct NonRegularCase {
+  NonRegular kind;
+  const char* name;
+  int reason;  // the errno a write over it or a move of it is refused with
+};
+
+inline constexpr NonRegularCase kNonRegularCases[] = {
+    {NonRegular::kFolder, "a folder", EISDIR},
+    {NonRegular::kPipe, "a named pipe", EOPNOTSUPP},
+    {NonRegular::kSocket, "a socket", EOPNOTSUPP},
+    {NonRegular::kDevice, "a device node", EOPNOTSUPP},
+};
+
+// Makes one at `path`: true when made. A device node (a copy of /dev/null) needs root.
+inline bool makeNonRegular(NonRegular kind, const std::filesystem::path& path) {
+  switch (kind) {
+    case NonRegular::kFolder: return ::mkdir(path.c_str(), 0755) == 0;
+    case NonRegular::kPipe: return ::mkfifo(path.c_str(), 0600) == 0;
+    case NonRegular::kDevice: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case NonRegular::kSocket: {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      if (path.native().size() >= sizeof address.sun_path) return false;
+      std::strcpy(address.sun_path, path.c_str());
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) return false;
+      // The socket's file stays when the socket is closed.
+      const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      ::close(fd);
+      return bound;
+    }
+  }
+  return false;
+}
+
+// The file type bits of what is at `path` (not through a link), or 0 when nothing is there.
+inline mode_t typeAt(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+}  // namespace tavix::test
