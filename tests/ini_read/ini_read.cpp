@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     const auto value = ini.find(argv[2], argv[i]);
     std::printf("%s%s%s\n", argv[i], value ? "=" : "", value ? value->c_str() : "");
   }
-  return ini.fileRead() == IniFile::FileRead::kPartial ? 2 : 0;
+  return ini.fileHeld() == IniFile::FileHeld::kNotWhole ? 2 : 0;
 }
