@@ -105,8 +105,8 @@ TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
       {"the alarm list's load", "AlarmData.dat",
        [](const fs::path& folder) {
          SystemConfig list;
-         EXPECT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::ReadFailed);
-         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat.bad")) << "moved aside";
+         EXPECT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::Unreadable);
+         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat")) << "left where it is";
        }},
       {"the alarm list's new record", "AlarmData.dat",
        [](const fs::path&) {
@@ -332,8 +332,11 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
       if (!letsGo) {
         EXPECT_EQ(LeasedFileBytes(folder / reader.file), before) << name;
       }
+      // Nothing but the file and, for a shared list, the lock every copy takes beside it.
       for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_EQ(entry.path().extension(), fs::path(reader.file).extension()) << name << ": " << entry.path();
+        EXPECT_TRUE(entry.path().extension() == fs::path(reader.file).extension() ||
+                    entry.path().filename() == std::string(reader.file) + ".lock")
+            << name << ": " << entry.path();
     }
   }
 }
