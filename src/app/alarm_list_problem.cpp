@@ -21,8 +21,9 @@ std::string AlarmListReason(const tavix::settings::AlarmDBSave& outcome) {
 
 void TraceAlarmListAddFailure(std::string_view recording, const tavix::settings::AlarmDBSave& outcome) {
   const bool added = outcome.written.outcome == tavix::platform::FileReplacement::Outcome::kReplacedUnsynced;
-  std::string line = std::string(added ? "Alarm list entry added, but its folder not synced: " : "Add alarm list entry failed: ") +
-                     std::string(recording) + ": " + outcome.file.string();
+  std::string line =
+      std::string(added ? "Alarm list entry added, but its folder not synced: " : "Add alarm list entry failed: ") +
+      std::string(recording) + ": " + outcome.file.string();
   if (const std::string why = AlarmListReason(outcome); !why.empty()) line += ": " + why;
   WriteTraceLog(line);
 }
