@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "app/alarm_list_problem.h"
 #include "app/kernel_object.h"
 #include "app/record_status.h"
 #include "app/session_globals.h"
@@ -13,6 +14,7 @@
 #include "settings/system_config.h"
 
 using tavix::app::RecordServerName;
+using tavix::app::TraceAlarmListAddFailure;
 using tavix::app::RecordUserName;
 using tavix::app::ReportRecordCreateFailure;
 using tavix::app::ReportRecordWriteFailure;
@@ -111,6 +113,7 @@ int CAlarmRecord::OpenRecordFile(const std::string& folder, int) {
   if (!MakeFile(folder)) return 0;
   m_fOpenFailureReported = false;
   m_strFolder = folder;
+  m_strTracedFirst = TracedPath(m_File.Path());
   g_AlarmDB.AlarmDB_SetCurrentFile(m_File.Path());
   m_fFileOpen = 1;
   // A stop that arrived while the previous recording was already closing must not end
@@ -171,7 +174,9 @@ bool CAlarmRecord::ChangeFile(FrameDescriptor& work) {
   m_fChangedFile = true;
   SetStreamState(STREAM_HEADER_NOT_PREPARED);
   m_File.ZeroIndex();
-  return finished && MakeFile(m_strFolder) && WriteHeader();
+  if (!finished) return false;
+  m_fNextFileRefused = !MakeFile(m_strFolder);
+  return !m_fNextFileRefused && WriteHeader();
 }
 
 void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
@@ -181,9 +186,17 @@ void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   // Our own new file, and nothing could be written into it.
   if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   // The list names the first file; a recording that never got a frame into it has none.
-  if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName());
-  if ((failed || !finished) && !m_fFailureReported.exchange(true))
-    ReportRecordWriteFailure(RECORD_KIND_ALARM, TracedPath(path), m_File.FailureError());
+  if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) {
+    tavix::settings::AlarmDBSave added;
+    if (!g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName(), &added)) TraceAlarmListAddFailure(m_strTracedFirst, added);
+  }
+  if ((failed || !finished) && !m_fFailureReported.exchange(true)) {
+    // The next file of a long recording could not be made: that file is named, not the one before.
+    if (m_fNextFileRefused)
+      ReportRecordCreateFailure(RECORD_KIND_ALARM, TracedPath(m_File.RefusedPath()), m_File.RefusedError());
+    else
+      ReportRecordWriteFailure(RECORD_KIND_ALARM, TracedPath(path), m_File.FailureError());
+  }
   m_dwSequence = 0;
   // The image's second word becomes -1: the state byte and the three bytes behind it.
   std::fill(std::begin(m_StreamHeader.bReserved5), std::end(m_StreamHeader.bReserved5), 0xFF);
@@ -202,6 +215,7 @@ DWORD CAlarmRecord::Alarm_Record_Thread(const CFrameRing& ring, HANDLE endEvent)
     FrameDescriptor work{};
     bool begun = false;
     m_fChangedFile = false;
+    m_fNextFileRefused = false;
     // Writes the frame the hand-over passed: the ring first when the file is new.
     const auto takeFrame = [&] {
       if (!begun) {

@@ -66,6 +66,9 @@ class CAlarmRecord : public tavix::stream::RecorderSignals {
   std::string m_strBase;
   std::string m_strTracedBase;
   bool m_fChangedFile = false;
+  bool m_fNextFileRefused = false;
+  // The recording's first file, the one its list entry names, as trace.log shows it.
+  std::string m_strTracedFirst;
   // A failed write is reported once until a recording writes again, so a full disk
   // does not flood the status line at the alarm's frame rate.
   std::atomic<bool> m_fFailureReported{false};

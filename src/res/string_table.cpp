@@ -155,6 +155,11 @@ constexpr StringEntry kStrings[] = {
     {4151, "The file is saved, but its folder is not written to the disk. A power cut may bring back the previous file:"},
     // Ours: the alarm list was not a list, followed by the name it is kept under.
     {4152, "Alarm database file is damaged. It is kept as:"},
+    // Ours: the alarm list could not be read (or a folder, device, pipe or socket stands in its
+    // place), followed by its path and the reason; nothing moves it or writes over it.
+    {4160, "Alarm database file can't be read. It is left as it is:"},
+    // Ours: the reason given when something other than a regular file stands where a file is read.
+    {4161, "Not a regular file"},
     // Ours: the address book. An entry another copy of the program removed or changed is not
     // edited or deleted again; a book that cannot be read or was damaged names its file.
     {4167, "This entry is no longer in the address book file, so it is not changed. The lists now show what the file holds."},

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/kept_aside.h"
 #include "platform/regular_file.h"
+#include "platform/shared_file_lock.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
@@ -29,35 +32,82 @@ namespace tp = tavix::platform;
 
 enum class ReadResult { Missing, Unreadable, ShortHeader, Ok };
 
-// Reads the header and the records the header announces, as far as the file holds them.
-// Anything but a regular file reads as one without a header. A file that is there but cannot
-// be opened or read (no access, no descriptor left, an I/O error) is Unreadable: it may well
-// be a list, so nobody moves it or writes over it.
-ReadResult ReadList(const std::string& path, AlarmDBFileHeader& header, std::vector<AlarmDBRecord>* records) {
+// The longest list the program writes; a longer file is none of its lists and could not be
+// written back whole.
+constexpr std::size_t kMostListBytes = sizeof(AlarmDBFileHeader) + ALARMDB_MAX_RECORDS * sizeof(AlarmDBRecord);
+
+struct ListRead {
+  ReadResult result = ReadResult::Missing;
+  AlarmDBFileHeader header;
+  std::vector<AlarmDBRecord> records;  // the whole records the header announces, when it is a list's
+  int error = 0;                       // errno when Unreadable
+  bool notRegular = false;
+
+  bool isList() const { return result == ReadResult::Ok && header.wMagic == ALARMDB_MAGIC; }
+  bool foreign() const { return result == ReadResult::ShortHeader || (result == ReadResult::Ok && !isList()); }
+  void tell(AlarmDBSave& outcome) const {
+    outcome.readError = error;
+    outcome.notRegular = notRegular;
+  }
+};
+
+// Reads the file whole and takes the header and the records the header announces, as far as the
+// file holds them. A file that is there but cannot be opened or read whole (no access, no
+// descriptor left, an I/O error, longer than any list) is Unreadable, and so is a folder, device,
+// pipe or socket in its place, also behind links: it may well be a list, or something of the
+// user's, so nobody moves it or writes over it.
+ListRead ReadList(const std::string& path) {
+  ListRead read;
   tp::RegularFile file(path);
   switch (file.status()) {
-    case tp::RegularFile::Open::kMissing: return ReadResult::Missing;
-    case tp::RegularFile::Open::kFailed: return ReadResult::Unreadable;
-    case tp::RegularFile::Open::kNotRegular: return ReadResult::ShortHeader;
+    case tp::RegularFile::Open::kMissing: return read;
+    case tp::RegularFile::Open::kFailed:
+      read.result = ReadResult::Unreadable;
+      read.error = file.error();
+      return read;
+    case tp::RegularFile::Open::kNotRegular: {
+      read.result = ReadResult::Unreadable;
+      read.notRegular = true;
+      std::error_code ignored;
+      if (std::filesystem::is_directory(path, ignored)) read.error = EISDIR;
+      return read;
+    }
     case tp::RegularFile::Open::kOpened: break;
   }
-  AlarmDBFileHeader h;
-  const std::optional<std::size_t> got = file.readUpTo(std::as_writable_bytes(std::span(&h, 1)));
-  if (!got) return ReadResult::Unreadable;
-  if (*got < sizeof h) return ReadResult::ShortHeader;
-  header = h;
-  if (records && h.wMagic == ALARMDB_MAGIC) {
-    records->clear();
-    records->reserve(h.wCount);
-    AlarmDBRecord r;
-    for (WORD i = 0; i < h.wCount; ++i) {
-      const std::optional<std::size_t> read = file.readUpTo(std::as_writable_bytes(std::span(&r, 1)));
-      if (!read) return ReadResult::Unreadable;
-      if (*read < sizeof r) break;
-      records->push_back(r);
-    }
+  // One byte past the longest list tells a longer file apart.
+  const std::optional<std::string> bytes = file.readRest(kMostListBytes + 1);
+  if (!bytes || bytes->size() > kMostListBytes) {
+    read.result = ReadResult::Unreadable;
+    read.error = !bytes ? (file.error() != 0 ? file.error() : EIO) : EFBIG;
+    return read;
   }
-  return ReadResult::Ok;
+  if (bytes->size() < sizeof read.header) {
+    read.result = ReadResult::ShortHeader;
+    return read;
+  }
+  read.result = ReadResult::Ok;
+  std::memcpy(&read.header, bytes->data(), sizeof read.header);
+  if (read.isList()) {
+    const std::size_t held = (bytes->size() - sizeof read.header) / sizeof(AlarmDBRecord);
+    read.records.resize(std::min<std::size_t>(read.header.wCount, held));
+    std::memcpy(read.records.data(), bytes->data() + sizeof read.header, read.records.size() * sizeof(AlarmDBRecord));
+  }
+  return read;
+}
+
+// Locks the list for a change with the lock every copy of the program takes beside it, and reads
+// it again under the lock, as another copy may have changed it since `found` was read. Nothing
+// is locked, so no lock file is made, beside what could not be read: a folder or a device the
+// links lead to gets nothing beside it. False when the change may not go on.
+bool LockForChange(const std::string& path, ListRead& found, std::optional<tp::SharedFileLock>& lock, AlarmDBSave& result) {
+  if (found.result == ReadResult::Unreadable) return false;
+  lock.emplace(tp::SharedFileLock::beside(path));
+  if (!lock->held()) {
+    result.written.error = lock->error();
+    return false;
+  }
+  found = ReadList(path);
+  return found.result != ReadResult::Unreadable;
 }
 
 // Replaces the whole file, so a crash never leaves a half-written list.
@@ -68,12 +118,6 @@ tp::FileReplacement WriteList(const std::string& path, const std::vector<AlarmDB
   std::vector<std::byte> image(headerBytes.begin(), headerBytes.end());
   image.insert(image.end(), recordBytes.begin(), recordBytes.end());
   return tp::replaceFile(path, image);
-}
-
-// Moves a file that is not an alarm list out of the way, where its links lead, and tells where.
-void KeepAside(const std::string& path, std::filesystem::path* keptAs) {
-  const std::optional<std::filesystem::path> aside = tp::moveAside(path);
-  if (aside && keptAs) *keptAs = *aside;
 }
 
 }  // namespace
@@ -115,37 +159,44 @@ AlarmDBRecord SystemConfig::CurrentRecord() {
   return m_CurrentRecord;
 }
 
-int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source) {
+int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source, AlarmDBSave* outcome) {
+  AlarmDBSave unasked;
+  AlarmDBSave& result = outcome ? *outcome : unasked;
+  result = {};
   std::lock_guard lock(m_ListLock);
+  SetPathFromProgramFolder();
+  result.file = m_strPath;
   AlarmDBRecord record;
   {
     std::lock_guard guard(m_CurrentLock);
-    m_CurrentRecord.wSerial = m_Header.wCount;
     m_CurrentRecord.dwFrames = frames;
     CopyToField(source, m_CurrentRecord.szSource, sizeof m_CurrentRecord.szSource);
     record = m_CurrentRecord;
   }
-  ++m_Header.wCount;
-  SetPathFromProgramFolder();
 
-  AlarmDBFileHeader header;
-  std::vector<AlarmDBRecord> records;
-  switch (ReadList(m_strPath, header, &records)) {
-    case ReadResult::Missing:
-      // A list created anew holds this one record, and the next serial number follows it.
-      m_Header = {ALARMDB_MAGIC, 1};
-      break;
-    case ReadResult::Unreadable:
-    case ReadResult::ShortHeader:
-      return 0;
-    case ReadResult::Ok:
-      if (header.wMagic != ALARMDB_MAGIC) return 0;
-      break;
+  ListRead found = ReadList(m_strPath);
+  std::optional<tp::SharedFileLock> shared;
+  const bool locked = LockForChange(m_strPath, found, shared, result);
+  found.tell(result);
+  if (!locked) return 0;
+  if (found.foreign()) {
+    result.notAList = true;
+    return 0;
+  }
+  std::vector<AlarmDBRecord>& records = found.records;
+  // The serial number follows the list on disk, whichever copy of the program added its newest
+  // record, and starts again at 0 in a list made anew.
+  record.wSerial = records.empty() ? 0 : static_cast<WORD>(records.back().wSerial + 1);
+  {
+    std::lock_guard guard(m_CurrentLock);
+    m_CurrentRecord.wSerial = record.wSerial;
   }
   records.push_back(record);
   if (records.size() > ALARMDB_MAX_RECORDS)
     records.erase(records.begin(), records.end() - ALARMDB_MAX_RECORDS);
-  return WriteList(m_strPath, records).done() ? 1 : 0;
+  m_Header = {ALARMDB_MAGIC, static_cast<WORD>(records.size())};
+  result.written = WriteList(m_strPath, records);
+  return result.written.done() ? 1 : 0;
 }
 
 int SystemConfig::AlarmDB_FreeBuffer() {
@@ -170,24 +221,26 @@ int SystemConfig::AlarmDB_SaveDeleted(AlarmDBSave* outcome) {
   if (m_strPath.empty()) SetPathFromProgramFolder();
   result.file = m_strPath;
 
-  std::vector<AlarmDBRecord> kept;
-  AlarmDBFileHeader header;
-  std::vector<AlarmDBRecord> onFile;
-  ReadResult found = ReadList(m_strPath, header, &onFile);
+  ListRead found = ReadList(m_strPath);
+  std::optional<tp::SharedFileLock> shared;
+  const bool locked = LockForChange(m_strPath, found, shared, result);
+  found.tell(result);
   // The marks stay for a later try; the list on file is not written over unseen.
-  if (found == ReadResult::Unreadable) return 0;
-  if (found == ReadResult::ShortHeader || (found == ReadResult::Ok && header.wMagic != ALARMDB_MAGIC)) {
+  if (!locked) return 0;
+  const bool onFile = found.isList();
+  if (found.foreign()) {
     // A file that cannot be kept aside is not written over either.
     const std::optional<std::filesystem::path> aside = tp::moveAside(m_strPath);
     if (!aside) return 0;
     result.keptAs = *aside;
-    found = ReadResult::Missing;
   }
-  if (found == ReadResult::Missing) {
+  std::vector<AlarmDBRecord> kept;
+  if (!onFile) {
     for (const AlarmDBRecord& r : m_lpAlarmDBItem_Struct)
       if (!(r.bFlags & ALARMDB_FLAG_DELETE)) kept.push_back(r);
   } else {
-    for (const AlarmDBRecord& r : onFile) {
+    // Only this delete's own change: records another copy added since the load stay.
+    for (const AlarmDBRecord& r : found.records) {
       const bool marked = std::any_of(m_lpAlarmDBItem_Struct.begin(), m_lpAlarmDBItem_Struct.end(), [&](const AlarmDBRecord& m) {
         return (m.bFlags & ALARMDB_FLAG_DELETE) && std::strncmp(m.szPath, r.szPath, sizeof r.szPath) == 0;
       });
@@ -209,34 +262,42 @@ int SystemConfig::AlarmDB_CloseFile() {
   return 1;
 }
 
-AlarmDBLoad SystemConfig::AlarmDB_LoadList(std::filesystem::path* keptAs) {
+AlarmDBLoad SystemConfig::AlarmDB_LoadList(AlarmDBSave* outcome) {
+  AlarmDBSave unasked;
+  AlarmDBSave& result = outcome ? *outcome : unasked;
+  result = {};
   std::lock_guard lock(m_ListLock);
   SetPathFromProgramFolder();
+  result.file = m_strPath;
   m_lpAlarmDBItem_Struct.clear();
-  AlarmDBFileHeader header;
-  std::vector<AlarmDBRecord> records;
-  switch (ReadList(m_strPath, header, &records)) {
+  ListRead found = ReadList(m_strPath);
+  // A list that is read changes nothing and needs no lock, so a read-only folder still shows it.
+  // Anything else is decided again under the lock, on what the file holds then.
+  std::optional<tp::SharedFileLock> shared;
+  const bool mayChange =
+      (found.result == ReadResult::Missing || found.foreign()) && LockForChange(m_strPath, found, shared, result);
+  found.tell(result);
+  switch (found.result) {
     case ReadResult::Missing:
-      WriteList(m_strPath, {});
+      if (mayChange) result.written = WriteList(m_strPath, {});
       return AlarmDBLoad::Created;
     case ReadResult::Unreadable:
       return AlarmDBLoad::Unreadable;
     case ReadResult::ShortHeader:
-      KeepAside(m_strPath, keptAs);
-      return AlarmDBLoad::ReadFailed;
     case ReadResult::Ok:
       break;
   }
-  if (header.wMagic != ALARMDB_MAGIC) {
-    KeepAside(m_strPath, keptAs);
-    return AlarmDBLoad::NotAList;
+  if (!found.isList()) {
+    if (mayChange)
+      if (const std::optional<std::filesystem::path> aside = tp::moveAside(m_strPath)) result.keptAs = *aside;
+    return found.result == ReadResult::ShortHeader ? AlarmDBLoad::ReadFailed : AlarmDBLoad::NotAList;
   }
-  m_Header = header;
-  for (AlarmDBRecord& r : records) {
+  m_Header = found.header;
+  for (AlarmDBRecord& r : found.records) {
     r.szPath[sizeof r.szPath - 1] = '\0';
     r.szSource[sizeof r.szSource - 1] = '\0';
     if (!tp::RegularFile(r.szPath).isOpen()) r.bFlags |= ALARMDB_FLAG_FILE_MISSING;
   }
-  m_lpAlarmDBItem_Struct = std::move(records);
+  m_lpAlarmDBItem_Struct = std::move(found.records);
   return AlarmDBLoad::Loaded;
 }

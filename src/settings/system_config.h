@@ -26,17 +26,25 @@ static_assert(sizeof(AlarmDBFileHeader) == 4);
 // What loading the list for the Alarm List page found.
 enum class AlarmDBLoad {
   Loaded,      // records read into the array (possibly none)
-  Created,     // no file: an empty list file was created
+  Created,     // no file: an empty list file was made, or `written` tells why not
   ReadFailed,  // the header could not be read: the file was moved aside where it could be
   NotAList,    // the magic is wrong: the file was moved aside where it could be
-  Unreadable,  // the file could not be opened or read: it stays as it is
+  Unreadable,  // the file could not be opened or read, or is no regular file: it stays as it is
 };
 
-// How the Alarm List page's delete left the file.
+// How an operation on the list left its file, and why it fell short.
 struct AlarmDBSave {
   std::filesystem::path file;                // the list's file
-  tavix::platform::FileReplacement written;  // kKept also when the file could not be read or kept aside
+  tavix::platform::FileReplacement written;  // kKept also when the file could not be read, locked or kept aside
   std::filesystem::path keptAs;               // where a file that was not an alarm list was moved first
+  // Why the file could not be read: the system's reason (errno; EISDIR for a folder), and whether
+  // something other than a regular file (a folder, device, pipe or socket) stands in its place.
+  int readError = 0;
+  bool notRegular = false;
+  // The file is there and readable but holds no alarm list (a new record leaves it alone).
+  bool notAList = false;
+
+  bool unreadable() const { return readError != 0 || notRegular; }
 };
 
 // Copies text into a fixed NUL-terminated field, cut at a character boundary so the
@@ -60,8 +68,11 @@ static_assert(offsetof(AlarmDBRecord, stStartTime) == 4 && offsetof(AlarmDBRecor
               offsetof(AlarmDBRecord, dwFrames) == 280 && offsetof(AlarmDBRecord, szSource) == 284);
 
 // The alarm list: AlarmData.dat in the program folder and its in-memory copy. Every
-// operation that touches the file takes the list lock; the file is rewritten through a
-// temporary file and a rename, and a file that is not an alarm list is never deleted.
+// operation that touches the file takes the list lock; every change also takes the lock every
+// copy of the program takes beside the file, reads the file again under it and applies only its
+// own change. The file is rewritten through a temporary file and a rename, a file that is not an
+// alarm list is never deleted, and one that cannot be read (or is no regular file) is never moved
+// or written over.
 class SystemConfig {
  public:
   SystemConfig();
@@ -73,24 +84,27 @@ class SystemConfig {
   int AlarmDB_SetCurrentFile(std::string_view path);
   // The local date and time of the recording's first frame.
   void AlarmDB_SetStartTime(const SYSTEMTIME& start);
-  // Appends the current record with its frame count and source; 0 when the file is not
-  // an alarm list or cannot be read (it is then left as it is) or cannot be written.
-  int AlarmDB_AddRecord(DWORD frames, std::string_view source);
+  // Appends the current record with its frame count and source, its serial number one past the
+  // newest record on file; 0 when the file is not an alarm list or cannot be read or locked (it is
+  // then left as it is) or cannot be written. `outcome` tells which.
+  int AlarmDB_AddRecord(DWORD frames, std::string_view source, tavix::settings::AlarmDBSave* outcome = nullptr);
   int AlarmDB_FreeBuffer();
   int AlarmDB_AllocateBuffer();
   // Rewrites the file without the records whose path matches a loaded record marked
   // for deletion; runs only while the modified flag is set, and clears it. A file that is
-  // not a list is moved aside first. A file that cannot be read, kept aside or written is
-  // left as it is, with the marks and the flag: 0. 0 too when the file was replaced but its
+  // not a list is moved aside first. A file that cannot be read, locked, kept aside or written
+  // is left as it is, with the marks and the flag: 0. 0 too when the file was replaced but its
   // folder did not reach the disk. `outcome` tells which.
   int AlarmDB_SaveDeleted(tavix::settings::AlarmDBSave* outcome = nullptr);
   int AlarmDB_CloseFile();
 
   // The Alarm List page's loading: reads the file into the record array and marks the
-  // records whose record file cannot be opened. A missing file is created empty; a file
-  // that fails its header check is moved aside (platform::moveAside: where its links lead,
-  // the links staying) and `keptAs` tells where it went (left empty when it could not move).
-  tavix::settings::AlarmDBLoad AlarmDB_LoadList(std::filesystem::path* keptAs = nullptr);
+  // records whose record file cannot be opened. A missing file is created empty; a regular
+  // file that fails its header check is moved aside (platform::moveAside: where its links lead,
+  // the links staying) and `outcome.keptAs` tells where it went (left empty when it could not
+  // move). `outcome.written` tells how the creation went, or, with an errno, that the lock for
+  // a creation or a move could not be taken.
+  tavix::settings::AlarmDBLoad AlarmDB_LoadList(tavix::settings::AlarmDBSave* outcome = nullptr);
 
   void SetModified() { m_bModified = 1; }
   const std::string& Path() const { return m_strPath; }

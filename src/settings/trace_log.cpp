@@ -1,6 +1,7 @@
 #include "settings/trace_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "platform/file_io.h"
 #include "platform/regular_file.h"
+#include "platform/shared_file_lock.h"
 
 using tavix::settings::kTraceLogChunkChars;
 
@@ -38,6 +40,16 @@ ChunkCount countChunks(std::string_view image) {
   return result;
 }
 
+// What the file holds now, read whole. Its size is taken under the lock, not at the open: another
+// copy may have written between the two.
+std::optional<std::string> readLocked(tavix::platform::RegularFile& file) {
+  struct stat info {};
+  if (::fstat(file.fd(), &info) != 0) return std::nullopt;
+  std::string image(static_cast<std::size_t>(info.st_size), '\0');
+  if (!file.readExactly(image.data(), image.size())) return std::nullopt;
+  return image;
+}
+
 // Puts `image` at the start of the file and ends the file right after it.
 bool replaceContent(int fd, std::string_view image) {
   return tavix::platform::writeAllAt(fd, image, 0) && ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
@@ -55,7 +67,12 @@ void WriteTraceLog(std::string_view text) {
   std::lock_guard guard(g_TraceLogLock);
   if (g_lpszTraceLogPath.empty()) return;
   tavix::platform::RegularFile file(g_lpszTraceLogPath, O_RDWR | O_CREAT);
-  if (std::optional<std::string> read = file.readRest()) {
+  if (!file.isOpen()) return;
+  // Every copy of the program rolls the same file: the lock spans the read, the roll and the write,
+  // so none writes over a line another just added. An entry that cannot have it is dropped.
+  const auto lock = tavix::platform::SharedFileLock::onDescriptor(file.fd());
+  if (!lock.held()) return;
+  if (std::optional<std::string> read = readLocked(file)) {
     std::string& image = *read;
     const ChunkCount chunks = countChunks(image);
     // Only an exact match drops the oldest chunk; a count above the limit keeps growing.

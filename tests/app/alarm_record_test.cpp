@@ -51,13 +51,23 @@ class AlarmRecordTest : public RecorderFixture {
   void FeedFrames(int from, int count, std::size_t size = 200) {
     for (int i = from; i < from + count; ++i) ASSERT_TRUE(Feed(FrameBytes(i, size), 1000 + i)) << "frame " << i;
   }
-  void StartAlarm() {
-    ASSERT_EQ(alarm().OpenRecordFile(dir_.string()), 1);
+  void StartAlarm(const std::filesystem::path& folder = {}) {
+    ASSERT_EQ(alarm().OpenRecordFile((folder.empty() ? dir_ : folder).string()), 1);
     ASSERT_TRUE(WaitUntil([&] { return alarm().m_fRecording.load() != 0; }));
   }
   void StopAlarm() {
     ASSERT_EQ(alarm().StopRecord(), 1);
     ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+  }
+  // `path` as trace.log names it, without the session's characters.
+  static std::string Traced(const std::filesystem::path& path) {
+    std::string traced = path.string();
+    traced.replace(traced.rfind("AbCd"), 4, "****");
+    return traced;
+  }
+  // `text` to match as it stands in a regular expression.
+  static std::string Literal(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
   }
   void ExpectFrames(const LmrFile& lmr, int firstFrame, int count) {
     ASSERT_EQ(lmr.frames.size(), static_cast<std::size_t>(count));
@@ -242,9 +252,7 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   app_->lp_MainDialog = nullptr;
   EXPECT_EQ(window.statusTexts(), std::vector<std::string>{"Write record file is failed. Recording is stopped."});
   // trace.log is plain text: the session's characters in the name are not shown.
-  std::string traced = RecordFiles().at(0).string();
-  traced.replace(traced.rfind("AbCd"), 4, "****");
-  EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + ": File too large\r\n");
+  EXPECT_EQ(TraceLog(), "Write record file failed: " + Traced(RecordFiles().at(0)) + ": File too large\r\n");
 }
 
 // A disk with no room stops the alarm recording, and trace.log names the full disk, whether the
@@ -293,7 +301,7 @@ TEST_F(AlarmRecordTest, AFileThatCannotBeMadeIsToldOncePerAlarm) {
     }
     EXPECT_EQ(window.statusTexts(), std::vector<std::string>(kAlarms, std::string(tavix::res::LoadStringText(4018))));
     const std::string traced = TraceLog();
-    const std::string literalFolder = std::regex_replace(folder, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const std::string literalFolder = Literal(folder);
     const std::string line = "Create record file failed: " + literalFolder + "/ALARM_MJPEG_\\d{6}T\\d{6}_\\*{4}\\.lmr: " +
                              c.reason + "\r\n";
     EXPECT_TRUE(std::regex_match(traced, std::regex("(" + line + "){2}"))) << traced;
@@ -312,6 +320,54 @@ TEST_F(AlarmRecordTest, AFileThatCannotBeMadeIsToldOncePerAlarm) {
   StopAlarm();
   EXPECT_EQ(sink_->messages().size(), std::size(kCases) * kAlarms);
   app_->lp_MainDialog = nullptr;
+}
+
+// A finished recording whose entry the list cannot take (a folder stands in its place) is noted
+// in trace.log with its file, the list and the reason; the folder stays as it is.
+TEST_F(AlarmRecordTest, ARecordingTheListCannotTakeIsNotedInTraceLog) {
+  std::filesystem::create_directory(dir_ / "AlarmData.dat");
+  tavix::test::writeFile(dir_ / "AlarmData.dat" / "letter.txt", "mine");
+  StartAlarm();
+  FeedFrames(0, 2);
+  StopAlarm();
+  const auto files = RecordFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(TraceLog(), "Add alarm list entry failed: " + Traced(files[0]) + ": " + (dir_ / "AlarmData.dat").string() +
+                            ": Is a directory\r\n");
+  EXPECT_EQ(tavix::test::readFile(dir_ / "AlarmData.dat" / "letter.txt"), "mine");
+  EXPECT_EQ(ReadLmr(files[0]).frames.size(), 2u);
+}
+
+// A long recording whose next file cannot be made (its folder is gone) stops, and says so as a file
+// that could not be made, naming that file.
+TEST_F(AlarmRecordTest, ANextFileThatCannotBeMadeIsToldAsACreateNamingIt) {
+  tavix::stream::test::RecordingMainWindowPort window;
+  app_->lp_MainDialog = &window;
+  const std::filesystem::path folder = dir_ / "records";
+  std::filesystem::create_directory(folder);
+  StartAlarm(folder);
+  std::filesystem::rename(folder, dir_ / "moved");
+  FeedFrames(0, RECORD_ROLLOVER_FRAMES + 1, 40);
+  ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+  app_->lp_MainDialog = nullptr;
+
+  const std::string traced = TraceLog();
+  const std::string line = "Create record file failed: " + Literal((folder / "").string()) +
+                           R"(ALARM_MJPEG_\d{6}T\d{6}_\*{4}(_\d+)?\.lmr: No such file or directory\r\n)";
+  EXPECT_TRUE(std::regex_match(traced, std::regex(line))) << traced;
+  EXPECT_EQ(window.statusTexts(), std::vector<std::string>{std::string(tavix::res::LoadStringText(4018))});
+  const auto messages = sink_->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].msg, WM_RECORD_FAILED);
+  EXPECT_EQ(messages[0].wParam, RECORD_CREATE_FAILED_TEXT_ID);
+  EXPECT_EQ(messages[0].lParam, RECORD_KIND_ALARM);
+  // The first file is whole, and the list names it.
+  const auto moved = std::filesystem::directory_iterator(dir_ / "moved");
+  ASSERT_NE(moved, std::filesystem::directory_iterator{});
+  EXPECT_EQ(ReadLmr(moved->path()).frames.size(), RECORD_ROLLOVER_FRAMES);
+  const auto list = AlarmList(dir_);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(std::string(list[0].szPath), (folder / moved->path().filename()).string());
 }
 
 }  // namespace

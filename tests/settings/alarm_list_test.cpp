@@ -1,15 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "platform/folders.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
+#include "support/compressed_time.h"
 #include "support/failing_replace_step.h"
 
 using tavix::settings::AlarmDBFileHeader;
@@ -80,7 +91,9 @@ TEST_F(AlarmListTest, FirstRecordingCreatesTheList) {
   EXPECT_EQ(FileBytes(ListPath()).size(), 4u + 316u);
 }
 
-TEST_F(AlarmListTest, ListRemovedDuringARunStartsItsSerialNumbersAgain) {
+// Serial numbers follow the list on disk: they start again in a list made anew, and go on from
+// the newest record whichever copy of the program (here a second object) added it.
+TEST_F(AlarmListTest, SerialNumbersFollowTheListOnDisk) {
   SystemConfig db;
   Append(db, "/rec/a", 1);
   Append(db, "/rec/b", 2);
@@ -88,11 +101,19 @@ TEST_F(AlarmListTest, ListRemovedDuringARunStartsItsSerialNumbersAgain) {
   Append(db, "/rec/c", 3);
   Append(db, "/rec/d", 4);
   AlarmDBFileHeader h;
-  const auto records = ReadList(h);
+  auto records = ReadList(h);
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].wSerial, 2);
+  EXPECT_EQ(records[0].wSerial, 0);
   EXPECT_EQ(records[1].wSerial, 1);
   EXPECT_EQ(db.Count(), 2);
+
+  SystemConfig other;
+  Append(other, "/rec/e", 5);
+  Append(db, "/rec/f", 6);
+  records = ReadList(h);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[2].wSerial, 2);
+  EXPECT_EQ(records[3].wSerial, 3);
 }
 
 TEST_F(AlarmListTest, FullListDropsTheOldest) {
@@ -204,8 +225,9 @@ TEST_F(AlarmListTest, LoadingMovesAForeignFileAsideWhereItsLinkLeads) {
   std::ofstream(kept, std::ios::binary) << "not a list";
   fs::create_symlink(kept, ListPath());
   SystemConfig db;
-  fs::path keptAs;
-  EXPECT_EQ(db.AlarmDB_LoadList(&keptAs), AlarmDBLoad::NotAList);
+  tavix::settings::AlarmDBSave loaded;
+  EXPECT_EQ(db.AlarmDB_LoadList(&loaded), AlarmDBLoad::NotAList);
+  const fs::path keptAs = loaded.keptAs;
   EXPECT_EQ(keptAs, kept.string() + ".bad");
   EXPECT_EQ(FileBytes(keptAs), (std::vector<char>{'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'}));
   EXPECT_TRUE(fs::is_symlink(ListPath()));
@@ -294,8 +316,9 @@ TEST_F(AlarmListTest, DeletingRemovesEveryRecordOfThePath) {
   EXPECT_STREQ(got[0].szPath, "/rec/b");
   EXPECT_STREQ(got[1].szPath, "/rec/c");
   EXPECT_TRUE(db.m_lpAlarmDBItem_Struct.empty());
-  // No temporary file stays behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+  // No temporary file stays behind: the list and the copies' lock beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 2);
+  EXPECT_TRUE(fs::is_regular_file(ListPath().string() + ".lock"));
 }
 
 TEST_F(AlarmListTest, DeletingWithoutAFileWritesTheUnmarkedRecords) {
@@ -310,6 +333,162 @@ TEST_F(AlarmListTest, DeletingWithoutAFileWritesTheUnmarkedRecords) {
   const auto got = ReadList(h);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_STREQ(got[0].szPath, "/rec/b");
+}
+
+// What stands in a folder: each entry's name, the link's target for a link.
+std::set<std::string> FolderEntries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_symlink()) name += " -> " + fs::read_symlink(entry.path()).string();
+    names.insert(name);
+  }
+  return names;
+}
+
+// A socket file at `path`; false when none could be made.
+bool MakeSocketFile(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.string().size() >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return made;
+}
+
+// A folder, device, pipe or socket where the list is expected, also behind a link (to a folder of
+// the user's, to a device node), is unreadable: the load, a new record and a delete each leave it
+// as it is, with nothing moved, made or written beside it, and tell why.
+TEST_F(AlarmListTest, NothingButARegularFileIsMovedOrWrittenOver) {
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path& folder)> make;  // false: this machine cannot make it
+    int readError;
+    bool notRegular;  // false where the open itself tells the system's reason
+  };
+  const auto folderWithAFile = [](const fs::path& folder) {
+    return fs::create_directory(folder) && (std::ofstream(folder / "letter.txt") << "mine").good();
+  };
+  const auto link = [](const fs::path& list, const char* target) {
+    fs::create_symlink(target, list);
+    return true;
+  };
+  const Case kCases[] = {
+      {"a folder", [&](const fs::path& f) { return folderWithAFile(f / "AlarmData.dat"); }, EISDIR, true},
+      {"a link to a folder of the user's",
+       [&](const fs::path& f) { return folderWithAFile(f / "Documents") && link(f / "AlarmData.dat", "Documents"); },
+       EISDIR, true},
+      {"a named pipe", [](const fs::path& f) { return ::mkfifo((f / "AlarmData.dat").c_str(), 0600) == 0; }, 0, true},
+      {"a link to a named pipe",
+       [&](const fs::path& f) { return ::mkfifo((f / "pipe").c_str(), 0600) == 0 && link(f / "AlarmData.dat", "pipe"); }, 0, true},
+      {"a socket", [](const fs::path& f) { return MakeSocketFile(f / "AlarmData.dat"); }, ENXIO, false},
+      {"a link to a device node",
+       [&](const fs::path& f) {
+         return ::mknod((f / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 && link(f / "AlarmData.dat", "null");
+       },
+       0, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_ / std::to_string(&c - kCases);
+    ASSERT_TRUE(fs::create_directory(folder));
+    if (!c.make(folder)) {
+      std::cout << "skipped: this machine cannot make " << c.what << '\n';
+      continue;
+    }
+    tavix::platform::setProgramFolder(folder);
+    const std::set<std::string> before = FolderEntries(folder);
+    const auto expectUnreadable = [&](const tavix::settings::AlarmDBSave& told) {
+      EXPECT_EQ(told.file, folder / "AlarmData.dat");
+      EXPECT_EQ(told.notRegular, c.notRegular);
+      EXPECT_EQ(told.readError, c.readError);
+      EXPECT_TRUE(told.unreadable());
+    };
+    SystemConfig db;
+    tavix::settings::AlarmDBSave told;
+    EXPECT_EQ(db.AlarmDB_LoadList(&told), AlarmDBLoad::Unreadable);
+    expectUnreadable(told);
+    EXPECT_TRUE(told.keptAs.empty());
+    EXPECT_EQ(db.AlarmDB_LoadList(&told), AlarmDBLoad::Unreadable);
+
+    db.AlarmDB_SetCurrentFile("/rec/a");
+    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+    expectUnreadable(told);
+
+    db.m_lpAlarmDBItem_Struct = {Record("/rec/a", 1)};
+    db.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
+    db.SetModified();
+    EXPECT_EQ(db.AlarmDB_SaveDeleted(&told), 0);
+    expectUnreadable(told);
+    EXPECT_EQ(db.m_lpAlarmDBItem_Struct.size(), 1u);
+
+    EXPECT_EQ(FolderEntries(folder), before);
+    if (c.readError == EISDIR) {
+      const fs::path kept = fs::is_symlink(folder / "AlarmData.dat") ? folder / "Documents" : folder / "AlarmData.dat";
+      EXPECT_EQ(FileBytes(kept / "letter.txt"), (std::vector<char>{'m', 'i', 'n', 'e'}));
+    }
+  }
+}
+
+// No list the program writes is longer than the header and 1024 records: a longer file is not read
+// as one, and is left as it is.
+TEST_F(AlarmListTest, AFileLongerThanAnyListIsLeftAsItIs) {
+  std::vector<AlarmDBRecord> records(ALARMDB_MAX_RECORDS, Record("/rec/a", 1));
+  WriteList(ALARMDB_MAGIC, records);
+  SystemConfig db;
+  ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
+  EXPECT_EQ(db.m_lpAlarmDBItem_Struct.size(), ALARMDB_MAX_RECORDS);
+
+  std::ofstream(ListPath(), std::ios::binary | std::ios::app) << 'x';
+  const std::vector<char> longer = FileBytes(ListPath());
+  tavix::settings::AlarmDBSave told;
+  EXPECT_EQ(db.AlarmDB_LoadList(&told), AlarmDBLoad::Unreadable);
+  EXPECT_EQ(told.readError, EFBIG);
+  EXPECT_FALSE(told.notRegular);
+  db.AlarmDB_SetCurrentFile("/rec/b");
+  EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+  EXPECT_EQ(told.readError, EFBIG);
+  EXPECT_EQ(FileBytes(ListPath()), longer);
+}
+
+// While another copy of the program holds the list's lock, and past the wait for it, no change is
+// made: a new record, a delete and the load's new list are each refused with the reason, as a
+// failed save is told, and the delete keeps its marks.
+TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
+  const std::vector<char> before = FileBytes(ListPath());
+  const int held = ::open((ListPath().string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  {
+    tavix::testsupport::CompressedTime fast(0.01);
+    SystemConfig db;
+    tavix::settings::AlarmDBSave told;
+    db.AlarmDB_SetCurrentFile("/rec/b");
+    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+    EXPECT_EQ(told.written.outcome, tavix::platform::FileReplacement::Outcome::kKept);
+    EXPECT_EQ(told.written.error, EWOULDBLOCK);
+
+    ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
+    db.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
+    db.SetModified();
+    EXPECT_EQ(db.AlarmDB_SaveDeleted(&told), 0);
+    EXPECT_EQ(told.written.error, EWOULDBLOCK);
+    EXPECT_EQ(db.m_lpAlarmDBItem_Struct.size(), 1u);
+    EXPECT_EQ(FileBytes(ListPath()), before);
+
+    fs::remove(ListPath());
+    EXPECT_EQ(db.AlarmDB_LoadList(&told), AlarmDBLoad::Created);
+    EXPECT_EQ(told.written.error, EWOULDBLOCK);
+    EXPECT_FALSE(told.written.done());
+    EXPECT_FALSE(fs::exists(ListPath()));
+  }
+  ::close(held);
+  SystemConfig db;
+  db.AlarmDB_SetCurrentFile("/rec/b");
+  EXPECT_EQ(db.AlarmDB_AddRecord(1, "src"), 1);
 }
 
 }  // namespace

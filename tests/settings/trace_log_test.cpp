@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "settings/temp_folder.h"
+#include "support/compressed_time.h"
 
 namespace {
 
@@ -101,6 +106,22 @@ TEST_F(TraceLogTest, AnEntryThatCannotBeWrittenIsDropped) {
   InitTraceLog(300, dir_.folder() + "missing/");
   WriteTraceLog("lost");
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
+}
+
+// Another copy of the program holds the log past the wait for it: the entry is dropped rather than
+// written over whatever that copy is writing.
+TEST_F(TraceLogTest, AnEntryWhileAnotherCopyHoldsTheLogIsDropped) {
+  WriteTraceLog("first");
+  const int held = ::open(logFile().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  {
+    tavix::testsupport::CompressedTime fast(0.01);
+    WriteTraceLog("while held");
+  }
+  ::close(held);
+  WriteTraceLog("after");
+  EXPECT_EQ(log(), "first\r\nafter\r\n");
 }
 
 TEST_F(TraceLogTest, ConcurrentWritersKeepWholeLines) {

@@ -105,8 +105,8 @@ TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
       {"the alarm list's load", "AlarmData.dat",
        [](const fs::path& folder) {
          SystemConfig list;
-         EXPECT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::ReadFailed);
-         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat")) << "a pipe is no list to move aside";
+         EXPECT_EQ(list.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::Unreadable);
+         EXPECT_TRUE(fs::is_fifo(folder / "AlarmData.dat")) << "left where it is";
          EXPECT_FALSE(fs::exists(folder / "AlarmData.dat.bad"));
        }},
       {"the alarm list's new record", "AlarmData.dat",
@@ -333,10 +333,11 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
       if (!letsGo) {
         EXPECT_EQ(LeasedFileBytes(folder / reader.file), before) << name;
       }
-      // Beside the file only the lock every copy of the program takes around a save may lie.
+      // Nothing but the file and, for a shared list, the lock every copy takes beside it.
       for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != fs::path(reader.file).concat(".lock"))
-          EXPECT_EQ(entry.path().extension(), fs::path(reader.file).extension()) << name << ": " << entry.path();
+        EXPECT_TRUE(entry.path().extension() == fs::path(reader.file).extension() ||
+                    entry.path().filename() == std::string(reader.file) + ".lock")
+            << name << ": " << entry.path();
     }
   }
 }

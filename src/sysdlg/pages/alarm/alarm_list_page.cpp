@@ -8,12 +8,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/alarm_list_problem.h"
 #include "app/kernel_request_bus.h"
 #include "gui/failed_save.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "res/string_table.h"
 #include "settings/system_config.h"
+#include "settings/trace_log.h"
 #include "sysdlg/controls/page_widgets.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
 #include "sysdlg/sheet/page_rows.h"
@@ -25,6 +27,7 @@ constexpr unsigned kNothingToDeleteText = 4045;
 constexpr unsigned kSelectToDeleteText = 4086;
 constexpr unsigned kPlayerFailedText = 4108;
 constexpr unsigned kKeptAsideText = 4152;
+constexpr unsigned kUnreadableText = 4160;
 constexpr const char* kReadFailedText = "Read alarm database file is failed";
 
 QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -32,6 +35,19 @@ QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), sta
 // The list was no list and is kept under `keptAs`.
 QString KeptAsideText(const std::filesystem::path& keptAs) {
   return Shown(tavix::res::LoadStringText(kKeptAsideText)) + '\n' + Shown(keptAs.string());
+}
+
+// The list could not be read and is left as it is: noted in trace.log, and the box's text.
+QString UnreadableText(const tavix::settings::AlarmDBSave& outcome) {
+  const std::string why = tavix::app::AlarmListReason(outcome);
+  WriteTraceLog(outcome.file.string() + " could not be read (" + why + "); it is left as it is");
+  return Shown(tavix::res::LoadStringText(kUnreadableText)) + '\n' + Shown(outcome.file.string()) + '\n' + Shown(why);
+}
+
+// A change the user's action made to the list (a delete, or the load's new empty list) that was not done.
+QString FailedChangeText(const tavix::settings::AlarmDBSave& outcome) {
+  tavix::gui::TraceFailedSave(outcome.file, outcome.written);
+  return tavix::gui::FailedSaveText(outcome.file, outcome.written);
 }
 
 }  // namespace
@@ -72,13 +88,18 @@ void AlarmDataPage::LoadAlarmList(int selectRow) {
   list_->clear();
   showPath({});
   using tavix::settings::AlarmDBLoad;
-  std::filesystem::path keptAs;
-  const AlarmDBLoad load = g_AlarmDB.AlarmDB_LoadList(&keptAs);
+  tavix::settings::AlarmDBSave loaded;
+  const AlarmDBLoad load = g_AlarmDB.AlarmDB_LoadList(&loaded);
   QStringList told;
-  // A list that is no list but could not be moved aside is one the page cannot read either.
-  if (load == AlarmDBLoad::ReadFailed || load == AlarmDBLoad::Unreadable || (load == AlarmDBLoad::NotAList && keptAs.empty()))
+  if (load == AlarmDBLoad::Unreadable) {
+    told << UnreadableText(loaded);
+  } else if (load == AlarmDBLoad::ReadFailed || (load == AlarmDBLoad::NotAList && loaded.keptAs.empty())) {
+    // A list that is no list but could not be moved aside is one the page cannot read either.
     told << kReadFailedText;
-  if (!keptAs.empty()) told << KeptAsideText(keptAs);
+  }
+  if (!loaded.keptAs.empty()) told << KeptAsideText(loaded.keptAs);
+  // The new empty list, or the lock for it or for a move aside, that could not be had.
+  if (!loaded.written.done() && (load == AlarmDBLoad::Created || loaded.written.error != 0)) told << FailedChangeText(loaded);
   if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
   const std::vector<const AlarmDBRecord*> listed = ListedAlarmRecords(g_AlarmDB.m_lpAlarmDBItem_Struct);
   for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -167,9 +188,10 @@ void AlarmDataPage::SaveDeleted() {
   const bool done = g_AlarmDB.AlarmDB_SaveDeleted(&saved) != 0;
   QStringList told;
   if (!saved.keptAs.empty()) told << KeptAsideText(saved.keptAs);
-  if (!done) {
-    tavix::gui::TraceFailedSave(saved.file, saved.written);
-    told << tavix::gui::FailedSaveText(saved.file, saved.written);
+  if (saved.unreadable()) {
+    told << UnreadableText(saved);
+  } else if (!done) {
+    told << FailedChangeText(saved);
   }
   if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QPlainTextEdit>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <system_error>
 
 #include "platform/folders.h"
@@ -79,6 +83,30 @@ class AlarmListPage : public ::testing::Test, protected tavix::test::PagesFixtur
     return AlarmPageText(4152) + '\n' + QString::fromStdString(keptAs);
   }
   QString pathBox() const { return on<QPlainTextEdit>(PageNumber::AlarmList, 1040)->toPlainText(); }
+  // The page's word on a list it cannot read, which it leaves as it is.
+  QString unreadable(const std::string& reason) const {
+    return AlarmPageText(4160) + '\n' + QString::fromStdString(listPath().string()) + '\n' + QString::fromStdString(reason);
+  }
+  // Each entry of the program folder, a link with its target.
+  std::set<std::string> folderEntries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(listPath().parent_path())) {
+      std::string name = entry.path().filename().string();
+      if (entry.is_symlink()) name += " -> " + fs::read_symlink(entry.path()).string();
+      names.insert(name);
+    }
+    return names;
+  }
+  // A folder of the user's with a letter in it.
+  void makeFolderWithALetter(const fs::path& folder) const {
+    fs::create_directory(folder);
+    std::ofstream(folder / "letter.txt") << "mine";
+  }
+  void makeLinkToAFolder() const {
+    makeFolderWithALetter(listPath().parent_path() / "Documents");
+    fs::create_symlink("Documents", listPath());
+  }
+  void makePipe() const { ::mkfifo(listPath().c_str(), 0600); }
   void deleteRow(int row) {
     list()->clearSelection();
     pick(list(), row);
@@ -152,6 +180,53 @@ TEST_F(AlarmListPage, ADeleteThatIsNotSavedIsToldAndThePageShowsTheFile) {
     }
     EXPECT_EQ(listBytes()[2], c.rows) << c.error;
   }
+}
+
+// A folder of the user's (behind a link) or a named pipe where the list is expected is told as a
+// list the page cannot read, naming it and why, on opening and on Refresh; nothing moves it or
+// makes a file in its place.
+TEST_F(AlarmListPage, AListThatIsNoRegularFileIsToldAndLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const Case kCases[] = {
+      {"a link to a folder of the user's", [this] { makeLinkToAFolder(); }, "Is a directory"},
+      {"a named pipe", [this] { makePipe(); }, "Not a regular file"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::set<std::string> before = folderEntries();
+    Devsim devsim({"--model", "K47R"});
+    ASSERT_TRUE(openList(devsim));
+    EXPECT_EQ(boxTexts(), std::vector<QString>{unreadable(c.reason)});
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+    EXPECT_EQ(boxTexts(), std::vector<QString>(2, unreadable(c.reason)));
+    EXPECT_EQ(folderEntries(), before);
+    clearBoxes();
+    fs::remove_all(listPath().parent_path() / "Documents");
+    fs::remove(listPath());
+  }
+}
+
+// A list that turns into a folder after the page loaded it: Clear All says it cannot be read and
+// leaves the folder as it is.
+TEST_F(AlarmListPage, AClearAllOverAFolderLeavesItAsItIs) {
+  writeList({recording("0.avi"), recording("1.avi")});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  ASSERT_EQ(list()->topLevelItemCount(), 2);
+  fs::remove(listPath());
+  makeFolderWithALetter(listPath());
+  const std::set<std::string> before = folderEntries();
+  on<QPushButton>(PageNumber::AlarmList, 1365)->click();
+  EXPECT_EQ(boxTexts(), std::vector<QString>(2, unreadable("Is a directory")));
+  EXPECT_EQ(folderEntries(), before);
+  std::ifstream letter(listPath() / "letter.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(letter), {}), "mine");
 }
 
 TEST_F(AlarmListPage, RowsShowTheRecordsAndAMissingRecordingIsMarked) {
