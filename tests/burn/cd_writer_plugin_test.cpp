@@ -9,7 +9,7 @@
 #include "cd_writer_fixture.h"
 #include "isoinfo_reader.h"
 #include "platform/thread.h"
-#include "unprivileged_child.h"
+#include "support/as_nobody.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -210,14 +210,15 @@ TEST_F(CdWriterOnPlugin, AReadOnlyDiscIsToldAsNonWritable) {
   std::filesystem::permissions(image_, perms::owner_read | perms::group_read | perms::others_read);
   const std::filesystem::path second = root_ / "rec" / "second.dvr";
   WriteRandom(second, 100000, 11);
-  // The child starts the engine afresh: libburn's state and threads do not survive a fork.
+  // The helper starts an engine of its own on the disc: this one lets it go first.
   writer_->Done();
-  const int answer = RunUnprivileged([&] {
-    if (Prepare(second, "second.dvr") != 0) return 1;
-    return Messages() == std::vector<std::string>{"Disc is non writable"} ? 0 : 2;
-  });
-  if (answer == kCannotDropRights) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
-  EXPECT_EQ(answer, 0);
+  // Its check's result, then the boxes it showed.
+  const tavix::test::NobodyAnswer answer = tavix::test::runHelperAsNobody(
+      "burn_as_nobody", {"prepare-backup", programFolder_.string(), second.string(), "second.dvr"});
+  if (answer.exitCode == tavix::test::kNobodyUnavailable)
+    GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+  ASSERT_EQ(answer.exitCode, 0) << answer.said;
+  EXPECT_EQ(answer.said, "0\nDisc is non writable");
 }
 
 }  // namespace

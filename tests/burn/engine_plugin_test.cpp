@@ -5,6 +5,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,7 +18,7 @@
 #include "engine_folder_fixture.h"
 #include "iso_reader.h"
 #include "iso_tree_reader.h"
-#include "unprivileged_child.h"
+#include "support/as_nobody.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -141,26 +142,6 @@ class EnginePlugin : public EngineFolderTest {
     std::ofstream(engineFolder_ / "drives.conf", std::ios::trunc) << "stdio:" << image.string() << "\n";
   }
 
-  // What the disc check reports for the one drive.
-  struct DiscCheck {
-    std::uint32_t mediaMask = 0;
-    std::uint32_t freeBlocks = 0;
-  };
-  static DiscCheck CheckDisc() {
-    DiscCheck check;
-    NeroDriveList* drives = NeroGetAvailableDrivesEx(kMediaCd, nullptr);
-    if (drives == nullptr) return check;
-    if (NeroDeviceHandle device = NeroOpenDevice(&drives->entries[0])) {
-      if (NeroCdInfo* info = NeroGetCDInfo(device, 0)) {
-        check = {info->mediaMask, info->freeBlocks};
-        NeroFreeMem(info);
-      }
-      NeroCloseDevice(device);
-    }
-    NeroFreeMem(drives);
-    return check;
-  }
-
   std::filesystem::path disc_;
 };
 
@@ -271,7 +252,7 @@ TEST_F(EnginePlugin, FailedWriteReportsItsCause) {
 }
 
 // A target this process may not write is reported as a disc that cannot be written, before any
-// download; as root the check runs in a child that gives up its rights.
+// download; as root the check runs in a helper program that gives up its rights.
 TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
   std::filesystem::permissions(root_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
@@ -296,15 +277,17 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
   const Target targets[] = {{lockedFolder / "disc.iso", false}, {lockedFile, false}, {openFolder / "disc.iso", true}};
   for (const Target& t : targets) {
     UseImage(t.image);
-    const int answer = RunUnprivileged([] {
-      const DiscCheck check = CheckDisc();
-      const bool writable = check.mediaMask != 0 && check.mediaMask != 1024 && check.freeBlocks > 0;
-      const bool refused = check.mediaMask == 1024 && check.freeBlocks == 0;
-      return writable ? 0 : refused ? 1 : 2;
-    });
-    if (answer == kCannotDropRights) GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
-    ASSERT_NE(answer, kChildHung) << "the disc check did not end: " << t.image;
-    EXPECT_EQ(answer, t.writable ? 0 : 1) << t.image;
+    const tavix::test::NobodyAnswer answer =
+        tavix::test::runHelperAsNobody("burn_as_nobody", {"check-disc", programFolder_.string()});
+    if (answer.exitCode == tavix::test::kNobodyUnavailable)
+      GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+    ASSERT_EQ(answer.exitCode, 0) << "the disc check did not answer: " << t.image << ": " << answer.said;
+    unsigned mediaMask = 0;
+    unsigned freeBlocks = 0;
+    ASSERT_EQ(std::sscanf(answer.said.c_str(), "media %u free %u", &mediaMask, &freeBlocks), 2) << answer.said;
+    const bool writable = mediaMask != 0 && mediaMask != 1024 && freeBlocks > 0;
+    const bool refused = mediaMask == 1024 && freeBlocks == 0;
+    EXPECT_EQ(writable ? 0 : refused ? 1 : 2, t.writable ? 0 : 1) << t.image << ": " << answer.said;
   }
 }
 

@@ -17,20 +17,21 @@ extern char** environ;
 
 namespace tavix::test {
 
-// What the as_nobody helper said: its exit code (nothing when it did not end by itself within the
-// bound) and what it printed, without the last line end.
+// What a helper run as an ordinary user said: its exit code (nothing when it did not end by itself
+// within the bound) and what it printed, without the last line end.
 struct NobodyAnswer {
   std::optional<int> exitCode;
   std::string said;
 };
 
-// as_nobody's exit code when root here cannot become another user.
+// Such a helper's exit code when root here cannot become another user.
 inline constexpr int kNobodyUnavailable = 99;
 
-// Runs the as_nobody helper with `args` and waits for it to end, at most two minutes (a hung
-// helper is killed).
-inline NobodyAnswer runAsNobody(const std::vector<std::string>& args) {
-  std::vector<std::string> all{TAVIX_BIN_DIR "/as_nobody"};
+// Runs the built helper `program` (as_nobody, or another that keeps its rules: it becomes an ordinary
+// user first, prints its answer, and exits 99 when it cannot) with `args` and waits for it to end,
+// at most two minutes (a hung helper is killed).
+inline NobodyAnswer runHelperAsNobody(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> all{TAVIX_BIN_DIR "/" + program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
@@ -69,5 +70,7 @@ inline NobodyAnswer runAsNobody(const std::vector<std::string>& args) {
   if (answer.said.ends_with('\n')) answer.said.pop_back();
   return answer;
 }
+
+inline NobodyAnswer runAsNobody(const std::vector<std::string>& args) { return runHelperAsNobody("as_nobody", args); }
 
 }  // namespace tavix::test
