@@ -5,15 +5,9 @@
 #include "settings/trace_log.h"
 
 namespace tavix::app {
-namespace {
-
-constexpr unsigned kNotRegularText = 4161;
-
-}  // namespace
 
 std::string AlarmListReason(const tavix::settings::AlarmDBSave& outcome) {
   if (outcome.readError != 0) return tavix::platform::errorText(outcome.readError);
-  if (outcome.notRegular) return std::string(tavix::res::LoadStringText(kNotRegularText));
   if (outcome.notAList) return "not an alarm list";
   if (outcome.written.error != 0) return tavix::platform::errorText(outcome.written.error);
   return {};

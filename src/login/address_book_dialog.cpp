@@ -69,14 +69,10 @@ constexpr unsigned kEntryGoneText = 4167;
 constexpr unsigned kUnreadableText = 4168;
 constexpr unsigned kDamagedText = 4169;
 constexpr unsigned kNotKeptAsideText = 4170;
-constexpr unsigned kNotRegularText = 4171;
 
 QString stringText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
 
-// The system's reason, or ours for a file that is no regular one.
-std::string reasonText(int error) {
-  return error != 0 ? tavix::platform::errorText(error) : std::string(tavix::res::LoadStringText(kNotRegularText));
-}
+std::string reasonText(int error) { return tavix::platform::errorText(error); }
 
 // Why the book at `file` did not open, noted in trace.log; the text the user is told.
 QString traceUnopened(const std::filesystem::path& file, const IPRecordFailure& failure) {

@@ -4,6 +4,8 @@
 
 namespace tavix::platform {
 
-std::string errorText(int error) { return std::generic_category().message(error); }
+std::string errorText(int error) {
+  return error == kNotRegularFileError ? "Not a regular file" : std::generic_category().message(error);
+}
 
 }  // namespace tavix::platform

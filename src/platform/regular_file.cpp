@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/error_text.h"
 #include "platform/lease_pause.h"
 
 namespace tavix::platform {
@@ -50,7 +51,7 @@ void setReadStepHook(ReadStepHook hook) {
   state.hook = std::move(hook);
 }
 
-int notRegularFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EOPNOTSUPP; }
+int notRegularFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : kNotRegularFileError; }
 
 RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
   // O_NONBLOCK only for the open: a pipe's open then returns at once and fstat tells it

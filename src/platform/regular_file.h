@@ -19,7 +19,8 @@ namespace tavix::platform {
 // so a pipe nobody writes to cannot hold the program in its open or its first read. An open
 // refused for another process's lease is tried again for up to two seconds.
 // The reason a file that is there but is not a regular one is refused, as an errno that reads well
-// after the file's name: EISDIR for a folder, EOPNOTSUPP for a device, a pipe, a socket or a link.
+// after the file's name: EISDIR for a folder, kNotRegularFileError for a device, a pipe, a socket or a
+// link.
 int notRegularFileError(mode_t mode);
 
 class RegularFile {

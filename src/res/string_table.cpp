@@ -158,16 +158,12 @@ constexpr StringEntry kStrings[] = {
     // Ours: the alarm list could not be read (or a folder, device, pipe or socket stands in its
     // place), followed by its path and the reason; nothing moves it or writes over it.
     {4160, "Alarm database file can't be read. It is left as it is:"},
-    // Ours: the reason given when something other than a regular file stands where a file is read.
-    {4161, "Not a regular file"},
     // Ours: the address book. An entry another copy of the program removed or changed is not
     // edited or deleted again; a book that cannot be read or was damaged names its file.
     {4167, "This entry is no longer in the address book file, so it is not changed. The lists now show what the file holds."},
     {4168, "The address book can't be read:"},
     {4169, "The address book is damaged. It shows the entries before the damage. The whole file is kept as:"},
     {4170, "The address book is damaged, and its whole file can't be kept aside. The book is not opened, and the file is left as it is:"},
-    // Ours: the reason given for a file that is a folder, a pipe or a device, where the system gives none.
-    {4171, "It is not a regular file."},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -68,8 +68,7 @@ ListRead ReadList(const std::string& path) {
     case tp::RegularFile::Open::kNotRegular: {
       read.result = ReadResult::Unreadable;
       read.notRegular = true;
-      std::error_code ignored;
-      if (std::filesystem::is_directory(path, ignored)) read.error = EISDIR;
+      read.error = file.error();
       return read;
     }
     case tp::RegularFile::Open::kOpened: break;

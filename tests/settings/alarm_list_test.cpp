@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/error_text.h"
 #include "platform/folders.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
@@ -380,15 +381,17 @@ TEST_F(AlarmListTest, NothingButARegularFileIsMovedOrWrittenOver) {
       {"a link to a folder of the user's",
        [&](const fs::path& f) { return folderWithAFile(f / "Documents") && link(f / "AlarmData.dat", "Documents"); },
        EISDIR, true},
-      {"a named pipe", [](const fs::path& f) { return ::mkfifo((f / "AlarmData.dat").c_str(), 0600) == 0; }, 0, true},
+      {"a named pipe", [](const fs::path& f) { return ::mkfifo((f / "AlarmData.dat").c_str(), 0600) == 0; },
+       tavix::platform::kNotRegularFileError, true},
       {"a link to a named pipe",
-       [&](const fs::path& f) { return ::mkfifo((f / "pipe").c_str(), 0600) == 0 && link(f / "AlarmData.dat", "pipe"); }, 0, true},
+       [&](const fs::path& f) { return ::mkfifo((f / "pipe").c_str(), 0600) == 0 && link(f / "AlarmData.dat", "pipe"); },
+       tavix::platform::kNotRegularFileError, true},
       {"a socket", [](const fs::path& f) { return MakeSocketFile(f / "AlarmData.dat"); }, ENXIO, false},
       {"a link to a device node",
        [&](const fs::path& f) {
          return ::mknod((f / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 && link(f / "AlarmData.dat", "null");
        },
-       0, true},
+       tavix::platform::kNotRegularFileError, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_text.h"
 #include "settings/long_profile.h"
 #include "settings/temp_folder.h"
 #include "support/as_nobody.h"
@@ -212,7 +213,7 @@ const UnreadProfileCase kUnreadProfileCases[] = {
      },
      IniFile::FileHeld::kNotWhole, "", EFBIG},
     {"a named pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
-     IniFile::FileHeld::kNotWhole, "", EOPNOTSUPP},
+     IniFile::FileHeld::kNotWhole, "", tavix::platform::kNotRegularFileError},
     {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
      IniFile::FileHeld::kNotWhole, "", EISDIR},
     // The process's own memory from address 0, which is never mapped: a regular file whose read fails.

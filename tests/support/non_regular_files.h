@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/error_text.h"
+
 namespace tavix::test {
 
 // Things that may stand where a data file is expected, none of them a regular file.
@@ -24,9 +26,9 @@ struct NonRegularCase {
 
 inline constexpr NonRegularCase kNonRegularCases[] = {
     {NonRegular::kFolder, "a folder", EISDIR},
-    {NonRegular::kPipe, "a named pipe", EOPNOTSUPP},
-    {NonRegular::kSocket, "a socket", EOPNOTSUPP},
-    {NonRegular::kDevice, "a device node", EOPNOTSUPP},
+    {NonRegular::kPipe, "a named pipe", tavix::platform::kNotRegularFileError},
+    {NonRegular::kSocket, "a socket", tavix::platform::kNotRegularFileError},
+    {NonRegular::kDevice, "a device node", tavix::platform::kNotRegularFileError},
 };
 
 // Makes one at `path`: true when made. A device node (a copy of /dev/null) needs root.
