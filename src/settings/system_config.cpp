@@ -89,7 +89,8 @@ ListRead ReadList(const std::string& path) {
   if (read.isList()) {
     const std::size_t held = (bytes->size() - sizeof read.header) / sizeof(AlarmDBRecord);
     read.records.resize(std::min<std::size_t>(read.header.wCount, held));
-    std::memcpy(read.records.data(), bytes->data() + sizeof read.header, read.records.size() * sizeof(AlarmDBRecord));
+    if (!read.records.empty())
+      std::memcpy(read.records.data(), bytes->data() + sizeof read.header, read.records.size() * sizeof(AlarmDBRecord));
   }
   return read;
 }
