@@ -1,64 +1,24 @@
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "support/program_output.h"
 
 namespace tavix::burn::test {
 
 // Runs `program` (found on the PATH) with `args` and returns its standard output, or nothing when
-// it failed or did not end within two minutes (it is killed then). Spawned, not forked, so the
-// engine's threads in this process cannot hold the child; the pipe is close-on-exec, so no other
-// child keeps its end open.
+// it failed or did not end within the bound.
 inline std::optional<std::string> RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  pid_t pid = -1;
-  const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  if (failed != 0) {
-    ::close(out[0]);
-    return std::nullopt;
-  }
-  std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  bool ended = false;
-  while (!ended) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd ready{out[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[65536];
-    const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-    ended = got <= 0;
-  }
-  ::close(out[0]);
-  if (!ended) ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return text;
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  tavix::test::ProgramOutput output = tavix::test::runForOutput(std::move(argv), true);
+  if (output.exitCode != 0) return std::nullopt;
+  return std::move(output.printed);
 }
 
 // Runs isoinfo (genisoimage, which shares no code with the writing libraries) on an image.
