@@ -1,7 +1,6 @@
 #include "login/ip_record_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/file_io.h"
@@ -111,10 +110,9 @@ std::optional<IPRecordLoad> IPRecordFile::read() {
   IPRecordLoad load = DecodeIPRecords(bytes);
   if (!load.damaged && !load.partial) return load;
   if (*image != keptImage_) {
-    errno = 0;
-    const std::optional<std::filesystem::path> kept = tavix::platform::copyAside(path_, bytes);
+    const tavix::platform::KeptAside kept = tavix::platform::copyAside(path_, bytes);
     if (!kept) {
-      failure_ = {IPRecordFailure::Kind::kNotKeptAside, errno};
+      failure_ = {IPRecordFailure::Kind::kNotKeptAside, kept.error};
       return std::nullopt;
     }
     keptImage_ = std::move(*image);

@@ -20,8 +20,6 @@ struct KeptAside {
   explicit operator bool() const { return path.has_value(); }
   const std::filesystem::path& operator*() const { return *path; }
   const std::filesystem::path* operator->() const { return &*path; }
-  // A caller that needs only the name takes it as an optional path.
-  operator std::optional<std::filesystem::path>() const { return path; }
 };
 
 // Moves the file the links of `path` lead to aside; the links stay, leading to no file until the

@@ -230,8 +230,11 @@ int SystemConfig::AlarmDB_SaveDeleted(AlarmDBSave* outcome) {
   const bool onFile = found.isList();
   if (found.foreign()) {
     // A file that cannot be kept aside is not written over either.
-    const std::optional<std::filesystem::path> aside = tp::moveAside(m_strPath);
-    if (!aside) return 0;
+    const tp::KeptAside aside = tp::moveAside(m_strPath);
+    if (!aside) {
+      result.written.error = aside.error;
+      return 0;
+    }
     result.keptAs = *aside;
   }
   std::vector<AlarmDBRecord> kept;
@@ -289,7 +292,7 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList(AlarmDBSave* outcome) {
   }
   if (!found.isList()) {
     if (mayChange)
-      if (const std::optional<std::filesystem::path> aside = tp::moveAside(m_strPath)) result.keptAs = *aside;
+      if (const tp::KeptAside aside = tp::moveAside(m_strPath)) result.keptAs = *aside;
     return found.result == ReadResult::ShortHeader ? AlarmDBLoad::ReadFailed : AlarmDBLoad::NotAList;
   }
   m_Header = found.header;
