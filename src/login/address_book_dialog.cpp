@@ -72,11 +72,9 @@ constexpr unsigned kNotKeptAsideText = 4170;
 
 QString stringText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
 
-std::string reasonText(int error) { return tavix::platform::errorText(error); }
-
 // Why the book at `file` did not open, noted in trace.log; the text the user is told.
 QString traceUnopened(const std::filesystem::path& file, const IPRecordFailure& failure) {
-  const std::string reason = reasonText(failure.error);
+  const std::string reason = tavix::platform::errorText(failure.error);
   if (failure.kind == IPRecordFailure::Kind::kNotKeptAside) {
     WriteTraceLog(file.string() + " holds a damaged or partial record, and the whole file could not be kept aside (" +
                   reason + "); it is not loaded and left as it is");

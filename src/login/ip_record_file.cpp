@@ -91,9 +91,7 @@ IPRecordLoad DecodeIPRecords(std::span<const std::byte> bytes) {
   return load;
 }
 
-std::optional<IPRecordLoad> IPRecordFile::Load() { return read(); }
-
-std::optional<IPRecordLoad> IPRecordFile::read() {
+std::optional<IPRecordLoad> IPRecordFile::Load() {
   failure_ = {};
   std::optional<std::string> image;
   {
@@ -157,7 +155,7 @@ IPRecordSave IPRecordFile::Apply(const IPRecordChange& change) {
     return save;
   }
   const std::filesystem::path keptBefore = keptAs_;
-  std::optional<IPRecordLoad> load = read();
+  std::optional<IPRecordLoad> load = Load();
   if (!load) {
     save.failure = failure_;
     save.written.error = failure_.error;

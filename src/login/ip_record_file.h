@@ -62,7 +62,7 @@ struct IPRecordFailure {
     kNotKeptAside,   // read, with a damaged or partial record, but the copy aside failed
   };
   Kind kind = Kind::kNone;
-  // errno of the step that failed; 0 when the system gave none (a file that is not a regular one).
+  // The system's reason (errno, or platform::kNotRegularFileError) of the step that failed.
   int error = 0;
 };
 
@@ -120,8 +120,6 @@ class IPRecordFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::optional<IPRecordLoad> read();
-
   std::filesystem::path path_;
   IPRecordFailure failure_;
   // The damaged image last kept aside, and where, so a reload of the same file keeps no second copy.
