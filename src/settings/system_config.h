@@ -37,8 +37,9 @@ struct AlarmDBSave {
   std::filesystem::path file;                // the list's file
   tavix::platform::FileReplacement written;  // kKept also when the file could not be read, locked or kept aside
   std::filesystem::path keptAs;               // where a file that was not an alarm list was moved first
-  // Why the file could not be read: the system's reason (errno; EISDIR for a folder), and whether
-  // something other than a regular file (a folder, device, pipe or socket) stands in its place.
+  // Why the file could not be read: the system's reason (errno; EISDIR for a folder,
+  // platform::kNotRegularFileError for a device, pipe or socket), and whether something other than
+  // a regular file stands in its place.
   int readError = 0;
   bool notRegular = false;
   // The file is there and readable but holds no alarm list (a new record leaves it alone).

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "platform/types.h"
 #include "stream/frame_ring.h"
 
@@ -128,7 +127,7 @@ class RecordFile {
 
 // The positioned write every record file makes, the system's own unless replaced: tests put in one
 // that fails as a full disk does, which no test can fill for real.
-using RecordWriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size, off_t offset);
+using RecordWriteCall = tavix::platform::PositionedWrite;
 // Puts `call` in place and returns the call it replaced.
 RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call);
 
