@@ -268,9 +268,7 @@ TEST_F(AlarmRecordTest, AFullDiskStopsTheRecordingAndTraceLogNamesTheFullDisk) {
       FeedFrames(0, 3);
       ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
     }
-    std::string traced = RecordFiles().at(0).string();
-    traced.replace(traced.rfind("AbCd"), 4, "****");
-    EXPECT_EQ(TraceLog(), "Write record file failed: " + traced + ": No space left on device\r\n");
+    EXPECT_EQ(TraceLog(), "Write record file failed: " + Traced(RecordFiles().at(0)) + ": No space left on device\r\n");
   }
 }
 
