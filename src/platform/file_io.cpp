@@ -54,6 +54,11 @@ int notRegularReason(const std::filesystem::path& file) {
   return S_ISREG(info.st_mode) ? 0 : notRegularFileError(info.st_mode);
 }
 
+int notWritableReason(const std::filesystem::path& file) {
+  if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+  return errno == ENOENT ? 0 : errno;
+}
+
 namespace {
 
 struct FaultState {
@@ -112,12 +117,17 @@ FileReplacement replaceFile(const std::filesystem::path& path, std::span<const s
   if (const int refused = notRegularReason(*target)) return {Outcome::kKept, refused};
   // The folder's rights would let a rename replace a file the process may not write, and the new
   // file would then be the process's own.
-  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return {Outcome::kKept, errno};
+  if (const int denied = notWritableReason(*target)) return {Outcome::kKept, denied};
   std::string pattern;
   const int fd = makeNewFile(*target, pattern);
   if (fd < 0) return {Outcome::kKept, lastError()};
   struct stat old {};
-  const mode_t mode = ::stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const bool replacing = ::stat(target->c_str(), &old) == 0;
+  // A file shared by a group stays the group's, or its owner could no longer write it.
+  if (replacing && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Only a member of that group may give the file to it: this one keeps the user's own group.
+  }
+  const mode_t mode = replacing ? (old.st_mode & 07777) : 0644;
   errno = 0;
   const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   int error = written ? 0 : lastError();

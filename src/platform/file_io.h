@@ -39,6 +39,11 @@ std::optional<std::filesystem::path> fileBehindLinks(std::filesystem::path path)
 // that of a look at it that failed.
 int notRegularReason(const std::filesystem::path& file);
 
+// 0 when the process may write `file` (behind its links) or it is not there; otherwise the reason
+// it may not (EACCES, or that of a look at it that failed). A rename in a folder the process may
+// write would take such a file from its owner.
+int notWritableReason(const std::filesystem::path& file);
+
 // What replaceFile did, and the system's reason (errno) when a step failed.
 struct FileReplacement {
   enum class Outcome {
@@ -58,7 +63,8 @@ struct FileReplacement {
 // when it is missing) and the links stay links. The bytes go to a new file in that file's folder,
 // reach the disk, are renamed over it, and the rename reaches the disk with the folder, so a power
 // cut brings back the new file, never half of one nor the old one. The file keeps the permissions
-// of the one it replaces; a new file gets 0644. kKept when nothing was replaced (a longer chain or
+// of the one it replaces, and its group where the process may give it that group (a member of the
+// group may; anyone else's file takes the process's own group); a new file gets 0644. kKept when nothing was replaced (a longer chain or
 // a loop, a link that cannot be read, something there that is not a regular file, also one put
 // there while the new file was written, a file the process may not write (EACCES), a new file that
 // cannot be made or written);

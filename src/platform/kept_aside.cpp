@@ -26,6 +26,8 @@ KeptAside moveAside(const std::filesystem::path& path) {
   const std::optional<std::filesystem::path> file = fileBehindLinks(path);
   if (!file) return {std::nullopt, ELOOP};
   if (const int refused = notRegularReason(*file)) return {std::nullopt, refused};
+  // Renamed, it would make way for a new file of the process's own.
+  if (const int denied = notWritableReason(*file)) return {std::nullopt, denied};
   for (int number = 0; number < kMostAsideNames; ++number) {
     const std::filesystem::path aside = asideName(*file, number);
     if (::renameat2(AT_FDCWD, file->c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return {aside, 0};

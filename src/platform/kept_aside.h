@@ -10,7 +10,8 @@ namespace tavix::platform {
 // A data file that fails its check is kept, never deleted: under "<name>.bad" beside the file its
 // links lead to, or "<name>.bad1", "<name>.bad2", ... when that name is taken, so no earlier one is
 // replaced. Only a regular file is kept aside: a folder, a device, a pipe or a socket where the
-// links lead is left where it is.
+// links lead is left where it is, and so is a file the process may not write (EACCES), which is
+// someone else's to move.
 
 // Where a file was kept aside, or the system's reason (errno) it was not.
 struct KeptAside {

@@ -2,9 +2,11 @@
 // user may not read or write: root reads and writes any file. Started with exec by a test, so no
 // threaded test program is forked to change its user. It prints one line telling what came of the
 // task and exits 0; 2 for words it does not know, 99 when root here cannot become another user
-// (root of a user namespace may have no other user to become).
+// (root of a user namespace may have no other user to become). `--group GID` first makes the user a
+// member of that group too, as another user of a shared folder is.
 //
 //   as_nobody replace FILE TEXT      platform::replaceFile: "done", or "kept: <reason>"
+//   as_nobody move-aside FILE        platform::moveAside: "moved to NAME", or "kept: <reason>"
 //   as_nobody save-setting FILE      IniFile::load, a key set, IniFile::save: the same words
 //   as_nobody load-firmware FOLDER   LoadFirmwareComponents for a K41R: "loaded N", or
 //                                    "refused NAME: <reason>"
@@ -12,12 +14,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/firmware_components.h"
 #include "platform/error_text.h"
 #include "platform/file_io.h"
+#include "platform/kept_aside.h"
 #include "settings/ini_file.h"
 
 namespace {
@@ -38,10 +43,21 @@ int tellReplacement(const tavix::platform::FileReplacement& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+  std::vector<gid_t> groups;
+  if (argc > 2 && std::string_view(argv[1]) == "--group") {
+    groups.push_back(static_cast<gid_t>(std::strtoul(argv[2], nullptr, 10)));
+    argc -= 2;
+    argv += 2;
+  }
+  if (::geteuid() == 0 && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNobody) != 0 ||
+                           ::setuid(kNobody) != 0))
     return kCannotDropRights;
   const std::string_view task = argc > 1 ? argv[1] : "";
   if (task == "replace" && argc == 4) return tellReplacement(tavix::platform::replaceFile(argv[2], argv[3]));
+  if (task == "move-aside" && argc == 3) {
+    const tavix::platform::KeptAside aside = tavix::platform::moveAside(argv[2]);
+    return tell(aside ? "moved to " + aside->filename().string() : "kept: " + tavix::platform::errorText(aside.error));
+  }
   if (task == "save-setting" && argc == 3) {
     tavix::settings::IniFile ini = tavix::settings::IniFile::load(argv[2]);
     ini.setString("Login", "ServerPort", "5556");

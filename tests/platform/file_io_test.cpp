@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -308,6 +310,73 @@ TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
     EXPECT_EQ(st.st_uid, ::geteuid()) << "still the owner's file";
     EXPECT_EQ(entries(), linked ? 2 : 1) << "no new file left";
   }
+}
+
+// A file a group shares stays the group's when a member of the group saves it: its owner can go on
+// writing it. A user outside the group may write a file open to all, but cannot give the new file
+// that group: it is then the user's own, group and all.
+TEST_F(FileIoTest, ReplaceFileKeepsTheGroupWhereTheUserMayGiveIt) {
+  constexpr uid_t kOwner = 1234;
+  constexpr gid_t kShared = 4242;
+  constexpr gid_t kNobody = 65534;
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file and folder needs root";
+  struct Case {
+    const char* name;
+    std::optional<gid_t> member;  // the group the saving user is also a member of
+    mode_t mode;
+    gid_t wantGroup;
+  };
+  const Case kCases[] = {
+      {"a member of the group", kShared, 0664, kShared},
+      {"a member with a mode of its own", kShared, 0660, kShared},
+      {"a user outside the group", std::nullopt, 0666, kNobody},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const auto file = dir_ / "IPRecord.dat";
+    std::ofstream(file, std::ios::binary) << "old";
+    ASSERT_EQ(::chown(dir_.c_str(), kOwner, kShared), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), c.member ? 0775 : 0777), 0);
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kShared), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    std::vector<std::string> args{"replace", file.string(), "new"};
+    if (c.member) args.insert(args.begin(), {"--group", std::to_string(*c.member)});
+    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody(args);
+    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_EQ(answer.said, "done");
+    EXPECT_EQ(read(file), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, c.wantGroup);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(entries(), 1) << "no new file left";
+  }
+}
+
+// The user's own save of a file of another of its groups keeps that group too.
+TEST_F(FileIoTest, ReplaceFileKeepsTheGroupOfTheUsersOwnFile) {
+  const auto file = dir_ / "Setting.ini";
+  std::ofstream(file, std::ios::binary) << "old";
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  // Root may give a file any group; anyone else one of its own other than the one it makes files with.
+  gid_t other = 4242;
+  if (::geteuid() != 0) {
+    std::vector<gid_t> groups(NGROUPS_MAX);
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(NGROUPS_MAX, groups.data()), 0)));
+    const auto found = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+    if (found == groups.end()) GTEST_SKIP() << "this user is in no group but its own";
+    other = *found;
+  }
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), other), 0);
+  ASSERT_TRUE(replaceFile(file, "new").done());
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, other);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(read(file), "new");
 }
 
 }  // namespace

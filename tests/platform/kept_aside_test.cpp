@@ -1,5 +1,8 @@
 #include "platform/kept_aside.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,6 +11,7 @@
 #include <string>
 
 #include "settings/temp_folder.h"
+#include "support/as_nobody.h"
 #include "support/non_regular_files.h"
 
 using tavix::platform::copyAside;
@@ -85,6 +89,44 @@ TEST(KeptAside, RefusesWhatIsNotARegularFile) {
       EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), {}), linked ? 2 : 1) << "nothing made beside it";
     }
   }
+}
+
+// A root's 0644 list in a folder an ordinary user may write: the folder would let the user rename
+// it, but it is not the user's to move, and a new list would then take its place. Taken directly
+// and where a link leads; the reason reaches the caller.
+TEST(KeptAside, KeepsAFileTheUserMayNotWrite) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "behind a link" : "the file itself");
+    tavix::test::TempFolder temp;
+    const fs::path file = temp.path() / (linked ? "kept.dat" : "AlarmData.dat");
+    writeFile(file, "not a list");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    if (linked) fs::create_symlink("kept.dat", temp.path() / "AlarmData.dat");
+    ASSERT_EQ(::chown(temp.path().c_str(), kNobody, kNobody), 0);
+    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"move-aside", (temp.path() / "AlarmData.dat").string()});
+    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_EQ(answer.said, "kept: Permission denied");
+    EXPECT_EQ(readFile(file), "not a list");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), {}), linked ? 2 : 1) << "nothing made beside it";
+  }
+}
+
+// The same user's file, in the same folder, is moved: the folder alone decides nothing.
+TEST(KeptAside, MovesAFileTheUserMayWrite) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+  tavix::test::TempFolder temp;
+  const fs::path file = temp.path() / "AlarmData.dat";
+  writeFile(file, "not a list");
+  ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown(temp.path().c_str(), kNobody, kNobody), 0);
+  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"move-aside", file.string()});
+  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  EXPECT_EQ(answer.said, "moved to AlarmData.dat.bad");
+  EXPECT_EQ(readFile(temp.path() / "AlarmData.dat.bad"), "not a list");
 }
 
 }  // namespace
