@@ -5,7 +5,11 @@
 namespace tavix::platform {
 
 std::string errorText(int error) {
-  return error == kNotRegularFileError ? "Not a regular file" : std::generic_category().message(error);
+  switch (error) {
+    case kNotRegularFileError: return "Not a regular file";
+    case kChangedWhileReadError: return "Changed while it was read";
+    default: return std::generic_category().message(error);
+  }
 }
 
 }  // namespace tavix::platform

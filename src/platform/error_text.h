@@ -9,8 +9,14 @@ namespace tavix::platform {
 // Outside the range of errno values, it passes wherever an errno does.
 inline constexpr int kNotRegularFileError = 0x10000;
 
+// The reason a read of a file that was cut or grown while it was read failed: what was read is
+// neither the old file nor the new one. Read from a file, EAGAIN's "Resource temporarily
+// unavailable" would say to try again at once.
+inline constexpr int kChangedWhileReadError = 0x10001;
+
 // The system's own text for an errno value ("Permission denied"), as trace.log names the
-// reason a file failed, and "Not a regular file" for kNotRegularFileError; safe on any thread.
+// reason a file failed, "Not a regular file" for kNotRegularFileError and "Changed while it was
+// read" for kChangedWhileReadError; safe on any thread.
 std::string errorText(int error);
 
 }  // namespace tavix::platform

@@ -69,6 +69,13 @@ RegularFile::RegularFile(const std::filesystem::path& path, int flags, mode_t mo
   if (fd < 0) {
     error_ = openError;
     status_ = error_ == ENOENT ? Open::kMissing : Open::kFailed;
+    // A socket cannot be opened at all, nor a pipe for writing without a reader: the system says
+    // "No such device or address", where the user is to hear what the thing is.
+    struct stat info {};
+    if (openError == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      error_ = notRegularFileError(info.st_mode);
+      status_ = Open::kNotRegular;
+    }
     return;
   }
   struct stat info {};
@@ -129,7 +136,7 @@ std::optional<std::string> RegularFile::readRest(std::size_t limit) {
   // A file that ends elsewhere than it did at the open is being rewritten: what was read is
   // neither the old file nor the new one.
   if (ended ? position_ != size_ : position_ > size_) {
-    error_ = EAGAIN;
+    error_ = kChangedWhileReadError;
     return std::nullopt;
   }
   return bytes;

@@ -39,8 +39,9 @@ class RegularFile {
   int fd() const { return fd_; }
   // The size the file had when it was opened.
   std::uint64_t size() const { return size_; }
-  // errno of the open, or of the read, that failed last; for a file that is not a regular one,
-  // notRegularFileError's; EAGAIN for a whole read of a file that changed its size meanwhile.
+  // errno of the open, or of the read, that failed last; for a file that is not a regular one
+  // (a socket too, which the system refuses to open), notRegularFileError's; kChangedWhileReadError
+  // for a whole read of a file that changed its size meanwhile.
   int error() const { return error_; }
 
   // Reads from the position on until `into` is full or the file ends: the bytes read, or
@@ -51,7 +52,7 @@ class RegularFile {
   // The rest of the file, at most `limit` bytes of it; nothing when a read fails. The file is read
   // whole only when it ends where it ended at the open: a read that ends before size(), or goes
   // past it (one more byte than size() is read to know), read a file that changed meanwhile (a
-  // copy tool rewriting it) and fails with EAGAIN. Stopping at `limit` before size() is no
+  // copy tool rewriting it) and fails with kChangedWhileReadError. Stopping at `limit` before size() is no
   // failure: the caller asked for no more.
   std::optional<std::string> readRest(std::size_t limit = std::numeric_limits<std::size_t>::max());
 

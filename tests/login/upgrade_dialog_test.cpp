@@ -248,7 +248,7 @@ TEST_F(UpgradeDialog, AComponentThatCannotBeReadRefusesTheUpgrade) {
   const Case kCases[] = {
       {Thing::kFolder, "a folder", "not a regular file"},
       {Thing::kPipe, "a named pipe", "not a regular file"},
-      {Thing::kCutWhileRead, "a kernel cut while it is read", "Resource temporarily unavailable"},
+      {Thing::kCutWhileRead, "a kernel cut while it is read", "Changed while it was read"},
   };
   for (const Case& c : kCases) {
     for (const char* firmware : {"1070", "1069"}) {

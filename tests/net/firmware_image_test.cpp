@@ -219,7 +219,7 @@ TEST(FirmwareComponents, AComponentCutWhileItIsReadRefusesTheLoad) {
   EXPECT_TRUE(cut.changed());
   ASSERT_TRUE(components.unreadable);
   EXPECT_EQ(components.unreadable->name, "KERNEL16.BIN");
-  EXPECT_EQ(components.unreadable->reason, "Resource temporarily unavailable");
+  EXPECT_EQ(components.unreadable->reason, "Changed while it was read");
   EXPECT_TRUE(components.items.empty());
   EXPECT_EQ(components.totalBytes, 0u);
 }

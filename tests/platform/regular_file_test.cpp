@@ -1,17 +1,19 @@
 #include "platform/regular_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "platform/error_text.h"
 #include "settings/temp_folder.h"
 #include "support/changed_while_read.h"
+#include "support/non_regular_files.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ TEST(RegularFile, AWholeReadEndsAtTheSizeTheFileHadAtItsOpen) {
     if (got) {
       EXPECT_EQ(got->size(), *c.want);
     } else {
-      EXPECT_EQ(file.error(), EAGAIN);
+      EXPECT_EQ(file.error(), tavix::platform::kChangedWhileReadError);
     }
   }
 }
@@ -71,7 +73,41 @@ TEST(RegularFile, AFileCutBetweenTwoBoundedReadsFailsTheSecond) {
   ASSERT_EQ(file.readRest(1000).value_or(""), std::string(1000, 'r'));
   ASSERT_EQ(::truncate(path.c_str(), 3000), 0);
   EXPECT_FALSE(file.readRest());
-  EXPECT_EQ(file.error(), EAGAIN);
+  EXPECT_EQ(file.error(), tavix::platform::kChangedWhileReadError);
+}
+
+// The reason reads as what happened to the file, not as a call to try again at once.
+TEST(RegularFile, AFileChangedWhileItWasReadIsToldSo) {
+  EXPECT_EQ(tavix::platform::errorText(tavix::platform::kChangedWhileReadError), "Changed while it was read");
+}
+
+// A socket cannot be opened at all, and a pipe with no reader cannot be opened for writing: each is
+// told as what it is, like a pipe opened for reading, not as the open's "No such device or
+// address". Taken directly and behind a link.
+TEST(RegularFile, ASocketOrAPipeTheOpenRefusesIsNotARegularFile) {
+  struct Case {
+    tavix::test::NonRegular kind;
+    const char* name;
+    int flags;
+  };
+  const Case kCases[] = {
+      {tavix::test::NonRegular::kSocket, "a socket read", O_RDONLY},
+      {tavix::test::NonRegular::kSocket, "a socket written", O_RDWR | O_CREAT},
+      {tavix::test::NonRegular::kPipe, "a pipe written without a reader", O_WRONLY},
+  };
+  for (const Case& c : kCases) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (linked ? " behind a link" : ""));
+      tavix::test::TempFolder temp;
+      const auto thing = temp.path() / (linked ? "elsewhere" : "AlarmData.dat");
+      ASSERT_TRUE(tavix::test::makeNonRegular(c.kind, thing));
+      if (linked) std::filesystem::create_symlink("elsewhere", temp.path() / "AlarmData.dat");
+      RegularFile file(temp.path() / "AlarmData.dat", c.flags);
+      EXPECT_FALSE(file.isOpen());
+      EXPECT_EQ(file.status(), RegularFile::Open::kNotRegular);
+      EXPECT_EQ(file.error(), tavix::platform::kNotRegularFileError);
+    }
+  }
 }
 
 }  // namespace

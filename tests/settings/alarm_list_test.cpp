@@ -386,7 +386,8 @@ TEST_F(AlarmListTest, NothingButARegularFileIsMovedOrWrittenOver) {
       {"a link to a named pipe",
        [&](const fs::path& f) { return ::mkfifo((f / "pipe").c_str(), 0600) == 0 && link(f / "AlarmData.dat", "pipe"); },
        tavix::platform::kNotRegularFileError, true},
-      {"a socket", [](const fs::path& f) { return MakeSocketFile(f / "AlarmData.dat"); }, ENXIO, false},
+      {"a socket", [](const fs::path& f) { return MakeSocketFile(f / "AlarmData.dat"); },
+       tavix::platform::kNotRegularFileError, true},
       {"a link to a device node",
        [&](const fs::path& f) {
          return ::mknod((f / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 && link(f / "AlarmData.dat", "null");

@@ -299,7 +299,7 @@ TEST(IniFile, AProfileCutWhileItIsReadIsNotWrittenOver) {
   ini.setString("Login", "ServerPort", "5556");
   const tavix::platform::FileReplacement result = ini.save(file);
   EXPECT_FALSE(result.done());
-  EXPECT_EQ(result.error, EAGAIN);
+  EXPECT_EQ(result.error, tavix::platform::kChangedWhileReadError);
   EXPECT_TRUE(tavix::test::readFile(file) == after) << "the file changed";
 }
 
