@@ -3,19 +3,15 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <sstream>
-#include <string>
 #include <mutex>
+#include <string>
 
 #include "burn_engine/drives_conf.h"
+#include "burn_engine/engine_log.h"
 #include "burn_engine/libburnia.h"
-#include "platform/regular_file.h"
 
 namespace tavix::burn_engine {
 namespace {
-
-// A few lines per drive; a bigger file is not one.
-constexpr std::size_t kMostDrivesConfBytes = 64 * 1024;
 
 std::mutex g_catalogLock;
 std::vector<DriveSlot> g_drives;
@@ -43,21 +39,25 @@ void AddScannedDrives(std::vector<DriveSlot>& drives) {
 
 std::vector<DriveSlot> ScanDrives() {
   std::vector<DriveSlot> drives;
-  tavix::platform::RegularFile file(PluginFolder() / "drives.conf");
-  std::istringstream conf(file.readRest(kMostDrivesConfBytes).value_or(std::string{}));
-  if (!file.isOpen()) {
-    AddScannedDrives(drives);
-  } else {
-    std::string line;
-    while (std::getline(conf, line)) {
-      const auto entry = ParseDrivesConfLine(line);
-      if (!entry) continue;
-      if (entry->scan) {
-        AddScannedDrives(drives);
-      } else {
-        drives.push_back({entry->name, entry->address});
+  const DrivesConf conf = ReadDrivesConf(PluginFolder() / "drives.conf");
+  switch (conf.read) {
+    case DrivesConf::Read::kMissing:
+      AddScannedDrives(drives);
+      break;
+    case DrivesConf::Read::kRefused:
+      // Not even the scan: the file may well list only image files, and a burn must not reach a
+      // real disc the user did not name.
+      AppendLog("No drive is taken from " + conf.refusal);
+      break;
+    case DrivesConf::Read::kRead:
+      for (const DrivesConfLine& entry : conf.lines) {
+        if (entry.scan) {
+          AddScannedDrives(drives);
+        } else {
+          drives.push_back({entry.name, entry.address});
+        }
       }
-    }
+      break;
   }
   std::lock_guard lock(g_catalogLock);
   g_drives = drives;

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -249,6 +250,54 @@ TEST_F(EnginePlugin, FailedWriteReportsItsCause) {
   // The system's words for the refused write.
   EXPECT_NE(last.find("File too large"), std::string::npos) << log;
   EXPECT_NE(log.find(last), std::string::npos) << log;
+}
+
+// A drives.conf past its bound is not one: no drive is taken from it, not even its first lines,
+// and the engine's last error names it. Cut at the bound, its last line would name an image file
+// no one wrote there, which a burn would then write.
+TEST_F(EnginePlugin, ADrivesListPastItsBoundGivesNoDriveAndIsNamed) {
+  const std::filesystem::path conf = engineFolder_ / "drives.conf";
+  struct Case {
+    const char* name;
+    std::size_t padding;  // bytes before the last line: a first drive and empty lines
+    bool taken;
+  };
+  const std::string last = "stdio:" + disc_.string() + "\n";
+  const Case kCases[] = {
+      {"at the bound", 64 * 1024 - last.size(), true},
+      {"one byte past it", 64 * 1024 - last.size() + 1, false},
+      {"far past it", 200 * 1024, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "stdio:" + (root_ / "first.iso").string() + "\n";
+    text.append(c.padding - text.size(), '\n');
+    std::ofstream(conf, std::ios::binary | std::ios::trunc) << text << last;
+    NeroClearErrors();
+    NeroDriveList* drives = NeroGetAvailableDrivesEx(kMediaCd, nullptr);
+    if (c.taken) {
+      ASSERT_NE(drives, nullptr);
+      EXPECT_EQ(drives->count, 2u);
+      NeroFreeMem(drives);
+      continue;
+    }
+    EXPECT_EQ(drives, nullptr);
+    if (drives != nullptr) NeroFreeMem(drives);
+    EXPECT_EQ(Taken(NeroGetLastError()), "No drive is taken from " + conf.string() + ": File too large");
+  }
+}
+
+// A drives.conf that is there but cannot be read is not a missing one: no drive is scanned for in
+// its place, and the reason is named.
+TEST_F(EnginePlugin, ADrivesListThatCannotBeReadGivesNoDriveAndIsNamed) {
+  const std::filesystem::path conf = engineFolder_ / "drives.conf";
+  std::filesystem::remove(conf);
+  ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+  NeroClearErrors();
+  NeroDriveList* drives = NeroGetAvailableDrivesEx(kMediaCd, nullptr);
+  EXPECT_EQ(drives, nullptr);
+  if (drives != nullptr) NeroFreeMem(drives);
+  EXPECT_EQ(Taken(NeroGetLastError()), "No drive is taken from " + conf.string() + ": Not a regular file");
 }
 
 // A target this process may not write is reported as a disc that cannot be written, before any
