@@ -5,16 +5,20 @@
 
 namespace tavix::burn {
 
-EngineRegistration RegisterEngineFolder(const std::filesystem::path& registryFile, const std::string& engineFolder) {
+RegistrationResult RegisterEngineFolder(const std::filesystem::path& registryFile, const std::string& engineFolder) {
   // Read through its links, written through them by the save. A file not read whole is reported as
   // not written, whatever its first part names.
   settings::IniFile registry = settings::IniFile::load(registryFile);
-  if (registry.fileHeld() == settings::IniFile::FileHeld::kNotWhole) return EngineRegistration::kNotWritten;
+  if (registry.fileHeld() == settings::IniFile::FileHeld::kNotWhole) {
+    return {EngineRegistration::kNotWritten, registry.loadError()};
+  }
   if (registry.find(kSharedKey, kSharedValue) || registry.find(kAppPathKey, kAppPathValue)) {
-    return EngineRegistration::kAlreadyNamed;
+    return {EngineRegistration::kAlreadyNamed};
   }
   registry.setString(kSharedKey, kSharedValue, engineFolder);
-  return registry.save(registryFile).done() ? EngineRegistration::kRegistered : EngineRegistration::kNotWritten;
+  const platform::FileReplacement saved = registry.save(registryFile);
+  if (!saved.done()) return {EngineRegistration::kNotWritten, saved.error};
+  return {EngineRegistration::kRegistered};
 }
 
 }  // namespace tavix::burn

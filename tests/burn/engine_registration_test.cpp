@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,9 +8,13 @@
 
 #include "burn/engine_registration.h"
 #include "engine_folder_fixture.h"
+#include "support/program_output.h"
 
 namespace tavix::burn::test {
 namespace {
+
+using tavix::test::ProgramOutput;
+using tavix::test::runForOutput;
 
 class EngineRegistrationTest : public EngineFolderTest {
  protected:
@@ -22,7 +27,7 @@ class EngineRegistrationTest : public EngineFolderTest {
 
 TEST_F(EngineRegistrationTest, AFolderWithoutAnEntryGetsOneTheLoaderFollows) {
   InstallEngine(Fake("full"));
-  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), engineFolder_.string()), EngineRegistration::kRegistered);
+  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), engineFolder_.string()).outcome, EngineRegistration::kRegistered);
   EXPECT_EQ(settings::IniFile::load(RegistryFile()).find(kSharedKey, kSharedValue), engineFolder_.string());
   EXPECT_EQ(LoadNeroApi(), 1);
 }
@@ -30,7 +35,7 @@ TEST_F(EngineRegistrationTest, AFolderWithoutAnEntryGetsOneTheLoaderFollows) {
 TEST_F(EngineRegistrationTest, OtherLinesAndLineEndsAreKept) {
   const std::string before = "; kept\r\n[Other]\r\nKey=Value\r\n";
   WriteRegistry(before);
-  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered);
+  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine").outcome, EngineRegistration::kRegistered);
   EXPECT_EQ(RegistryText(), before + "\r\n[SOFTWARE\\ahead\\Shared]\r\nNeroAPI=/opt/engine\r\n");
 }
 
@@ -56,7 +61,7 @@ TEST_F(EngineRegistrationTest, TheEntryGoesWhereLinksLeadAndEveryOtherByteStays)
   for (const Case& c : kCases) {
     std::filesystem::remove(RegistryFile());
     WriteRegistry(c.before);
-    ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered) << c.name;
+    ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine").outcome, EngineRegistration::kRegistered) << c.name;
     EXPECT_EQ(RegistryText(), c.after) << c.name;
 
     std::filesystem::remove(RegistryFile());
@@ -64,7 +69,7 @@ TEST_F(EngineRegistrationTest, TheEntryGoesWhereLinksLeadAndEveryOtherByteStays)
     std::ofstream(kept, std::ios::binary) << c.before;
     std::filesystem::create_symlink(kept, middle);
     std::filesystem::create_symlink(std::filesystem::path("..") / middle.filename(), RegistryFile());
-    ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered) << c.name;
+    ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine").outcome, EngineRegistration::kRegistered) << c.name;
     EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile())) << c.name;
     EXPECT_TRUE(std::filesystem::is_symlink(middle)) << c.name;
     EXPECT_EQ(RegistryText(), c.after) << c.name << " through links";
@@ -77,13 +82,13 @@ TEST_F(EngineRegistrationTest, ADanglingLinkGetsTheFileItNamesAndALoopIsLeftAlon
   const std::filesystem::path kept = root_ / "kept" / "registry.ini";
   std::filesystem::create_directories(kept.parent_path());
   std::filesystem::create_symlink(kept, RegistryFile());
-  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kRegistered);
+  ASSERT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine").outcome, EngineRegistration::kRegistered);
   EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
   EXPECT_EQ(RegistryText(), "[SOFTWARE\\ahead\\Shared]\nNeroAPI=/opt/engine\n");
 
   std::filesystem::remove(RegistryFile());
   std::filesystem::create_symlink(RegistryFile().filename(), RegistryFile());
-  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kNotWritten);
+  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine").outcome, EngineRegistration::kNotWritten);
   EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RegistryFile().parent_path()), {}), 1);
 }
@@ -97,21 +102,36 @@ TEST_F(EngineRegistrationTest, AnEntryAlreadyThereIsNeverReplaced) {
   };
   for (const std::string& text : entries) {
     WriteRegistry(text);
-    EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kAlreadyNamed) << text;
+    EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine").outcome, EngineRegistration::kAlreadyNamed) << text;
     EXPECT_EQ(RegistryText(), text);
   }
 }
 
+// Each with the reason it was not written.
 TEST_F(EngineRegistrationTest, AFileThatCannotBeReadWholeIsLeftAlone) {
   // Longer than a profile is ever read: writing it back would cut it.
   const std::string huge = "[Other]\n" + std::string(settings::IniFile::kMaxFileSize, 'x') + "\n";
   WriteRegistry(huge);
-  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kNotWritten);
+  const RegistrationResult tooLarge = RegisterEngineFolder(RegistryFile(), "/opt/engine");
+  EXPECT_EQ(tooLarge.outcome, EngineRegistration::kNotWritten);
+  EXPECT_EQ(tooLarge.error, EFBIG);
   EXPECT_EQ(RegistryText(), huge);
   std::filesystem::remove(RegistryFile());
   std::filesystem::create_directory(RegistryFile());
-  EXPECT_EQ(RegisterEngineFolder(RegistryFile(), "/opt/engine"), EngineRegistration::kNotWritten);
+  const RegistrationResult folder = RegisterEngineFolder(RegistryFile(), "/opt/engine");
+  EXPECT_EQ(folder.outcome, EngineRegistration::kNotWritten);
+  EXPECT_EQ(folder.error, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(RegistryFile()));
+}
+
+// The build's registration says why it registered nothing, as the build shows what it prints.
+TEST_F(EngineRegistrationTest, TheBuildsRegistrationNamesTheReason) {
+  std::filesystem::create_directory(RegistryFile());
+  const ProgramOutput told = runForOutput(
+      {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", TAVIX_REGISTER_ENGINE, RegistryFile().string(), "/opt/engine"});
+  EXPECT_EQ(told.exitCode, 1);
+  EXPECT_EQ(told.printed, "register_engine: " + RegistryFile().string() +
+                              " could not be read whole or written (Is a directory); no engine registered\n");
 }
 
 // The build registers the engine it built beside the program, so disc writing works without a

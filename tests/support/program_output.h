@@ -25,10 +25,11 @@ struct ProgramOutput {
 };
 
 // Runs `argv` (argv[0] a path, or a name looked up on the PATH when `searchPath`) and collects its
-// standard output until it ends, at most two minutes (a hung program is killed). Spawned, not
+// standard output until it ends, at most `bound` (a hung program is killed). Spawned, not
 // forked, so threads of the test program cannot hold the child; the pipe is close-on-exec, so no
 // other child keeps its end open.
-inline ProgramOutput runForOutput(std::vector<std::string> argv, bool searchPath = false) {
+inline ProgramOutput runForOutput(std::vector<std::string> argv, bool searchPath = false,
+                                  std::chrono::milliseconds bound = std::chrono::minutes(2)) {
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
@@ -48,7 +49,7 @@ inline ProgramOutput runForOutput(std::vector<std::string> argv, bool searchPath
     return output;
   }
   // Its output ends when it does.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto deadline = std::chrono::steady_clock::now() + bound;
   bool ended = false;
   while (!ended) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

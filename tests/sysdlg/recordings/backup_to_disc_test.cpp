@@ -109,7 +109,7 @@ class BackupToDisc : public ::testing::Test, protected tavix::test::SheetFixture
     tavix::platform::setProgramFolder(folder.path());
     // The engine is registered as the build registers it beside the program: only drives.conf is
     // written by hand.
-    ASSERT_EQ(tavix::burn::RegisterEngineFolder(folder.path() / tavix::burn::kRegistryFileName, engineFolder().string()),
+    ASSERT_EQ(tavix::burn::RegisterEngineFolder(folder.path() / tavix::burn::kRegistryFileName, engineFolder().string()).outcome,
               tavix::burn::EngineRegistration::kRegistered);
     if (engine == Engine::Plugin) {
       std::filesystem::copy_file(std::filesystem::path(TAVIX_BIN_DIR) / "burn_engine" / tavix::burn::kEngineLibraryName,
