@@ -1,10 +1,13 @@
 #include "app/program_copy.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 
 #include "platform/error_text.h"
+#include "platform/regular_file.h"
 #include "settings/ini_file.h"
 #include "settings/ini_settings.h"
 
@@ -26,6 +29,19 @@ std::string withSeparator(const fs::path& folder) {
   std::string text = folder.string();
   if (!text.empty() && text.back() != '/') text += '/';
   return text;
+}
+
+// A failure as the box lists it: what failed and the system's reason.
+std::string failure(const std::string& name, int reason) { return name + ": " + tavix::platform::errorText(reason); }
+
+// Why a copy failed, in words the user can act on: the library refuses a source or a destination
+// that is not a regular file (a pipe, a device, a folder) as an "invalid argument".
+int copyFailure(const fs::path& from, const fs::path& to, const std::error_code& error) {
+  for (const fs::path& file : {from, to}) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return tavix::platform::notRegularFileError(info.st_mode);
+  }
+  return error.value();
 }
 
 }  // namespace
@@ -55,8 +71,9 @@ bool ProgramCopy::PrepareFolders() {
   for (const auto& folder : folders) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
-      failures_.push_back(withSeparator(folder));
+    if (!error && !fs::is_directory(folder, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      failures_.push_back(failure(withSeparator(folder), error.value()));
       ok = false;
     }
   }
@@ -68,12 +85,14 @@ bool ProgramCopy::CopyNext() {
   const ProgramCopyItem& item = items_[next_++];
   const fs::path from = source_ / item.name;
   std::error_code error;
-  if ((!item.required || item.companion) && !fs::exists(from, error)) {
+  // Only a file that is not there is skipped; one that cannot be looked at fails its copy below.
+  if ((!item.required || item.companion) && !fs::exists(from, error) && !error) {
     if (item.companion) missing_.push_back(item.name);
     return true;
   }
-  fs::copy_file(from, destination_ / item.name, fs::copy_options::overwrite_existing, error);
-  if (error) failures_.push_back(item.name);
+  const fs::path to = destination_ / item.name;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+  if (error) failures_.push_back(failure(item.name, copyFailure(from, to, error)));
   return true;
 }
 
@@ -99,7 +118,7 @@ bool ProgramCopy::WriteSettings() {
   ini.setString(keys[CIniSettings::kSlotSection], keys[CIniSettings::kSlotTriggerWavPath], folder + "alarm.wav");
   const tavix::platform::FileReplacement saved = ini.save(file);
   if (!saved.done()) {
-    failures_.push_back(std::string(CIniSettings::kFileName) + ": " + tavix::platform::errorText(saved.error));
+    failures_.push_back(failure(std::string(CIniSettings::kFileName), saved.error));
   }
   return saved.done();
 }

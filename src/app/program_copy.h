@@ -42,8 +42,8 @@ class ProgramCopy {
   // "%3d%%" of the percentage: "  0%" before the first file.
   std::string PercentText() const;
 
-  // Names (or folders) that could not be copied or made, and the copy's Setting.ini with the
-  // system's reason when it could not be written.
+  // Names (or folders) that could not be copied or made, and the copy's Setting.ini when it could
+  // not be written, each as "NAME: <the system's reason>".
   const std::vector<std::string>& Failures() const { return failures_; }
   // Companions that the program folder does not hold.
   const std::vector<std::string>& Missing() const { return missing_; }

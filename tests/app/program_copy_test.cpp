@@ -1,6 +1,10 @@
 #include "app/program_copy.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "settings/ini_file.h"
 #include "settings/long_profile.h"
@@ -88,7 +92,7 @@ TEST(ProgramCopy, MissingProgramFileIsReportedAndTheSettingsAreNotWritten) {
   ASSERT_TRUE(job.PrepareFolders());
   while (job.CopyNext()) {
   }
-  EXPECT_EQ(job.Failures(), std::vector<std::string>{"BMP/ch1_a.bmp"});
+  EXPECT_EQ(job.Failures(), std::vector<std::string>{"BMP/ch1_a.bmp: No such file or directory"});
   EXPECT_TRUE(fs::exists(temp.path() / "copy/BMP/LOGIN/login_0.bmp"));
   EXPECT_FALSE(job.WriteSettings());
   EXPECT_EQ(tavix::settings::IniFile::load(temp.path() / "copy/Setting.ini").find("Lumora", "Record Path"), "/old/");
@@ -137,10 +141,55 @@ TEST(ProgramCopy, RefusesTheProgramFolderAndAnythingInsideIt) {
   }
 }
 
-TEST(ProgramCopy, FolderThatCannotBeMadeIsAFailure) {
+TEST(ProgramCopy, FolderThatCannotBeMadeIsAFailureWithItsReason) {
   TempFolder temp;
   writeFile(temp.path() / "file", "x");
   ProgramCopy job(temp.path(), temp.path() / "file" / "copy", kItems);
   EXPECT_FALSE(job.PrepareFolders());
-  EXPECT_FALSE(job.Failures().empty());
+  ASSERT_FALSE(job.Failures().empty());
+  EXPECT_EQ(job.Failures().front(), (temp.path() / "file" / "copy").string() + "/: Not a directory");
+}
+
+// Each file that could not be copied is named with the reason, in words that say what stands
+// there: a pipe where a file is read or written is not a regular file, and a data file that cannot
+// even be looked at is no missing one.
+TEST(ProgramCopy, EveryFailureNamesTheFileAndTheReason) {
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& program, const fs::path& copy)> make;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"a pipe in a program file's place",
+       [](const fs::path& program, const fs::path&) {
+         fs::remove(program / "alarm.wav");
+         return ::mkfifo((program / "alarm.wav").c_str(), 0600) == 0;
+       },
+       "alarm.wav: Not a regular file"},
+      {"a pipe in the copy's place",
+       [](const fs::path&, const fs::path& copy) {
+         return fs::create_directories(copy) && ::mkfifo((copy / "CtrlFile.ini").c_str(), 0600) == 0;
+       },
+       "CtrlFile.ini: Not a regular file"},
+      {"a data file behind a loop of links",
+       [](const fs::path& program, const fs::path&) {
+         fs::create_symlink("AlarmData.dat", program / "AlarmData.dat");
+         return true;
+       },
+       "AlarmData.dat: Too many levels of symbolic links"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const fs::path program = temp.path() / "program";
+    const fs::path copy = temp.path() / "copy";
+    makeProgram(program);
+    ASSERT_TRUE(c.make(program, copy));
+    ProgramCopy job(program, copy, kItems);
+    ASSERT_TRUE(job.PrepareFolders());
+    while (job.CopyNext()) {
+    }
+    EXPECT_EQ(job.Failures(), std::vector<std::string>{c.want});
+    EXPECT_FALSE(job.WriteSettings());
+  }
 }
