@@ -21,7 +21,7 @@ using tavix::ptz::ParseCtrlFileImage;
 
 namespace {
 
-std::vector<BYTE> Bytes(const CtrlFileCommand& c) { return c.bytes; }
+std::vector<BYTE> CommandBytes(const CtrlFileCommand& c) { return c.bytes; }
 
 std::vector<std::size_t> Placeholders(const CtrlFileCommand& c) {
   std::vector<std::size_t> at;
@@ -102,7 +102,7 @@ TEST_F(CtrlFileParse, CommandLineGivesCountBytesAndPlaceholders) {
     CtrlFileCommand command;
     ParseCtrlCommand(command, c.line);
     EXPECT_EQ(command.count, c.count) << c.line;
-    EXPECT_EQ(Bytes(command), c.bytes) << c.line;
+    EXPECT_EQ(CommandBytes(command), c.bytes) << c.line;
     EXPECT_EQ(Placeholders(command), c.placeholders) << c.line;
   }
   EXPECT_TRUE(messages.empty());
@@ -112,7 +112,7 @@ TEST_F(CtrlFileParse, CountLargerThanTheBytesGivenLeavesTheRestZero) {
   CtrlFileCommand command;
   ParseCtrlCommand(command, "0X05 0XFF 0X%D");
   EXPECT_EQ(command.count, 5);
-  EXPECT_EQ(Bytes(command), (std::vector<BYTE>{0xFF, 13, 0, 0, 0}));
+  EXPECT_EQ(CommandBytes(command), (std::vector<BYTE>{0xFF, 13, 0, 0, 0}));
   EXPECT_EQ(Shown(4051), 1u);
   EXPECT_EQ(command.byteAt(200), 0);
   EXPECT_FALSE(command.isPlaceholder(200));
@@ -152,11 +152,11 @@ TEST_F(CtrlFileParse, ReadsRecordsInEitherCaseUpToTheEndMark) {
   ASSERT_EQ(devices.count, 2u);
   const auto& pelco = Record(0);
   EXPECT_EQ(pelco.deviceName(), "PTZ PELCO");
-  EXPECT_EQ(Bytes(pelco.power), (std::vector<BYTE>{0xFF, 0xC0, 13, 0x57, 0x7F}));
+  EXPECT_EQ(CommandBytes(pelco.power), (std::vector<BYTE>{0xFF, 0xC0, 13, 0x57, 0x7F}));
   EXPECT_EQ(pelco.power.owner, &pelco);
-  EXPECT_EQ(Bytes(pelco.keys[0]), (std::vector<BYTE>{0x11, 11}));
+  EXPECT_EQ(CommandBytes(pelco.keys[0]), (std::vector<BYTE>{0x11, 11}));
   EXPECT_EQ(pelco.keys[0].owner, &pelco);
-  EXPECT_EQ(Bytes(*pelco.keyCommand(66)), (std::vector<BYTE>{0x44}));
+  EXPECT_EQ(CommandBytes(*pelco.keyCommand(66)), (std::vector<BYTE>{0x44}));
   EXPECT_TRUE(pelco.keys[67].empty());
   EXPECT_EQ(pelco.keyCommand(68), nullptr);
   EXPECT_EQ(pelco.parameter(3), 0x2A);
@@ -174,7 +174,7 @@ TEST_F(CtrlFileParse, LaterLineReplacesTheSlotAndZeroCountEmptiesIt) {
             1);
   const auto& ptz = Record(0);
   EXPECT_TRUE(ptz.keys[48 - 2].empty());
-  EXPECT_EQ(Bytes(ptz.keys[49 - 2]), (std::vector<BYTE>{13, 6}));
+  EXPECT_EQ(CommandBytes(ptz.keys[49 - 2]), (std::vector<BYTE>{13, 6}));
   EXPECT_EQ(Placeholders(ptz.keys[49 - 2]), (std::vector<std::size_t>{0}));
 }
 
@@ -186,12 +186,12 @@ TEST_F(CtrlFileParse, DataUnderAnUnknownKeywordShowsAMessagePerLine) {
                   "[CH1]\n0x01 0x03\n"),
             1);
   EXPECT_EQ(Shown(4084), 4u) << "the stray line, two channel lines and the END after \"[EOF] \"";
-  EXPECT_EQ(Bytes(Record(0).keys[0]), (std::vector<BYTE>{3}));
+  EXPECT_EQ(CommandBytes(Record(0).keys[0]), (std::vector<BYTE>{3}));
 }
 
 TEST_F(CtrlFileParse, FileWithoutEndMarkKeepsWhatItHeld) {
   ASSERT_EQ(Parse("[DEVICE NUMBER]\n1\n[DEVICE NAME]\nPTZ\n[CH1]\n0x01 0x07"), 1);
-  EXPECT_EQ(Bytes(Record(0).keys[0]), (std::vector<BYTE>{7}));
+  EXPECT_EQ(CommandBytes(Record(0).keys[0]), (std::vector<BYTE>{7}));
 }
 
 TEST_F(CtrlFileParse, LinesBeforeTheFirstNameFillTheFirstRecordAndNamesBeyondTheCountNone) {
@@ -206,9 +206,9 @@ TEST_F(CtrlFileParse, LinesBeforeTheFirstNameFillTheFirstRecordAndNamesBeyondThe
   const auto& first = Record(0);
   EXPECT_EQ(first.deviceName(), "FIRST");
   EXPECT_TRUE(first.keys[0].empty()) << "no record exists before the device number";
-  EXPECT_EQ(Bytes(first.keys[1]), (std::vector<BYTE>{2}));
+  EXPECT_EQ(CommandBytes(first.keys[1]), (std::vector<BYTE>{2}));
   EXPECT_EQ(first.parameter(1), 1);
-  EXPECT_EQ(Bytes(first.keys[2]), (std::vector<BYTE>{3}));
+  EXPECT_EQ(CommandBytes(first.keys[2]), (std::vector<BYTE>{3}));
   EXPECT_TRUE(first.power.empty());
   EXPECT_TRUE(messages.empty());
 }
@@ -283,7 +283,7 @@ TEST_F(CtrlFileLoad, TemplateIsWrittenAndReadsBack) {
   ASSERT_EQ(g_lpApp->dw_CtrlFileDeviceCount, 1u);
   const auto& dvr = g_lpApp->lp_CtrlFileDevices[0];
   EXPECT_EQ(dvr.deviceName(), "4CH DVR");
-  EXPECT_EQ(Bytes(dvr.power), (std::vector<BYTE>{0xFF, 0xC0, 13, 0x57, 0x7F}));
+  EXPECT_EQ(CommandBytes(dvr.power), (std::vector<BYTE>{0xFF, 0xC0, 13, 0x57, 0x7F}));
   EXPECT_EQ(Placeholders(dvr.power), (std::vector<std::size_t>{2}));
   EXPECT_EQ(dvr.parameter(0), 0x11);
   EXPECT_EQ(Shown(4084), 18u) << "the template's [Channel] block is no keyword";

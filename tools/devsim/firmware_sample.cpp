@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+
+#include "own_files.h"
 
 namespace tavix::devsim {
 namespace {
@@ -39,10 +40,9 @@ bool writeFirmwareSample(const Options& options, const std::string& folder, std:
       {"KERNEL.BIN", record(1, pattern(200000, 1)) + record(0, pattern(30000, 2)) + record(4, pattern(50000, 3))},
   };
   for (const auto& [name, bytes] : files) {
-    const auto path = std::filesystem::path(folder) / name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-      error = "cannot write " + path.string();
+    std::string reason;
+    if (!writeOwnFile((std::filesystem::path(folder) / name).string(), bytes, reason)) {
+      error = "cannot write " + reason;
       return false;
     }
   }

@@ -1,11 +1,24 @@
 #include "request_log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string_view>
+
+#include "own_files.h"
 
 namespace tavix::devsim {
 
 RequestLog::RequestLog(const std::string& path, bool logSecrets) : logSecrets_(logSecrets) {
-  if (!path.empty()) file_ = std::fopen(path.c_str(), "ab");
+  if (path.empty()) return;
+  const int fd = openOwnLog(path, openError_);
+  if (fd < 0) return;
+  file_ = ::fdopen(fd, "ab");
+  if (file_ == nullptr) {
+    openError_ = path + ": " + std::strerror(errno);
+    ::close(fd);
+  }
 }
 
 RequestLog::~RequestLog() {

@@ -32,10 +32,13 @@ class RequestLog {
   RequestLog& operator=(const RequestLog&) = delete;
 
   bool isOpen() const { return file_ != nullptr; }
+  // Why a log that was asked for is not open.
+  const std::string& openError() const { return openError_; }
   void write(const LogRecord& record);
 
  private:
   std::FILE* file_ = nullptr;
+  std::string openError_;
   bool logSecrets_;
   std::mutex mutex_;
   long sequence_ = 0;

@@ -93,7 +93,7 @@ std::vector<std::string> Server::endpoints() const {
 
 bool Server::prepare(std::string& error) {
   if (!options_.logPath.empty() && !log_.isOpen()) {
-    error = "cannot open log " + options_.logPath;
+    error = "cannot open log " + log_.openError();
     return false;
   }
   sections_ = std::make_unique<SectionStore>(options_, port_);
