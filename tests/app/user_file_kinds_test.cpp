@@ -107,12 +107,12 @@ TEST(UserFileKinds, EveryReaderRefusesWhatIsNotAReadableFile) {
       EXPECT_EQ(components.totalBytes, 4u) << c.name;
     }
 
-    // Copy Program lists it as not copied and goes on with the next file.
+    // Copy Program lists it as not copied, with the reason, and goes on with the next file.
     tavix::app::ProgramCopy copy(temp.path(), temp.path() / "copy", {{"HTML.BIN", true}, {"BOOT.BIN", true}});
     ASSERT_TRUE(copy.PrepareFolders());
     while (copy.CopyNext()) {
     }
-    const bool listed = !copy.Failures().empty() && copy.Failures().front() == "HTML.BIN";
+    const bool listed = !copy.Failures().empty() && copy.Failures().front().starts_with("HTML.BIN: ");
     if (c.copy != Copy::kBySize) {
       EXPECT_EQ(listed, c.copy == Copy::kListed) << c.name;
     }
