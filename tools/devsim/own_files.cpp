@@ -11,7 +11,7 @@
 namespace tavix::devsim {
 namespace {
 
-std::string failed(const std::string& path, const char* reason) { return path + ": " + reason; }
+std::string ownFileError(const std::string& path, const char* reason) { return path + ": " + reason; }
 
 // What stands at `path` when it is not a file of ours to write: nothing when it is one (or is not
 // there at all).
@@ -22,7 +22,7 @@ const char* notOwnFile(const std::string& path, bool linkAllowed) {
   return S_ISLNK(info.st_mode) ? "a link, not a regular file" : "not a regular file";
 }
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeEveryByte(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -39,14 +39,15 @@ int openOwnLog(const std::string& path, std::string& error) {
   // O_NONBLOCK: a pipe's open returns at once instead of waiting for a reader; fstat then tells it.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
+    const int reason = errno;
     // A link (ELOOP), a socket or a pipe without a reader (ENXIO) says best what it is.
-    const char* what = errno == ELOOP || errno == ENXIO ? notOwnFile(path, false) : nullptr;
-    error = failed(path, what != nullptr ? what : std::strerror(errno));
+    const char* what = reason == ELOOP || reason == ENXIO ? notOwnFile(path, false) : nullptr;
+    error = ownFileError(path, what != nullptr ? what : std::strerror(reason));
     return -1;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = failed(path, "not a regular file");
+    error = ownFileError(path, "not a regular file");
     ::close(fd);
     return -1;
   }
@@ -56,17 +57,17 @@ int openOwnLog(const std::string& path, std::string& error) {
 
 bool writeOwnFile(const std::string& path, const std::string& bytes, std::string& error) {
   if (const char* what = notOwnFile(path, true)) {
-    error = failed(path, what);
+    error = ownFileError(path, what);
     return false;
   }
   std::string fresh = path + ".XXXXXX";
   const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = failed(path, std::strerror(errno));
+    error = ownFileError(path, std::strerror(errno));
     return false;
   }
   errno = 0;
-  bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes);
+  bool written = ::fchmod(fd, 0644) == 0 && writeEveryByte(fd, bytes);
   int reason = written ? 0 : (errno != 0 ? errno : EIO);
   if (::close(fd) != 0 && written) {
     written = false;
@@ -78,7 +79,7 @@ bool writeOwnFile(const std::string& path, const std::string& bytes, std::string
   }
   if (!written) {
     ::unlink(fresh.c_str());
-    error = failed(path, std::strerror(reason));
+    error = ownFileError(path, std::strerror(reason));
   }
   return written;
 }
