@@ -64,10 +64,10 @@ struct FileReplacement {
 // reach the disk, are renamed over it, and the rename reaches the disk with the folder, so a power
 // cut brings back the new file, never half of one nor the old one. The file keeps the permissions
 // of the one it replaces, and its group where the process may give it that group (a member of the
-// group may; anyone else's file takes the process's own group); a new file gets 0644. kKept when nothing was replaced (a longer chain or
-// a loop, a link that cannot be read, something there that is not a regular file, also one put
-// there while the new file was written, a file the process may not write (EACCES), a new file that
-// cannot be made or written);
+// group may; anyone else's file takes the process's own group); a new file gets 0644. kKept when
+// nothing was replaced (a longer chain or a loop, a link that cannot be read, something there that
+// is not a regular file, also one put there while the new file was written, a file the process may
+// not write (EACCES), a new file that cannot be made or written);
 // kReplacedUnsynced when the rename was done but the folder could not be synced.
 FileReplacement replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 inline FileReplacement replaceFile(const std::filesystem::path& path, std::string_view bytes) {
