@@ -337,7 +337,10 @@ TEST_F(FileIoTest, ReplaceFileKeepsTheGroupWhereTheUserMayGiveIt) {
     std::filesystem::create_directory(dir_);
     const auto file = dir_ / "IPRecord.dat";
     std::ofstream(file, std::ios::binary) << "old";
-    ASSERT_EQ(::chown(dir_.c_str(), kOwner, kShared), 0);
+    // Root of a user namespace may have no other user or group to give them to.
+    const int given = ::chown(dir_.c_str(), kOwner, kShared) == 0 ? 0 : errno;
+    if (given == EINVAL) GTEST_SKIP() << "no other user to give files to";
+    ASSERT_EQ(given, 0);
     ASSERT_EQ(::chmod(dir_.c_str(), c.member ? 0775 : 0777), 0);
     ASSERT_EQ(::chown(file.c_str(), kOwner, kShared), 0);
     ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
@@ -370,7 +373,9 @@ TEST_F(FileIoTest, ReplaceFileKeepsTheGroupOfTheUsersOwnFile) {
     if (found == groups.end()) GTEST_SKIP() << "this user is in no group but its own";
     other = *found;
   }
-  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), other), 0);
+  const int given = ::chown(file.c_str(), static_cast<uid_t>(-1), other) == 0 ? 0 : errno;
+  if (given == EINVAL) GTEST_SKIP() << "no other group here";
+  ASSERT_EQ(given, 0);
   ASSERT_TRUE(replaceFile(file, "new").done());
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
