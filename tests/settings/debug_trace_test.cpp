@@ -71,15 +71,17 @@ int OpenCount(const std::filesystem::path& path) {
   return count;
 }
 
-// A terminal's other end, as a terminal window holds it.
+// A terminal, held open at both ends as a terminal window and its shell hold it.
 class PseudoTerminal {
  public:
   PseudoTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
     if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
       if (const char* name = ::ptsname(master_)) terminal_ = name;
     }
+    if (!terminal_.empty()) shell_ = ::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   }
   ~PseudoTerminal() {
+    if (shell_ >= 0) ::close(shell_);
     if (master_ >= 0) ::close(master_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
@@ -90,6 +92,7 @@ class PseudoTerminal {
 
  private:
   int master_;
+  int shell_ = -1;
   std::string terminal_;
 };
 
