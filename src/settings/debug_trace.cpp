@@ -6,13 +6,15 @@
 #include <chrono>
 
 #include "platform/file_io.h"
+#include "settings/log_file.h"
 
 namespace {
 
 constexpr auto kLockWait = std::chrono::milliseconds(10000);
 
+// Only a regular file: a pipe, a device or a terminal in its place is not held for the run.
 int createEmptied(const std::string& path) {
-  return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  return tavix::settings::openLogFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
 }
 
 }  // namespace

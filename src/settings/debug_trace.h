@@ -20,7 +20,8 @@ class CDebugTrace {
 
   // Sets the path to `folder` (ending in '/') followed by "DebugTrace.log" and, when no
   // file is open, creates the file anew (an existing one is emptied). 1, or 0 when the
-  // file cannot be created.
+  // file cannot be created or what is there is not a regular file (a pipe, a device or a
+  // terminal is left as it is, and never becomes the controlling terminal).
   BOOL Open(const std::string& folder);
 
   // Appends the text and CR LF. 0 when no file is open, the file could not be started

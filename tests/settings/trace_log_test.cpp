@@ -6,15 +6,26 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "settings/held_trace_log.h"
 #include "settings/temp_folder.h"
+#include "settings/trace_log_file.h"
+#include "settings/trace_log_writer.h"
 #include "support/compressed_time.h"
+
+using tavix::settings::TraceLogStep;
+using tavix::test::HeldTraceLog;
 
 namespace {
 
@@ -70,10 +81,11 @@ const std::string k150(150, 'd');
 const ChunkCase kChunkCases[] = {
     {"below the limit nothing goes", 300, "a\r\n", "a\r\nnew\r\n"},
     {"97 characters and CR LF are one chunk", 1, k97 + "\r\n", "new\r\n"},
-    {"98 characters and CR LF are two chunks", 1, k98 + "\r\n", k98 + "\r\nnew\r\n"},
+    {"98 characters and CR LF are two chunks", 2, k98 + "\r\n", "\nnew\r\n"},
     {"a full chunk ends at 99 characters", 2, k99 + "\r\n", "\r\nnew\r\n"},
     {"a 150-character line is two chunks", 3, k150 + "\r\nb\r\n", k150.substr(99) + "\r\nb\r\nnew\r\n"},
-    {"above the limit nothing goes", 2, k150 + "\r\nb\r\n", k150 + "\r\nb\r\nnew\r\n"},
+    {"above the limit the log rolls back to it", 2, k150 + "\r\nb\r\n", "b\r\nnew\r\n"},
+    {"at limit 0 everything goes", 0, "a\r\nb", "new\r\n"},
     {"a last chunk without a line feed is not counted", 1, "a\r\nb", "bnew\r\n"},
     {"an empty file at limit 0 takes the entry", 0, "", "new\r\n"},
 };
@@ -87,12 +99,17 @@ TEST_F(TraceLogTest, CountsLinesInChunksOfAtMost99Characters) {
   }
 }
 
-TEST_F(TraceLogTest, ALongEntryPastTheLimitStopsTheDropping) {
+// A long entry written at the limit leaves the log a chunk past it; the next entry brings it back.
+TEST_F(TraceLogTest, ALogPastTheLimitRollsBackToIt) {
   tavix::test::writeFile(logFile(), entries(1, 299));
-  WriteTraceLog(k150);  // 299 + 2 chunks
+  WriteTraceLog(k150);  // 299 + 2 chunks: one past the limit
+  ASSERT_EQ(log(), entries(1, 299) + k150 + "\r\n");
   WriteTraceLog("entry 300");
-  WriteTraceLog("entry 301");
-  EXPECT_EQ(log(), entries(1, 299) + k150 + "\r\n" + entries(300, 301));
+  EXPECT_EQ(log(), entries(3, 299) + k150 + "\r\n" + "entry 300\r\n");
+  // Far past it, as a copy with a higher limit leaves it.
+  tavix::test::writeFile(logFile(), entries(1, 500));
+  WriteTraceLog("entry 501");
+  EXPECT_EQ(log(), entries(202, 501));
 }
 
 TEST_F(TraceLogTest, EntriesAfterCloseAreDropped) {
@@ -108,20 +125,182 @@ TEST_F(TraceLogTest, AnEntryThatCannotBeWrittenIsDropped) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
 }
 
-// Another copy of the program holds the log past the wait for it: the entry is dropped rather than
-// written over whatever that copy is writing.
-TEST_F(TraceLogTest, AnEntryWhileAnotherCopyHoldsTheLogIsDropped) {
+// Longer than any wait of a working writer, well inside the test's time-out.
+constexpr auto kCeiling = std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 4);
+
+// A line written while another copy holds the log returns at once, whatever thread writes it: it
+// waits for the log's own writer, which adds it, after the lines before it, once the copy lets go.
+TEST_F(TraceLogTest, ALineWhileAnotherCopyHoldsTheLogReturnsAtOnceAndIsWrittenLater) {
   WriteTraceLog("first");
-  const int held = ::open(logFile().c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  HeldTraceLog held(logFile());
+  ASSERT_TRUE(held.held());
+  std::future<void> written;
   {
-    tavix::testsupport::CompressedTime fast(0.01);
-    WriteTraceLog("while held");
+    // The wait for another copy is then far longer than the ceiling.
+    tavix::testsupport::CompressedTime slow(100);
+    written = std::async(std::launch::async, [] {
+      for (int i = 1; i <= 3; ++i) WriteTraceLog("while held " + std::to_string(i));
+    });
+    const bool returned = written.wait_for(kCeiling) == std::future_status::ready;
+    held.release();
+    written.wait();
+    EXPECT_TRUE(returned) << "the writing thread waited for the other copy";
   }
-  ::close(held);
   WriteTraceLog("after");
-  EXPECT_EQ(log(), "first\r\nafter\r\n");
+  EXPECT_TRUE(FlushTraceLog(tavix::settings::kTraceLineWaitMs));
+  EXPECT_EQ(log(), "first\r\nwhile held 1\r\nwhile held 2\r\nwhile held 3\r\nafter\r\n");
+}
+
+// Lines that wait past their bound, and lines past the most that may wait, are dropped; the next
+// line written says how many were.
+TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
+  using tavix::settings::kMostWaitingTraceLines;
+  struct Case {
+    const char* name;
+    std::size_t lines;
+    std::size_t kept;
+  };
+  const Case kCases[] = {
+      {"held past the lines' wait", 2, 0},
+      {"more lines than may wait", kMostWaitingTraceLines + 3, kMostWaitingTraceLines},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(logFile());
+    InitTraceLog(5000, dir_.folder());
+    {
+      HeldTraceLog held(logFile());
+      ASSERT_TRUE(held.held());
+      for (std::size_t i = 0; i < c.lines; ++i) WriteTraceLog("held " + std::to_string(i));
+      if (c.kept == 0) {
+        // The lines' own wait ends, or the flush's: either drops them.
+        tavix::testsupport::CompressedTime fast(0.01);
+        FlushTraceLog(2 * tavix::settings::kTraceLineWaitMs);
+      }
+    }
+    EXPECT_TRUE(FlushTraceLog(tavix::settings::kTraceLineWaitMs));
+    WriteTraceLog("next");
+    std::string want;
+    for (std::size_t i = 0; i < c.kept; ++i) want += "held " + std::to_string(i) + "\r\n";
+    want += "Dropped trace lines: " + std::to_string(c.lines - c.kept) + "\r\nnext\r\n";
+    EXPECT_EQ(log(), want);
+  }
+}
+
+// The close gives the lines still waiting half a second, not their whole wait, and ends the writer.
+TEST_F(TraceLogTest, TheCloseWithTheLogHeldEndsWithinItsBound) {
+  HeldTraceLog held(logFile());
+  ASSERT_TRUE(held.held());
+  WriteTraceLog("waiting at the close");
+  std::future<void> closed = std::async(std::launch::async, [] { CloseTraceLog(); });
+  // Ten times the close's bound, and half the line's own wait.
+  const bool ended = closed.wait_for(std::chrono::milliseconds(tavix::settings::kTraceLineWaitMs / 2)) ==
+                     std::future_status::ready;
+  held.release();
+  closed.wait();
+  EXPECT_TRUE(ended) << "the close waited for the other copy";
+  EXPECT_EQ(log(), "");
+  WriteTraceLog("after the close");
+  EXPECT_EQ(log(), "");
+}
+
+// "entry N" lines whole, each once and in order, and the lines the writer adds.
+void ExpectWholeLines(const std::string& log) {
+  EXPECT_EQ(log.find('\0'), std::string::npos);
+  EXPECT_TRUE(log.empty() || log.ends_with("\r\n"));
+  std::istringstream in(log);
+  const std::regex line(R"((entry (\d+)|killed|Dropped trace lines: \d+)\r)");
+  int last = 0;
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    if (!m[2].matched) continue;
+    EXPECT_GT(std::stoi(m[2]), last) << text;
+    last = std::stoi(m[2]);
+  }
+}
+
+// A copy killed between any two steps of a trace line (here stopped there, its descriptors closed
+// as a kill closes them) leaves whole lines, and a log that the next lines bring back to its limit.
+TEST_F(TraceLogTest, ACopyKilledBetweenAnyTwoStepsLeavesWholeLinesAndALogThatRolls) {
+  constexpr TraceLogStep kSteps[] = {TraceLogStep::kOpened,       TraceLogStep::kLocked,
+                                     TraceLogStep::kRead,         TraceLogStep::kAppended,
+                                     TraceLogStep::kRollFileMade, TraceLogStep::kRollFileWritten,
+                                     TraceLogStep::kRenamed};
+  constexpr int kLimit = 20;
+  for (const bool atLimit : {false, true})
+    for (const TraceLogStep step : kSteps) {
+      SCOPED_TRACE(std::string(atLimit ? "at the limit" : "below it") + ", step " +
+                   std::to_string(static_cast<int>(step)));
+      InitTraceLog(kLimit, dir_.folder());
+      tavix::test::writeFile(logFile(), entries(1, atLimit ? kLimit : kLimit / 2));
+      bool stopped = false;
+      tavix::settings::setTraceLogStepStop([&stopped, step](TraceLogStep now) {
+        if (now != step || stopped) return false;
+        return stopped = true;
+      });
+      WriteTraceLog("killed");
+      tavix::settings::setTraceLogStepStop(nullptr);
+      ExpectWholeLines(log());
+
+      for (int i = 101; i <= 150; ++i) WriteTraceLog("entry " + std::to_string(i));
+      const std::string after = log();
+      ExpectWholeLines(after);
+      EXPECT_TRUE(after.ends_with(entries(150 - kLimit + 1, 150))) << after;
+      EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), kLimit) << after;
+      EXPECT_FALSE(std::filesystem::exists(dir_.path() / "trace.log.roll"));
+    }
+}
+
+// Another copy's roll renames a new log over the one this copy opened, before this copy has the
+// lock: the line goes to the new log, not to the file no name leads to any more.
+TEST_F(TraceLogTest, ALogRolledByAnotherCopyAfterTheOpenGetsTheLine) {
+  WriteTraceLog("before");
+  bool rolled = false;
+  tavix::settings::setTraceLogStepStop([this, &rolled](TraceLogStep step) {
+    if (step == TraceLogStep::kOpened && !rolled) {
+      rolled = true;
+      tavix::test::writeFile(dir_.path() / "other", "rolled by the other copy\r\n");
+      std::filesystem::rename(dir_.path() / "other", logFile());
+    }
+    return false;
+  });
+  WriteTraceLog("line");
+  tavix::settings::setTraceLogStepStop(nullptr);
+  EXPECT_EQ(log(), "rolled by the other copy\r\nline\r\n");
+}
+
+// The rolled log is written where the links lead, and keeps its mode and group.
+TEST_F(TraceLogTest, ARolledLogKeepsItsLinkModeAndGroup) {
+  constexpr gid_t kGroup = 4242;
+  const std::filesystem::path real = dir_.path() / "logs" / "real.log";
+  std::filesystem::create_directory(real.parent_path());
+  tavix::test::writeFile(real, entries(1, 300));
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  const bool grouped = ::chown(real.c_str(), static_cast<uid_t>(-1), kGroup) == 0;
+  std::filesystem::create_symlink("logs/real.log", logFile());
+  WriteTraceLog("entry 301");
+  EXPECT_TRUE(std::filesystem::is_symlink(logFile()));
+  EXPECT_EQ(tavix::test::readFile(real), entries(2, 301));
+  struct stat info {};
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (grouped) {
+    EXPECT_EQ(info.st_gid, kGroup);
+  }
+}
+
+// A folder that takes no new file (here the roll's name is taken by a folder) keeps the line past
+// the limit; once a roll can be made the log is back at it.
+TEST_F(TraceLogTest, ALogThatCannotBeRolledKeepsTheLineAndRollsLater) {
+  InitTraceLog(3, dir_.folder());
+  tavix::test::writeFile(logFile(), entries(1, 3));
+  std::filesystem::create_directory(dir_.path() / "trace.log.roll");
+  WriteTraceLog("entry 4");
+  EXPECT_EQ(log(), entries(1, 4));
+  std::filesystem::remove(dir_.path() / "trace.log.roll");
+  WriteTraceLog("entry 5");
+  EXPECT_EQ(log(), entries(3, 5));
 }
 
 TEST_F(TraceLogTest, ConcurrentWritersKeepWholeLines) {

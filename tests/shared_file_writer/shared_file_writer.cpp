@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "settings/system_config.h"
 #include "settings/trace_log.h"
+#include "settings/trace_log_writer.h"
 
 int main(int argc, char** argv) {
   if (argc < 5) return 2;
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   if (kind == "trace" && argc == 6) {
     InitTraceLog(std::atoi(argv[5]), folder + "/");
     for (int i = 0; i < count; ++i) WriteTraceLog(tag + " line " + std::to_string(i));
+    // Lines waiting while the other copy had the log get their whole wait, not only the close's.
+    FlushTraceLog(tavix::settings::kTraceLineWaitMs);
     CloseTraceLog();
     return 0;
   }
