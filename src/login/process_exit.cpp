@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "settings/trace_log.h"
+
 namespace tavix {
 namespace {
 
@@ -26,6 +28,8 @@ void EndProcess(int code) {
     exit = installed();
   }
   if (exit) return exit(code);
+  // Lines waiting while another copy holds trace.log get the close's bound, not lost at once.
+  CloseTraceLog();
   std::fflush(nullptr);
   std::_Exit(code);
 }
