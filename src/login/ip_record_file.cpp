@@ -152,6 +152,7 @@ IPRecordSave IPRecordFile::Apply(const IPRecordChange& change) {
   const tavix::platform::SharedFileLock lock = tavix::platform::SharedFileLock::beside(path_);
   if (!lock.held()) {
     save.written.error = lock.error();
+    save.notLocked = lock.refusal();
     return save;
   }
   const std::filesystem::path keptBefore = keptAs_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/shared_file_lock.h"
 
 namespace tavix::login {
 
@@ -81,6 +82,8 @@ struct IPRecordSave {
   // kKept, with the reason, when nothing was written: the lock was not taken, the file could not be
   // read or kept aside, or the entry was gone.
   tavix::platform::FileReplacement written;
+  // Why the lock was not taken (kind kNone when it was).
+  tavix::platform::LockRefusal notLocked;
   // The entry edited or deleted is no longer in the file: the change was refused.
   bool gone = false;
   // The file was read under the lock: `entries` is what it holds now (with the change when it was

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -410,8 +412,9 @@ TEST_F(AddressBookDialogTest, AnEditOrDeleteOfAnEntryAnotherCopyDeletedIsRefused
   }
 }
 
-// Another copy holds the lock throughout: the change is not made, and is told as a failed save.
-TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockIsToldAsNotSaved) {
+// Another copy holds the lock throughout: the change is not made, and the box says another copy is
+// changing the file.
+TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockSaysAnotherCopyIsChangingTheFile) {
   const auto previous = tavix::platform::setLeasePause([](std::uint32_t) { return false; });
   ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
   const std::string before = tavix::test::readFile(file());
@@ -422,9 +425,37 @@ TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockIsToldAsNotSave
     add(book, "ops", "10.0.0.9", "80", "");
   }
   tavix::platform::setLeasePause(previous);
-  EXPECT_EQ(boxes->texts(), std::vector<QString>{failedSave(4150, file(), EWOULDBLOCK)});
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{stringText(4171) + '\n' + QString::fromStdString(file().string())});
   EXPECT_EQ(tavix::test::readFile(file()), before);
   EXPECT_EQ(usersShown(book), (Users{"user0", "user1"}));
+}
+
+// A lock file that cannot be used is named in the box with its own reason.
+TEST_F(AddressBookDialogTest, ALockFileThatCannotBeUsedIsNamedWithItsReason) {
+  const fs::path lock = file().string() + ".lock";
+  const std::pair<const char*, std::function<bool()>> kCases[] = {
+      {"Is a directory", [&] { return fs::create_directory(lock); }},
+      {"Not a regular file", [&] { return ::mkfifo(lock.c_str(), 0600) == 0; }},
+      {"Not a regular file",
+       [&] {
+         fs::create_symlink(temp.path() / "elsewhere", lock);
+         return true;
+       }},
+  };
+  for (const auto& [reason, plant] : kCases) {
+    ASSERT_TRUE(IPRecordFile(file()).Save(entries(1)).done());
+    CAddressBookDialog book(nullptr, file());
+    // In place of the lock file the save made.
+    fs::remove(lock);
+    ASSERT_TRUE(plant());
+    boxes->clear();
+    add(book, "ops", "10.0.0.9", "80", "");
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{stringText(4172) + '\n' + QString::fromStdString(lock.string()) +
+                                                   '\n' + reason})
+        << reason;
+    EXPECT_EQ(usersShown(book), (Users{"user0"})) << reason;
+    fs::remove_all(lock);
+  }
 }
 
 // What the load could not do is told with the file and the reason; a damaged book opens with the
