@@ -97,7 +97,8 @@ struct IPRecordSave {
 };
 
 // The address book's file in the program folder. Every save holds the lock beside it that every
-// copy of the program takes, so copies on one folder lose nothing of each other's.
+// copy of the program takes, so copies on one folder lose nothing of each other's, and under it
+// removes the new files a copy killed in its save left beside the book.
 class IPRecordFile {
  public:
   explicit IPRecordFile(std::filesystem::path path) : path_(std::move(path)) {}
