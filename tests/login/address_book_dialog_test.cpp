@@ -2,13 +2,19 @@
 #include "login/address_book_dialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -19,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
 #include "login/server_address.h"
 #include "platform/lease_pause.h"
@@ -428,6 +435,60 @@ TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockSaysAnotherCopy
   EXPECT_EQ(boxes->texts(), std::vector<QString>{stringText(4171) + '\n' + QString::fromStdString(file().string())});
   EXPECT_EQ(tavix::test::readFile(file()), before);
   EXPECT_EQ(usersShown(book), (Users{"user0", "user1"}));
+}
+
+// Paints a window gets, and what is done at the first.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      then_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+// While an ADD waits for the lock another copy holds (a second descriptor here: flock keeps them
+// apart as it keeps two processes apart), the book's window paints; the other copy then lets go,
+// and the entry is saved.
+TEST_F(AddressBookDialogTest, TheBookPaintsWhileItsAddWaitsForTheLock) {
+  const fs::path lock = file().string() + ".lock";
+  int other = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  tavix::gui::installWindowLeaseWait();
+  CAddressBookDialog book(nullptr, file());
+  book.show();
+  QCoreApplication::processEvents();
+  bool waiting = false;
+  bool paintedWhileWaiting = false;
+  FirstPaint watch([&] {
+    paintedWhileWaiting = waiting;
+    ::close(other);
+    other = -1;
+  });
+  book.installEventFilter(&watch);
+  button(book, CAddressBookDialog::IDC_ADD)->click();
+  edit(book, CAddressBookDialog::IDC_ENTRY_USER)->setText("ops");
+  edit(book, CAddressBookDialog::IDC_ENTRY_IP)->setText("10.0.0.9");
+  edit(book, CAddressBookDialog::IDC_ENTRY_PORT)->setText("80");
+  QTimer::singleShot(0, &book, [&book] { book.update(); });
+  waiting = true;
+  button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  waiting = false;
+  if (other >= 0) ::close(other);
+  tavix::platform::setLeasePause(nullptr);
+  EXPECT_TRUE(paintedWhileWaiting);
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{});
+  EXPECT_EQ(usersIn(file()), Users{"ops"});
 }
 
 // A lock file that cannot be used is named in the box with its own reason.
