@@ -21,7 +21,7 @@ QString TraceLockRefusal(const std::filesystem::path& file, const tavix::platfor
   const std::string lockFile = refusal.file.string();
   if (refusal.kind == Kind::kHeldElsewhere) {
     WriteTraceLog(file.string() + " could not be saved: another copy of Tavix held its lock " + lockFile +
-                  " throughout the wait; the file on disk is kept as it was");
+                  "; the file on disk is kept as it was");
     return stringText(kHeldElsewhereText) + '\n' + QString::fromStdString(file.string());
   }
   if (refusal.kind != Kind::kLockFile) return {};
