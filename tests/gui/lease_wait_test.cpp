@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
-#include <QEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +32,7 @@
 #include "platform/regular_file.h"
 #include "platform/shared_file_lock.h"
 #include "platform/thread.h"
+#include "support_qt/first_paint.h"
 
 using tavix::platform::LeasePause;
 using tavix::platform::LockRefusal;
@@ -249,22 +249,6 @@ class WindowsLockWait : public LeaseWait {
   int other_ = -1;
 };
 
-// Paints `window` gets, and what to do at the first.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(std::function<void()> atFirst) : atFirst_(std::move(atFirst)) {}
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && paints++ == 0) atFirst_();
-    return false;
-  }
-
- private:
-  std::function<void()> atFirst_;
-};
-
 // A window asked to repaint while the lock waits paints during the wait; the other copy, letting go
 // then, has the lock taken.
 TEST_F(WindowsLockWait, AWindowPaintsWhileTheLockWaits) {
@@ -274,7 +258,7 @@ TEST_F(WindowsLockWait, AWindowPaintsWhileTheLockWaits) {
   QCoreApplication::processEvents();
   bool waiting = false;
   bool paintedWhileWaiting = false;
-  PaintWatch watch([&] {
+  tavix::test::FirstPaint watch([&] {
     paintedWhileWaiting = waiting;
     letGo();
   });

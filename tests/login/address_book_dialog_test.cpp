@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -34,6 +33,7 @@
 #include "settings/temp_folder.h"
 #include "support/failing_replace_step.h"
 #include "support/file_size_limit.h"
+#include "support_qt/first_paint.h"
 #include "support_qt/input_method_answer.h"
 
 using tavix::login::IPRecordEntry;
@@ -437,25 +437,6 @@ TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockSaysAnotherCopy
   EXPECT_EQ(usersShown(book), (Users{"user0", "user1"}));
 }
 
-// Paints a window gets, and what is done at the first.
-class FirstPaint : public QObject {
- public:
-  explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
-  bool painted = false;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !painted) {
-      painted = true;
-      then_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> then_;
-};
-
 // While an ADD waits for the lock another copy holds (a second descriptor here: flock keeps them
 // apart as it keeps two processes apart), the book's window paints; the other copy then lets go,
 // and the entry is saved.
@@ -470,7 +451,7 @@ TEST_F(AddressBookDialogTest, TheBookPaintsWhileItsAddWaitsForTheLock) {
   QCoreApplication::processEvents();
   bool waiting = false;
   bool paintedWhileWaiting = false;
-  FirstPaint watch([&] {
+  tavix::test::FirstPaint watch([&] {
     paintedWhileWaiting = waiting;
     ::close(other);
     other = -1;
