@@ -51,7 +51,7 @@ int openLockFile(const std::filesystem::path& name) {
 
 // The reason an open of the lock file failed: what is there is no regular file (a link the open
 // would not follow, a socket it cannot open), or the open's own.
-int openError(const std::filesystem::path& name, int error) {
+int lockOpenError(const std::filesystem::path& name, int error) {
   struct stat info {};
   if (::lstat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return notRegularFileError(info.st_mode);
   return error;
@@ -81,7 +81,7 @@ SharedFileLock SharedFileLock::beside(const std::filesystem::path& path, LockWai
   std::filesystem::path name = file->string() + ".lock";
   const int fd = openLockFile(name);
   if (fd < 0) {
-    const int error = openError(name, errno);
+    const int error = lockOpenError(name, errno);
     // No folder to hold the data file is the data file's own failure.
     if (error == ENOENT || error == ENOTDIR) {
       lock.refuse(Kind::kDataFile, *file, error);
