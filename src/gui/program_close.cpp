@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/closing_notice.h"
 #include "platform/thread.h"
 
 namespace tavix::gui {
@@ -19,6 +20,8 @@ std::vector<CloseWatch*> g_watches;
 
 void BeginProgramClose() {
   if (g_programClosing.exchange(true)) return;
+  // Every wait for another copy of the program ends now, on whatever thread it runs.
+  tavix::platform::noticeProgramClosing();
   g_cancelsEnd = tavix::platform::clockDeadlineAfter(kCloseCancelsMs);
   // A copy: a watch may go while another's stop is asked for.
   for (CloseWatch* watch : std::vector<CloseWatch*>(g_watches)) watch->closeBegan();
@@ -26,7 +29,10 @@ void BeginProgramClose() {
 
 bool ProgramClosing() { return g_programClosing.load(); }
 
-void EndProgramClose() { g_programClosing = false; }
+void EndProgramClose() {
+  g_programClosing = false;
+  tavix::platform::clearProgramClosing();
+}
 
 CloseWatch::CloseWatch(tavix::platform::Handle worker, CloseCut cut) : worker_(std::move(worker)), cut_(cut) {
   if (cut_ == CloseCut::Never) return;

@@ -12,6 +12,7 @@
 
 #include "gui/failed_save.h"
 #include "gui/keys_without_input_method.h"
+#include "gui/lock_refusal_text.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/server_address.h"
@@ -126,8 +127,13 @@ void CAddressBookDialog::saveChange(const IPRecordChange& change) {
                   change.was.address + "; it is not changed");
     told << stringText(kEntryGoneText);
   } else if (!saved.written.done()) {
-    tavix::gui::TraceFailedSave(file_.path(), saved.written);
-    told << tavix::gui::FailedSaveText(file_.path(), saved.written);
+    // What stood in the way: another copy, the lock file, or the save itself.
+    QString notSaved = tavix::gui::TraceLockRefusal(file_.path(), saved.notLocked);
+    if (notSaved.isEmpty()) {
+      tavix::gui::TraceFailedSave(file_.path(), saved.written);
+      notSaved = tavix::gui::FailedSaveText(file_.path(), saved.written);
+    }
+    told << notSaved;
   }
   // The lists show what the file holds, so nothing looks saved that is not, and what another copy
   // saved shows too.

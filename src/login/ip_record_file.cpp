@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/kept_aside.h"
+#include "platform/left_temporaries.h"
 #include "platform/regular_file.h"
 #include "platform/shared_file_lock.h"
 
@@ -134,6 +135,13 @@ int findEntry(const std::vector<IPRecordEntry>& entries, int index, const IPReco
   return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
 }
 
+// Writes the book under its lock: no other copy is in its save, so a new file beside the book is
+// one a killed copy left.
+tavix::platform::FileReplacement replaceLocked(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+  tavix::platform::removeLeftTemporaries(path);
+  return tavix::platform::replaceFile(path, bytes);
+}
+
 std::vector<std::byte> encodeAll(const std::vector<IPRecordEntry>& entries) {
   std::vector<std::byte> bytes;
   bytes.reserve(entries.size() * kIPRecordSize);
@@ -152,6 +160,7 @@ IPRecordSave IPRecordFile::Apply(const IPRecordChange& change) {
   const tavix::platform::SharedFileLock lock = tavix::platform::SharedFileLock::beside(path_);
   if (!lock.held()) {
     save.written.error = lock.error();
+    save.notLocked = lock.refusal();
     return save;
   }
   const std::filesystem::path keptBefore = keptAs_;
@@ -179,7 +188,7 @@ IPRecordSave IPRecordFile::Apply(const IPRecordChange& change) {
     case Kind::kEdit: *place = asStored(change.entry); break;
     case Kind::kDelete: changed.erase(place); break;
   }
-  save.written = tavix::platform::replaceFile(path_, encodeAll(changed));
+  save.written = replaceLocked(path_, encodeAll(changed));
   if (save.written.outcome == tavix::platform::FileReplacement::Outcome::kKept) return save;
   save.entries = std::move(changed);
   if (change.kind != Kind::kDelete) save.changed = at;
@@ -189,7 +198,7 @@ IPRecordSave IPRecordFile::Apply(const IPRecordChange& change) {
 tavix::platform::FileReplacement IPRecordFile::Save(const std::vector<IPRecordEntry>& entries) const {
   const tavix::platform::SharedFileLock lock = tavix::platform::SharedFileLock::beside(path_);
   if (!lock.held()) return {tavix::platform::FileReplacement::Outcome::kKept, lock.error()};
-  return tavix::platform::replaceFile(path_, encodeAll(entries));
+  return replaceLocked(path_, encodeAll(entries));
 }
 
 }  // namespace tavix::login

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/shared_file_lock.h"
 
 namespace tavix::login {
 
@@ -81,6 +82,8 @@ struct IPRecordSave {
   // kKept, with the reason, when nothing was written: the lock was not taken, the file could not be
   // read or kept aside, or the entry was gone.
   tavix::platform::FileReplacement written;
+  // Why the lock was not taken (kind kNone when it was).
+  tavix::platform::LockRefusal notLocked;
   // The entry edited or deleted is no longer in the file: the change was refused.
   bool gone = false;
   // The file was read under the lock: `entries` is what it holds now (with the change when it was
@@ -94,7 +97,8 @@ struct IPRecordSave {
 };
 
 // The address book's file in the program folder. Every save holds the lock beside it that every
-// copy of the program takes, so copies on one folder lose nothing of each other's.
+// copy of the program takes, so copies on one folder lose nothing of each other's, and under it
+// removes the new files a copy killed in its save left beside the book.
 class IPRecordFile {
  public:
   explicit IPRecordFile(std::filesystem::path path) : path_(std::move(path)) {}

@@ -164,6 +164,11 @@ constexpr StringEntry kStrings[] = {
     {4168, "The address book can't be read:"},
     {4169, "The address book is damaged. It shows the entries before the damage. The whole file is kept as:"},
     {4170, "The address book is damaged, and its whole file can't be kept aside. The book is not opened, and the file is left as it is:"},
+    // Ours: a change the user asked for whose lock could not be taken: another copy of the program
+    // held it throughout the wait (followed by the file), or the lock file itself cannot be used
+    // (followed by the lock file and the reason).
+    {4171, "Another copy of Tavix is changing this file, so the change is not saved. Try again in a moment:"},
+    {4172, "Save file is failed. The file on disk is kept as it was. The lock file beside it can't be used:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -10,6 +10,8 @@
 //   as_nobody save-setting FILE      IniFile::load, a key set, IniFile::save: the same words
 //   as_nobody load-firmware FOLDER   LoadFirmwareComponents for a K41R: "loaded N", or
 //                                    "refused NAME: <reason>"
+//   as_nobody lock FILE              platform::SharedFileLock::beside: "held", or
+//                                    "refused: <reason>"
 #include <grp.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "platform/error_text.h"
 #include "platform/file_io.h"
 #include "platform/kept_aside.h"
+#include "platform/shared_file_lock.h"
 #include "settings/ini_file.h"
 
 namespace {
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
     const auto components = LoadFirmwareComponents(argv[2], *tavix::net::FirmwareComponentTableOf("K41R"));
     if (components.unreadable) return tell("refused " + components.unreadable->name + ": " + components.unreadable->reason);
     return tell("loaded " + std::to_string(components.items.size()));
+  }
+  if (task == "lock" && argc == 3) {
+    const auto lock = tavix::platform::SharedFileLock::beside(argv[2], {.ms = 0});
+    return tell(lock.held() ? "held" : "refused: " + tavix::platform::errorText(lock.error()));
   }
   return kUnknownWords;
 }

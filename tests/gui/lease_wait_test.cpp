@@ -1,6 +1,8 @@
-// A file another process holds under a lease, opened on the GUI thread: the windows go on taking
-// their events while the open waits, and a signal that starts the program's close ends the wait.
+// A file another process holds under a lease, or a lock another copy of the program holds, taken on
+// the GUI thread: the windows go on taking their events while the open or the lock waits, and a
+// signal that starts the program's close ends the wait.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -9,24 +11,33 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "gui/close_signals.h"
 #include "gui/lease_wait.h"
 #include "gui/program_close.h"
 #include "platform/clock.h"
+#include "platform/error_text.h"
 #include "platform/lease_pause.h"
 #include "platform/regular_file.h"
+#include "platform/shared_file_lock.h"
 #include "platform/thread.h"
+#include "support_qt/first_paint.h"
 
 using tavix::platform::LeasePause;
+using tavix::platform::LockRefusal;
 using tavix::platform::RegularFile;
+using tavix::platform::SharedFileLock;
 
 namespace {
 
@@ -211,6 +222,92 @@ TEST_F(LeaseWait, AScaleDropEndsThePauseUnderWay) {
     if (setter.joinable()) setter.join();
     tavix::gui::EndProgramClose();
   }
+}
+
+// Another copy holds the address book's lock (a second descriptor here: flock keeps them apart as it
+// keeps two processes apart) while this one waits for it on the GUI thread.
+class WindowsLockWait : public LeaseWait {
+ protected:
+  void SetUp() override {
+    LeaseWait::SetUp();
+    other_ = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other_, 0);
+    ASSERT_EQ(::flock(other_, LOCK_EX | LOCK_NB), 0);
+  }
+  void TearDown() override {
+    letGo();
+    LeaseWait::TearDown();
+  }
+  std::filesystem::path book() const { return file().parent_path() / "IPRecord.dat"; }
+  std::filesystem::path lockFile() const { return file().parent_path() / "IPRecord.dat.lock"; }
+  void letGo() {
+    if (other_ >= 0) ::close(other_);
+    other_ = -1;
+  }
+
+ private:
+  int other_ = -1;
+};
+
+// A window asked to repaint while the lock waits paints during the wait; the other copy, letting go
+// then, has the lock taken.
+TEST_F(WindowsLockWait, AWindowPaintsWhileTheLockWaits) {
+  QWidget window;
+  window.resize(120, 80);
+  window.show();
+  QCoreApplication::processEvents();
+  bool waiting = false;
+  bool paintedWhileWaiting = false;
+  tavix::test::FirstPaint watch([&] {
+    paintedWhileWaiting = waiting;
+    letGo();
+  });
+  window.installEventFilter(&watch);
+  QTimer::singleShot(0, [&window] { window.update(); });
+  waiting = true;
+  const SharedFileLock taken = SharedFileLock::beside(book());
+  waiting = false;
+  EXPECT_TRUE(paintedWhileWaiting);
+  EXPECT_TRUE(taken.held()) << tavix::platform::errorText(taken.error());
+}
+
+// Pauses of the installed wait, on the GUI thread and on others. A wait on the GUI thread that goes
+// on past its first pause is ended there, so a wait that sleeps on in the close fails the test
+// rather than sleeping out its time.
+std::atomic<int> g_guiPauses{0};
+std::atomic<int> g_workerPauses{0};
+bool pauseCountedByThread(std::uint32_t ms) {
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (++g_guiPauses > 1) return false;
+  } else {
+    ++g_workerPauses;
+  }
+  return g_windowPause.load()(ms);
+}
+
+// The close ends the wait under way on another thread, and a wait on the GUI thread that begins in
+// the close gives up at once, with no pause.
+TEST_F(WindowsLockWait, TheCloseEndsTheWaitsOnEveryThreadAtOnce) {
+  // Ten seconds of waiting last a thousand: only the close ends a wait within the test's time.
+  tavix::platform::setTimeScale(100.0);
+  g_guiPauses = 0;
+  g_workerPauses = 0;
+  tavix::platform::setLeasePause(pauseCountedByThread);
+  auto worker = std::async(std::launch::async, [this] { return SharedFileLock::beside(book()).refusal().kind; });
+  // The close begins once the worker's wait has surely paused.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 4);
+  while (g_workerPauses == 0 && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  tavix::gui::BeginProgramClose();
+  const SharedFileLock onTheGuiThread = SharedFileLock::beside(book());
+  EXPECT_FALSE(onTheGuiThread.held());
+  EXPECT_EQ(onTheGuiThread.refusal().kind, LockRefusal::Kind::kHeldElsewhere);
+  EXPECT_EQ(g_guiPauses, 0) << "the wait begun in the close paused";
+  const bool ended = worker.wait_for(std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 4)) == std::future_status::ready;
+  if (!ended) letGo();
+  EXPECT_GT(g_workerPauses, 0);
+  ASSERT_TRUE(ended) << "the worker's wait went on after the close began";
+  EXPECT_EQ(worker.get(), LockRefusal::Kind::kHeldElsewhere);
 }
 
 }  // namespace

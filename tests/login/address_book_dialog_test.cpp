@@ -2,11 +2,18 @@
 #include "login/address_book_dialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -17,6 +24,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
 #include "login/server_address.h"
 #include "platform/lease_pause.h"
@@ -25,6 +33,7 @@
 #include "settings/temp_folder.h"
 #include "support/failing_replace_step.h"
 #include "support/file_size_limit.h"
+#include "support_qt/first_paint.h"
 #include "support_qt/input_method_answer.h"
 
 using tavix::login::IPRecordEntry;
@@ -410,8 +419,9 @@ TEST_F(AddressBookDialogTest, AnEditOrDeleteOfAnEntryAnotherCopyDeletedIsRefused
   }
 }
 
-// Another copy holds the lock throughout: the change is not made, and is told as a failed save.
-TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockIsToldAsNotSaved) {
+// Another copy holds the lock throughout: the change is not made, and the box says another copy is
+// changing the file.
+TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockSaysAnotherCopyIsChangingTheFile) {
   const auto previous = tavix::platform::setLeasePause([](std::uint32_t) { return false; });
   ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
   const std::string before = tavix::test::readFile(file());
@@ -422,9 +432,72 @@ TEST_F(AddressBookDialogTest, AChangeWhileAnotherCopyHoldsTheLockIsToldAsNotSave
     add(book, "ops", "10.0.0.9", "80", "");
   }
   tavix::platform::setLeasePause(previous);
-  EXPECT_EQ(boxes->texts(), std::vector<QString>{failedSave(4150, file(), EWOULDBLOCK)});
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{stringText(4171) + '\n' + QString::fromStdString(file().string())});
   EXPECT_EQ(tavix::test::readFile(file()), before);
   EXPECT_EQ(usersShown(book), (Users{"user0", "user1"}));
+}
+
+// While an ADD waits for the lock another copy holds (a second descriptor here: flock keeps them
+// apart as it keeps two processes apart), the book's window paints; the other copy then lets go,
+// and the entry is saved.
+TEST_F(AddressBookDialogTest, TheBookPaintsWhileItsAddWaitsForTheLock) {
+  const fs::path lock = file().string() + ".lock";
+  int other = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  tavix::gui::installWindowLeaseWait();
+  CAddressBookDialog book(nullptr, file());
+  book.show();
+  QCoreApplication::processEvents();
+  bool waiting = false;
+  bool paintedWhileWaiting = false;
+  tavix::test::FirstPaint watch([&] {
+    paintedWhileWaiting = waiting;
+    ::close(other);
+    other = -1;
+  });
+  book.installEventFilter(&watch);
+  button(book, CAddressBookDialog::IDC_ADD)->click();
+  edit(book, CAddressBookDialog::IDC_ENTRY_USER)->setText("ops");
+  edit(book, CAddressBookDialog::IDC_ENTRY_IP)->setText("10.0.0.9");
+  edit(book, CAddressBookDialog::IDC_ENTRY_PORT)->setText("80");
+  QTimer::singleShot(0, &book, [&book] { book.update(); });
+  waiting = true;
+  button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  waiting = false;
+  if (other >= 0) ::close(other);
+  tavix::platform::setLeasePause(nullptr);
+  EXPECT_TRUE(paintedWhileWaiting);
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{});
+  EXPECT_EQ(usersIn(file()), Users{"ops"});
+}
+
+// A lock file that cannot be used is named in the box with its own reason.
+TEST_F(AddressBookDialogTest, ALockFileThatCannotBeUsedIsNamedWithItsReason) {
+  const fs::path lock = file().string() + ".lock";
+  const std::pair<const char*, std::function<bool()>> kCases[] = {
+      {"Is a directory", [&] { return fs::create_directory(lock); }},
+      {"Not a regular file", [&] { return ::mkfifo(lock.c_str(), 0600) == 0; }},
+      {"Not a regular file",
+       [&] {
+         fs::create_symlink(temp.path() / "elsewhere", lock);
+         return true;
+       }},
+  };
+  for (const auto& [reason, plant] : kCases) {
+    ASSERT_TRUE(IPRecordFile(file()).Save(entries(1)).done());
+    CAddressBookDialog book(nullptr, file());
+    // In place of the lock file the save made.
+    fs::remove(lock);
+    ASSERT_TRUE(plant());
+    boxes->clear();
+    add(book, "ops", "10.0.0.9", "80", "");
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{stringText(4172) + '\n' + QString::fromStdString(lock.string()) +
+                                                   '\n' + reason})
+        << reason;
+    EXPECT_EQ(usersShown(book), (Users{"user0"})) << reason;
+    fs::remove_all(lock);
+  }
 }
 
 // What the load could not do is told with the file and the reason; a damaged book opens with the

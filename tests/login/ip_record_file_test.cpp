@@ -21,6 +21,7 @@
 #include "platform/shared_file_lock.h"
 #include "settings/temp_folder.h"
 #include "support/file_size_limit.h"
+#include "support/non_regular_files.h"
 
 using tavix::login::DecodeIPRecord;
 using tavix::login::DecodeIPRecords;
@@ -352,6 +353,8 @@ TEST_F(IPRecordFileTest, AChangeWithoutTheLockIsNotMade) {
       const auto saved = IPRecordFile(path_).Apply(change);
       EXPECT_EQ(saved.written.outcome, tavix::platform::FileReplacement::Outcome::kKept);
       EXPECT_EQ(saved.written.error, EWOULDBLOCK);
+      EXPECT_EQ(saved.notLocked.kind, tavix::platform::LockRefusal::Kind::kHeldElsewhere);
+      EXPECT_EQ(saved.notLocked.file, path_.string() + ".lock");
       EXPECT_FALSE(saved.read);
     }
     EXPECT_FALSE(IPRecordFile(path_).Save({}).done());
@@ -376,6 +379,54 @@ TEST_F(IPRecordFileTest, AChangeToADamagedFileKeepsItAsideFirst) {
   ASSERT_TRUE(again.written.done());
   EXPECT_TRUE(again.keptAs.empty()) << "the same image is kept once";
   EXPECT_FALSE(fs::exists(path_.string() + ".bad1"));
+}
+
+// A copy killed in its save leaves its new file beside the book; the next save under the lock
+// removes it, and only what has exactly that name and is a regular file, beside the file the links
+// lead to.
+TEST_F(IPRecordFileTest, ASaveRemovesTheNewFilesAKilledCopyLeftBesideTheBook) {
+  const fs::path kept = temp_.path() / "kept";
+  fs::create_directories(kept);
+  fs::create_symlink(kept / "IPRecord.dat", path_);
+  for (const char* name : {"IPRecord.dat.Ab12Cd", "IPRecord.dat.000000", "IPRecord.dat.bad123", "IPRecord.dat.bad",
+                           "IPRecord.dat.Ab12C", "IPRecord.dat.Ab12Cd7", "IPRecord.dat.Ab-2Cd", "Setting.ini.Ab12Cd",
+                           "IPRecord.datAb12Cdx"})
+    tavix::test::writeFile(kept / name, "left");
+  fs::create_directory(kept / "IPRecord.dat.Zz99Zz");
+  fs::create_symlink(kept / "IPRecord.dat.bad", kept / "IPRecord.dat.Yy88Yy");
+  tavix::test::writeFile(temp_.path() / "IPRecord.dat.Xx77Xx", "beside the link");
+
+  ASSERT_TRUE(file_.Apply({IPRecordChange::Kind::kAdd, -1, {}, entry(1)}).written.done());
+  std::vector<std::string> left;
+  for (const auto& found : fs::directory_iterator(kept)) left.push_back(found.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"IPRecord.dat", "IPRecord.dat.Ab-2Cd", "IPRecord.dat.Ab12C",
+                                            "IPRecord.dat.Ab12Cd7", "IPRecord.dat.Yy88Yy", "IPRecord.dat.Zz99Zz",
+                                            "IPRecord.dat.bad", "IPRecord.dat.bad123", "IPRecord.dat.lock",
+                                            "IPRecord.datAb12Cdx", "Setting.ini.Ab12Cd"}));
+  EXPECT_TRUE(fs::exists(temp_.path() / "IPRecord.dat.Xx77Xx")) << "beside the link, not the book";
+
+  tavix::test::writeFile(kept / "IPRecord.dat.Qq11Qq", "left");
+  ASSERT_TRUE(file_.Save({entry(2)}).done());
+  EXPECT_FALSE(fs::exists(kept / "IPRecord.dat.Qq11Qq"));
+}
+
+// A book whose links lead to a folder or a pipe is refused before its lock is taken: nothing is made
+// beside what it leads to, and the refusal is the book's own.
+TEST_F(IPRecordFileTest, ABookThatIsNoRegularFileGetsNoLockFileBesideIt) {
+  for (const auto& c : tavix::test::kNonRegularCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = temp_.path() / "target";
+    if (!tavix::test::makeNonRegular(c.kind, target)) continue;  // a device needs root
+    fs::create_symlink(target, path_);
+    const auto saved = IPRecordFile(path_).Apply({IPRecordChange::Kind::kAdd, -1, {}, entry(1)});
+    EXPECT_FALSE(saved.written.done());
+    EXPECT_EQ(saved.written.error, c.reason);
+    EXPECT_EQ(saved.notLocked.kind, tavix::platform::LockRefusal::Kind::kDataFile);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp_.path() / "target.lock")));
+    fs::remove(path_);
+    fs::remove_all(target);
+  }
 }
 
 extern "C" char** environ;
