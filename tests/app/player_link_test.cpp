@@ -2,6 +2,7 @@
 // the player follows.
 #include "app/player_link.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -142,7 +143,11 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
       hooks.lockFile = [&] { return lock.lock(); };
       hooks.unlockFile = [&] { lock.unlock(); };
     }
-    auto job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1}, file, false);
+    // The file as the page hands it over: open, the descriptor that made it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1},
+                                           std::make_shared<tavix::app::BackupFile>(file, fd), false);
     HANDLE start = tavix::platform::createEvent(false, true);
     HANDLE stop = tavix::platform::createEvent(false, false);
     HANDLE thread = tavix::platform::StartWorkerThread(
