@@ -1,5 +1,5 @@
 // The built program started as launchers and desktop sessions start it: without a display, with its
-// standard output and error closed, and under a file-size limit.
+// standard output and error closed, under a file-size limit, and with its X server ending under it.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -7,16 +7,24 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "stream/lmr_reader.h"
 #include "sysdlg/program_process.h"
 
 namespace tavix::test::process {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The RECORD button's middle, from the main window's right edge and top: just left of SYSTEM CONFIG.
+constexpr int kRecordFromRight = 47;
+constexpr int kRecordY = 48;
+// A recording with a few frames in it, past its 90-byte head.
+constexpr std::uintmax_t kRecordedBytes = 20000;
 
 class ProgramCloseInItsEnvironment : public ProgramProcess {
  protected:
@@ -35,6 +43,15 @@ class ProgramCloseInItsEnvironment : public ProgramProcess {
       return ((std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1) != 0;
     }
     return false;
+  }
+
+  // The manual recordings in `folder`.
+  static std::vector<fs::path> Recordings(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      if (entry.path().extension() == ".lmr") found.push_back(entry.path());
+    return found;
   }
 };
 
@@ -101,6 +118,40 @@ TEST_F(ProgramCloseInItsEnvironment, AFileSizeLimitFailsAWriteInsteadOfKillingTh
   const std::optional<int> status = program_->end(kExitBoundMs);
   ASSERT_TRUE(status) << "still running after SIGTERM";
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
+}
+
+// The desktop session ends before the program: the recording under way is finished (its frame count
+// and index written) and the settings saved, as a close does.
+TEST_F(ProgramCloseInItsEnvironment, TheXServerEndingDuringARecordingFinishesItAndSavesTheSettings) {
+  const fs::path records = folder_ / "records";
+  fs::create_directories(records);
+  ASSERT_TRUE(StartToLogin({}, "Record Path=" + records.string() + "\n"));
+  ASSERT_TRUE(LogIn());
+  // A click during the main window's set-up is not taken: clicked again until the recording starts.
+  const bool recording = LookUntil([&] {
+    if (!Recordings(records).empty()) return true;
+    ClickMainFromRight(kRecordFromRight, kRecordY);
+    return LookUntil([&] { return !Recordings(records).empty(); }, kClickEveryMs);
+  });
+  ASSERT_TRUE(recording) << "no recording started";
+  const fs::path file = Recordings(records).front();
+  ASSERT_TRUE(LookUntil([&] {
+    std::error_code error;
+    return fs::file_size(file, error) > kRecordedBytes;
+  })) << "the recording did not grow";
+  x_.reset();
+  const std::optional<int> status = program_->end(kExitBoundMs);
+  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
+  EXPECT_FALSE(WIFSIGNALED(*status)) << "wait status " << *status;
+  const LmrFile lmr = ReadLmr(file);
+  EXPECT_EQ(lmr.error, "");
+  EXPECT_GT(lmr.frames.size(), 0u);
+  EXPECT_EQ(lmr.header.dwFrames, lmr.frames.size());
+  EXPECT_FALSE(lmr.index.empty());
+  std::ifstream settings(programs() / "Setting.ini", std::ios::binary);
+  const std::string saved{std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
+  // Only a save writes every key.
+  EXPECT_NE(saved.find("Zoom Ratio="), std::string::npos) << saved;
 }
 
 }  // namespace
