@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -156,7 +157,9 @@ bool Channel::open(std::string& path) {
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   if (error) {
-    WriteTraceLog("Player link could not be made: " + error.message());
+    const char* named = std::getenv("TMPDIR");
+    WriteTraceLog("Player link could not be made in TMPDIR " + std::string(named ? named : "(not set)") + ": " +
+                  error.message());
     return false;
   }
   std::string pattern = (temp / "tavix-player-XXXXXX").string();

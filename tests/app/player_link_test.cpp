@@ -360,7 +360,9 @@ TEST_F(PlayerLinkTest, NoPlaceForTheLinkIsAPlayerNotStartedThatLeavesNothing) {
     EXPECT_EQ(left, std::vector<std::string>{"CH01_0001.dvr"});
     EXPECT_TRUE(std::filesystem::is_empty(deep));
   }
-  EXPECT_NE(trace.text().find("Player link could not be made"), std::string::npos) << trace.text();
+  EXPECT_NE(trace.text().find("Player link could not be made in TMPDIR " + cases[0].tmpdir + ": No such file or directory"),
+            std::string::npos)
+      << trace.text();
 }
 
 TEST_F(PlayerLinkTest, PathWithBlanksIsOneArgument) {
