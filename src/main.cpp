@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include <csignal>
 #include <cstring>
 
 #include "app/tavix_app.h"
 #include "burn/cd_writer.h"
 #include "gui/close_signals.h"
+#include "gui/display_open_failure.h"
 #include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
@@ -12,6 +14,7 @@
 #include "gui/read_only_boxes.h"
 #include "gui/screen_dpi_source.h"
 #include "mainwnd/system_dialog_maker.h"
+#include "platform/standard_descriptors.h"
 #include "program_windows.h"
 #include "sysdlg/sheet/system_dialog.h"
 
@@ -42,10 +45,17 @@ void installQtServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a descriptor 0-2 the launcher closed must not become the signal pipe.
+  tavix::platform::OpenStandardDescriptors();
+  // A file-size limit then fails a write with EFBIG, which the writers tell and end on as on a full
+  // disk, instead of killing the program in the middle of a recording.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Before the display and the windows: a logout or shut-down during the start-up still closes in order.
   tavix::gui::CatchCloseSignals();
   preferX11(argc, argv);
+  tavix::gui::TellDisplayFailureWhileOpening();
   QApplication qtApp(argc, argv);
+  tavix::gui::DisplayOpened();
   // No window is up for a moment when a dialog ends before the next opens; that must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(tavix::gui::ProgramIcon());

@@ -1,10 +1,12 @@
 #include "app/backup_file_append.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "platform/regular_file.h"
 
 namespace tavix::app {
 namespace {
@@ -15,25 +17,39 @@ std::atomic<BackupWriteCall> g_backupWrite{&::write};
 
 BackupWriteCall ReplaceBackupWriteCall(BackupWriteCall call) { return g_backupWrite.exchange(call); }
 
-int AppendToBackupFile(const std::string& path, std::span<const BYTE> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return errno;
+BackupFile::~BackupFile() { close(); }
+
+int BackupFile::stillNamed() const {
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd_, &held) != 0) return errno;
+  if (::lstat(path_.c_str(), &named) != 0) return errno;
+  if (!S_ISREG(named.st_mode)) return tavix::platform::notRegularFileError(named.st_mode);
+  // Another regular file under the name: this one is no longer there to be read.
+  if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return ENOENT;
+  return 0;
+}
+
+int BackupFile::append(std::span<const BYTE> bytes) {
+  if (fd_ < 0) return EBADF;
+  if (const int gone = stillNamed()) return gone;
   const BackupWriteCall write = g_backupWrite.load();
-  int error = 0;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t wrote = write(fd_, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      // A write that takes nothing without a reason has found no room either.
-      error = wrote < 0 ? errno : ENOSPC;
-      break;
-    }
+    // A write that takes nothing without a reason has found no room either.
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
     done += static_cast<std::size_t>(wrote);
   }
-  // A file system that reports a full disk only at the close has still lost the bytes.
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  return error;
+  return 0;
+}
+
+int BackupFile::close() {
+  if (fd_ < 0) return 0;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  return closed != 0 && errno != EINTR ? errno : 0;
 }
 
 }  // namespace tavix::app

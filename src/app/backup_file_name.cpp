@@ -30,19 +30,16 @@ bool taken(const std::string& path) {
   return !(error == std::errc::no_such_file_or_directory || status.type() == std::filesystem::file_type::not_found);
 }
 
-// 1 created, 0 taken, -1 cannot create (`error` gets why).
+// The descriptor of the file made at `path`; -1 when it is taken (`error` EEXIST) or cannot be made
+// (`error` gets why).
 int createNew(const std::string& path, int& error) {
   if (path.size() > kBackupPathMax) {
     error = ENAMETOOLONG;
     return -1;
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = errno;
-    return error == EEXIST ? 0 : -1;
-  }
-  ::close(fd);
-  return 1;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) error = errno;
+  return fd;
 }
 
 }  // namespace
@@ -55,22 +52,23 @@ std::string MakeBackupFileName(const std::string& folder, int channel) {
   return tempName(folder, channel);
 }
 
-std::optional<std::string> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel,
-                                            int* error) {
+std::shared_ptr<BackupFile> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel,
+                                             int* error) {
   int why = 0;
-  int made = createNew(proposed, why);
-  if (made == 1) return proposed;
-  for (int i = 1; made == 0 && i <= 9999; ++i) {
+  int fd = createNew(proposed, why);
+  if (fd >= 0) return std::make_shared<BackupFile>(proposed, fd);
+  for (int i = 1; why == EEXIST && i <= 9999; ++i) {
     auto name = numberedName(folder, channel, i);
-    made = createNew(name, why);
-    if (made == 1) return name;
+    fd = createNew(name, why);
+    if (fd >= 0) return std::make_shared<BackupFile>(name, fd);
   }
-  if (made == 0) {
+  if (why == EEXIST) {
     auto temp = tempName(folder, channel);
-    if (createNew(temp, why) == 1) return temp;
+    fd = createNew(temp, why);
+    if (fd >= 0) return std::make_shared<BackupFile>(temp, fd);
   }
   if (error != nullptr) *error = why;
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace tavix::app

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
+
+#include "app/backup_file_append.h"
 
 namespace tavix::app {
 
@@ -14,10 +16,11 @@ std::string MakeBackupFileName(const std::string& folder, int channel);
 
 // Creates the backup file exclusively, never over an existing entry: when `proposed`
 // was taken meanwhile, the next free name of the folder and channel is created instead.
-// The path created, or nothing when no file could be made (the "_Temp" name taken,
-// a path over 1023 characters, or the folder not writable); then `error`, when given, gets the
-// system's reason (an errno value: EEXIST when every name is taken, ENAMETOOLONG for a long path).
-std::optional<std::string> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel,
-                                            int* error = nullptr);
+// The file made, open for the download to write through, or null when no file could be made
+// (the "_Temp" name taken, a path over 1023 characters, or the folder not writable); then
+// `error`, when given, gets the system's reason (an errno value: EEXIST when every name is taken,
+// ENAMETOOLONG for a long path).
+std::shared_ptr<BackupFile> CreateBackupFile(const std::string& proposed, const std::string& folder, int channel,
+                                             int* error = nullptr);
 
 }  // namespace tavix::app

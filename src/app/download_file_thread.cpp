@@ -1,10 +1,10 @@
 #include "app/download_file_thread.h"
 
 #include <array>
+#include <cerrno>
 #include <span>
 #include <vector>
 
-#include "app/backup_file_append.h"
 #include "app/backup_file_failure.h"
 #include "net/blocking_socket.h"
 #include "net/device_address.h"
@@ -60,6 +60,11 @@ class Download {
     endPlayer(1);
     return ended(0);
   }
+  // A write that failed for `error`: noted with the file's path, told as a full disk when it is one.
+  DWORD fileFailed(int error) {
+    TraceBackupFileFailure("written", job_.filePath, error);
+    return failed(IsDiskFull(error) ? kBackupDiskFull : kBackupFileFailed, kPlayerAbortFile);
+  }
   // A failed receive or write: a stop request that caused it is no failure.
   DWORD failed(int code, std::intptr_t why) {
     if (stopped()) return endIncomplete();
@@ -91,7 +96,7 @@ bool Download::receiveAll(BYTE* buffer, std::size_t size) {
 // the wait for the lock is no file failure: the caller finds it stopped.
 int Download::append(const BYTE* bytes, std::size_t size) {
   if (!lock()) return EINTR;
-  const int error = AppendToBackupFile(job_.filePath, std::span(bytes, size));
+  const int error = job_.file ? job_.file->append(std::span(bytes, size)) : EBADF;
   unlock();
   return error;
 }
@@ -137,6 +142,8 @@ DWORD Download::run() {
         status(kBackupNoData);
         return endIncomplete();
       }
+      // A file system that reports a full disk only at the close has still lost the bytes.
+      if (const int error = job_.file->close()) return fileFailed(error);
       if (following()) {
         if (total_ > notified_) toPlayer(WM_PLAYER_DATA, 0, static_cast<std::intptr_t>(total_ - notified_));
         toPlayer(WM_PLAYER_END, 0, 0);
@@ -169,8 +176,7 @@ DWORD Download::run() {
       if (!receiveAll(data.data(), piece)) return failed(kBackupReceiveFailed, kPlayerAbortNetwork);
       if (const int error = append(data.data(), piece)) {
         if (stopped()) return endIncomplete();
-        TraceBackupFileFailure("written", job_.filePath, error);
-        return failed(IsDiskFull(error) ? kBackupDiskFull : kBackupFileFailed, kPlayerAbortFile);
+        return fileFailed(error);
       }
       left -= static_cast<std::uint32_t>(piece);
       total_ += piece;

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/backup_file_append.h"
 #include "net/network_backup_request.h"
 #include "platform/types.h"
 
@@ -35,7 +37,8 @@ struct DownloadJob {
   std::string host;    // the PC's own address, for "Host:"
   std::string sessionId;
   tavix::net::NetworkBackupQuery query;
-  std::string filePath;  // created by the page; appended to, never truncated
+  std::string filePath;               // where the page created the file: the name the player follows
+  std::shared_ptr<BackupFile> file;   // that file, written only through the descriptor that made it
   bool copyToCd = false;
 };
 

@@ -11,17 +11,21 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "app/window_finder.h"
 #include "platform/clock.h"
+#include "platform/error_text.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/window_message_ids.h"
 #include "platform/worker_start.h"
+#include "settings/trace_log.h"
 
 extern char** environ;
 
@@ -110,6 +114,8 @@ class Channel {
   HANDLE reply = tavix::platform::createEvent(false, false);
 
  private:
+  // Binds and listens on the socket at `path`; false (noted in trace.log) when it cannot.
+  bool listen(const std::string& path);
   DWORD serve();
   void accept();
   void receive(const std::shared_ptr<Connection>& c);
@@ -146,27 +152,53 @@ void Channel::removeLockFiles() {
 
 bool Channel::open(std::string& path) {
   close();
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavix-player-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return false;
-  folder_ = pattern;
-  path = folder_ + "/link";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
-    ::close(fd);
+  // TMPDIR is the user's: missing, a file, unwritable or too long for a socket name, the player
+  // is not started, and whatever the attempt made goes.
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) {
+    const char* named = std::getenv("TMPDIR");
+    WriteTraceLog("Player link could not be made in TMPDIR " + std::string(named ? named : "(not set)") + ": " +
+                  error.message());
     return false;
   }
-  {
-    std::lock_guard guard(lock_);
-    listenFd_ = fd;
+  std::string pattern = (temp / "tavix-player-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    const int why = errno;
+    WriteTraceLog("Player link could not be made in " + temp.string() + ": " + tavix::platform::errorText(why));
+    return false;
   }
+  folder_ = pattern;
+  if (!listen(folder_ + "/link")) {
+    close();
+    return false;
+  }
+  path = folder_ + "/link";
   tavix::platform::resetEvent(ready);
   thread_ = tavix::platform::StartWorkerThread("PlayerLinkThread", [this] { return serve(); });
-  return static_cast<bool>(thread_);
+  if (thread_) return true;
+  close();
+  return false;
+}
+
+bool Channel::listen(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    WriteTraceLog("Player link could not be made: " + path + ": " + tavix::platform::errorText(ENAMETOOLONG));
+    return false;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+    const int why = errno;
+    if (fd >= 0) ::close(fd);
+    WriteTraceLog("Player link could not be made: " + path + ": " + tavix::platform::errorText(why));
+    return false;
+  }
+  std::lock_guard guard(lock_);
+  listenFd_ = fd;
+  return true;
 }
 
 void Channel::close() {
@@ -336,8 +368,9 @@ void CheckPlayerLink(PlayerLink& link, bool dynamicDownload) {
   if (!dynamicDownload) DropPlayerLink(link);
 }
 
-int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const std::string& file) {
-  DropPlayerLink(link);
+namespace {
+
+int launchPlayer(PlayerLink& link, const std::filesystem::path& program, const std::string& file) {
   auto& channel = Channel::instance();
   // The lock file stands for the named mutex: its name goes to the player, beside the file.
   std::snprintf(link.szMutexName, sizeof link.szMutexName, "%s_%d", "NETWORKBK",
@@ -356,20 +389,21 @@ int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const s
   if (pid == 0) return kPlayerNotStarted;
   link.bPlayerLaunched = 1;
   link.dwPlayerProcessId = static_cast<DWORD>(pid);
-  if (tavix::platform::waitOne(channel.ready, kReadyWaitMs) != 0) {
-    link.dwPlayerProcessId = 0;
-    return kPlayerNotStarted;
-  }
+  if (tavix::platform::waitOne(channel.ready, kReadyWaitMs) != 0) return kPlayerNotStarted;
   link.hPlayerWnd = FindPlayerWindow(link.dwPlayerProcessId, kReadyWaitMs);
-  if (link.hPlayerWnd == 0) {
-    link.dwPlayerProcessId = 0;
-    return kPlayerNoWindow;
-  }
-  if (!sendRecord(link, 2, link.szMutexName, kPlayerMutexRecord)) {
-    DropPlayerLink(link);
-    return kPlayerNotStarted;
-  }
+  if (link.hPlayerWnd == 0) return kPlayerNoWindow;
+  if (!sendRecord(link, 2, link.szMutexName, kPlayerMutexRecord)) return kPlayerNotStarted;
   return 0;
+}
+
+}  // namespace
+
+int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const std::string& file) {
+  DropPlayerLink(link);
+  const int outcome = launchPlayer(link, program, file);
+  // No player follows: the link's socket folder and lock file go, so nothing is left of the attempt.
+  if (outcome != 0) DropPlayerLink(link);
+  return outcome;
 }
 
 bool SendPlayerPath(PlayerLink& link, const std::string& file) {
@@ -392,7 +426,7 @@ void TakePlayerAck(DownloadShared& shared, HWND playerWindow, std::uintptr_t wPa
 
 bool BackupFileLock::lock() {
   // Made again when it has gone (removed meanwhile, or a new backup folder).
-  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockFileMode);
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kLockFileMode);
   if (fd_ < 0) return false;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return false;

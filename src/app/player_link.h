@@ -40,7 +40,10 @@ void CheckPlayerLink(PlayerLink& link, bool dynamicDownload);
 void DropPlayerLink(PlayerLink& link);
 
 // Starts `program` with {file, "DYNAMICLOAD=1"}, waits at most 10 s (nominal) for its
-// READY, finds its window and sends it the lock file's name. 0 or one of the outcomes above.
+// READY, finds its window and sends it the lock file's name. 0 or one of the outcomes above;
+// after any of them the link is dropped, so neither its socket nor the lock file is left. No
+// place for the link's socket (TMPDIR missing, not a folder, unwritable, or a path too long for a
+// socket name) is a player not started, noted in trace.log.
 int LaunchPlayer(PlayerLink& link, const std::filesystem::path& program, const std::string& file);
 // Hands the running player the next backup file; false (and the link dropped) when it
 // does not answer within 5 s.

@@ -83,7 +83,8 @@ bool CancelReachesDevice() {
   return IsDvrModel(model) && CompareVersion("1043", g_lpApp->str_FWVersion.get()) != 2;
 }
 
-DownloadJob MakeDownloadJob(const tavix::net::NetworkBackupQuery& query, const std::string& filePath, bool copyToCd) {
+DownloadJob MakeDownloadJob(const tavix::net::NetworkBackupQuery& query, std::shared_ptr<BackupFile> file,
+                            bool copyToCd) {
   DownloadJob job;
   if (g_lpApp) {
     job.server = g_lpApp->CSettingINI.m_strServerName.get();
@@ -92,7 +93,8 @@ DownloadJob MakeDownloadJob(const tavix::net::NetworkBackupQuery& query, const s
   job.host = LocalIpAddress.get();
   job.sessionId = g_szSessionID.get();
   job.query = query;
-  job.filePath = filePath;
+  job.filePath = file ? file->path() : std::string();
+  job.file = std::move(file);
   job.copyToCd = copyToCd;
   return job;
 }

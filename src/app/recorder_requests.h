@@ -37,7 +37,8 @@ bool SendCancelBackup();
 // later (or a version text that is not four characters).
 bool CancelReachesDevice();
 
-// The session's device, address and identifier for a backup of `query` into `filePath`.
-DownloadJob MakeDownloadJob(const tavix::net::NetworkBackupQuery& query, const std::string& filePath, bool copyToCd);
+// The session's device, address and identifier for a backup of `query` into `file`.
+DownloadJob MakeDownloadJob(const tavix::net::NetworkBackupQuery& query, std::shared_ptr<BackupFile> file,
+                            bool copyToCd);
 
 }  // namespace tavix::app

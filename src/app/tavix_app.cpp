@@ -1,6 +1,9 @@
 #include "app/tavix_app.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/device_identity.h"
 #include "app/display_scale.h"
@@ -12,6 +15,7 @@
 #include "app/system_buffers.h"
 #include "app/worker_threads.h"
 #include "platform/local_address.h"
+#include "platform/message_box.h"
 #include "platform/thread.h"
 #include "settings/trace_log.h"
 #include "stream/stream_hooks.h"
@@ -21,6 +25,7 @@ using tavix::app::kLoginDialogOk;
 using tavix::app::LoginDialogFields;
 using tavix::app::MainWindowEnd;
 using tavix::app::PrepareLoginState;
+using tavix::app::RunMainWindowClosePath;
 using tavix::CopyHandleMember;
 using tavix::stream::streamHooks;
 using tavix::stream::StreamHooks;
@@ -30,8 +35,28 @@ namespace {
 constexpr int kTraceLogMaxLines = 300;
 constexpr WORD kLanguageIdEnglishUs = 1033;
 constexpr const char* kLoginBitRate = "1200";
+constexpr const char* kThreadsNotStartedText =
+    "Tavix could not start the threads it needs after the login (the system allows no more). It closes now.";
 
 bool isLoggedIn(WORD result) { return result == 30 || result == 20 || result == 10 || result == 0; }
+
+// Set while the main window runs; taken by the first exit() that comes meanwhile.
+std::atomic<bool> g_mainWindowRuns{false};
+
+// A library that ends the program with exit() while the main window runs (Qt's X11 platform does
+// when the X server ends before the program) still gets the close a close request gets: the
+// recordings finished and the settings saved. The window itself is not touched: its display is gone.
+void closeAtExit() {
+  if (!g_mainWindowRuns.exchange(false) || !g_lpApp || !g_lpApp->lp_MainDialog) return;
+  RunMainWindowClosePath();
+}
+
+// Registered as the first main window runs: what the close path uses was made before, so exit()
+// destroys it only after the handler has run.
+void closeAtExitFromNowOn() {
+  static const bool registered = std::atexit(closeAtExit) == 0;
+  g_mainWindowRuns = registered;
+}
 
 }  // namespace
 
@@ -49,6 +74,8 @@ BOOL CTavixApp::InitInstance() {
   InitialSemaphore();
   app.CSettingINI.ReadSetting(app.b_TurboRepeatStep);
   InitTraceLog(kTraceLogMaxLines, app.CSettingINI.m_strProgramPath);
+  // What the platform layer cannot return (a thread that ended by an exception, one slow to stop).
+  tavix::platform::setDiagnosticSink([](const std::string& text) { WriteTraceLog(text); });
   app.C_DebugTrace.Open(app.CSettingINI.m_strProgramPath);
 
   // A main window that could not set itself up has closed in order; the user logs in again.
@@ -59,22 +86,27 @@ BOOL CTavixApp::InitInstance() {
       if (loginDialog_.Run(fields) != kLoginDialogOk) return 0;
     } while (app.w_LoginResult == 100);
 
-    if (!InitProcessResource()) {
-      WriteTraceLog("InitProcessResource failed");
-      return 0;
-    }
-    if (!InitLoginResource()) {
-      WriteTraceLog("InitLoginResource failed");
-      return 0;
-    }
+    if (!InitProcessResource()) return failStartUp("InitProcessResource failed");
+    if (!InitLoginResource()) return failStartUp("InitLoginResource failed");
     if (!isLoggedIn(app.w_LoginResult)) return 0;
-    if (mainWindow_.Run() != MainWindowEnd::SetupFailed) return 0;
+    closeAtExitFromNowOn();
+    const MainWindowEnd end = mainWindow_.Run();
+    g_mainWindowRuns = false;
+    if (end != MainWindowEnd::SetupFailed) return 0;
     if (!PrepareLoginState()) return 0;
   }
 }
 
+BOOL CTavixApp::failStartUp(std::string_view step) {
+  WriteTraceLog(step);
+  tavix::platform::showMessageBox(kThreadsNotStartedText);
+  startFailed_ = true;
+  return 0;
+}
+
 int CTavixApp::ExitInstance() {
-  if (!g_lpApp) return 0;
+  const int code = startFailed_ ? 1 : 0;
+  if (!g_lpApp) return code;
   ExitLoginResource();
   ExitProcessResource();
   FreeSystemBuffer();
@@ -85,7 +117,7 @@ int CTavixApp::ExitInstance() {
   delete g_lpApp;
   // Cleared so nothing reaches the deleted object.
   g_lpApp = nullptr;
-  return 0;
+  return code;
 }
 
 namespace tavix::app {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "app/window_boundary.h"
 #include "platform/types.h"
 
@@ -17,10 +19,15 @@ class CTavixApp {
   BOOL InitInstance();
 
   // Runs both exit steps (again), frees the buffers, closes the semaphores and the logs
-  // and deletes the shared state; 0, the program's exit code.
+  // and deletes the shared state; the program's exit code: 1 when the threads of a
+  // successful login could not start, else 0.
   int ExitInstance();
 
  private:
+  // Notes the failed step in trace.log and tells the user, who has logged in and gets no window.
+  BOOL failStartUp(std::string_view step);
+
+  bool startFailed_ = false;
   tavix::app::LoginDialogRunner& loginDialog_;
   tavix::app::MainWindowRunner& mainWindow_;
 };

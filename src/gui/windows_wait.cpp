@@ -17,6 +17,22 @@ namespace {
 // The worker has returned by the time its end is queued; this only closes the handle.
 constexpr std::uint32_t kEndWaitMs = 1000;
 
+// Ends the GUI thread's wait when the worker's work is over, by its return or by an exception.
+class EndOfWork {
+ public:
+  EndOfWork(const GuiCallQueue& calls, QEventLoop& loop) : calls_(calls), loop_(loop) {}
+  ~EndOfWork() {
+    QEventLoop& loop = loop_;
+    calls_.post([&loop] { loop.quit(); });
+  }
+  EndOfWork(const EndOfWork&) = delete;
+  EndOfWork& operator=(const EndOfWork&) = delete;
+
+ private:
+  const GuiCallQueue& calls_;
+  QEventLoop& loop_;
+};
+
 }  // namespace
 
 void RunWhileWindowsWait(std::string name, const std::function<void()>& work, CloseCut cut) {
@@ -28,8 +44,9 @@ void RunWhileWindowsWait(std::string name, const std::function<void()>& work, Cl
   GuiCallQueue calls;
   // Queued to the GUI thread, so work that ends before exec() still ends the wait.
   auto worker = StartWorkerThread(std::move(name), [&] {
+    // However the work ends: an exception it lets out ends only this thread, never the wait.
+    const EndOfWork ended(calls, loop);
     work();
-    calls.post([&loop] { loop.quit(); });
     return 0u;
   });
   if (!worker) {

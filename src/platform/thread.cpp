@@ -1,6 +1,7 @@
 #include "platform/thread.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -51,6 +52,19 @@ std::function<void(const std::string&)>& sink() {
   return s;
 }
 
+// An exception a body lets out ends only that thread, as failed and reported: left to the thread's
+// edge it would end the whole program without a word.
+std::uint32_t runBody(const std::string& name, const std::function<std::uint32_t()>& body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    reportDiagnostic("thread " + name + " ended by an exception: " + e.what());
+  } catch (...) {
+    reportDiagnostic("thread " + name + " ended by an exception");
+  }
+  return kThreadFailedExitCode;
+}
+
 }  // namespace
 
 Handle currentStopSignal() { return tCurrentStop; }
@@ -64,7 +78,7 @@ Handle startThread(std::string name, std::function<std::uint32_t()> body, std::u
   try {
     std::thread([object, body = std::move(body)]() {
       tCurrentStop = object->stop();
-      const std::uint32_t code = body();
+      const std::uint32_t code = runBody(object->name(), body);
       tCurrentStop.reset();
       object->finish(code);
     }).detach();
@@ -118,8 +132,13 @@ void setDiagnosticSink(std::function<void(const std::string&)> s) {
 }
 
 void reportDiagnostic(const std::string& text) {
-  std::lock_guard guard(sinkLock());
-  if (sink()) sink()(text);
+  std::function<void(const std::string&)> report;
+  {
+    std::lock_guard guard(sinkLock());
+    report = sink();
+  }
+  // Called outside the lock: the sink may wait on a file another process holds.
+  if (report) report(text);
 }
 
 }  // namespace tavix::platform

@@ -8,8 +8,13 @@
 
 namespace tavix::platform {
 
+// The exit code of a thread whose body let an exception out.
+inline constexpr std::uint32_t kThreadFailedExitCode = 0xFFFFFFFFu;
+
 // Starts a worker thread. The returned handle is signalled when the body has returned,
-// so it can be waited on with the other objects; the body's result is its exit code.
+// so it can be waited on with the other objects; the body's result is its exit code. An
+// exception the body lets out ends that thread alone: it is reported through the diagnostic
+// sink with the thread's name and the exit code is kThreadFailedExitCode.
 // No thread is ever killed: a worker is asked to stop, and every wait, sleep and
 // socket call of this layer wakes on that request.
 Handle startThread(std::string name, std::function<std::uint32_t()> body, std::uint32_t* threadId = nullptr);

@@ -60,7 +60,9 @@ TEST(BackupFileName, AllNumbersTakenGivesTheTempName) {
     writeFile(t.path() / file, "");
   }
   EXPECT_EQ(MakeBackupFileName(t.path().string(), 7), name(t, "CH07_Temp.dvr"));
-  EXPECT_EQ(CreateBackupFile(name(t, "CH07_Temp.dvr"), t.path().string(), 7), name(t, "CH07_Temp.dvr"));
+  const auto temp = CreateBackupFile(name(t, "CH07_Temp.dvr"), t.path().string(), 7);
+  ASSERT_TRUE(temp);
+  EXPECT_EQ(temp->path(), name(t, "CH07_Temp.dvr"));
   // With "_Temp" taken too nothing is created, never over a file.
   int error = 0;
   EXPECT_FALSE(CreateBackupFile(name(t, "CH07_Temp.dvr"), t.path().string(), 7, &error));
@@ -75,9 +77,9 @@ TEST(BackupFileName, CreateNeverOverwritesAndMovesToTheNextFreeName) {
   writeFile(t.path() / "CH03_0002.dvr", "kept too");
   auto created = CreateBackupFile(proposed, folder, 3);
   ASSERT_TRUE(created);
-  EXPECT_EQ(*created, name(t, "CH03_0003.dvr"));
+  EXPECT_EQ(created->path(), name(t, "CH03_0003.dvr"));
   EXPECT_EQ(tavix::test::readFile(proposed), "kept");
-  EXPECT_EQ(std::filesystem::file_size(*created), 0u);
+  EXPECT_EQ(std::filesystem::file_size(created->path()), 0u);
   EXPECT_EQ(MakeBackupFileName(folder, 3), name(t, "CH03_0004.dvr"));
 }
 

@@ -1,7 +1,10 @@
 // The backup download against the simulator's block stream.
 #include "app/download_file_thread.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,10 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/full_disk_write.h"
@@ -104,7 +109,12 @@ class DownloadFileThreadTest : public tavix::test::RecorderSessionTest {
   // `server`, when given, stands for the device's address in place of the one the login left.
   void start(const Devsim& devsim, int sizeMB, bool copyToCd = false, const char* server = nullptr) {
     ASSERT_TRUE(logIn(devsim));
-    job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, sizeMB}, path, copyToCd);
+    // The file as the page hands it over: open, the descriptor that made it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, sizeMB},
+                                      std::make_shared<tavix::app::BackupFile>(path, fd), copyToCd);
+    if (afterHandOver) afterHandOver();
     if (server) job.server = server;
     startEvent = tavix::platform::createEvent(false, false);
     stopEvent = tavix::platform::createEvent(false, false);
@@ -141,6 +151,8 @@ class DownloadFileThreadTest : public tavix::test::RecorderSessionTest {
 
   tavix::test::TempFolder folder;
   std::string path;
+  // Done to the file's name once the download holds the file, before it starts.
+  std::function<void()> afterHandOver;
   std::shared_ptr<WaitingWindow> window;
   std::shared_ptr<WaitingWindow> player;
   DownloadHooks hooks;
@@ -283,8 +295,9 @@ TEST_F(DownloadFileThreadTest, MissingFileIsAFileFailureAndTellsThePlayer) {
   Devsim devsim;
   ASSERT_TRUE(devsim.started());
   const tavix::test::TraceLogFile trace(folder.path());
-  std::filesystem::remove(path);
   hooks.playerWindow = tavix::platform::registerWindow(player);
+  // Removed once handed over, before any block came: the name the player follows leads nowhere.
+  afterHandOver = [this] { std::filesystem::remove(path); };
   start(devsim, 1);
   ASSERT_TRUE(window->waitFor(hasFinalStatus));
   finish();
@@ -335,6 +348,80 @@ TEST_F(DownloadFileThreadTest, AWriteThatFindsNoRoomSaysTheDiskIsFullAndKeepsWha
     const auto toPlayer = player->messages();
     ASSERT_EQ(toPlayer.size(), 1u);
     EXPECT_EQ(toPlayer[0].lParam, tavix::app::kPlayerAbortFile);
+    EXPECT_EQ(trace.text(), "Backup file could not be written: " + path + ": " + c.reason + "\r\n");
+  }
+}
+
+// The backup's writes while it lives: the first is made, then `swap` puts something else in the
+// file's place, between two chunks. One at a time.
+class SwapAfterTheFirstWrite {
+ public:
+  explicit SwapAfterTheFirstWrite(std::function<void()> swap) {
+    swap_ = std::move(swap);
+    previous_ = tavix::app::ReplaceBackupWriteCall(&Write);
+  }
+  ~SwapAfterTheFirstWrite() {
+    tavix::app::ReplaceBackupWriteCall(previous_);
+    swap_ = nullptr;
+  }
+  SwapAfterTheFirstWrite(const SwapAfterTheFirstWrite&) = delete;
+  SwapAfterTheFirstWrite& operator=(const SwapAfterTheFirstWrite&) = delete;
+
+ private:
+  static ssize_t Write(int fd, const void* bytes, std::size_t size) {
+    const ssize_t wrote = ::write(fd, bytes, size);
+    if (auto swap = std::exchange(swap_, nullptr)) swap();
+    return wrote;
+  }
+  static inline std::function<void()> swap_;
+  tavix::app::BackupWriteCall previous_;
+};
+
+// The download writes through the descriptor that made the file: a pipe (with a reader waiting on
+// it) or a link put in the file's place between two chunks gets nothing, the download does not wait
+// on it, and the failure is told and noted with the reason.
+TEST_F(DownloadFileThreadTest, AFileSwappedBetweenTwoChunksGetsNothingAndIsAFileFailure) {
+  struct Case {
+    const char* what;
+    bool pipe;
+    const char* reason;
+  };
+  const Case cases[] = {{"a pipe", true, "Not a regular file"},
+                        {"a link to another file", false, "Not a regular file"}};
+  const std::string elsewhere = folder.path().string() + "/elsewhere.dvr";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Devsim devsim;
+    ASSERT_TRUE(devsim.started());
+    devsim.setControl("backup data:3000 data:3000 end\n");
+    std::filesystem::remove(path);
+    renew(false);
+    std::ofstream(elsewhere, std::ios::trunc).close();
+    std::filesystem::remove(folder.path() / "trace.log");
+    const tavix::test::TraceLogFile trace(folder.path());
+    int reader = -1;
+    {
+      const SwapAfterTheFirstWrite swap([&] {
+        std::filesystem::remove(path);
+        if (c.pipe) {
+          ::mkfifo(path.c_str(), 0600);
+          reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } else {
+          std::filesystem::create_symlink(elsewhere, path);
+        }
+      });
+      start(devsim, 1);
+      ASSERT_TRUE(window->waitFor(hasFinalStatus));
+      finish();
+    }
+    EXPECT_EQ(window->statuses(), std::vector<int>{tavix::app::kBackupFileFailed});
+    if (c.pipe) {
+      ASSERT_GE(reader, 0);
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "a byte went into the pipe";
+      ::close(reader);
+    }
+    EXPECT_EQ(std::filesystem::file_size(elsewhere), 0u);
     EXPECT_EQ(trace.text(), "Backup file could not be written: " + path + ": " + c.reason + "\r\n");
   }
 }

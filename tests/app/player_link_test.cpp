@@ -2,12 +2,14 @@
 // the player follows.
 #include "app/player_link.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -26,6 +28,7 @@
 #include "platform/worker_start.h"
 #include "settings/temp_folder.h"
 #include "support/compressed_time.h"
+#include "support/trace_log_file.h"
 
 using tavix::app::BackupFileLock;
 using tavix::app::DownloadShared;
@@ -142,7 +145,11 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
       hooks.lockFile = [&] { return lock.lock(); };
       hooks.unlockFile = [&] { lock.unlock(); };
     }
-    auto job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1}, file, false);
+    // The file as the page hands it over: open, the descriptor that made it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto job = tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1},
+                                           std::make_shared<tavix::app::BackupFile>(file, fd), false);
     HANDLE start = tavix::platform::createEvent(false, true);
     HANDLE stop = tavix::platform::createEvent(false, false);
     HANDLE thread = tavix::platform::StartWorkerThread(
@@ -314,6 +321,48 @@ TEST_F(PlayerLinkTest, LaunchFailuresLeaveNoPlayer) {
   }
   EXPECT_EQ(tavix::app::LaunchPlayer(link, folder.path() / "no-such-player", newFile("CH03_0001.dvr")),
             tavix::app::kPlayerNotStarted);
+}
+
+// TMPDIR is the user's to set: with no place for the link's socket the launch is a player not
+// started, told as any other, and leaves neither the lock file beside the backup nor a socket folder.
+TEST_F(PlayerLinkTest, NoPlaceForTheLinkIsAPlayerNotStartedThatLeavesNothing) {
+  ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
+  const auto plainFile = folder.path() / "a-file";
+  std::ofstream(plainFile).close();
+  // Its socket's path, ".../tavix-player-XXXXXX/link", is past the 108 bytes a socket name holds.
+  const auto deep = folder.path() / std::string(100, 'd');
+  std::filesystem::create_directories(deep);
+  struct Case {
+    const char* what;
+    std::string tmpdir;
+  };
+  const Case cases[] = {{"missing", (folder.path() / "missing").string()},
+                        {"a file", plainFile.string()},
+                        {"a folder no one may make a folder in", "/proc"},
+                        {"too long for a socket name", deep.string()}};
+  const char* saved = std::getenv("TMPDIR");
+  const std::string savedValue = saved ? saved : "";
+  const tavix::test::TraceLogFile trace(folder.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto backups = folder.path() / "backups";
+    std::filesystem::remove_all(backups);
+    const auto file = newFile("backups/CH01_0001.dvr");
+    ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    const int outcome = tavix::app::LaunchPlayer(link, player, file);
+    if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_EQ(outcome, tavix::app::kPlayerNotStarted);
+    EXPECT_EQ(link.dwPlayerProcessId, 0u);
+    EXPECT_TRUE(tavix::app::PlayerLockPath(file).empty());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(backups)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"CH01_0001.dvr"});
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
+  }
+  EXPECT_NE(trace.text().find("Player link could not be made in TMPDIR " + cases[0].tmpdir + ": No such file or directory"),
+            std::string::npos)
+      << trace.text();
 }
 
 TEST_F(PlayerLinkTest, PathWithBlanksIsOneArgument) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "app/display_scale.h"
 #include "app/lifecycle_fixture.h"
+#include "platform/thread.h"
 
 using tavix::app::DisplayDpi;
 using tavix::app::LoginDialogFields;
@@ -83,6 +85,27 @@ TEST_F(TavixAppLifecycle, ClosingTheLoginDialogEndsStartUpWithoutStartingThreads
 
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(g_lpApp, nullptr);
+}
+
+// What the thread starter reports (a body's exception that ended its thread) reaches trace.log once
+// start-up has opened it.
+TEST_F(TavixAppLifecycle, AThreadEndedByAnExceptionIsNotedInTraceLog) {
+  CopyShippedCtrlFile();
+  ScriptedLoginDialog login({{100, 2}});
+  ScriptedMainWindow mainWindow;
+  CTavixApp app(login, mainWindow);
+  EXPECT_EQ(app.InitInstance(), 0);
+  HANDLE thrower = tavix::platform::startThread("Thrower", []() -> std::uint32_t {
+    throw std::runtime_error("filesystem error: temp_directory_path: No such file or directory");
+  });
+  ASSERT_NE(thrower, nullptr);
+  ASSERT_EQ(tavix::platform::waitOne(thrower, kThreadWorkBoundMs), 0);
+  EXPECT_NE(TraceLog().find("thread Thrower ended by an exception: filesystem error: temp_directory_path: No such "
+                            "file or directory\r\n"),
+            std::string::npos)
+      << TraceLog();
+  EXPECT_EQ(app.ExitInstance(), 0);
+  tavix::platform::setDiagnosticSink(nullptr);
 }
 
 TEST_F(TavixAppLifecycle, WithoutCtrlFileStartUpEndsBeforeTheLogin) {
@@ -191,28 +214,33 @@ TEST_F(TavixAppLifecycle, ALoginResultOutsideTheLoggedInValuesSkipsTheMainWindow
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
-TEST_F(TavixAppLifecycle, AFailedProcessThreadStartEndsStartUpAndIsLogged) {
+// Threads that cannot start after a successful login (a process limit): the user is told in a
+// box, trace.log names the step, and the program's exit status says it failed.
+TEST_F(TavixAppLifecycle, AFailedThreadStartAfterTheLoginIsToldAndEndsTheProgramAsFailed) {
+  struct Case {
+    const char* thread;
+    const char* traced;
+  };
+  const Case cases[] = {{"Process_Init_Thread", "InitProcessResource failed\r\n"},
+                        {"SessionLifetimeThread", "InitLoginResource failed\r\n"}};
   CopyShippedCtrlFile();
-  SetWorkerStartFilter([](std::string_view name) { return name == "Process_Init_Thread"; });
-  ScriptedLoginDialog login({{30, 1}});
-  ScriptedMainWindow mainWindow;
-  CTavixApp app(login, mainWindow);
-  EXPECT_EQ(app.InitInstance(), 0);
-  EXPECT_EQ(mainWindow.runs, 0);
-  EXPECT_NE(TraceLog().find("InitProcessResource failed\r\n"), std::string::npos);
-  EXPECT_EQ(app.ExitInstance(), 0);
-}
-
-TEST_F(TavixAppLifecycle, AFailedSessionThreadStartEndsStartUpAndIsLogged) {
-  CopyShippedCtrlFile();
-  SetWorkerStartFilter([](std::string_view name) { return name == "SessionLifetimeThread"; });
-  ScriptedLoginDialog login({{30, 1}});
-  ScriptedMainWindow mainWindow;
-  CTavixApp app(login, mainWindow);
-  EXPECT_EQ(app.InitInstance(), 0);
-  EXPECT_EQ(mainWindow.runs, 0);
-  EXPECT_NE(TraceLog().find("InitLoginResource failed\r\n"), std::string::npos);
-  EXPECT_EQ(app.ExitInstance(), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.thread);
+    const std::string refused = c.thread;
+    SetWorkerStartFilter([refused](std::string_view name) { return name == refused; });
+    const std::size_t boxesBefore = boxes.entries().size();
+    ScriptedLoginDialog login({{30, 1}});
+    ScriptedMainWindow mainWindow;
+    CTavixApp app(login, mainWindow);
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_EQ(mainWindow.runs, 0);
+    EXPECT_NE(TraceLog().find(c.traced), std::string::npos);
+    const auto shown = boxes.entries();
+    ASSERT_EQ(shown.size(), boxesBefore + 1);
+    EXPECT_NE(shown.back().find("could not start the threads"), std::string::npos) << shown.back();
+    EXPECT_EQ(app.ExitInstance(), 1);
+    SetWorkerStartFilter({});
+  }
 }
 
 TEST(DisplayScale, IsTheHorizontalResolutionOver96) {

@@ -1,5 +1,6 @@
 #include "gui/windows_wait.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -121,6 +123,22 @@ TEST(WindowsWaitOffTheGuiThread, RunsTheWorkInPlace) {
   ASSERT_TRUE(worker);
   tavix::platform::endThread(worker, 20000);
   EXPECT_TRUE(inPlace);
+}
+
+// Work that lets an exception out ends its thread as failed: the wait ends with it, never hangs.
+TEST(WindowsWaitOnFailedWork, EndsWhenTheWorkLetsAnExceptionOut) {
+  bool cutByTheTest = false;
+  QTimer cut;
+  cut.setSingleShot(true);
+  QObject::connect(&cut, &QTimer::timeout, [&] {
+    cutByTheTest = true;
+    // Every event loop of the thread ends, the wait's own too.
+    QCoreApplication::exit(0);
+  });
+  cut.start(static_cast<int>(kUncutMs));
+  tavix::gui::RunWhileWindowsWait(
+      "thrower", [] { throw std::runtime_error("filesystem error: no such folder"); }, CloseCut::Never);
+  EXPECT_FALSE(cutByTheTest) << "the wait outlived the work";
 }
 
 }  // namespace

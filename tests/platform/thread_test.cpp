@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,38 @@ TEST(Thread, HandleIsSignalledWithTheExitCodeWhenTheBodyReturns) {
   std::uint32_t code = 0;
   EXPECT_TRUE(threadExitCode(t, &code));
   EXPECT_EQ(code, 31u);
+}
+
+// A body that lets an exception out ends its own thread as failed, told by name and reason; the
+// process and its other threads go on.
+TEST(Thread, AnExceptionABodyLetsOutEndsThatThreadAsFailedAndIsReported) {
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t()> body;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"thrower", []() -> std::uint32_t { throw std::runtime_error("filesystem error: no folder"); },
+       "thread thrower ended by an exception: filesystem error: no folder"},
+      {"odd", []() -> std::uint32_t { throw 7; }, "thread odd ended by an exception"},
+  };
+  std::mutex lock;
+  std::vector<std::string> reports;
+  setDiagnosticSink([&](const std::string& text) {
+    std::lock_guard guard(lock);
+    reports.push_back(text);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handle t = startThread(c.name, c.body);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(waitOne(t, 30000), 0);
+    std::uint32_t code = 0;
+    EXPECT_TRUE(threadExitCode(t, &code));
+    EXPECT_EQ(code, kThreadFailedExitCode);
+  }
+  setDiagnosticSink(nullptr);
+  EXPECT_EQ(reports, (std::vector<std::string>{cases[0].report, cases[1].report}));
 }
 
 TEST(Thread, StopRequestCutsSleepsAndWaitsShort) {

@@ -242,7 +242,7 @@ void DownloadFilePage::OnStart() {
     context_.device.ShowMessage(tavix::app::BackupFileFailureText(error));
     return;
   }
-  filePath_ = *created;
+  filePath_ = created->path();
   bool copyToCd = record_.copyToCd;
   if (copyToCd) {
     CCDWriter* writer = tavix::burn::ProgramCdWriter();
@@ -264,7 +264,7 @@ void DownloadFilePage::OnStart() {
   record_.downloadedFile = filePath_;
   const tavix::net::NetworkBackupQuery query{date.year(),   date.month(), date.day(), time.hour(), time.minute(),
                                              time.second(), hddNumber,    channel_ - 1, sizeMB_};
-  CNetworkBackupDlg dialog(window(), tavix::app::MakeDownloadJob(query, filePath_, copyToCd),
+  CNetworkBackupDlg dialog(window(), tavix::app::MakeDownloadJob(query, created, copyToCd),
                            context_.app.st_PlayerLink, context_.device);
   if (context_.sheet.RunModal(dialog) == CNetworkBackupDlg::kPlayResult) {
     tavix::platform::postMessage(registration_.handle(), WM_BACKUP_PLAY, 0, 0);

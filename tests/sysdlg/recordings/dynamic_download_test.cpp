@@ -1,11 +1,13 @@
 // Network Backup with "Dynamic Download" through the page and its dialog, against a simulated K41R
 // and the fake player: the launch, the next backup handed to the running player, a lock file that
-// cannot be made, and a player that cannot be started.
+// cannot be made, and a player that cannot be started (no player, or no place for its link).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,6 +155,33 @@ TEST_F(DynamicDownload, APlayerThatCannotBeStartedIsToldAndTheDownloadGoesOn) {
   EXPECT_EQ(finished_, 1);
   EXPECT_EQ(playOffered_, std::vector<bool>{true});
   EXPECT_EQ(std::filesystem::file_size(backup("CH01_0001.dvr")), 5u << 20);
+}
+
+// TMPDIR is the user's: with no folder there for the player's link, the player is told not started as
+// any other failure to start it is, the download goes on, and no lock file is left beside it.
+TEST_F(DynamicDownload, NoFolderInTmpdirIsAPlayerNotStartedAndLeavesNoLockFile) {
+  installPlayer();
+  const auto plainFile = folder.path() / "a-file";
+  std::ofstream(plainFile).close();
+  const char* saved = std::getenv("TMPDIR");
+  const std::string savedValue = saved ? saved : "";
+  Devsim devsim;
+  for (const std::string& tmpdir : {(folder.path() / "missing").string(), plainFile.string()}) {
+    SCOPED_TRACE(tmpdir);
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    const bool started = start(devsim);
+    if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_TRUE(started);
+  }
+  const QString notStarted = QString::fromLatin1(tavix::res::LoadStringText(4108).data());
+  EXPECT_EQ(boxTexts(), (std::vector<QString>{notStarted, notStarted}));
+  EXPECT_EQ(finished_, 2);
+  EXPECT_FALSE(std::filesystem::exists(log()));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(backups())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"CH01_0001.dvr", "CH01_0002.dvr"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/backup_file_name.h"
 #include "app/recorder_requests.h"
 #include "app/search_list_download.h"
 #include "gui/modal_runner.h"
@@ -67,8 +68,9 @@ TEST_F(RecordingsScreens, DrawsThePagesAndDialogs) {
   for (const auto& [script, name] : {std::pair{"backup end", "backup_no_data"}, std::pair{"", "backup_finished"}}) {
     devsim.setControl(std::string(script) + "\n");
     const std::string file = folder.path().string() + "/" + name + ".dvr";
-    std::ofstream(file).close();
-    tavix::sysdlg::CNetworkBackupDlg backup(nullptr, tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1}, file, false),
+    auto made = tavix::app::CreateBackupFile(file, folder.path().string(), 1);
+    ASSERT_TRUE(made);
+    tavix::sysdlg::CNetworkBackupDlg backup(nullptr, tavix::app::MakeDownloadJob({2026, 11, 30, 12, 0, 0, 0, 0, 1}, made, false),
                                            app->st_PlayerLink, device);
     backup.show();
     ASSERT_TRUE(tavix::test::processEventsUntil([&] { return !backup.status().isEmpty(); },
