@@ -13,6 +13,7 @@
 #include "app/worker_threads.h"
 #include "platform/local_address.h"
 #include "platform/thread.h"
+#include "settings/system_config.h"
 #include "settings/trace_log.h"
 #include "stream/stream_hooks.h"
 
@@ -76,6 +77,8 @@ BOOL CTavixApp::InitInstance() {
 int CTavixApp::ExitInstance() {
   if (!g_lpApp) return 0;
   ExitLoginResource();
+  // After the recorders that hand it records, and before trace.log closes on what it tells.
+  g_AlarmDB.AlarmDB_EndWriter();
   ExitProcessResource();
   FreeSystemBuffer();
   CloseSemaphores();

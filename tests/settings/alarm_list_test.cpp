@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,8 +20,11 @@
 
 #include "platform/error_text.h"
 #include "platform/folders.h"
+#include "platform/shared_file_lock.h"
+#include "platform/thread.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
+#include "support/alarm_list_added.h"
 #include "support/compressed_time.h"
 #include "support/failing_replace_step.h"
 
@@ -38,6 +42,26 @@ AlarmDBRecord Record(const std::string& path, DWORD frames) {
   r.dwFrames = frames;
   return r;
 }
+
+// Another copy of the program changing the list: its lock, held on a descriptor of the test's own
+// until it lets go.
+class AnotherCopysLock {
+ public:
+  explicit AnotherCopysLock(const fs::path& list)
+      : fd_(::open((list.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_GE(fd_.load(), 0);
+    EXPECT_EQ(::flock(fd_.load(), LOCK_EX), 0);
+  }
+  ~AnotherCopysLock() { letGo(); }
+  AnotherCopysLock(const AnotherCopysLock&) = delete;
+  AnotherCopysLock& operator=(const AnotherCopysLock&) = delete;
+  void letGo() {
+    if (const int fd = fd_.exchange(-1); fd >= 0) ::close(fd);
+  }
+
+ private:
+  std::atomic<int> fd_;
+};
 
 class AlarmListTest : public ::testing::Test {
  protected:
@@ -71,7 +95,7 @@ class AlarmListTest : public ::testing::Test {
     SYSTEMTIME start;
     start.wYear = 2007, start.wMonth = 2, start.wDay = 12, start.wHour = 9;
     db.AlarmDB_SetStartTime(start);
-    ASSERT_EQ(db.AlarmDB_AddRecord(frames, "192.168.1.10"), 1);
+    ASSERT_EQ(tavix::test::AddAlarmRecord(db, frames, "192.168.1.10"), 1);
   }
   tavix::test::TempFolder temp_;
   fs::path dir_ = temp_.path();
@@ -158,7 +182,7 @@ TEST_F(AlarmListTest, AppendLeavesAForeignFileAlone) {
     }
     SystemConfig db;
     db.AlarmDB_SetCurrentFile("/rec/x");
-    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src"), 0);
+    EXPECT_EQ(tavix::test::AddAlarmRecord(db, 1, "src"), 0);
     EXPECT_EQ(FileBytes(ListPath()), c.bytes);
   }
 }
@@ -167,7 +191,7 @@ TEST_F(AlarmListTest, LongTextsAreCutInsideTheirFields) {
   SystemConfig db;
   const std::string longPath(400, 'p');
   db.AlarmDB_SetCurrentFile(longPath);
-  ASSERT_EQ(db.AlarmDB_AddRecord(1, std::string(40, 's') + "\xC3\xA9"), 1);
+  ASSERT_EQ(tavix::test::AddAlarmRecord(db, 1, std::string(40, 's') + "\xC3\xA9"), 1);
   AlarmDBFileHeader h;
   const auto got = ReadList(h);
   ASSERT_EQ(got.size(), 1u);
@@ -417,7 +441,7 @@ TEST_F(AlarmListTest, NothingButARegularFileIsMovedOrWrittenOver) {
     EXPECT_EQ(db.AlarmDB_LoadList(&told), AlarmDBLoad::Unreadable);
 
     db.AlarmDB_SetCurrentFile("/rec/a");
-    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+    EXPECT_EQ(tavix::test::AddAlarmRecord(db, 1, "src", &told), 0);
     expectUnreadable(told);
 
     db.m_lpAlarmDBItem_Struct = {Record("/rec/a", 1)};
@@ -451,29 +475,22 @@ TEST_F(AlarmListTest, AFileLongerThanAnyListIsLeftAsItIs) {
   EXPECT_EQ(told.readError, EFBIG);
   EXPECT_FALSE(told.notRegular);
   db.AlarmDB_SetCurrentFile("/rec/b");
-  EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+  EXPECT_EQ(tavix::test::AddAlarmRecord(db, 1, "src", &told), 0);
   EXPECT_EQ(told.readError, EFBIG);
   EXPECT_EQ(FileBytes(ListPath()), longer);
 }
 
-// While another copy of the program holds the list's lock, and past the wait for it, no change is
-// made: a new record, a delete and the load's new list are each refused with the reason, as a
+// While another copy of the program holds the list's lock, and past the wait for it, no change the
+// user asked for is made: a delete and the load's new list are each refused with the reason, as a
 // failed save is told, and the delete keeps its marks.
 TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
   WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
   const std::vector<char> before = FileBytes(ListPath());
-  const int held = ::open((ListPath().string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  AnotherCopysLock held(ListPath());
   {
     tavix::testsupport::CompressedTime fast(0.01);
     SystemConfig db;
     tavix::settings::AlarmDBSave told;
-    db.AlarmDB_SetCurrentFile("/rec/b");
-    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
-    EXPECT_EQ(told.written.outcome, tavix::platform::FileReplacement::Outcome::kKept);
-    EXPECT_EQ(told.written.error, EWOULDBLOCK);
-
     ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
     db.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
     db.SetModified();
@@ -488,10 +505,67 @@ TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
     EXPECT_FALSE(told.written.done());
     EXPECT_FALSE(fs::exists(ListPath()));
   }
-  ::close(held);
+}
+
+// A finished recording is handed to the list's writer at once while another copy holds the list, also
+// past the writer's wait for it; once the list is free the record lands, numbered on from what the
+// file holds then (here a record the other copy added meanwhile), and nothing is lost.
+TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLandsOnceItIsFree) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
+  AnotherCopysLock held(ListPath());
+  tavix::testsupport::CompressedTime fast(0.01);
   SystemConfig db;
+  tavix::test::AlarmListWord first;
+  tavix::test::AlarmListWord second;
   db.AlarmDB_SetCurrentFile("/rec/b");
-  EXPECT_EQ(db.AlarmDB_AddRecord(1, "src"), 1);
+  EXPECT_EQ(db.AlarmDB_AddRecord(2, "src", first.told()), 1);
+  db.AlarmDB_SetCurrentFile("/rec/c");
+  EXPECT_EQ(db.AlarmDB_AddRecord(3, "src", second.told()), 1);
+  // Two of the writer's waits for the lock pass on the program's clock.
+  tavix::platform::sleepMs(2 * tavix::platform::kSharedFileLockWaitMs + 1000);
+  EXPECT_FALSE(first.came());
+  EXPECT_FALSE(second.came());
+  AlarmDBRecord other = Record("/rec/other", 9);
+  other.wSerial = 41;
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1), other});
+  held.letGo();
+
+  tavix::settings::AlarmDBSave added;
+  ASSERT_TRUE(first.await(added));
+  EXPECT_TRUE(added.written.done());
+  ASSERT_TRUE(second.await(added));
+  EXPECT_TRUE(added.written.done());
+  AlarmDBFileHeader h;
+  const auto records = ReadList(h);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_STREQ(records[2].szPath, "/rec/b");
+  EXPECT_EQ(records[2].wSerial, 42);
+  EXPECT_STREQ(records[3].szPath, "/rec/c");
+  EXPECT_EQ(records[3].wSerial, 43);
+}
+
+// At the close the writer's wait for another copy ends at once, and each record it could not add is
+// told as such, with the list and why.
+TEST_F(AlarmListTest, TheWritersEndTellsWhatTheListCouldNotTakeWhileAnotherCopyHeldIt) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
+  const std::vector<char> before = FileBytes(ListPath());
+  AnotherCopysLock held(ListPath());
+  SystemConfig db;
+  tavix::test::AlarmListWord word;
+  db.AlarmDB_SetCurrentFile("/rec/b");
+  ASSERT_EQ(db.AlarmDB_AddRecord(2, "src", word.told()), 1);
+  db.AlarmDB_EndWriter();
+  tavix::settings::AlarmDBSave told;
+  ASSERT_TRUE(word.await(told));
+  EXPECT_FALSE(told.written.done());
+  EXPECT_TRUE(told.closedFirst);
+  EXPECT_EQ(told.file, ListPath());
+  EXPECT_EQ(FileBytes(ListPath()), before);
+
+  // A later record starts the writer again.
+  held.letGo();
+  db.AlarmDB_SetCurrentFile("/rec/c");
+  EXPECT_EQ(tavix::test::AddAlarmRecord(db, 3, "src"), 1);
 }
 
 }  // namespace
