@@ -308,8 +308,14 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList(AlarmDBSave* outcome) {
       break;
   }
   if (!found.isList()) {
-    if (mayChange)
-      if (const tp::KeptAside aside = tp::moveAside(path)) result.keptAs = *aside;
+    if (mayChange) {
+      // A file that cannot be kept aside is told with the reason, as a delete tells it.
+      const tp::KeptAside aside = tp::moveAside(path);
+      if (aside)
+        result.keptAs = *aside;
+      else
+        result.written.error = aside.error;
+    }
     return found.result == ReadResult::ShortHeader ? AlarmDBLoad::ReadFailed : AlarmDBLoad::NotAList;
   }
   {

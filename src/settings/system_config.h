@@ -74,9 +74,9 @@ class SystemConfig {
   // The Alarm List page's loading: reads the file into the record array and marks the
   // records whose record file cannot be opened. A missing file is created empty; a regular
   // file that fails its header check is moved aside (platform::moveAside: where its links lead,
-  // the links staying) and `outcome.keptAs` tells where it went (left empty when it could not
-  // move). `outcome.written` tells how the creation went, or, with an errno, that the lock for
-  // a creation or a move could not be taken.
+  // the links staying) and `outcome.keptAs` tells where it went. `outcome.written` tells how the
+  // creation went, or, with an errno, why the lock for a creation or a move could not be taken or
+  // the file could not be moved aside.
   tavix::settings::AlarmDBLoad AlarmDB_LoadList(tavix::settings::AlarmDBSave* outcome = nullptr);
 
   void SetModified() { m_bModified = 1; }
