@@ -8,7 +8,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,13 +19,13 @@
 
 #include "platform/error_text.h"
 #include "platform/folders.h"
-#include "platform/shared_file_lock.h"
-#include "platform/thread.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
 #include "support/alarm_list_added.h"
+#include "support/another_copys_lock.h"
 #include "support/compressed_time.h"
 #include "support/failing_replace_step.h"
+#include "support/reads_of_a_file.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
@@ -42,26 +41,6 @@ AlarmDBRecord Record(const std::string& path, DWORD frames) {
   r.dwFrames = frames;
   return r;
 }
-
-// Another copy of the program changing the list: its lock, held on a descriptor of the test's own
-// until it lets go.
-class AnotherCopysLock {
- public:
-  explicit AnotherCopysLock(const fs::path& list)
-      : fd_(::open((list.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    EXPECT_GE(fd_.load(), 0);
-    EXPECT_EQ(::flock(fd_.load(), LOCK_EX), 0);
-  }
-  ~AnotherCopysLock() { letGo(); }
-  AnotherCopysLock(const AnotherCopysLock&) = delete;
-  AnotherCopysLock& operator=(const AnotherCopysLock&) = delete;
-  void letGo() {
-    if (const int fd = fd_.exchange(-1); fd >= 0) ::close(fd);
-  }
-
- private:
-  std::atomic<int> fd_;
-};
 
 class AlarmListTest : public ::testing::Test {
  protected:
@@ -486,7 +465,7 @@ TEST_F(AlarmListTest, AFileLongerThanAnyListIsLeftAsItIs) {
 TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
   WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
   const std::vector<char> before = FileBytes(ListPath());
-  AnotherCopysLock held(ListPath());
+  tavix::test::AnotherCopysLock held(ListPath());
   {
     tavix::testsupport::CompressedTime fast(0.01);
     SystemConfig db;
@@ -512,8 +491,9 @@ TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
 // file holds then (here a record the other copy added meanwhile), and nothing is lost.
 TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLandsOnceItIsFree) {
   WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
-  AnotherCopysLock held(ListPath());
+  tavix::test::AnotherCopysLock held(ListPath());
   tavix::testsupport::CompressedTime fast(0.01);
+  const tavix::test::ReadsOfAFile reads(ListPath());
   SystemConfig db;
   tavix::test::AlarmListWord first;
   tavix::test::AlarmListWord second;
@@ -521,8 +501,9 @@ TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLand
   EXPECT_EQ(db.AlarmDB_AddRecord(2, "src", first.told()), 1);
   db.AlarmDB_SetCurrentFile("/rec/c");
   EXPECT_EQ(db.AlarmDB_AddRecord(3, "src", second.told()), 1);
-  // Two of the writer's waits for the lock pass on the program's clock.
-  tavix::platform::sleepMs(2 * tavix::platform::kSharedFileLockWaitMs + 1000);
+  // The writer read the list, waited for the lock to the end of its bound, and came back for it.
+  ASSERT_TRUE(reads.oneEnded(tavix::test::kAlarmListWordBound));
+  ASSERT_TRUE(reads.oneEnded(tavix::test::kAlarmListWordBound));
   EXPECT_FALSE(first.came());
   EXPECT_FALSE(second.came());
   AlarmDBRecord other = Record("/rec/other", 9);
@@ -549,7 +530,7 @@ TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLand
 TEST_F(AlarmListTest, TheWritersEndTellsWhatTheListCouldNotTakeWhileAnotherCopyHeldIt) {
   WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
   const std::vector<char> before = FileBytes(ListPath());
-  AnotherCopysLock held(ListPath());
+  tavix::test::AnotherCopysLock held(ListPath());
   SystemConfig db;
   tavix::test::AlarmListWord word;
   db.AlarmDB_SetCurrentFile("/rec/b");
