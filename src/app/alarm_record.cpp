@@ -186,10 +186,13 @@ void CAlarmRecord::FinishRecording(const FrameDescriptor& work, bool failed) {
   // Our own new file, and nothing could be written into it.
   if (failed && open && m_dwSequence == 0) std::remove(path.c_str());
   // The list names the first file; a recording that never got a frame into it has none.
-  if (!(failed && m_dwSequence == 0 && !m_fChangedFile)) {
-    tavix::settings::AlarmDBSave added;
-    if (!g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName(), &added)) TraceAlarmListAddFailure(m_strTracedFirst, added);
-  }
+  // The list's writer adds it, so another copy holding the list never holds this thread; a failure
+  // is noted from there.
+  if (!(failed && m_dwSequence == 0 && !m_fChangedFile))
+    g_AlarmDB.AlarmDB_AddRecord(m_dwSequence, RecordServerName(),
+                                [recording = m_strTracedFirst](const tavix::settings::AlarmDBSave& added) {
+                                  if (!added.written.done()) TraceAlarmListAddFailure(recording, added);
+                                });
   if ((failed || !finished) && !m_fFailureReported.exchange(true)) {
     // The next file of a long recording could not be made: that file is named, not the one before.
     if (m_fNextFileRefused)

@@ -17,6 +17,7 @@
 #include "platform/local_address.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
+#include "settings/system_config.h"
 #include "settings/trace_log.h"
 #include "stream/stream_hooks.h"
 
@@ -108,6 +109,8 @@ int CTavixApp::ExitInstance() {
   const int code = startFailed_ ? 1 : 0;
   if (!g_lpApp) return code;
   ExitLoginResource();
+  // After the recorders that hand it records, and before trace.log closes on what it tells.
+  g_AlarmDB.AlarmDB_EndWriter();
   ExitProcessResource();
   FreeSystemBuffer();
   CloseSemaphores();

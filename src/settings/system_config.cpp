@@ -17,6 +17,7 @@
 #include "platform/regular_file.h"
 #include "platform/shared_file_lock.h"
 
+using tavix::settings::AlarmDBAddTold;
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
 using tavix::settings::AlarmDBSave;
@@ -104,11 +105,14 @@ bool LockForChange(const std::string& path, ListRead& found, std::optional<tp::S
   lock.emplace(tp::SharedFileLock::beside(path));
   if (!lock->held()) {
     result.written.error = lock->error();
+    result.heldElsewhere = lock->error() == EWOULDBLOCK;
     return false;
   }
   found = ReadList(path);
   return found.result != ReadResult::Unreadable;
 }
+
+std::filesystem::path ListFile() { return tp::programFolder() / "AlarmData.dat"; }
 
 // Replaces the whole file, so a crash never leaves a half-written list.
 tp::FileReplacement WriteList(const std::string& path, const std::vector<AlarmDBRecord>& records) {
@@ -131,16 +135,27 @@ void tavix::settings::CopyToField(std::string_view text, char* field, std::size_
   std::memcpy(field, text.data(), n);
 }
 
-SystemConfig::SystemConfig() = default;
+SystemConfig::SystemConfig()
+    : m_Writer([this](const std::filesystem::path& file, std::span<const AlarmDBRecord> records, AlarmDBSave& outcome) {
+        AlarmDB_AppendRecords(file, records, &outcome);
+      }) {}
 
 SystemConfig::~SystemConfig() {
   AlarmDB_CloseFile();
 }
 
-void SystemConfig::SetPathFromProgramFolder() { m_strPath = (tp::programFolder() / "AlarmData.dat").string(); }
+std::string SystemConfig::PagePath(bool again) {
+  std::lock_guard lock(m_ListLock);
+  if (again || m_strPath.empty()) m_strPath = ListFile().string();
+  return m_strPath;
+}
+
+WORD SystemConfig::Count() const {
+  std::lock_guard lock(m_ListLock);
+  return m_Header.wCount;
+}
 
 int SystemConfig::AlarmDB_SetCurrentFile(std::string_view path) {
-  std::lock_guard lock(m_ListLock);
   std::lock_guard guard(m_CurrentLock);
   m_CurrentRecord = AlarmDBRecord{};
   CopyToField(path, m_CurrentRecord.szPath, sizeof m_CurrentRecord.szPath);
@@ -159,13 +174,7 @@ AlarmDBRecord SystemConfig::CurrentRecord() {
   return m_CurrentRecord;
 }
 
-int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source, AlarmDBSave* outcome) {
-  AlarmDBSave unasked;
-  AlarmDBSave& result = outcome ? *outcome : unasked;
-  result = {};
-  std::lock_guard lock(m_ListLock);
-  SetPathFromProgramFolder();
-  result.file = m_strPath;
+int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source, AlarmDBAddTold told) {
   AlarmDBRecord record;
   {
     std::lock_guard guard(m_CurrentLock);
@@ -173,42 +182,52 @@ int SystemConfig::AlarmDB_AddRecord(DWORD frames, std::string_view source, Alarm
     CopyToField(source, m_CurrentRecord.szSource, sizeof m_CurrentRecord.szSource);
     record = m_CurrentRecord;
   }
+  // The list of the program folder the recording finished in.
+  return m_Writer.hand(ListFile(), record, std::move(told)) ? 1 : 0;
+}
 
-  ListRead found = ReadList(m_strPath);
+int SystemConfig::AlarmDB_AppendRecords(const std::filesystem::path& file, std::span<const AlarmDBRecord> records,
+                                        AlarmDBSave* outcome) {
+  AlarmDBSave unasked;
+  AlarmDBSave& result = outcome ? *outcome : unasked;
+  result = {};
+  const std::string path = file.string();
+  result.file = file;
+  ListRead found = ReadList(path);
   std::optional<tp::SharedFileLock> shared;
-  const bool locked = LockForChange(m_strPath, found, shared, result);
+  const bool locked = LockForChange(path, found, shared, result);
   found.tell(result);
   if (!locked) return 0;
   if (found.foreign()) {
     result.notAList = true;
     return 0;
   }
-  std::vector<AlarmDBRecord>& records = found.records;
+  std::vector<AlarmDBRecord>& list = found.records;
   // The serial number follows the list on disk, whichever copy of the program added its newest
   // record, and starts again at 0 in a list made anew.
-  record.wSerial = records.empty() ? 0 : static_cast<WORD>(records.back().wSerial + 1);
-  {
-    std::lock_guard guard(m_CurrentLock);
-    m_CurrentRecord.wSerial = record.wSerial;
+  for (AlarmDBRecord record : records) {
+    record.wSerial = list.empty() ? 0 : static_cast<WORD>(list.back().wSerial + 1);
+    list.push_back(record);
   }
-  records.push_back(record);
-  if (records.size() > ALARMDB_MAX_RECORDS)
-    records.erase(records.begin(), records.end() - ALARMDB_MAX_RECORDS);
-  m_Header = {ALARMDB_MAGIC, static_cast<WORD>(records.size())};
-  result.written = WriteList(m_strPath, records);
+  if (list.size() > ALARMDB_MAX_RECORDS) list.erase(list.begin(), list.end() - ALARMDB_MAX_RECORDS);
+  {
+    std::lock_guard lock(m_ListLock);
+    m_Header = {ALARMDB_MAGIC, static_cast<WORD>(list.size())};
+  }
+  result.written = WriteList(path, list);
   return result.written.done() ? 1 : 0;
 }
 
+void SystemConfig::AlarmDB_EndWriter() { m_Writer.end(); }
+
 int SystemConfig::AlarmDB_FreeBuffer() {
-  std::lock_guard lock(m_ListLock);
   m_lpAlarmDBItem_Struct.clear();
   m_lpAlarmDBItem_Struct.shrink_to_fit();
   return 1;
 }
 
 int SystemConfig::AlarmDB_AllocateBuffer() {
-  std::lock_guard lock(m_ListLock);
-  m_lpAlarmDBItem_Struct.assign(m_Header.wCount, AlarmDBRecord{});
+  m_lpAlarmDBItem_Struct.assign(Count(), AlarmDBRecord{});
   return 1;
 }
 
@@ -216,21 +235,20 @@ int SystemConfig::AlarmDB_SaveDeleted(AlarmDBSave* outcome) {
   AlarmDBSave unasked;
   AlarmDBSave& result = outcome ? *outcome : unasked;
   result = {};
-  std::lock_guard lock(m_ListLock);
   if (!m_bModified) return 1;
-  if (m_strPath.empty()) SetPathFromProgramFolder();
-  result.file = m_strPath;
+  const std::string path = PagePath(false);
+  result.file = path;
 
-  ListRead found = ReadList(m_strPath);
+  ListRead found = ReadList(path);
   std::optional<tp::SharedFileLock> shared;
-  const bool locked = LockForChange(m_strPath, found, shared, result);
+  const bool locked = LockForChange(path, found, shared, result);
   found.tell(result);
   // The marks stay for a later try; the list on file is not written over unseen.
   if (!locked) return 0;
   const bool onFile = found.isList();
   if (found.foreign()) {
     // A file that cannot be kept aside is not written over either.
-    const tp::KeptAside aside = tp::moveAside(m_strPath);
+    const tp::KeptAside aside = tp::moveAside(path);
     if (!aside) {
       result.written.error = aside.error;
       return 0;
@@ -250,7 +268,7 @@ int SystemConfig::AlarmDB_SaveDeleted(AlarmDBSave* outcome) {
       if (!marked) kept.push_back(r);
     }
   }
-  result.written = WriteList(m_strPath, kept);
+  result.written = WriteList(path, kept);
   // A list that was not written keeps its marks, as one that could not be read does.
   if (result.written.outcome == tp::FileReplacement::Outcome::kKept) return 0;
   m_bModified = 0;
@@ -269,20 +287,19 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList(AlarmDBSave* outcome) {
   AlarmDBSave unasked;
   AlarmDBSave& result = outcome ? *outcome : unasked;
   result = {};
-  std::lock_guard lock(m_ListLock);
-  SetPathFromProgramFolder();
-  result.file = m_strPath;
+  const std::string path = PagePath(true);
+  result.file = path;
   m_lpAlarmDBItem_Struct.clear();
-  ListRead found = ReadList(m_strPath);
+  ListRead found = ReadList(path);
   // A list that is read changes nothing and needs no lock, so a read-only folder still shows it.
   // Anything else is decided again under the lock, on what the file holds then.
   std::optional<tp::SharedFileLock> shared;
   const bool mayChange =
-      (found.result == ReadResult::Missing || found.foreign()) && LockForChange(m_strPath, found, shared, result);
+      (found.result == ReadResult::Missing || found.foreign()) && LockForChange(path, found, shared, result);
   found.tell(result);
   switch (found.result) {
     case ReadResult::Missing:
-      if (mayChange) result.written = WriteList(m_strPath, {});
+      if (mayChange) result.written = WriteList(path, {});
       return AlarmDBLoad::Created;
     case ReadResult::Unreadable:
       return AlarmDBLoad::Unreadable;
@@ -291,11 +308,20 @@ AlarmDBLoad SystemConfig::AlarmDB_LoadList(AlarmDBSave* outcome) {
       break;
   }
   if (!found.isList()) {
-    if (mayChange)
-      if (const tp::KeptAside aside = tp::moveAside(m_strPath)) result.keptAs = *aside;
+    if (mayChange) {
+      // A file that cannot be kept aside is told with the reason, as a delete tells it.
+      const tp::KeptAside aside = tp::moveAside(path);
+      if (aside)
+        result.keptAs = *aside;
+      else
+        result.written.error = aside.error;
+    }
     return found.result == ReadResult::ShortHeader ? AlarmDBLoad::ReadFailed : AlarmDBLoad::NotAList;
   }
-  m_Header = found.header;
+  {
+    std::lock_guard lock(m_ListLock);
+    m_Header = found.header;
+  }
   for (AlarmDBRecord& r : found.records) {
     r.szPath[sizeof r.szPath - 1] = '\0';
     r.szSource[sizeof r.szSource - 1] = '\0';

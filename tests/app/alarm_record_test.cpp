@@ -58,7 +58,11 @@ class AlarmRecordTest : public RecorderFixture {
   void StopAlarm() {
     ASSERT_EQ(alarm().StopRecord(), 1);
     ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+    ListTookTheRecording();
   }
+  // The list's writer has added (or told of) what the recorder handed it: no other copy holds the
+  // list here, so its end adds everything at once.
+  static void ListTookTheRecording() { g_AlarmDB.AlarmDB_EndWriter(); }
   // `path` as trace.log names it, without the session's characters.
   static std::string Traced(const std::filesystem::path& path) {
     std::string traced = path.string();
@@ -233,6 +237,7 @@ TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
     StartAlarm();
     FeedFrames(0, 4, kFrame);
     ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+    ListTookTheRecording();
     EXPECT_EQ(alarm().m_fRecording.load(), 0);
     // The hand-over is not held up by the stopped recorder.
     FeedFrames(4, 2, kFrame);
@@ -267,6 +272,7 @@ TEST_F(AlarmRecordTest, AFullDiskStopsTheRecordingAndTraceLogNamesTheFullDisk) {
       StartAlarm();
       FeedFrames(0, 3);
       ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+      ListTookTheRecording();
     }
     EXPECT_EQ(TraceLog(), "Write record file failed: " + Traced(RecordFiles().at(0)) + ": No space left on device\r\n");
   }
@@ -347,6 +353,7 @@ TEST_F(AlarmRecordTest, ANextFileThatCannotBeMadeIsToldAsACreateNamingIt) {
   std::filesystem::rename(folder, dir_ / "moved");
   FeedFrames(0, RECORD_ROLLOVER_FRAMES + 1, 40);
   ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; }));
+  ListTookTheRecording();
   app_->lp_MainDialog = nullptr;
 
   const std::string traced = TraceLog();

@@ -116,6 +116,7 @@ class AlarmRecordingEndToEndTest : public ::testing::Test {
       KernelObject& app = session_->app();
       session_->EndSession();
       app.C_AlarmRecord.EndThread();
+      g_AlarmDB.AlarmDB_EndWriter();
       app.C_AlarmRecord.CloseResource();
       app.C_UserRecord.CloseResource();
       app.C_SchRecord.CloseResource();

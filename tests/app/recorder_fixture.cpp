@@ -9,6 +9,7 @@
 #include "app/record_status.h"
 #include "app/session_globals.h"
 #include "platform/folders.h"
+#include "settings/system_config.h"
 #include "settings/trace_log.h"
 
 namespace tp = tavix::platform;
@@ -62,6 +63,8 @@ void RecorderFixture::TearDown() {
   app_->C_AlarmRecord.EndThread();
   app_->C_UserRecord.EndThread();
   app_->C_SchRecord.EndThread();
+  // What the alarm recorder handed the list's writer is told before trace.log closes.
+  g_AlarmDB.AlarmDB_EndWriter();
   app_->C_AlarmRecord.CloseResource();
   app_->C_UserRecord.CloseResource();
   app_->C_SchRecord.CloseResource();

@@ -21,8 +21,11 @@
 #include "platform/folders.h"
 #include "settings/system_config.h"
 #include "settings/temp_folder.h"
+#include "support/alarm_list_added.h"
+#include "support/another_copys_lock.h"
 #include "support/compressed_time.h"
 #include "support/failing_replace_step.h"
+#include "support/reads_of_a_file.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
@@ -71,7 +74,7 @@ class AlarmListTest : public ::testing::Test {
     SYSTEMTIME start;
     start.wYear = 2007, start.wMonth = 2, start.wDay = 12, start.wHour = 9;
     db.AlarmDB_SetStartTime(start);
-    ASSERT_EQ(db.AlarmDB_AddRecord(frames, "192.168.1.10"), 1);
+    ASSERT_EQ(tavix::test::AddAlarmRecord(db, frames, "192.168.1.10"), 1);
   }
   tavix::test::TempFolder temp_;
   fs::path dir_ = temp_.path();
@@ -158,7 +161,7 @@ TEST_F(AlarmListTest, AppendLeavesAForeignFileAlone) {
     }
     SystemConfig db;
     db.AlarmDB_SetCurrentFile("/rec/x");
-    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src"), 0);
+    EXPECT_EQ(tavix::test::AddAlarmRecord(db, 1, "src"), 0);
     EXPECT_EQ(FileBytes(ListPath()), c.bytes);
   }
 }
@@ -167,7 +170,7 @@ TEST_F(AlarmListTest, LongTextsAreCutInsideTheirFields) {
   SystemConfig db;
   const std::string longPath(400, 'p');
   db.AlarmDB_SetCurrentFile(longPath);
-  ASSERT_EQ(db.AlarmDB_AddRecord(1, std::string(40, 's') + "\xC3\xA9"), 1);
+  ASSERT_EQ(tavix::test::AddAlarmRecord(db, 1, std::string(40, 's') + "\xC3\xA9"), 1);
   AlarmDBFileHeader h;
   const auto got = ReadList(h);
   ASSERT_EQ(got.size(), 1u);
@@ -418,7 +421,7 @@ TEST_F(AlarmListTest, NothingButARegularFileIsMovedOrWrittenOver) {
     EXPECT_EQ(db.AlarmDB_LoadList(&told), AlarmDBLoad::Unreadable);
 
     db.AlarmDB_SetCurrentFile("/rec/a");
-    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+    EXPECT_EQ(tavix::test::AddAlarmRecord(db, 1, "src", &told), 0);
     expectUnreadable(told);
 
     db.m_lpAlarmDBItem_Struct = {Record("/rec/a", 1)};
@@ -452,29 +455,22 @@ TEST_F(AlarmListTest, AFileLongerThanAnyListIsLeftAsItIs) {
   EXPECT_EQ(told.readError, EFBIG);
   EXPECT_FALSE(told.notRegular);
   db.AlarmDB_SetCurrentFile("/rec/b");
-  EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
+  EXPECT_EQ(tavix::test::AddAlarmRecord(db, 1, "src", &told), 0);
   EXPECT_EQ(told.readError, EFBIG);
   EXPECT_EQ(FileBytes(ListPath()), longer);
 }
 
-// While another copy of the program holds the list's lock, and past the wait for it, no change is
-// made: a new record, a delete and the load's new list are each refused with the reason, as a
+// While another copy of the program holds the list's lock, and past the wait for it, no change the
+// user asked for is made: a delete and the load's new list are each refused with the reason, as a
 // failed save is told, and the delete keeps its marks.
 TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
   WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
   const std::vector<char> before = FileBytes(ListPath());
-  const int held = ::open((ListPath().string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  tavix::test::AnotherCopysLock held(ListPath());
   {
     tavix::testsupport::CompressedTime fast(0.01);
     SystemConfig db;
     tavix::settings::AlarmDBSave told;
-    db.AlarmDB_SetCurrentFile("/rec/b");
-    EXPECT_EQ(db.AlarmDB_AddRecord(1, "src", &told), 0);
-    EXPECT_EQ(told.written.outcome, tavix::platform::FileReplacement::Outcome::kKept);
-    EXPECT_EQ(told.written.error, EWOULDBLOCK);
-
     ASSERT_EQ(db.AlarmDB_LoadList(), AlarmDBLoad::Loaded);
     db.m_lpAlarmDBItem_Struct[0].bFlags = ALARMDB_FLAG_DELETE;
     db.SetModified();
@@ -489,10 +485,69 @@ TEST_F(AlarmListTest, AChangeWithoutTheCopiesLockIsNotMade) {
     EXPECT_FALSE(told.written.done());
     EXPECT_FALSE(fs::exists(ListPath()));
   }
-  ::close(held);
+}
+
+// A finished recording is handed to the list's writer at once while another copy holds the list, also
+// past the writer's wait for it; once the list is free the record lands, numbered on from what the
+// file holds then (here a record the other copy added meanwhile), and nothing is lost.
+TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLandsOnceItIsFree) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
+  tavix::test::AnotherCopysLock held(ListPath());
+  tavix::testsupport::CompressedTime fast(0.01);
+  const tavix::test::ReadsOfAFile reads(ListPath());
   SystemConfig db;
+  tavix::test::AlarmListWord first;
+  tavix::test::AlarmListWord second;
   db.AlarmDB_SetCurrentFile("/rec/b");
-  EXPECT_EQ(db.AlarmDB_AddRecord(1, "src"), 1);
+  EXPECT_EQ(db.AlarmDB_AddRecord(2, "src", first.told()), 1);
+  db.AlarmDB_SetCurrentFile("/rec/c");
+  EXPECT_EQ(db.AlarmDB_AddRecord(3, "src", second.told()), 1);
+  // The writer read the list, waited for the lock to the end of its bound, and came back for it.
+  ASSERT_TRUE(reads.oneEnded(tavix::test::kAlarmListWordBound));
+  ASSERT_TRUE(reads.oneEnded(tavix::test::kAlarmListWordBound));
+  EXPECT_FALSE(first.came());
+  EXPECT_FALSE(second.came());
+  AlarmDBRecord other = Record("/rec/other", 9);
+  other.wSerial = 41;
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1), other});
+  held.letGo();
+
+  tavix::settings::AlarmDBSave added;
+  ASSERT_TRUE(first.await(added));
+  EXPECT_TRUE(added.written.done());
+  ASSERT_TRUE(second.await(added));
+  EXPECT_TRUE(added.written.done());
+  AlarmDBFileHeader h;
+  const auto records = ReadList(h);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_STREQ(records[2].szPath, "/rec/b");
+  EXPECT_EQ(records[2].wSerial, 42);
+  EXPECT_STREQ(records[3].szPath, "/rec/c");
+  EXPECT_EQ(records[3].wSerial, 43);
+}
+
+// At the close the writer's wait for another copy ends at once, and each record it could not add is
+// told as such, with the list and why.
+TEST_F(AlarmListTest, TheWritersEndTellsWhatTheListCouldNotTakeWhileAnotherCopyHeldIt) {
+  WriteList(ALARMDB_MAGIC, {Record("/rec/a", 1)});
+  const std::vector<char> before = FileBytes(ListPath());
+  tavix::test::AnotherCopysLock held(ListPath());
+  SystemConfig db;
+  tavix::test::AlarmListWord word;
+  db.AlarmDB_SetCurrentFile("/rec/b");
+  ASSERT_EQ(db.AlarmDB_AddRecord(2, "src", word.told()), 1);
+  db.AlarmDB_EndWriter();
+  tavix::settings::AlarmDBSave told;
+  ASSERT_TRUE(word.await(told));
+  EXPECT_FALSE(told.written.done());
+  EXPECT_TRUE(told.closedFirst);
+  EXPECT_EQ(told.file, ListPath());
+  EXPECT_EQ(FileBytes(ListPath()), before);
+
+  // A later record starts the writer again.
+  held.letGo();
+  db.AlarmDB_SetCurrentFile("/rec/c");
+  EXPECT_EQ(tavix::test::AddAlarmRecord(db, 3, "src"), 1);
 }
 
 }  // namespace

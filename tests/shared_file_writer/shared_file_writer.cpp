@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <future>
 #include <string>
 
 #include "platform/folders.h"
@@ -27,9 +28,13 @@ int main(int argc, char** argv) {
   if (kind == "alarm") {
     tavix::platform::setProgramFolder(folder);
     SystemConfig list;
+    // Each record as the alarm recorder hands it over, and the list writer's word on it awaited.
     for (int i = 0; i < count; ++i) {
       list.AlarmDB_SetCurrentFile("/rec/" + tag + "-" + std::to_string(i) + ".lmr");
-      if (list.AlarmDB_AddRecord(static_cast<DWORD>(i), tag) != 1) return 1;
+      std::promise<bool> added;
+      list.AlarmDB_AddRecord(static_cast<DWORD>(i), tag,
+                             [&added](const tavix::settings::AlarmDBSave& told) { added.set_value(told.written.done()); });
+      if (!added.get_future().get()) return 1;
     }
     return 0;
   }

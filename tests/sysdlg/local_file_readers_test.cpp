@@ -37,6 +37,7 @@
 #include "settings/trace_log.h"
 #include "stream/alarm_sound.h"
 #include "stream/firmware_header.h"
+#include "support/alarm_list_added.h"
 #include "support/compressed_time.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
 
@@ -113,7 +114,7 @@ TEST_F(LocalFileReaders, RefuseANamedPipeInPlaceOfTheirFileAtOnce) {
        [](const fs::path&) {
          SystemConfig list;
          list.AlarmDB_SetCurrentFile("/nowhere/a.lmr");
-         EXPECT_EQ(list.AlarmDB_AddRecord(5, "CH1"), 0);
+         EXPECT_EQ(tavix::test::AddAlarmRecord(list, 5, "CH1"), 0);
        }},
       {"the alarm list's check of a recording", "recording.lmr",
        [](const fs::path& folder) {
@@ -271,7 +272,7 @@ TEST_F(LocalFileReaders, WaitForALeaseAndKeepTheFileWhenTheOpenStillFails) {
        [](const fs::path& folder, bool letsGo) {
          SystemConfig list;
          list.AlarmDB_SetCurrentFile("/rec/b.lmr");
-         EXPECT_EQ(list.AlarmDB_AddRecord(5, "CH1"), letsGo ? 1 : 0);
+         EXPECT_EQ(tavix::test::AddAlarmRecord(list, 5, "CH1"), letsGo ? 1 : 0);
          if (!letsGo) return;
          SystemConfig again;
          ASSERT_EQ(again.AlarmDB_LoadList(), tavix::settings::AlarmDBLoad::Loaded);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "app/alarm_list_problem.h"
 #include "app/kernel_request_bus.h"
 #include "gui/failed_save.h"
+#include "gui/program_close.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "res/string_table.h"
@@ -31,6 +33,10 @@ constexpr unsigned kUnreadableText = 4160;
 constexpr const char* kReadFailedText = "Read alarm database file is failed";
 
 QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Whether the page may go on after the list's wait for another copy: the program's close, which
+// ends that wait, may have taken the page with it. Only what the wait left in locals is used before.
+bool StillShown(const QPointer<AlarmDataPage>& page) { return page && !tavix::gui::ProgramClosing(); }
 
 // The list was no list and is kept under `keptAs`.
 QString KeptAsideText(const std::filesystem::path& keptAs) {
@@ -89,6 +95,7 @@ void AlarmDataPage::LoadAlarmList(int selectRow) {
   showPath({});
   using tavix::settings::AlarmDBLoad;
   tavix::settings::AlarmDBSave loaded;
+  const QPointer<AlarmDataPage> page(this);
   const AlarmDBLoad load = g_AlarmDB.AlarmDB_LoadList(&loaded);
   QStringList told;
   if (load == AlarmDBLoad::Unreadable) {
@@ -100,6 +107,7 @@ void AlarmDataPage::LoadAlarmList(int selectRow) {
   if (!loaded.keptAs.empty()) told << KeptAsideText(loaded.keptAs);
   // The new empty list, or the lock for it or for a move aside, that could not be had.
   if (!loaded.written.done() && (load == AlarmDBLoad::Created || loaded.written.error != 0)) told << FailedChangeText(loaded);
+  if (!StillShown(page)) return;
   if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
   const std::vector<const AlarmDBRecord*> listed = ListedAlarmRecords(g_AlarmDB.m_lpAlarmDBItem_Struct);
   for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -169,7 +177,7 @@ void AlarmDataPage::OnDelete() {
     return;
   }
   records[static_cast<std::size_t>(listed[static_cast<std::size_t>(row)] - records.data())].bFlags = ALARMDB_FLAG_DELETE;
-  SaveDeleted();
+  if (!SaveDeleted()) return;
   // The list is read again, so a further Delete works on what the file now holds.
   LoadAlarmList(RowAfterDelete(row, static_cast<int>(listed.size()) - 1));
 }
@@ -178,13 +186,14 @@ void AlarmDataPage::OnClearAll() {
   std::vector<AlarmDBRecord>& records = g_AlarmDB.m_lpAlarmDBItem_Struct;
   if (ListedAlarmRecords(records).empty()) return;
   for (AlarmDBRecord& record : records) record.bFlags = ALARMDB_FLAG_DELETE;
-  SaveDeleted();
+  if (!SaveDeleted()) return;
   LoadAlarmList();
 }
 
-void AlarmDataPage::SaveDeleted() {
+bool AlarmDataPage::SaveDeleted() {
   g_AlarmDB.SetModified();
   tavix::settings::AlarmDBSave saved;
+  const QPointer<AlarmDataPage> page(this);
   const bool done = g_AlarmDB.AlarmDB_SaveDeleted(&saved) != 0;
   QStringList told;
   if (!saved.keptAs.empty()) told << KeptAsideText(saved.keptAs);
@@ -193,7 +202,9 @@ void AlarmDataPage::SaveDeleted() {
   } else if (!done) {
     told << FailedChangeText(saved);
   }
+  if (!StillShown(page)) return false;
   if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
+  return true;
 }
 
 const PageRegistration kAlarmListPage{PageNumber::AlarmList, MakePageParts<PageRecord, AlarmDataPage>()};

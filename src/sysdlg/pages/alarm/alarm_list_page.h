@@ -25,8 +25,9 @@ class AlarmDataPage : public ConfigPage {
   void OnPlay();
   void OnDelete();
   void OnClearAll();
-  // Rewrites the list without the marked records and tells the user when that was not done.
-  void SaveDeleted();
+  // Rewrites the list without the marked records and tells the user when that was not done (in
+  // trace.log also when the program's close ended its wait). False when the page may not go on.
+  bool SaveDeleted();
   void PlayRecordFile(const std::string& path);
   int selectedRow() const;
   void showPath(const std::string& text);

@@ -3,21 +3,32 @@
 #include <sys/stat.h>
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <system_error>
+#include <thread>
 
+#include "gui/lease_wait.h"
 #include "platform/folders.h"
+#include "platform/lease_pause.h"
 #include "platform/process.h"
+#include "platform/shared_file_lock.h"
 #include "res/string_table.h"
 #include "settings/system_config.h"
 #include "sysdlg/pages/alarm/alarm_list_rows.h"
+#include "support/alarm_list_added.h"
+#include "support/another_copys_lock.h"
 #include "support/failing_replace_step.h"
+#include "support/reads_of_a_file.h"
+#include "support/trace_log_file.h"
 #include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
@@ -27,6 +38,22 @@ namespace fs = std::filesystem;
 namespace {
 
 QString AlarmPageText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
+
+// The program's windows wait for another copy's lock as the program installs it: the GUI loop turns.
+class WindowsWaitForLocks {
+ public:
+  WindowsWaitForLocks() : previous_(tavix::platform::setLeasePause(nullptr)) { tavix::gui::installWindowLeaseWait(); }
+  ~WindowsWaitForLocks() { tavix::platform::setLeasePause(previous_); }
+  WindowsWaitForLocks(const WindowsWaitForLocks&) = delete;
+  WindowsWaitForLocks& operator=(const WindowsWaitForLocks&) = delete;
+
+ private:
+  tavix::platform::LeasePause previous_;
+};
+
+// How long a test lets another copy hold the list before it lets go anyway: half the wait for the
+// lock, so a call held up by that wait shows as held up rather than as a failed change.
+constexpr auto kLetGoAnywayAfter = std::chrono::milliseconds(tavix::platform::kSharedFileLockWaitMs / 2);
 
 TEST(AlarmListRows, SelectionAfterADeleteStaysOnItsIndexWhileItNamesARow) {
   struct Case {
@@ -43,6 +70,8 @@ class AlarmListPage : public ::testing::Test, protected tavix::test::PagesFixtur
     tavix::platform::setProgramFolder(folder_.path().toStdString());
   }
   ~AlarmListPage() override {
+    // What a test handed the list's writer is done with before its folder goes.
+    g_AlarmDB.AlarmDB_EndWriter();
     tavix::platform::setProcessRunner({});
     tavix::platform::setProgramFolder(previousFolder_);
   }
@@ -227,6 +256,102 @@ TEST_F(AlarmListPage, AClearAllOverAFolderLeavesItAsItIs) {
   EXPECT_EQ(folderEntries(), before);
   std::ifstream letter(listPath() / "letter.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(letter), {}), "mine");
+}
+
+// A list that is no list and cannot be kept aside (every name for it taken) is told on loading with
+// the reason, as a Delete tells it, and noted in trace.log; it stays as it is.
+TEST_F(AlarmListPage, AForeignListThatCannotBeKeptAsideIsToldWithTheReason) {
+  const tavix::test::TraceLogFile trace(listPath().parent_path());
+  writeList({recording("a.avi")}, 0x1234);
+  const std::vector<char> before = listBytes();
+  std::ofstream(listPath().string() + ".bad") << 0;
+  for (int i = 1; i < 1000; ++i) std::ofstream(listPath().string() + ".bad" + std::to_string(i)) << i;
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  const QString file = QString::fromStdString(listPath().string());
+  EXPECT_EQ(boxTexts(), std::vector<QString>{"Read alarm database file is failed\n" + AlarmPageText(4150) + '\n' + file +
+                                             "\nFile exists"});
+  EXPECT_EQ(listBytes(), before);
+  EXPECT_NE(trace.text().find(listPath().string() + " could not be saved (File exists)"), std::string::npos)
+      << trace.text();
+}
+
+// While a Delete waits for another copy's lock (the GUI loop turning), a new alarm's recording
+// starts on the stream's thread and a finished one is handed to the list at once: the wait holds
+// nothing they need. Once the list is free the Delete and the new record both land.
+TEST_F(AlarmListPage, ADeleteWaitingForAnotherCopyHoldsNeitherTheStreamNorTheRecorder) {
+  writeList({recording("0.avi"), recording("1.avi")});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  clearBoxes();
+  const WindowsWaitForLocks windowsWait;
+  tavix::test::AnotherCopysLock held(listPath());
+  const std::string started = recording("2.avi");
+  tavix::test::AlarmListWord word;
+  std::atomic<bool> streamWentOn{false};
+  std::thread stream;
+  // The first turn of the GUI loop comes inside the Delete's wait.
+  QTimer::singleShot(0, [&] {
+    stream = std::thread([&] {
+      g_AlarmDB.AlarmDB_SetCurrentFile(started);
+      g_AlarmDB.AlarmDB_AddRecord(7, "127.0.0.9", word.told());
+      streamWentOn = true;
+    });
+  });
+  bool wentOnWhileHeld = false;
+  const auto waitStarted = std::chrono::steady_clock::now();
+  QTimer letGo;
+  QObject::connect(&letGo, &QTimer::timeout, [&] {
+    if (!streamWentOn && std::chrono::steady_clock::now() - waitStarted < kLetGoAnywayAfter) return;
+    wentOnWhileHeld = streamWentOn;
+    held.letGo();
+    letGo.stop();
+  });
+  letGo.start(5);
+  deleteRow(0);
+  held.letGo();
+  if (stream.joinable()) stream.join();
+  EXPECT_TRUE(wentOnWhileHeld) << "the stream waited for the Delete's wait";
+  EXPECT_EQ(boxTexts(), std::vector<QString>{});
+  tavix::settings::AlarmDBSave added;
+  ASSERT_TRUE(word.await(added));
+  EXPECT_TRUE(added.written.done());
+  on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+  ASSERT_EQ(list()->topLevelItemCount(), 2);
+  EXPECT_EQ(list()->topLevelItem(0)->text(3), "101");
+  EXPECT_EQ(list()->topLevelItem(1)->text(3), "7");
+}
+
+// Refresh while a finished recording waits for the list another copy holds: the page reads the list
+// at once and shows what it holds; the record shows once the list was free.
+TEST_F(AlarmListPage, ARefreshAnswersWhileAFinishedRecordingWaitsForTheList) {
+  writeList({recording("0.avi")});
+  Devsim devsim({"--model", "K47R"});
+  ASSERT_TRUE(openList(devsim));
+  tavix::test::AnotherCopysLock held(listPath());
+  tavix::test::AlarmListWord word;
+  const tavix::test::ReadsOfAFile reads(listPath());
+  g_AlarmDB.AlarmDB_SetCurrentFile(recording("1.avi"));
+  ASSERT_EQ(g_AlarmDB.AlarmDB_AddRecord(9, "127.0.0.9", word.told()), 1);
+  // The writer has read the list, and goes on to wait for the lock.
+  ASSERT_TRUE(reads.oneEnded(kLetGoAnywayAfter));
+  std::promise<void> refreshed;
+  std::atomic<bool> letGoAnyway{false};
+  std::thread otherCopy([&, answered = refreshed.get_future()] {
+    letGoAnyway = answered.wait_for(kLetGoAnywayAfter) != std::future_status::ready;
+    held.letGo();
+  });
+  on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+  refreshed.set_value();
+  otherCopy.join();
+  EXPECT_FALSE(letGoAnyway) << "the Refresh waited for the finished recording's wait";
+  EXPECT_EQ(list()->topLevelItemCount(), 1);
+  tavix::settings::AlarmDBSave added;
+  ASSERT_TRUE(word.await(added));
+  EXPECT_TRUE(added.written.done());
+  on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+  EXPECT_EQ(list()->topLevelItemCount(), 2);
+  EXPECT_EQ(boxTexts(), std::vector<QString>{});
 }
 
 TEST_F(AlarmListPage, RowsShowTheRecordsAndAMissingRecordingIsMarked) {
