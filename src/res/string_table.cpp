@@ -164,6 +164,11 @@ constexpr StringEntry kStrings[] = {
     {4168, "The address book can't be read:"},
     {4169, "The address book is damaged. It shows the entries before the damage. The whole file is kept as:"},
     {4170, "The address book is damaged, and its whole file can't be kept aside. The book is not opened, and the file is left as it is:"},
+    // Ours: a login to a host name that no name server looked up, followed by the name.
+    {4171, "The address can't be found. No name server knows this name, or none answered:"},
+    // Ours: a text typed or pasted into a login window's box that its stored field cannot hold whole
+    // (the limit and its unit, then the box's name): it is refused, never cut.
+    {4172, "The text is too long and is not taken. This box keeps at most %1 %2:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},
