@@ -255,7 +255,8 @@ for ((i = 0; i < ${#stands[@]}; i += 2)); do
   [ "$got" = $'[Lumora]\nServer Name='"$address"$'\nServerPort='"$port"$'\n' ] ||
     fail "Setting.ini holds $(printf '%s' "$got" | od -An -c)"
   read=$("$ini_read" "$folder/Setting.ini" Lumora "Server Name" ServerPort Username) || true
-  [ "$read" = "Server Name=$address"$'\n'"ServerPort=$port" ] || fail "the program reads $read"
+  # No Username line was added: the program finds none.
+  [ "$read" = "Server Name=$address"$'\n'"ServerPort=$port"$'\n'Username ] || fail "the program reads $read"
 done
 
 # A value with a line break or another control character is refused, naming it, before anything is
