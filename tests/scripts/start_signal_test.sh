@@ -188,6 +188,58 @@ for entry in "${gaps[@]}"; do
   check_nothing_left_running "$folder" "$end_s"
 done
 
+# A signal that comes while the process started for Tavix is still the script's own copy (forked,
+# not yet Tavix): the copy keeps the script's command line and shows the script's handlers while it
+# is about to drop them, and a signal handed to it then is lost or ends it. The script waits until
+# Tavix runs and takes the signal. Here the copy, showing a TERM handler, signals the script and is
+# held before it starts Tavix until the script waits for it to become Tavix (a `sleep` of the
+# script's), at most 20 s.
+case_name="TERM while the started process is still the script's copy"
+if ! out_of_time; then
+  copy=$work/copy
+  rm -rf "$copy"
+  mkdir -p "$copy/bin" "$copy/path"
+  cat >"$copy/bin/tavix" <<'STANDIN'
+#!/usr/bin/env bash
+trap 'exit 0' HUP INT TERM
+while :; do sleep 0.05; done
+STANDIN
+  cat >"$copy/bin/devsim" <<'STANDIN'
+#!/usr/bin/env bash
+while [ $# -gt 0 ] && [ "$1" != --listen ]; do shift; done
+echo "listening $2"
+exec sleep 600
+STANDIN
+  # setsid as a file without "#!": bash runs it in the process it forked to start it, which keeps the
+  # script's command line as the copy does; it shows a TERM handler (ending it with 143) until it
+  # starts the real setsid.
+  cat >"$copy/path/setsid" <<STANDIN
+case \$1 in
+  */tavix)
+    trap 'exit 143' TERM
+    kill -TERM "\$PPID"
+    for _ in \$(seq 400); do
+      for stat in /proc/[0-9]*/stat; do
+        { read -r line <"\$stat"; } 2>/dev/null || continue
+        [[ \$line == *"(sleep) "* ]] || continue
+        read -r _ ppid _ <<<"\${line##*) }"
+        [ "\$ppid" = "\$PPID" ] && [ "\$(tr '\\0' ' ' <"\${stat%/stat}/cmdline")" = "sleep 0.05 " ] && break 2
+      done
+      sleep 0.05
+    done
+    trap - TERM ;;
+esac
+exec "$(command -v setsid)" "\$@"
+STANDIN
+  chmod +x "$copy/bin/tavix" "$copy/bin/devsim" "$copy/path/setsid"
+  PATH=$copy/path:$PATH TAVIX_SIM_PASSWORD=secret TMPDIR=$copy env --default-signal=INT "$(command -v setsid)" \
+    bash "$start" "$copy/bin" >"$copy/start.log" 2>&1 &
+  script=$!
+  end_of_script "$script" $((ready_s + end_s))
+  [ "$status" -eq 0 ] || fail "the script exited with $status, not 0 (Tavix's close): $(cat "$copy/start.log")"
+  check_nothing_left_running "$copy/bin" "$end_s"
+fi
+
 # A signal to the script's process group at every moment from its first command until Tavix runs:
 # before the K-th command that any of its shells runs (a debug trap counts them). One sent in a
 # subshell ends that subshell too; one sent before the command that starts a subshell lets the
