@@ -188,6 +188,25 @@ for entry in "${gaps[@]}"; do
   check_nothing_left_running "$folder" "$end_s"
 done
 
+# Stand-ins in folder $1 for Tavix, which takes the close signals, notes in file $TAVIX_RAN that it
+# ran and waits for one, and for the simulator, which says where it listens and waits to be stopped.
+# They start at once, so a case can run the script many times in little time.
+write_stand_ins() {
+  cat >"$1/tavix" <<'EOF'
+#!/usr/bin/env bash
+trap 'exit 0' HUP INT TERM
+: >"$TAVIX_RAN"
+while :; do sleep 0.05; done
+EOF
+  cat >"$1/devsim" <<'EOF'
+#!/usr/bin/env bash
+while [ $# -gt 0 ] && [ "$1" != --listen ]; do shift; done
+echo "listening $2"
+exec sleep 600
+EOF
+  chmod +x "$1/tavix" "$1/devsim"
+}
+
 # A signal that comes while the process started for Tavix is still the script's own copy (forked,
 # not yet Tavix): the copy keeps the script's command line and shows the script's handlers while it
 # is about to drop them, and a signal handed to it then is lost or ends it. The script waits until
@@ -199,17 +218,7 @@ if ! out_of_time; then
   copy=$work/copy
   rm -rf "$copy"
   mkdir -p "$copy/bin" "$copy/path"
-  cat >"$copy/bin/tavix" <<'STANDIN'
-#!/usr/bin/env bash
-trap 'exit 0' HUP INT TERM
-while :; do sleep 0.05; done
-STANDIN
-  cat >"$copy/bin/devsim" <<'STANDIN'
-#!/usr/bin/env bash
-while [ $# -gt 0 ] && [ "$1" != --listen ]; do shift; done
-echo "listening $2"
-exec sleep 600
-STANDIN
+  write_stand_ins "$copy/bin"
   # setsid as a file without "#!": bash runs it in the process it forked to start it, which keeps the
   # script's command line as the copy does; it shows a TERM handler (ending it with 143) until it
   # starts the real setsid.
@@ -231,8 +240,8 @@ case \$1 in
 esac
 exec "$(command -v setsid)" "\$@"
 STANDIN
-  chmod +x "$copy/bin/tavix" "$copy/bin/devsim" "$copy/path/setsid"
-  PATH=$copy/path:$PATH TAVIX_SIM_PASSWORD=secret TMPDIR=$copy env --default-signal=INT "$(command -v setsid)" \
+  chmod +x "$copy/path/setsid"
+  PATH=$copy/path:$PATH TAVIX_SIM_PASSWORD=secret TAVIX_RAN=$copy/ran TMPDIR=$copy env --default-signal=INT "$(command -v setsid)" \
     bash "$start" "$copy/bin" >"$copy/start.log" 2>&1 &
   script=$!
   end_of_script "$script" $((ready_s + end_s))
@@ -246,26 +255,14 @@ fi
 # subshell run and is taken after it, as a signal to the script alone is at any moment of the
 # subshell. Whenever it comes, the script leaves no temporary file in TMPDIR or beside Setting.ini,
 # which is a link to a file kept elsewhere: the link stays, and the file holds the login fields with
-# every other byte and its permissions kept. Stand-ins for Tavix and the simulator start at once, so the many runs take
-# little time. A run of the test signals every third moment, the first one drawn afresh each time:
-# runs together reach every moment, and one run fits its time on a busy two-core machine.
+# every other byte and its permissions kept. The stand-ins run in place of Tavix and the simulator.
+# A run of the test signals every third moment, the first one drawn afresh each time: runs together
+# reach every moment, and one run fits its time on a busy two-core machine.
 case_name="signal at every moment"
 moments=$work/moments
 rm -rf "$moments"
 mkdir -p "$moments/bin" "$moments/tmp" "$moments/kept"
-cat >"$moments/bin/tavix" <<'EOF'
-#!/usr/bin/env bash
-trap 'exit 0' HUP INT TERM
-: >"$TAVIX_RAN"
-while :; do sleep 0.05; done
-EOF
-cat >"$moments/bin/devsim" <<'EOF'
-#!/usr/bin/env bash
-while [ $# -gt 0 ] && [ "$1" != --listen ]; do shift; done
-echo "listening $2"
-exec sleep 600
-EOF
-chmod +x "$moments/bin/tavix" "$moments/bin/devsim"
+write_stand_ins "$moments/bin"
 ln -s ../kept/Setting.ini "$moments/bin/Setting.ini"
 : >"$moments/kept/Setting.ini"
 chmod 640 "$moments/kept/Setting.ini"
