@@ -217,8 +217,8 @@ case_name="TERM while the started process is still the script's copy"
 if ! out_of_time; then
   copy=$work/copy
   rm -rf "$copy"
-  mkdir -p "$copy/bin" "$copy/path"
-  write_stand_ins "$copy/bin"
+  program_folder "$copy/bin"
+  mkdir -p "$copy/path"
   # setsid as a file without "#!": bash runs it in the process it forked to start it, which keeps the
   # script's command line as the copy does; it shows a TERM handler (ending it with 143) until it
   # starts the real setsid.
@@ -241,8 +241,8 @@ esac
 exec "$(command -v setsid)" "\$@"
 STANDIN
   chmod +x "$copy/path/setsid"
-  PATH=$copy/path:$PATH TAVIX_SIM_PASSWORD=secret TAVIX_RAN=$copy/ran TMPDIR=$copy env --default-signal=INT "$(command -v setsid)" \
-    bash "$start" "$copy/bin" >"$copy/start.log" 2>&1 &
+  HOME=$copy QT_QPA_PLATFORM=offscreen PATH=$copy/path:$PATH TMPDIR=$copy \
+    env --default-signal=INT "$(command -v setsid)" bash "$start" "$copy/bin" >"$copy/start.log" 2>&1 &
   script=$!
   end_of_script "$script" $((ready_s + end_s))
   [ "$status" -eq 0 ] || fail "the script exited with $status, not 0 (Tavix's close): $(cat "$copy/start.log")"
