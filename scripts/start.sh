@@ -90,13 +90,28 @@ make_folder() {
   exit 1
 }
 
+# Whether text $1 holds a control character (a line break among them), in any locale.
+has_control_character() {
+  local LC_ALL=C
+  [[ $1 == *[[:cntrl:]]* ]]
+}
+
 # Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini that the program reads, keeping every
 # byte it does not change: every other line, each line's own line end, and a last line without one.
 # New keys take the line end of the file's first line. A Setting.ini that is a symbolic link is
 # written where its links lead, and keeps the permissions it has. One that is not a regular file,
 # or that the user may not write, stays as it is: the script stops, naming it.
 set_login_fields() {
-  local file reason next unended=
+  local file reason next unended= pair
+  # A value is written as it stands, so one with a line break or another control character would
+  # add or split lines: it is refused before anything is made or written.
+  for pair; do
+    if has_control_character "${pair#*=}"; then
+      echo "Cannot write Setting.ini: the value of ${pair%%=*}, $(printf '%q' "${pair#*=}"), holds a line break" \
+        "or another control character" >&2
+      exit 1
+    fi
+  done
   if ! file=$(readlink -f -- "$bin/Setting.ini"); then
     echo "Setting.ini is a loop of links or lies in a folder that is missing" >&2
     exit 1
@@ -115,8 +130,12 @@ set_login_fields() {
   make_folder settings_folder "$file" "${file%/*}/.Setting.ini.XXXXXX"
   next=$settings_folder/Setting.ini
   [ ! -s "$file" ] || [ "$(tail -c 1 -- "$file" | wc -l)" -eq 1 ] || unended=1
-  awk -v pairs="$(printf '%s\n' "$@")" -v unended="$unended" '
+  # The values reach awk through its environment, which it reads as they stand (awk -v would read
+  # backslash escapes in them). A write failure (a full disk, a file-size limit) is told with its
+  # reason against Setting.ini: the limit's signal is ignored, so the write fails with its reason.
+  if ! reason=$({ trap '' XFSZ; START_PAIRS=$(printf '%s\n' "$@") START_UNENDED=$unended exec awk '
     BEGIN {
+      pairs = ENVIRON["START_PAIRS"]; unended = ENVIRON["START_UNENDED"]
       n = split(pairs, list, "\n")
       for (i = 1; i <= n; i++) if (list[i] != "") {
         eq = index(list[i], "="); k = substr(list[i], 1, eq - 1)
@@ -162,7 +181,13 @@ set_login_fields() {
       if (inside) { flush(); placed = 1 }
       if (!placed) { put("[Lumora]" eol); flush() }
       if (!bare) printf "\n"
-    }' "$file" >"$next"
+    }' "$file" >"$next"; } 2>&1); then
+    # awk names the reason last, in parentheses: "write failure (No space left on device)".
+    reason=${reason%%$'\n'*}
+    [[ $reason != *"("*")" ]] || { reason=${reason##*(}; reason=${reason%)}; }
+    echo "Cannot write $file: $reason" >&2
+    exit 1
+  fi
   chmod --reference="$file" -- "$next"
   mv -- "$next" "$file"
   rmdir -- "$settings_folder"

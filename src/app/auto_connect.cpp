@@ -26,6 +26,7 @@ using tavix::app::DeviceSearchTarget;
 using tavix::app::kSearchDatagramSize;
 using tavix::app::ParseSearchAnswer;
 using tavix::app::SearchDatagram;
+using tavix::app::SettleLoginAddress;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
 using tavix::net::CGI_TIMEOUT_SHORT;
@@ -116,12 +117,13 @@ int login(KernelObject& app) {
   std::vector<char> reply(kLoginReplyBufferSize, 0);
   DWORD length = 0;
   CgiStatusRecord status;
-  if (TesselSendCommand(kCgiLogin, query.GetBuffer(), query.GetLength(), nullptr, 0, &status, sizeof status,
-                        reply.data(), kLoginReplyBufferSize, &length, CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0) != 1) {
-    return 0;
-  }
-  const std::string_view text(reply.data(), std::min<DWORD>(length, kLoginReplyBufferSize));
-  if (text.empty() || LoginReplySessionId(text).empty() || !isAcceptedProduct(text)) return 0;
+  const bool answered = TesselSendCommand(kCgiLogin, query.GetBuffer(), query.GetLength(), nullptr, 0, &status,
+                                          sizeof status, reply.data(), kLoginReplyBufferSize, &length,
+                                          CGI_TIMEOUT_SHORT, CGI_TIMEOUT_SHORT, 0) == 1;
+  const std::string_view text(reply.data(), answered ? std::min<DWORD>(length, kLoginReplyBufferSize) : 0);
+  const bool accepted = !text.empty() && !LoginReplySessionId(text).empty() && isAcceptedProduct(text);
+  SettleLoginAddress(settings, accepted);
+  if (!accepted) return 0;
   TakeLoginReply(text, app);
   app.w_LoginResult = kLoggedIn;
   return 1;

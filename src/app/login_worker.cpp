@@ -19,6 +19,7 @@
 using tavix::app::BuildDeviceInfoQuery;
 using tavix::app::LastSendFailureText;
 using tavix::app::SendLoginRequest;
+using tavix::app::SettleLoginAddress;
 using tavix::app::TakeDeviceInfoIdentity;
 using tavix::app::TakeLoginReply;
 using tavix::net::BuildLoginQuery;
@@ -96,8 +97,10 @@ DWORD LoginWorkerProc(Login& login) {
   g_szSessionID.set("");
   const std::string reply =
       SendLoginRequest(kCgiLogin, BuildLoginQuery(params.m_strUser, params.m_strPassword), CGI_TIMEOUT_SHORT);
+  const bool accepted = !LoginReplySessionId(reply).empty();
+  SettleLoginAddress(app.CSettingINI, accepted);
   if (reply.empty()) return fail(dialog, LastSendFailureText());
-  if (LoginReplySessionId(reply).empty()) return fail(dialog, "reply without a session");
+  if (!accepted) return fail(dialog, "reply without a session");
   TakeLoginReply(reply, app);
 
   const std::string info = SendLoginRequest(

@@ -38,6 +38,7 @@ using tavix::app::RebuildAnswer;
 using tavix::app::ReLoginBackOffMs;
 using tavix::app::RequestSessionRebuild;
 using tavix::app::RetrGateOf;
+using tavix::app::SettleLoginAddress;
 using tavix::app::SignalSessionStart;
 using tavix::app::TakeDeviceInfoReply;
 using tavix::app::TakeLoginReply;
@@ -176,16 +177,12 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
   app.w_LoginResult = kLoginFailed;
   g_szSessionID = "";
   const CCgiQuery login = BuildLoginQuery(settings.m_strUserName.get(), settings.m_strPassword.get());
-  const std::string server = settings.m_strServerName.get();
-  const bool hostName = IsDottedAddress(server) != 2;
 
   CgiStatusRecord status;
   if (!sendLoginRequest(kCgiLogin, login, reply, length, &status)) {
     app.w_LoginResult = status.status == kBusyStatus ? kLoginBusy : kLoginFailed;
     WriteTraceLog("login failed");
     WriteTraceLog("login failure: " + LastSendFailureText());
-    // The transport may have put the looked-up address in its place.
-    if (hostName) settings.m_strServerName = server;
   } else {
     WriteTraceLog("login success");
     app.w_LoginResult = kLoginOk;
@@ -196,6 +193,7 @@ Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& r
     }
     takeLastMac(app);
   }
+  SettleLoginAddress(settings, loggedIn(app.w_LoginResult));
   if (stopRequested()) return Attempt::Stopped;
   if (!loggedIn(app.w_LoginResult)) return Attempt::Failed;
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "net/server_address_rule.h"
+
 namespace tavix::app {
 
 namespace {
@@ -14,8 +16,6 @@ constexpr WORD kSearchPort = 3333;
 constexpr std::size_t kCommandOffset = 16;
 constexpr std::size_t kAddressOffset = 56;
 constexpr std::size_t kPortOffset = 72;
-// Addresses from 224.0.0.0 up are multicast, reserved or the broadcast address.
-constexpr BYTE kFirstNonUnicastOctet = 224;
 
 }  // namespace
 
@@ -35,10 +35,10 @@ SearchDatagram BuildSearchRequest(std::string_view localAddress) {
 std::optional<SearchAnswer> ParseSearchAnswer(std::span<const BYTE> datagram) {
   if (datagram.size() != kSearchDatagramSize) return std::nullopt;
   const auto ip = datagram.subspan(kAddressOffset, 4);
-  if (ip[0] == 0 || ip[0] >= kFirstNonUnicastOctet) return std::nullopt;
   SearchAnswer answer;
   answer.address = std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." +
                    std::to_string(ip[3]);
+  if (!tavix::net::IsServerAddress(answer.address)) return std::nullopt;
   answer.webPort = static_cast<WORD>(datagram[kPortOffset] | datagram[kPortOffset + 1] << 8);
   return answer;
 }

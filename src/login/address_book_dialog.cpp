@@ -16,6 +16,7 @@
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/server_address.h"
+#include "login/typed_text_limit.h"
 #include "platform/error_text.h"
 #include "platform/folders.h"
 #include "res/string_table.h"
@@ -72,6 +73,22 @@ constexpr unsigned kDamagedText = 4169;
 constexpr unsigned kNotKeptAsideText = 4170;
 
 QString stringText(unsigned id) { return QString::fromUtf8(tavix::res::LoadStringText(id)); }
+
+// What the field of column `column` in the file holds whole.
+tavix::login::TypedTextLimit fieldLimit(std::size_t column) {
+  return {static_cast<int>(tavix::login::kIPRecordTextSize), tavix::login::TypedTextLimit::Unit::kBytes,
+          QString::fromLatin1(kBookColumns[column].heading)};
+}
+
+// What the entry box of column `column` takes as typed: the user name 15 letters, the others their
+// field.
+tavix::login::TypedTextLimit typedLimit(std::size_t column) {
+  if (column != 0) return fieldLimit(column);
+  return {kUserLength, tavix::login::TypedTextLimit::Unit::kLetters, QString::fromLatin1(kBookColumns[column].heading)};
+}
+
+// The columns whose entry boxes hold text.
+constexpr std::size_t kTextColumns[] = {0, 1, 3};
 
 // Why the book at `file` did not open, noted in trace.log; the text the user is told.
 QString traceUnopened(const std::filesystem::path& file, const IPRecordFailure& failure) {
@@ -176,7 +193,8 @@ void CAddressBookDialog::createControls() {
     edit->setGeometry(column.x, rowTop, width, kRowHeight);
     entryEdits_[i] = edit;
   }
-  entryEdits_[0]->setMaxLength(kUserLength);
+  // Each text box keeps what its field stores, and refuses whole what would not fit: nothing is cut.
+  for (std::size_t i : kTextColumns) tavix::login::LimitTypedText(*entryEdits_[i], typedLimit(i));
   entryEdits_[2]->setValidator(new QIntValidator(0, 999999999, entryEdits_[2]));
   // The address (digits and dots, or a host name of letters, digits, "-" and ".") and the port have
   // nothing to compose.
@@ -286,6 +304,14 @@ void CAddressBookDialog::OnEditButton() {
 }
 
 void CAddressBookDialog::OnConfirmEntry() {
+  // A text set into a box rather than typed is judged here, so the file never cuts one.
+  for (std::size_t i : kTextColumns) {
+    const tavix::login::TypedTextLimit limit = fieldLimit(i);
+    if (tavix::login::FitsTypedTextLimit(entryEdits_[i]->text(), limit)) continue;
+    tavix::gui::showMessageBox(this, tavix::login::TooLongForFieldText(limit));
+    entryEdits_[i]->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   int port = 0;
   const IPRecordEntry entry = readEntryRow(port);
   // An address the login could not connect to as typed is refused here, where it is typed; an empty

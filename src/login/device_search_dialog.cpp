@@ -198,7 +198,9 @@ void CDeviceSearchDialog::endWorker() {
 }
 
 void CDeviceSearchDialog::takeReply(const DiscoveryPacket& reply) {
-  const SearchDeviceNode& node = nodes_.Add(reply);
+  const SearchDeviceNode* added = nodes_.Add(reply);
+  if (!added) return;
+  const SearchDeviceNode& node = *added;
   m_editMac->setText(QString::fromStdString(node.mac));
   m_editIP->setText(QString::fromStdString(node.address));
   m_editMask->setText(QString::fromStdString(node.netMask));

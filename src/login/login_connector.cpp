@@ -13,7 +13,9 @@
 #include "settings/trace_log.h"
 
 using tavix::app::LastSendFailureText;
+using tavix::app::LastSendFoundNoAddress;
 using tavix::app::SendLoginRequest;
+using tavix::app::SettleLoginAddress;
 using tavix::net::BuildLoginQuery;
 using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::net::kCgiLogin;
@@ -114,13 +116,20 @@ DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
   DWORD status = 0;
   const std::string reply =
       SendLoginRequest(kCgiLogin, BuildLoginQuery(credentials.user, credentials.password), CGI_TIMEOUT_SHORT, &status);
-  if (tp::stopRequested()) return 0;
+  const bool stopped = tp::stopRequested();
+  const LoginReplyResult result =
+      stopped || reply.empty() ? LoginReplyResult::kProcedureFailed : TakeLoginDialogReply(reply, app);
+  SettleLoginAddress(settings, result == LoginReplyResult::kOk);
+  if (stopped) return 0;
   if (reply.empty()) {
-    fail(status == kBusyStatus ? LoginReplyResult::kTooManyUsers : LoginReplyResult::kProcedureFailed,
+    const bool notFound = LastSendFoundNoAddress();
+    fail(status == kBusyStatus ? LoginReplyResult::kTooManyUsers
+         : notFound            ? LoginReplyResult::kAddressNotFound
+                               : LoginReplyResult::kProcedureFailed,
          LastSendFailureText());
     return 0;
   }
-  if (const LoginReplyResult result = TakeLoginDialogReply(reply, app); result != LoginReplyResult::kOk) {
+  if (result != LoginReplyResult::kOk) {
     fail(result, refusalText(result));
     return 0;
   }

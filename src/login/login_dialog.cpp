@@ -92,6 +92,7 @@ constexpr FailureText kFailureTexts[] = {
     {LoginReplyResult::kProcedureFailed, "Login procedure failed"},
     {LoginReplyResult::kTooManyUsers, "Too many user"},
     {LoginReplyResult::kUnsupported, "No support this device"},
+    {LoginReplyResult::kAddressNotFound, "Login procedure failed"},
 };
 
 QString failureText(std::uintptr_t code) {
@@ -267,6 +268,7 @@ void LoginDialog::OnConnectButton() {
   m_bShowMessage = false;
   connector_->m_bAnimating = false;
   m_byAnimateStep = 0;
+  loginServer_ = m_strLoginIP;
   loginRunning_ = connector_->Start({m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort});
   if (loginRunning_) update();
 }
@@ -385,6 +387,9 @@ void LoginDialog::OnLoginFailed(std::uintptr_t wParam, std::intptr_t) {
     m_bShowMessage = true;
   }
   update();
+  if (wParam == static_cast<std::uintptr_t>(LoginReplyResult::kAddressNotFound)) {
+    tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::AddressNotFoundText(loginServer_)));
+  }
 }
 
 void LoginDialog::OnLoginAnimate(std::uintptr_t, std::intptr_t) {

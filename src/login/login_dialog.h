@@ -104,6 +104,8 @@ class LoginDialog : public QDialog {
   BYTE m_byAnimateStep = 0;
   // Between Connect and the failure report: a tick that arrives later is stale.
   bool loginRunning_ = false;
+  // The address the running login was started with, as the failure names it.
+  std::string loginServer_;
 
   std::array<QLineEdit*, 4> edits_{};
   QLineEdit* bitRateEdit_ = nullptr;

@@ -14,6 +14,7 @@ enum class LoginReplyResult : WORD {
   kProcedureFailed = 1,  // "Login procedure failed"
   kTooManyUsers = 2,     // "Too many user"
   kUnsupported = 3,      // "No support this device"
+  kAddressNotFound = 4,  // a box: the typed name could not be looked up
 };
 
 // The model codes the login window accepts, in the order they are checked.

@@ -13,4 +13,7 @@ using tavix::net::IsServerAddress;
 // The refusal of an address the rule refuses, naming the box it was typed in.
 std::string NotAServerAddressText(std::string_view boxName);
 
+// What the user is told when the name a login was to connect to could not be looked up, naming it.
+std::string AddressNotFoundText(std::string_view name);
+
 }  // namespace tavix::login

@@ -8,7 +8,10 @@ namespace tavix::net {
 CSocketAddress DeviceSocketAddress(const std::string& server, WORD port) {
   if (!IsServerAddress(server)) throw CBlockingSocketException("GetHostByName");
   if (IsDottedAddress(server) == 2) return CSocketAddress(server, port);
-  return CBlockingSocket::GetHostByName(server, port);
+  const CSocketAddress found = CBlockingSocket::GetHostByName(server, port);
+  // A name may lead where no device is (this host, multicast, broadcast) as a number may.
+  if (!IsServerAddress(found.DottedText())) throw CBlockingSocketException("GetHostByName");
+  return found;
 }
 
 }  // namespace tavix::net

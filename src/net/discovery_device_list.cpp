@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "net/server_address_rule.h"
+
 namespace tavix::net {
 
-const SearchDeviceNode& SearchDeviceList::Add(const DiscoveryPacket& reply) {
+const SearchDeviceNode* SearchDeviceList::Add(const DiscoveryPacket& reply) {
   SearchDeviceNode node;
-  node.mac = DiscoveryMacText(reply.abyMac);
   node.address = DiscoveryAddressText(reply.abyIP);
+  if (!IsServerAddress(node.address)) return nullptr;
+  node.mac = DiscoveryMacText(reply.abyMac);
   node.webPort = reply.wPort;
   node.gateway = DiscoveryAddressText(reply.abyGateway);
   node.dns = DiscoveryAddressText(reply.abyDNS);
@@ -15,7 +18,7 @@ const SearchDeviceNode& SearchDeviceList::Add(const DiscoveryPacket& reply) {
   node.type = SearchDeviceTypeCode(reply.byTypeOrStatus);
   node.index = Count();
   nodes_.push_back(std::move(node));
-  return nodes_.back();
+  return &nodes_.back();
 }
 
 const SearchDeviceNode* SearchDeviceList::Find(int index) const {

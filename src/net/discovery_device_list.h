@@ -23,8 +23,9 @@ namespace tavix::net {
 // The answers of one search in arrival order.
 class SearchDeviceList {
  public:
-  // Appends the answer as the next node.
-  const SearchDeviceNode& Add(const DiscoveryPacket& reply);
+  // Appends the answer as the next node; none, and nothing appended, when its address is not one a
+  // device can be reached at (the address rule's), so the list never offers it for a login.
+  const SearchDeviceNode* Add(const DiscoveryPacket& reply);
   // The node of that arrival index, or none.
   const SearchDeviceNode* Find(int index) const;
   void Clear() { nodes_.clear(); }

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "net/blocking_socket.h"
+#include "net/server_address_rule.h"
 #include "net/socket_wait.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -115,8 +116,10 @@ bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings) {
   const auto port = parsePort(rest.substr(0, second));
   const auto replyPort = second == std::string_view::npos ? std::optional<WORD>(settings.replyPort)
                                                           : parsePort(rest.substr(second + 1));
-  // Only a simulator on this machine is a sensible target besides the broadcast.
-  if (!port || !replyPort || CSocketAddress(address, 0).GetAddressHostOrder() >> 24 != 127) return false;
+  // Only a simulator on this machine is a sensible target besides the broadcast, and only the four
+  // plain numbers say which: another form the system reads ("0x7f.0.0.9") would lead elsewhere.
+  const std::optional<std::uint32_t> number = PlainAddressNumber(address);
+  if (!port || !replyPort || !number || *number >> 24 != 127) return false;
   settings.destination = address;
   settings.destinationPort = *port;
   settings.replyPort = *replyPort;

@@ -169,6 +169,11 @@ constexpr StringEntry kStrings[] = {
     // (followed by the lock file and the reason).
     {4171, "Another copy of Tavix is changing this file, so the change is not saved. Try again in a moment:"},
     {4172, "Save file is failed. The file on disk is kept as it was. The lock file beside it can't be used:"},
+    // Ours: a login to a host name that no name server looked up, followed by the name.
+    {4173, "The address can't be found. No name server knows this name, or none answered:"},
+    // Ours: a text typed or pasted into a login window's box that its stored field cannot hold whole
+    // (the limit and its unit, then the box's name): it is refused, never cut.
+    {4174, "The text is too long and is not taken. This box keeps at most %1 %2:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

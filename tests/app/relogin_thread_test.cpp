@@ -6,8 +6,11 @@
 #include "app/lifecycle_fixture.h"
 #include "app/process_threads.h"
 #include "app/relogin_pauses_compressed.h"
+#include "app/session_requests.h"
 #include "app/session_globals.h"
 #include "platform/thread.h"
+#include "net/cgi_command_table.h"
+#include "net/scoped_name_resolver.h"
 #include "support/devsim_fixture.h"
 
 using tavix::app::ConnectSession;
@@ -22,6 +25,9 @@ using tavix::app::kReloginStatusUnlinked;
 using tavix::app::kStartLoginText;
 using tavix::app::PostKernelRequest;
 using tavix::app::ReLoginBackOffMs;
+using tavix::app::BuildSessionDeviceInfoQuery;
+using tavix::app::SendLoginRequest;
+using tavix::net::kCgiGetdeviceinfo;
 using tavix::CopyHandleMember;
 using tavix::platform::SetWorkerStartFilter;
 
@@ -224,6 +230,64 @@ TEST_F(ReLogin, AHostNameIsResolvedAgainAndLeavesTheAddress) {
   ASSERT_TRUE(ConnectSession());
   ASSERT_EQ(ReLoginEnd(), 0u);
   EXPECT_EQ(g_lpApp->CSettingINI.m_strServerName.get(), "127.0.0.1");
+}
+
+// Two devices on one port at two addresses: 127.0.0.8 (A) and 127.0.0.9 (B).
+struct TwoDevices {
+  std::unique_ptr<Devsim> a;
+  std::unique_ptr<Devsim> b;
+};
+TwoDevices twoDevicesOnOnePort() {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    TwoDevices devices;
+    devices.a = std::make_unique<Devsim>(std::vector<std::string>{"--listen", "127.0.0.8:0"});
+    if (!devices.a->started()) continue;
+    devices.b = std::make_unique<Devsim>(
+        std::vector<std::string>{"--listen", "127.0.0.9:" + std::to_string(devices.a->port())});
+    if (devices.b->started()) return devices;
+  }
+  return {};
+}
+
+// Logged in by name, the device takes a new address (the Network page's IP, or its own new domain
+// applied with DHCP) and goes away from the old one: the re-login goes to the new address, never
+// back to the name it was logged in by, and the settings save the new address.
+TEST_F(ReLogin, AfterALoginByNameTheDevicesNewAddressIsWhereTheReLoginGoes) {
+  for (const std::string newAddress : {"127.0.0.9", "devb"}) {
+    SCOPED_TRACE(newAddress);
+    const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.8"}, {"devb", "127.0.0.9"}});
+    TwoDevices devices = twoDevicesOnOnePort();
+    ASSERT_TRUE(devices.b);
+    Start({});
+    ASSERT_TRUE(DisconnectSession() ||
+                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
+    CIniSettings& settings = g_lpApp->CSettingINI;
+    settings.m_strServerName = "dvr-a";
+    settings.m_wWebPort = devices.a->port();
+    ASSERT_TRUE(ConnectSession());
+    ASSERT_EQ(ReLoginEnd(), 0u);
+    ASSERT_EQ(devices.a->requestsTo("/Login.cgi").size(), 1u);
+    EXPECT_EQ(settings.m_szServerName.get(), "dvr-a");
+
+    // The device takes its new address; its next answer hands it over, then it leaves the old one.
+    g_strPendingServer = newAddress;
+    g_fPendingServer = 1;
+    EXPECT_FALSE(SendLoginRequest(kCgiGetdeviceinfo, BuildSessionDeviceInfoQuery(*g_lpApp), 15).empty());
+    ASSERT_TRUE(DisconnectSession() ||
+                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
+    devices.a.reset();
+    ASSERT_TRUE(ConnectSession());
+    ASSERT_EQ(ReLoginEnd(), 0u);
+    EXPECT_EQ(devices.b->requestsTo("/Login.cgi").size(), 1u);
+    EXPECT_EQ(settings.m_strServerName.get(), "127.0.0.9");
+
+    BYTE turbo = 0;
+    ASSERT_TRUE(settings.WriteSetting(turbo));
+    EXPECT_NE(readText(folder / "Setting.ini").find("Server Name=" + newAddress + "\r\n"), std::string::npos)
+        << readText(folder / "Setting.ini");
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST(ReLoginBackOff, GrowsByThreeSecondsEveryTwoThousandAttemptsUpToThirty) {

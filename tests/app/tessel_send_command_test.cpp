@@ -7,12 +7,14 @@
 
 #include "app/session_globals.h"
 #include "net/loopback_http_server.h"
+#include "net/scoped_name_resolver.h"
 #include "net/scoped_kernel_object.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "settings/temp_folder.h"
 #include "support/trace_log_file.h"
 
+using tavix::app::SettleLoginAddress;
 using tavix::net::CGI_TIMEOUT_SHORT;
 using tavix::test::LoopbackHttpServer;
 using tavix::test::ScriptedReply;
@@ -170,6 +172,8 @@ TEST_F(TesselSendCommandTest, APendingAddressReadAsAnotherNumberIsNotTakenAndTra
       {"0x7f.0.0.8", "0x7f.0.0.8"},
       {"127.0.0.010", "127.0.0.010"},
       {std::string("dvr\r\n\x80", 6), "dvr???"},
+      {"0.0.0.0", "0.0.0.0"},
+      {"224.0.0.1", "224.0.0.1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -182,7 +186,7 @@ TEST_F(TesselSendCommandTest, APendingAddressReadAsAnotherNumberIsNotTakenAndTra
     EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
     EXPECT_EQ(g_fPendingServer.load(), 0);
     EXPECT_EQ(trace.text(), "device address change not taken: \"" + c.shown +
-                                "\" is neither four plain numbers nor a host name\r\n");
+                                "\" is neither an address a device can have nor a host name\r\n");
   }
 }
 
@@ -252,9 +256,64 @@ TEST_F(TesselSendCommandTest, ALoginToAHostNameKeepsTheNameAndConnectsByAddress)
   server.enqueue({{LoopbackHttpServer::okReply("")}});
   EXPECT_EQ(send(0, "/Login.cgi").ok, 1);
   EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
+  SettleLoginAddress(app.settings(), true);
   EXPECT_EQ(app.settings().m_szServerName.get(), "localhost");
   EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 1);
   EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// The name a login used is kept (for the re-login and the save) only with the login that the device
+// accepted; a refused one keeps nothing of its name, and a login by number forgets a name kept before.
+TEST_F(TesselSendCommandTest, ALoginsNameIsKeptOnlyWithTheLoginTheDeviceAccepted) {
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"}, {"dvr-b", "127.0.0.1"}});
+  struct Step {
+    const char* server;
+    bool accepted;
+    const char* keptName;  // m_szServerName after the login
+    const char* address;   // m_strServerName after it
+  };
+  constexpr Step kSteps[] = {
+      {"dvr-a", false, "", "dvr-a"},              // refused: the name is forgotten, the text put back
+      {"127.0.0.1", true, "", "127.0.0.1"},       // the device logged in to, by number
+      {"dvr-b", true, "dvr-b", "127.0.0.1"},      // accepted by name: kept, connected by address
+      {"dvr-a", false, "dvr-b", "dvr-a"},         // a refused one keeps the accepted login's name
+      {"127.0.0.1", true, "", "127.0.0.1"},       // a login by number forgets the name kept before
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.server);
+    app.settings().m_strServerName.set(step.server);
+    server.enqueue({{LoopbackHttpServer::okReply("Session-ID=abc;")}});
+    EXPECT_EQ(send(0, "/Login.cgi").ok, 1);
+    SettleLoginAddress(app.settings(), step.accepted);
+    EXPECT_EQ(app.settings().m_szServerName.get(), step.keptName);
+    EXPECT_EQ(app.settings().m_strServerName.get(), step.address);
+  }
+}
+
+// After a login by name, the device's new address (a number or its own new domain) replaces the name,
+// for the re-login and the save too; one taken with the login's own answer is not undone by the login.
+TEST_F(TesselSendCommandTest, ADevicesNewAddressReplacesTheNameItWasLoggedInBy) {
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"}});
+  for (const char* pending : {"127.0.0.2", "devb"}) {
+    for (const bool withTheLogin : {false, true}) {
+      SCOPED_TRACE(std::string(pending) + (withTheLogin ? ", with the login's answer" : ", after the login"));
+      app.settings().m_strServerName.set("dvr-a");
+      app.settings().m_szServerName.set("");
+      g_strPendingServer.set(pending);
+      g_fPendingServer = withTheLogin ? 1 : 0;
+      server.enqueue({{LoopbackHttpServer::okReply("Session-ID=abc;")}});
+      EXPECT_EQ(send(0, "/Login.cgi").ok, 1);
+      SettleLoginAddress(app.settings(), true);
+      if (!withTheLogin) {
+        EXPECT_EQ(app.settings().m_szServerName.get(), "dvr-a");
+        g_fPendingServer = 1;
+        server.enqueue({{LoopbackHttpServer::okReply("x")}});
+        EXPECT_EQ(send(8, "/SetSysCfg.cgi?Option=IP", "ip").ok, 1);
+      }
+      EXPECT_EQ(app.settings().m_szServerName.get(), "");
+      EXPECT_EQ(app.settings().m_strServerName.get(), pending);
+    }
+  }
 }
 
 TEST_F(TesselSendCommandTest, AStopRequestEndsAWaitingRequest) {

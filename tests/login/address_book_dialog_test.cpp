@@ -2,6 +2,8 @@
 #include "login/address_book_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,7 @@
 #include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
 #include "login/server_address.h"
+#include "login/typed_text_limit.h"
 #include "platform/lease_pause.h"
 #include "platform/shared_file_lock.h"
 #include "res/string_table.h"
@@ -35,6 +38,7 @@
 #include "support/file_size_limit.h"
 #include "support_qt/first_paint.h"
 #include "support_qt/input_method_answer.h"
+#include "support_qt/type_keys.h"
 
 using tavix::login::IPRecordEntry;
 using tavix::login::IPRecordFile;
@@ -114,7 +118,7 @@ TEST_F(AddressBookDialogTest, AddsChecksAndSavesEachEntry) {
         {"ops", "10.0.0.1", "0", "Port number can't be out of range 1 ~ 9999,try again"},
         {"ops", "10.0.0.1", "10000", "Port number can't be out of range 1 ~ 9999,try again"},
         {"ops", "10.0.0.1", "9999", nullptr},
-        {"a-user-name-longer-than-fifteen", "cam.local", "1", nullptr},
+        {"a-user-name-lon", "cam.local", "1", nullptr},
     };
     for (const auto& c : cases) {
       boxes->clear();
@@ -304,6 +308,77 @@ TEST_F(AddressBookDialogTest, AnAddressTheLoginCouldNotReachIsRefusedWhereTyped)
   EXPECT_TRUE(boxes->texts().empty());
   ASSERT_EQ(list(book, CAddressBookDialog::IDC_IP_LIST)->count(), 1);
   EXPECT_EQ(list(book, CAddressBookDialog::IDC_IP_LIST)->item(0)->text(), "dvr-1.example");
+}
+
+// A text longer than what its field in the file holds whole is refused where it is typed or pasted
+// (a paste whole, never cut), with a box naming the field and its limit; one put into the box some
+// other way is refused at OK. A 139-character host name is never stored as its first 127 bytes.
+TEST_F(AddressBookDialogTest, ATextLongerThanItsFieldIsRefusedWhereTypedAndNothingIsCut) {
+  using Unit = tavix::login::TypedTextLimit::Unit;
+  const QString longName = QString(63, 'a') + '.' + QString(63, 'b') + ".example.com";
+  ASSERT_EQ(longName.size(), 139);
+  const auto told = [this] {
+    QCoreApplication::processEvents();
+    const std::vector<QString> texts = boxes->texts();
+    boxes->clear();
+    return texts;
+  };
+  CAddressBookDialog book(nullptr, file());
+  ASSERT_TRUE(book.opened());
+  book.show();
+  button(book, CAddressBookDialog::IDC_ADD)->click();
+  struct Case {
+    WORD id;
+    tavix::login::TypedTextLimit limit;
+    QString fits;     // typed whole
+    QString tooLong;  // pasted over it: refused whole
+    QString oneMore;  // typed after what fits: refused
+  };
+  const QString e = QString::fromUtf8("\xc3\xa9");  // two bytes in the file
+  const Case cases[] = {
+      {CAddressBookDialog::IDC_ENTRY_IP, {128, Unit::kBytes, "IP Address"}, QString(128, 'a'), longName, "a"},
+      {CAddressBookDialog::IDC_ENTRY_COMMENT, {128, Unit::kBytes, "Comment"}, e.repeated(64), e.repeated(65), "c"},
+      {CAddressBookDialog::IDC_ENTRY_USER, {15, Unit::kLetters, "User"}, e.repeated(15), QString(16, 'u'), "u"},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* box = edit(book, c.id);
+    const std::vector<QString> refusal{tavix::login::TooLongForFieldText(c.limit)};
+    box->setFocus();
+    tavix::test::TypeKeys(box, c.fits);
+    EXPECT_EQ(box->text(), c.fits) << c.id;
+    EXPECT_TRUE(told().empty()) << c.id;
+    tavix::test::TypeKeys(box, c.oneMore);
+    EXPECT_EQ(box->text(), c.fits) << c.id;
+    EXPECT_EQ(told(), refusal) << c.id;
+    tavix::test::PressKey(box, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(c.tooLong);
+    tavix::test::PressKey(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), c.fits) << c.id;
+    EXPECT_EQ(told(), refusal) << c.id;
+    // What does not fit is never cut to what does.
+    box->clear();
+    tavix::test::PressKey(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "") << c.id;
+    EXPECT_EQ(told(), refusal) << c.id;
+  }
+  // The name put into the box without typing is refused at OK, and the book and its file stay empty.
+  edit(book, CAddressBookDialog::IDC_ENTRY_USER)->setText("ops");
+  edit(book, CAddressBookDialog::IDC_ENTRY_IP)->setText(longName);
+  edit(book, CAddressBookDialog::IDC_ENTRY_PORT)->setText("80");
+  button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  EXPECT_EQ(told(), std::vector<QString>{tavix::login::TooLongForFieldText({128, Unit::kBytes, "IP Address"})});
+  EXPECT_FALSE(edit(book, CAddressBookDialog::IDC_ENTRY_IP)->isHidden());
+  EXPECT_EQ(list(book, CAddressBookDialog::IDC_IP_LIST)->count(), 0);
+  EXPECT_FALSE(fs::exists(file()) && fs::file_size(file()) > 0);
+  // The longest name the field holds is stored whole.
+  const QString longest = QString(63, 'a') + '.' + QString(63, 'b');
+  edit(book, CAddressBookDialog::IDC_ENTRY_IP)->setText(longest);
+  button(book, CAddressBookDialog::IDC_ENTRY_OK)->click();
+  EXPECT_TRUE(told().empty());
+  const auto saved = IPRecordFile(file()).Load();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->entries.size(), 1u);
+  EXPECT_EQ(saved->entries[0].address, longest.toStdString());
 }
 
 // The port takes only digits and the address digits and dots or a host name's letters, digits, "-"

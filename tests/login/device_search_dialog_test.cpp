@@ -279,6 +279,22 @@ TEST_F(DeviceSearch, OkHandsTheSelectedDeviceToTheLoginWindow) {
   EXPECT_EQ(dialog.webPort(), 80);
 }
 
+// An answer naming an address no device is reached at (this host, multicast, broadcast) is not listed,
+// so it can never fill the login window and take the user's password to this machine.
+TEST_F(DeviceSearch, AnAnswerWithAnAddressNoDeviceHasIsNotListed) {
+  auto sim = startDevsim({"--discovery-device", "000e531a2b01,83,0.0.0.0,80", "--discovery-device",
+                          "000e531a2b02,83,0.1.2.3,80", "--discovery-device", "000e531a2b03,83,224.0.0.1,80",
+                          "--discovery-device", "000e531a2b04,83,255.255.255.255,80", "--discovery-device",
+                          kGateDevice});
+  CDeviceSearchDialog dialog;
+  ASSERT_TRUE(searched(dialog, 1));
+  ASSERT_EQ(list(dialog)->topLevelItemCount(), 1);
+  EXPECT_EQ(list(dialog)->topLevelItem(0)->text(0), "192.168.1.20");
+  selectRow(dialog, 0);
+  click(dialog, CDeviceSearchDialog::IDOK);
+  EXPECT_EQ(dialog.handOverIP(), "192.168.1.20");
+}
+
 TEST_F(DeviceSearch, SearchAgainStartsOverAndEscDoesNotClose) {
   auto sim = startDevsim({"--discovery-device", kGateDevice});
   CDeviceSearchDialog dialog;

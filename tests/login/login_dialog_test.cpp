@@ -26,6 +26,7 @@
 #include "login/upgrade_dialog.h"
 #include "login/login_window_fixture.h"
 #include "login/server_address.h"
+#include "net/scoped_name_resolver.h"
 #include "platform/clock.h"
 #include "platform/local_address.h"
 #include "platform/process.h"
@@ -256,7 +257,8 @@ TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedByEveryKe
   });
   // Each leads to the simulator, or nowhere, as the connection reads it.
   const std::vector<const char*> kMisread = {"127.0.0.010", "127.1", "127.0.0.01", "0x7f.0.0.1", "0x7f000001",
-                                             "2130706433", ""};
+                                             "2130706433", "", "0.0.0.0", "0.0.0.1", "224.0.0.1",
+                                             "255.255.255.255"};
   struct Key {
     WORD id;
     std::vector<const char*> refused;
@@ -296,6 +298,24 @@ TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedByEveryKe
   }
   for (const auto& request : devsim.requests())
     EXPECT_EQ(request.local, "127.0.0.1:" + std::to_string(devsim.port())) << request.target;
+}
+
+// A name no name server knows (here: the test's own resolver, which knows none) is told as such, naming
+// it, rather than as a refused login; nothing is sent.
+TEST_F(LoginDialogTest, ANameThatCannotBeLookedUpIsToldNamingIt) {
+  const tavix::test::ScopedNameResolver names;
+  const auto started = tavix::test::startDevsimForLoginWindow();
+  ASSERT_TRUE(started);
+  LoginDialog dialog;
+  dialog.show();
+  fill(dialog, *started, "admin");
+  edit(dialog, IDC_LOGIN_IP)->setText("dvr-a.invalid");
+  button(dialog, IDC_LOGIN_CONNECT)->click();
+  ASSERT_TRUE(pumpUntil([&] { return !boxTexts().empty(); }));
+  EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromStdString(tavix::login::AddressNotFoundText("dvr-a.invalid"))});
+  EXPECT_EQ(dialog.message(), "Login procedure failed");
+  EXPECT_FALSE(dialog.animating());
+  EXPECT_TRUE(started->requests().empty());
 }
 
 TEST_F(LoginDialogTest, ConnectNeedsAUserNameAndAPassword) {

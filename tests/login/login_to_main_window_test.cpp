@@ -13,6 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/lifecycle_fixture.h"
 #include "app/session_globals.h"
@@ -24,6 +27,7 @@
 #include "login/login_window_runner.h"
 #include "mainwnd/main_window_runner.h"
 #include "mainwnd/tavix_dlg.h"
+#include "net/scoped_name_resolver.h"
 #include "platform/window_message_ids.h"
 #include "platform/window_messages.h"
 
@@ -186,6 +190,73 @@ TEST_F(LoginToMainWindow, EscOrCancelDuringASlowSetUpEndsTheSessionAndBringsTheL
     TearDown();
     SetUp();
   }
+}
+
+// Two devices on one port below 10000 (the login window's ports): A on 127.0.0.8, B on 127.0.0.9.
+std::pair<std::unique_ptr<tavix::testsupport::Devsim>, std::unique_ptr<tavix::testsupport::Devsim>> twoDevices(
+    const std::vector<std::string>& bArgs) {
+  using tavix::testsupport::Devsim;
+  const int base = 2000 + static_cast<int>(::getpid() % 4000);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const std::string port = std::to_string(base + (attempt * 97) % 4000);
+    auto a = std::make_unique<Devsim>(std::vector<std::string>{"--listen", "127.0.0.8:" + port});
+    if (!a->started()) continue;
+    std::vector<std::string> args = bArgs;
+    args.insert(args.end(), {"--listen", "127.0.0.9:" + port});
+    auto b = std::make_unique<Devsim>(args);
+    if (b->started()) return {std::move(a), std::move(b)};
+  }
+  return {};
+}
+
+// A login to the name dvr-a (device A) refused, then one to 127.0.0.9 (device B) accepted: when B's
+// stream ends the re-login goes to B, A receives nothing after its refusal, and the settings keep B.
+TEST_F(LoginToMainWindow, TheReLoginAndTheSaveGoToTheDeviceLastLoggedInToNotToANameTriedBefore) {
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.8"}});
+  const auto devices = twoDevices({"--fps", "25"});
+  const auto& a = devices.first;
+  const auto& b = devices.second;
+  ASSERT_TRUE(a && b);
+  // B cuts its first stream in its fifth frame; the stream after the re-login runs.
+  b->setControl("/Getvideo.cgi=cut-frame@5:1\n");
+  bool refusalShown = false;
+  playLoginWindow([&](LoginDialog& dialog, int pass) {
+    if (pass > 1) return static_cast<int>(LoginDialog::kResultCancel);
+    dialog.findChild<QLineEdit*>("1042")->setText("dvr-a");
+    dialog.findChild<QLineEdit*>("1044")->setText(QString::number(b->port()));
+    dialog.findChild<QLineEdit*>("1040")->setText("admin");
+    dialog.findChild<QLineEdit*>("1043")->setText("wrong");
+    dialog.findChild<QAbstractButton*>("8444")->click();
+    refusalShown = pumpUntil([&] { return dialog.showsMessage(); });
+    dialog.findChild<QLineEdit*>("1042")->setText("127.0.0.9");
+    dialog.findChild<QLineEdit*>("1043")->setText("admin");
+    dialog.findChild<QAbstractButton*>("8444")->click();
+    EXPECT_TRUE(pumpUntil([&] { return dialog.result() != 0; }));
+    return dialog.result();
+  });
+  // Once the re-login has gone somewhere (B logs in a second time, or A a second time), the main
+  // window is closed.
+  QTimer watch;
+  watch.setInterval(5);
+  bool reloggedIn = false;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (reloggedIn) return;
+    reloggedIn = b->requestsTo("/Login.cgi").size() >= 2 || a->requestsTo("/Login.cgi").size() >= 2;
+    if (reloggedIn && g_lpApp) tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
+  });
+  watch.start();
+
+  CTavixApp app(loginWindow, mainWindow);
+  EXPECT_EQ(app.InitInstance(), 0);
+  watch.stop();
+  EXPECT_TRUE(refusalShown);
+  EXPECT_TRUE(reloggedIn);
+  EXPECT_EQ(a->requestsTo("/Login.cgi").size(), 1u);
+  EXPECT_EQ(a->requests().size(), 1u);
+  EXPECT_EQ(b->requestsTo("/Login.cgi").size(), 2u);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  const std::string settings = lifecycle_test::readText(folder / "Setting.ini");
+  EXPECT_NE(settings.find("Server Name=127.0.0.9\r\n"), std::string::npos) << settings;
 }
 
 }  // namespace

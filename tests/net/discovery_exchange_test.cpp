@@ -246,6 +246,9 @@ TEST(DiscoveryTarget, TakesOnlyLoopbackDestinations) {
       {"255.255.255.255:7777", false, "", 0, 0},          {"192.168.1.255:7777", false, "", 0, 0},
       {"127.0.0.1", false, "", 0, 0},                      {"127.0.0.1:0", false, "", 0, 0},
       {"127.0.0.1:70000", false, "", 0, 0},                {"localhost:7777", false, "", 0, 0},
+      // Other forms the system reads as loopback numbers: only the four plain numbers are read.
+      {"0x7f.0.0.9:3333:3334", false, "", 0, 0},           {"127.0.0.011:3333", false, "", 0, 0},
+      {"127.9:3333", false, "", 0, 0},                     {"2130706441:3333", false, "", 0, 0},
   };
   for (const auto& c : kCases) {
     DiscoverySettings s;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
 
 using tavix::net::IsServerAddress;
+using tavix::net::PlainAddressNumber;
 
 TEST(ServerAddressRule, TakesPlainIpv4AddressesAndHostNamesOnly) {
   struct Case {
@@ -19,9 +22,17 @@ TEST(ServerAddressRule, TakesPlainIpv4AddressesAndHostNamesOnly) {
   const std::string kLabels = std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + ".";
   const Case cases[] = {
       {"127.0.0.1", true},
-      {"0.0.0.0", true},
-      {"255.255.255.255", true},
       {"10.0.10.1", true},
+      {"1.0.0.0", true},
+      {"223.255.255.255", true},
+      // Four plain numbers no device is reached at: this host, multicast, reserved, broadcast.
+      {"0.0.0.0", false},
+      {"0.1.2.3", false},
+      {"0.255.255.255", false},
+      {"224.0.0.1", false},
+      {"239.255.255.250", false},
+      {"240.0.0.1", false},
+      {"255.255.255.255", false},
       {"dvr", true},
       {"dvr-1.example", true},
       {"DVR2.Example.test", true},
@@ -74,6 +85,22 @@ TEST(ServerAddressRule, TakesPlainIpv4AddressesAndHostNamesOnly) {
       {std::string("dvr\0x", 5), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsServerAddress(c.text), c.taken) << '"' << c.text << '"';
+}
+
+// The plain numbers of an address whatever it is (the search's target takes this reading), and
+// nothing for any other form the system would also read as a number.
+TEST(ServerAddressRule, ReadsOnlyFourPlainNumbersAsAnAddress) {
+  struct Case {
+    std::string text;
+    std::optional<std::uint32_t> number;
+  };
+  const Case cases[] = {
+      {"127.0.0.9", 0x7F000009},  {"0.0.0.0", 0},          {"255.255.255.255", 0xFFFFFFFF},
+      {"0x7f.0.0.9", std::nullopt}, {"127.0.0.011", std::nullopt}, {"127.9", std::nullopt},
+      {"2130706441", std::nullopt}, {"localhost", std::nullopt},   {"", std::nullopt},
+      {std::string("127.0.0.9\0", 10), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlainAddressNumber(c.text), c.number) << '"' << c.text << '"';
 }
 
 }  // namespace

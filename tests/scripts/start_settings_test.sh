@@ -2,8 +2,10 @@
 # The start script's writing of the login fields into Setting.ini: where the program reads them (by
 # the program's own reading of the file), with every byte it does not change kept, a last line
 # without a line end too; a Setting.ini that is not a regular file or cannot be written is refused in
-# the script's own words, naming the file; and nothing planted under a name the script draws for a
-# temporary file is opened through or removed. Stand-ins for Tavix (ending at once) and the
+# the script's own words, naming the file, as is a value with a line break or another control
+# character; values are written as they stand; the script's temporary folders are its own (mode
+# 700); and nothing planted under a name the script draws for a temporary file is opened through or
+# removed. Stand-ins for Tavix (ending at once) and the
 # simulator take their places, so no program of the build is needed but ini_read.
 # start_settings_test.sh START-SCRIPT WORK-FOLDER INI-READ
 set -euo pipefail
@@ -237,6 +239,104 @@ for target in pipe folder file; do
   [ "$(ls -A "$folder" | wc -l)" -eq 4 ] || fail "the program folder holds $(names_in "$folder")"
   exec {held}>&-
 done
+
+# A value is written as it stands: backslashes are bytes like any other, never escapes read in them.
+# Each case: ADDRESS and PORT, written as those bytes and read so by the program.
+stands=('dvr\056a' 8000 '127.0.0.\061\061' 8000 '127.0.0.9\nUsername=eve' '80\r')
+folder=$work/as-it-stands
+for ((i = 0; i < ${#stands[@]}; i += 2)); do
+  address=${stands[i]} port=${stands[i + 1]}
+  case_name="the value $address $port"
+  program_folder "$folder"
+  printf '[Lumora]\nServer Name=old\n' >"$folder/Setting.ini"
+  run_start "$folder" "$address" "$port"
+  [ "$status" -eq 0 ] || fail "the script exited with $status: $log"
+  read_bytes got "$folder/Setting.ini"
+  [ "$got" = $'[Lumora]\nServer Name='"$address"$'\nServerPort='"$port"$'\n' ] ||
+    fail "Setting.ini holds $(printf '%s' "$got" | od -An -c)"
+  read=$("$ini_read" "$folder/Setting.ini" Lumora "Server Name" ServerPort Username) || true
+  # No Username line was added: the program finds none.
+  [ "$read" = "Server Name=$address"$'\n'"ServerPort=$port"$'\n'Username ] || fail "the program reads $read"
+done
+
+# A value with a line break or another control character is refused, naming it, before anything is
+# made or written: Setting.ini and its folder stay as they were. Each case: ADDRESS and PORT.
+controls=(
+  $'127.0.0.9\nUsername=eve' 8000
+  $'127.0.0.9\n' 8000
+  $'127.0.0.9\r' 8000
+  $'dvr\ta' 8000
+  $'dvr\x1ba' 8000
+  $'dvr\x7fa' 8000
+  127.0.0.9 $'8000\nServerPort=1'
+  127.0.0.9 $'80\r'
+)
+for ((i = 0; i < ${#controls[@]}; i += 2)); do
+  address=${controls[i]} port=${controls[i + 1]}
+  case_name="the value $(printf '%q %q' "$address" "$port")"
+  program_folder "$folder"
+  printf '[Lumora]\r\nServer Name=old\r\n' >"$folder/Setting.ini"
+  read_bytes settings_before "$folder/Setting.ini"
+  before=$(names_in "$folder")
+  run_start "$folder" "$address" "$port"
+  [ "$status" -eq 1 ] || fail "the script exited with $status, not 1: $log"
+  if [ "$address" != 127.0.0.9 ]; then key="Server Name" value=$address; else key=ServerPort value=$port; fi
+  [ "$log" = "Cannot write Setting.ini: the value of $key, $(printf '%q' "$value"), holds a line break or another control character" ] ||
+    fail "the script said: $log"
+  read_bytes got "$folder/Setting.ini"
+  [ "$got" = "$settings_before" ] || fail "Setting.ini changed: $(printf '%s' "$got" | od -An -c)"
+  [ "$(names_in "$folder")" = "$before" ] || fail "the folder holds $(names_in "$folder"), not $before"
+done
+
+# The folders the script makes for its temporary files (beside Setting.ini, and in TMPDIR for the
+# simulator's output) are its own whatever the umask: mode 700, so no one else puts a file in them.
+# mkdir is watched through PATH, which notes each folder's mode as it is made.
+case_name="the script's own folders"
+watching=$work/watching
+rm -rf "$watching"
+mkdir -p "$watching/path" "$watching/tmp"
+cat >"$watching/path/mkdir" <<WATCH
+#!/usr/bin/env bash
+"$(command -v mkdir)" "\$@" || exit
+for name; do
+  [ ! -d "\$name" ] || echo "\$(stat -c %a -- "\$name") \$name" >>"$watching/made"
+done
+WATCH
+chmod +x "$watching/path/mkdir"
+folder=$watching/bin
+program_folder "$folder"
+printf '[Lumora]\nServer Name=old\n' >"$folder/Setting.ini"
+umask_before=$(umask)
+umask 022
+PATH=$watching/path:$PATH TMPDIR=$watching/tmp TAVIX_SIM_PASSWORD=secret run_start "$folder"
+umask "$umask_before"
+[ "$status" -eq 0 ] || fail "the script exited with $status: $log"
+[ "$(grep -c . "$watching/made" 2>/dev/null)" = 2 ] || fail "folders made: $(cat "$watching/made" 2>/dev/null)"
+while read -r mode name; do
+  [ "$mode" = 700 ] || fail "$name was made with mode $mode"
+done <"$watching/made"
+
+# On a full disk, or past a file-size limit, the script names Setting.ini with the reason and leaves
+# it as it was. A file-size limit of the test's own subshell stands for the full disk, which no test
+# can fill; it holds for root as for any user.
+case_name="a write past the file-size limit"
+folder=$work/limited
+program_folder "$folder"
+{
+  printf '[Lumora]\r\nServer Name=old\r\n'
+  for i in $(seq 100); do printf 'key%d=%060d\r\n' "$i" 0; done
+} >"$folder/Setting.ini"
+read_bytes settings_before "$folder/Setting.ini"
+before=$(names_in "$folder")
+# The limit (in KiB) lies below the size of the image the script writes.
+(ulimit -f 4 && run_start "$folder" 127.0.0.9 8000 && echo "$status" >"$work/limited.status")
+status=$(cat "$work/limited.status")
+log=$(cat "$work/start.log")
+[ "$status" -eq 1 ] || fail "the script exited with $status, not 1: $log"
+[ "$log" = "Cannot write $folder/Setting.ini: File too large" ] || fail "the script said: $log"
+read_bytes got "$folder/Setting.ini"
+[ "$got" = "$settings_before" ] || fail "Setting.ini changed"
+[ "$(names_in "$folder")" = "$before" ] || fail "the folder holds $(names_in "$folder"), not $before"
 
 [ "$failures" -eq 0 ] && echo "Setting.ini kept every byte it did not change, where the program reads it; a refused" \
   "write was told; nothing planted was opened through or removed"

@@ -188,32 +188,81 @@ for entry in "${gaps[@]}"; do
   check_nothing_left_running "$folder" "$end_s"
 done
 
+# Stand-ins in folder $1 for Tavix, which takes the close signals, notes in file $TAVIX_RAN that it
+# ran and waits for one, and for the simulator, which says where it listens and waits to be stopped.
+# They start at once, so a case can run the script many times in little time.
+write_stand_ins() {
+  cat >"$1/tavix" <<'EOF'
+#!/usr/bin/env bash
+trap 'exit 0' HUP INT TERM
+: >"$TAVIX_RAN"
+while :; do sleep 0.05; done
+EOF
+  cat >"$1/devsim" <<'EOF'
+#!/usr/bin/env bash
+while [ $# -gt 0 ] && [ "$1" != --listen ]; do shift; done
+echo "listening $2"
+exec sleep 600
+EOF
+  chmod +x "$1/tavix" "$1/devsim"
+}
+
+# A signal that comes while the process started for Tavix is still the script's own copy (forked,
+# not yet Tavix): the copy keeps the script's command line and shows the script's handlers while it
+# is about to drop them, and a signal handed to it then is lost or ends it. The script waits until
+# Tavix runs and takes the signal. Here the copy, showing a TERM handler, signals the script and is
+# held before it starts Tavix until the script waits for it to become Tavix (a `sleep` of the
+# script's), at most 20 s.
+case_name="TERM while the started process is still the script's copy"
+if ! out_of_time; then
+  copy=$work/copy
+  rm -rf "$copy"
+  program_folder "$copy/bin"
+  mkdir -p "$copy/path"
+  # setsid as a file without "#!": bash runs it in the process it forked to start it, which keeps the
+  # script's command line as the copy does; it shows a TERM handler (ending it with 143) until it
+  # starts the real setsid.
+  cat >"$copy/path/setsid" <<STANDIN
+case \$1 in
+  */tavix)
+    trap 'exit 143' TERM
+    kill -TERM "\$PPID"
+    for _ in \$(seq 400); do
+      for stat in /proc/[0-9]*/stat; do
+        { read -r line <"\$stat"; } 2>/dev/null || continue
+        [[ \$line == *"(sleep) "* ]] || continue
+        read -r _ ppid _ <<<"\${line##*) }"
+        [ "\$ppid" = "\$PPID" ] && [ "\$(tr '\\0' ' ' <"\${stat%/stat}/cmdline")" = "sleep 0.05 " ] && break 2
+      done
+      sleep 0.05
+    done
+    trap - TERM ;;
+esac
+exec "$(command -v setsid)" "\$@"
+STANDIN
+  chmod +x "$copy/path/setsid"
+  HOME=$copy QT_QPA_PLATFORM=offscreen PATH=$copy/path:$PATH TMPDIR=$copy \
+    env --default-signal=INT "$(command -v setsid)" bash "$start" "$copy/bin" >"$copy/start.log" 2>&1 &
+  script=$!
+  end_of_script "$script" $((ready_s + end_s))
+  [ "$status" -eq 0 ] || fail "the script exited with $status, not 0 (Tavix's close): $(cat "$copy/start.log")"
+  check_nothing_left_running "$copy/bin" "$end_s"
+fi
+
 # A signal to the script's process group at every moment from its first command until Tavix runs:
 # before the K-th command that any of its shells runs (a debug trap counts them). One sent in a
 # subshell ends that subshell too; one sent before the command that starts a subshell lets the
 # subshell run and is taken after it, as a signal to the script alone is at any moment of the
 # subshell. Whenever it comes, the script leaves no temporary file in TMPDIR or beside Setting.ini,
 # which is a link to a file kept elsewhere: the link stays, and the file holds the login fields with
-# every other byte and its permissions kept. Stand-ins for Tavix and the simulator start at once, so the many runs take
-# little time. A run of the test signals every third moment, the first one drawn afresh each time:
-# runs together reach every moment, and one run fits its time on a busy two-core machine.
+# every other byte and its permissions kept. The stand-ins run in place of Tavix and the simulator.
+# A run of the test signals every third moment, the first one drawn afresh each time: runs together
+# reach every moment, and one run fits its time on a busy two-core machine.
 case_name="signal at every moment"
 moments=$work/moments
 rm -rf "$moments"
 mkdir -p "$moments/bin" "$moments/tmp" "$moments/kept"
-cat >"$moments/bin/tavix" <<'EOF'
-#!/usr/bin/env bash
-trap 'exit 0' HUP INT TERM
-: >"$TAVIX_RAN"
-while :; do sleep 0.05; done
-EOF
-cat >"$moments/bin/devsim" <<'EOF'
-#!/usr/bin/env bash
-while [ $# -gt 0 ] && [ "$1" != --listen ]; do shift; done
-echo "listening $2"
-exec sleep 600
-EOF
-chmod +x "$moments/bin/tavix" "$moments/bin/devsim"
+write_stand_ins "$moments/bin"
 ln -s ../kept/Setting.ini "$moments/bin/Setting.ini"
 : >"$moments/kept/Setting.ini"
 chmod 640 "$moments/kept/Setting.ini"
