@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "platform/folders.h"
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::ofstream(list, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   db.AlarmDB_SetCurrentFile(std::string(reinterpret_cast<const char*>(data), size));
-  if (db.AlarmDB_AddRecord(1, "127.0.0.1") == 1) CheckList(list);
+  // The list writer's own step, so the append is checked here rather than on its thread.
+  const AlarmDBRecord record = db.CurrentRecord();
+  if (db.AlarmDB_AppendRecords(list, std::span(&record, 1)) == 1) CheckList(list);
   return 0;
 }
