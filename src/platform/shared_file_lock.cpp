@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -15,7 +14,6 @@
 #include "platform/file_io.h"
 #include "platform/lease_pause.h"
 #include "platform/regular_file.h"
-#include "platform/waitable.h"
 
 namespace tavix::platform {
 namespace {
@@ -23,18 +21,10 @@ namespace {
 // Another copy holds the lock for one read and rewrite of a small file, so a short pause finds it free.
 constexpr std::uint32_t kRetryMs = 5;
 
-// One pause of the wait for another copy; false when the wait is over.
-bool pauseForOtherCopy(const LockWait& wait, ClockDeadline end) {
-  if (programClosingNoticed()) {
-    if (!wait.forTheClose) return false;
-    if (deadlineReached(std::min(end, closeWritesEnd()))) return false;
-    // The close's windows are going and its workers are asked to stop: a plain pause.
-    sleepIgnoringStop(kRetryMs);
-    return true;
-  }
-  if (deadlineReached(end)) return false;
-  // A pause the close cut short leaves the close's own writes their time from then on.
-  return pauseForLease(kRetryMs) || (wait.forTheClose && programClosingNoticed());
+// One pause of the wait for another copy; false when the wait is over, as it is once the close began.
+bool pauseForOtherCopy(ClockDeadline end) {
+  if (programClosingNoticed() || deadlineReached(end)) return false;
+  return pauseForLease(kRetryMs);
 }
 
 // Opens the lock file for writing where the user may, as flock on a network file system needs it
@@ -121,7 +111,7 @@ void SharedFileLock::take(int fd, const LockWait& wait) {
     }
     const int error = errno;
     if (error == EINTR) continue;
-    if (error != EWOULDBLOCK || !pauseForOtherCopy(wait, end)) {
+    if (error != EWOULDBLOCK || !pauseForOtherCopy(end)) {
       refusal_.kind = error == EWOULDBLOCK ? LockRefusal::Kind::kHeldElsewhere : LockRefusal::Kind::kLockFile;
       refusal_.error = error;
       return;

@@ -10,11 +10,9 @@ inline constexpr std::uint32_t kSharedFileLockWaitMs = 10000;
 
 struct LockWait {
   // On the program's clock, however long each pause of the wait takes.
-  std::uint32_t ms = kSharedFileLockWaitMs;
   // Once the program's close has begun a wait ends at once: a lock that is not free then is not
-  // taken. A write the close itself makes (a trace line, an entry it must keep) still waits, up to
-  // `ms` and never past closeWritesEnd().
-  bool forTheClose = false;
+  // taken.
+  std::uint32_t ms = kSharedFileLockWaitMs;
 };
 
 // Why a lock was not taken, and the file the reason is about.

@@ -281,20 +281,4 @@ TEST_F(WaitForAHeldLock, TheCloseEndsEveryWaitAtOnce) {
   EXPECT_EQ(g_pauses, 0) << "a wait begun in the close paused";
 }
 
-// A write the close itself makes still waits for another copy once the close has begun, also on a
-// worker asked to stop, but only until the close's time for its writes is up.
-TEST_F(WaitForAHeldLock, TheClosesOwnWriteWaitsOnlyUntilTheClosesTimeForItsWrites) {
-  tavix::platform::setTimeScale(0.1);
-  // A worker asked to stop: its own pause ends at once.
-  tavix::platform::setLeasePause([](std::uint32_t) { return false; });
-  tavix::platform::noticeProgramClosing();
-  const std::uint64_t start = tavix::platform::steadyMs();
-  const SharedFileLock taken = SharedFileLock::beside(book(), {.forTheClose = true});
-  const std::uint64_t waited = tavix::platform::steadyMs() - start;
-  EXPECT_FALSE(taken.held());
-  EXPECT_EQ(taken.refusal().kind, LockRefusal::Kind::kHeldElsewhere);
-  EXPECT_GE(waited, tavix::platform::kCloseWritesWaitMs / 2) << "it did not wait";
-  EXPECT_LT(waited, tavix::platform::kSharedFileLockWaitMs / 2) << "it waited past the close's time";
-}
-
 }  // namespace
