@@ -18,6 +18,8 @@
 
 using tavix::app::BuildDeviceInfoQuery;
 using tavix::app::LastSendFailureText;
+using tavix::app::LastSendFoundNoAddress;
+using tavix::app::ReturnToKeptServerName;
 using tavix::app::SendLoginRequest;
 using tavix::app::SettleLoginAddress;
 using tavix::app::TakeDeviceInfoIdentity;
@@ -47,10 +49,11 @@ WORD portOf(const std::string& text) {
 
 void showLoginMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
 
-DWORD fail(HWND dialog, const std::string& reason) {
+DWORD fail(HWND dialog, const std::string& reason, int result = -1) {
   WriteTraceLog("login failure: " + reason);
-  tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, -1);
-  showLoginMessage(kMsgLoginError);
+  tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, result);
+  // The window names a text that could not be looked up itself, as the login window does.
+  if (result != kConnectNameNotFound) showLoginMessage(kMsgLoginError);
   return 0;
 }
 
@@ -99,7 +102,8 @@ DWORD LoginWorkerProc(Login& login) {
       SendLoginRequest(kCgiLogin, BuildLoginQuery(params.m_strUser, params.m_strPassword), CGI_TIMEOUT_SHORT);
   const bool accepted = !LoginReplySessionId(reply).empty();
   SettleLoginAddress(app.CSettingINI, accepted);
-  if (reply.empty()) return fail(dialog, LastSendFailureText());
+  if (reply.empty())
+    return fail(dialog, LastSendFailureText(), LastSendFoundNoAddress() ? kConnectNameNotFound : -1);
   if (!accepted) return fail(dialog, "reply without a session");
   TakeLoginReply(reply, app);
 
@@ -107,7 +111,10 @@ DWORD LoginWorkerProc(Login& login) {
       kCgiGetdeviceinfo,
       BuildDeviceInfoQuery(app.CSettingINI.m_dwImageResolution.load(), app.CSettingINI.m_dwAlarmTriggerQuality.load()),
       CGI_TIMEOUT_SHORT);
-  if (info.empty()) return fail(dialog, "device information, " + LastSendFailureText());
+  if (info.empty()) {
+    ReturnToKeptServerName(app.CSettingINI);
+    return fail(dialog, "device information, " + LastSendFailureText());
+  }
   TakeDeviceInfoIdentity(info, app);
   tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, 1);
   return 1;

@@ -6,7 +6,10 @@
 #include "platform/window_message_ids.h"
 
 // WM_CONNECT_RESULT is posted to the connect-progress dialog: wParam 0, lParam 1 logged
-// in, -1 failed. The dialog stops its own caption timer when it takes the result.
+// in, -1 failed (the worker has shown why), kConnectNameNotFound when the server text could
+// not be looked up (the window tells it, naming the text). The dialog stops its own caption
+// timer when it takes the result.
+inline constexpr int kConnectNameNotFound = -2;
 
 // What the login dialog hands the worker: server, user name, password, port text.
 struct LoginParams {

@@ -38,6 +38,7 @@ using tavix::app::RebuildAnswer;
 using tavix::app::ReLoginBackOffMs;
 using tavix::app::RequestSessionRebuild;
 using tavix::app::RetrGateOf;
+using tavix::app::ReturnToKeptServerName;
 using tavix::app::SettleLoginAddress;
 using tavix::app::SignalSessionStart;
 using tavix::app::TakeDeviceInfoReply;
@@ -174,6 +175,8 @@ enum class Attempt { Failed, LoggedIn, Stopped };
 // the latter stays in `reply`.
 Attempt attemptLogin(KernelObject& app, std::array<char, kLoginReplyCapacity>& reply, DWORD& length) {
   CIniSettings& settings = app.CSettingINI;
+  // The name the user logged in by is looked up again at every attempt, not only the first.
+  ReturnToKeptServerName(settings);
   app.w_LoginResult = kLoginFailed;
   g_szSessionID = "";
   const CCgiQuery login = BuildLoginQuery(settings.m_strUserName.get(), settings.m_strPassword.get());
@@ -253,7 +256,6 @@ DWORD ReLoginBackOffMs(std::uint64_t attempt) {
 
 DWORD ReLoginThread(void*) {
   KernelObject& app = *g_lpApp;
-  CIniSettings& settings = app.CSettingINI;
   MainWindowPort* const window = app.lp_MainDialog;
   const std::uint64_t startSeconds = steadyMs() / 1000;
 
@@ -265,8 +267,6 @@ DWORD ReLoginThread(void*) {
   postStatus(app, kReloginStatusStart, reinterpret_cast<std::uintptr_t>(kStartLoginText));
   if (window && !app.C_ControlD.IsCurrentSlave()) window->SetPtzControlKeyImage(0);
   app.C_ControlD.Reset();
-  // The name the user typed is resolved again at every attempt.
-  if (!settings.m_szServerName.empty()) settings.m_strServerName = settings.m_szServerName.get();
 
   std::array<char, kLoginReplyCapacity> reply{};
   DWORD length = 0;

@@ -93,4 +93,9 @@ void SettleLoginAddress(CIniSettings& settings, bool accepted) {
   }
 }
 
+void ReturnToKeptServerName(CIniSettings& settings) {
+  const std::string name = settings.m_szServerName.get();
+  if (!name.empty()) settings.m_strServerName.set(name);
+}
+
 }  // namespace tavix::app

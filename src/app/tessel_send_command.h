@@ -38,4 +38,10 @@ bool LastSendFoundNoAddress();
 // changed when a device's new address was taken with the login's answer.
 void SettleLoginAddress(CIniSettings& settings, bool accepted);
 
+// After a set-up or re-login attempt that failed behind an accepted login: requests go by the host
+// name that login kept again, so the next attempt looks it up afresh (the address the failed one
+// found may belong to another device by then). A login by number, or a device's new address taken
+// since, keeps no name and changes nothing.
+void ReturnToKeptServerName(CIniSettings& settings);
+
 }  // namespace tavix::app

@@ -57,7 +57,7 @@ class CConnectProgressDialog : public QDialog {
 namespace tavix::login {
 
 // The login window's Upgrade Firmware button, first step: logs in through the box and
-// returns its result (1, -1, or 0 when the user pressed Esc).
+// returns its result (1, -1, kConnectNameNotFound, or 0 when the user pressed Esc).
 int RunConnectProgress(QWidget* parent, const LoginParams& params);
 
 }  // namespace tavix::login

@@ -368,7 +368,11 @@ void LoginDialog::OnCopyProgramButton() {
 
 void LoginDialog::OnUpgradeFirmwareButton() {
   if (!TakeTypedLogin()) return;
-  if (RunConnectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort}) != 1) return;
+  const int connected = RunConnectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort});
+  if (connected == kConnectNameNotFound) {
+    tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::AddressNotFoundText(m_strLoginIP)));
+  }
+  if (connected != 1) return;
   if (!g_lpApp) return;
   if (const std::string_view refusal = UpgradeRefusal(*g_lpApp); !refusal.empty()) {
     tavix::gui::showMessageBox(this, QString::fromUtf8(refusal.data(), static_cast<qsizetype>(refusal.size())));

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "app/kernel_object.h"
+#include "app/tessel_send_command.h"
 #include "gui/connecting_window.h"
 #include "gui/message_box_service.h"
 #include "mainwnd/system_dialog_maker.h"
@@ -45,6 +46,8 @@ MainWindowEnd QtMainWindowRunner::Run() {
       tavix::gui::showMessageBoxId(nullptr, SetupFailureTextId(window.failure()));
     }
     window.DestroyWindow();
+    // The login window shows, and its next login looks up, the name the user logged in by.
+    tavix::app::ReturnToKeptServerName(g_lpApp->CSettingINI);
     return MainWindowEnd::SetupFailed;
   }
   QEventLoop loop;

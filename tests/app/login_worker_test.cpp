@@ -11,6 +11,7 @@
 #include "app/session_globals.h"
 #include "net/loopback_http_server.h"
 #include "net/scoped_kernel_object.h"
+#include "net/scoped_name_resolver.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
 #include "res/string_table.h"
@@ -112,6 +113,40 @@ TEST_F(LoginWorkerTest, FailuresPostMinusOneAndShowLoginError) {
   }
   // A reply without a usable identifier leaves the identity as it was.
   EXPECT_NE(app->str_FWVersion.get(), "9999");
+}
+
+// A login by name: one the device accepts but whose device information fails leaves the name where
+// the next request reads its address, to be looked up again; a name that cannot be looked up (or looks
+// up to an address no device has) is handed to the window to tell, naming it, with nothing sent.
+TEST_F(LoginWorkerTest, ALoginByNameKeepsTheNameOrHandsTheWindowTheNameNotFound) {
+  const tavix::test::ScopedNameResolver names(
+      tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"}, {"dvr-m", "224.0.0.1"}});
+  struct Case {
+    const char* server;
+    std::vector<std::string> replies;
+    std::intptr_t posted;
+    std::vector<std::string> boxes;
+    std::size_t requests;
+  };
+  const Case cases[] = {
+      {"dvr-a", {LoopbackHttpServer::okReply("Session-ID=x;"), "HTTP/1.1 500 Error\r\n\r\n"}, -1, {text(4040)}, 2},
+      {"dvr-b", {}, kConnectNameNotFound, {}, 0},
+      {"dvr-m", {}, kConnectNameNotFound, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    window->posted.clear();
+    messages.clear();
+    const std::size_t requestsBefore = server.requests().size();
+    for (const auto& r : c.replies) server.enqueue({{r}});
+    login.m_Params.m_strServer = c.server;
+    EXPECT_EQ(LoginWorkerProc(login), 0u);
+    ASSERT_EQ(window->posted.size(), 1u);
+    EXPECT_EQ(window->posted[0].lParam, c.posted);
+    EXPECT_EQ(messages, c.boxes);
+    EXPECT_EQ(server.requests().size() - requestsBefore, c.requests);
+    EXPECT_EQ(app->CSettingINI.m_strServerName.get(), c.server);
+  }
 }
 
 TEST_F(LoginWorkerTest, EmptyCredentialsShowAMessageAndPostNothing) {

@@ -69,6 +69,17 @@ class ReLogin : public LifecycleFixture {
     return code;
   }
 
+  // Ends the first session and has the re-login thread log in to `server` on `port`; true once the
+  // thread has ended logged in (waited for within the bound).
+  static bool ReLogInTo(const std::string& server, WORD port) {
+    if (!DisconnectSession() &&
+        waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) != 0)
+      return false;
+    g_lpApp->CSettingINI.m_strServerName = server;
+    g_lpApp->CSettingINI.m_wWebPort = port;
+    return ConnectSession() && ReLoginEnd() == 0;
+  }
+
   // The re-login statuses posted so far, as lParam values.
   std::vector<long> Statuses() const {
     std::vector<long> statuses;
@@ -237,10 +248,11 @@ struct TwoDevices {
   std::unique_ptr<Devsim> a;
   std::unique_ptr<Devsim> b;
 };
-TwoDevices twoDevicesOnOnePort() {
+TwoDevices twoDevicesOnOnePort(std::vector<std::string> aArgs = {}) {
+  aArgs.insert(aArgs.end(), {"--listen", "127.0.0.8:0"});
   for (int attempt = 0; attempt < 5; ++attempt) {
     TwoDevices devices;
-    devices.a = std::make_unique<Devsim>(std::vector<std::string>{"--listen", "127.0.0.8:0"});
+    devices.a = std::make_unique<Devsim>(aArgs);
     if (!devices.a->started()) continue;
     devices.b = std::make_unique<Devsim>(
         std::vector<std::string>{"--listen", "127.0.0.9:" + std::to_string(devices.a->port())});
@@ -259,13 +271,8 @@ TEST_F(ReLogin, AfterALoginByNameTheDevicesNewAddressIsWhereTheReLoginGoes) {
     TwoDevices devices = twoDevicesOnOnePort();
     ASSERT_TRUE(devices.b);
     Start({});
-    ASSERT_TRUE(DisconnectSession() ||
-                waitOne(CopyHandleMember(g_lpApp->h_Process_Reply_TerminateEvent), kThreadWorkBoundMs) == 0);
+    ASSERT_TRUE(ReLogInTo("dvr-a", devices.a->port()));
     CIniSettings& settings = g_lpApp->CSettingINI;
-    settings.m_strServerName = "dvr-a";
-    settings.m_wWebPort = devices.a->port();
-    ASSERT_TRUE(ConnectSession());
-    ASSERT_EQ(ReLoginEnd(), 0u);
     ASSERT_EQ(devices.a->requestsTo("/Login.cgi").size(), 1u);
     EXPECT_EQ(settings.m_szServerName.get(), "dvr-a");
 
@@ -288,6 +295,24 @@ TEST_F(ReLogin, AfterALoginByNameTheDevicesNewAddressIsWhereTheReLoginGoes) {
     TearDown();
     SetUp();
   }
+}
+
+// Logged in by name, an attempt whose login the device accepts and whose device information it
+// refuses is followed by one that looks the name up again: the device has moved to another address
+// meanwhile, and the re-login follows it rather than send the password to the old one.
+TEST_F(ReLogin, EachAttemptLooksTheNameUpAgain) {
+  const tavix::test::ScopedNameResolver names(
+      tavix::test::ScopedNameResolver::Moves{{"dvr-a", {"127.0.0.8", "127.0.0.9"}}});
+  TwoDevices devices = twoDevicesOnOnePort({"--fault", "/Getdeviceinfo.cgi=status-500:1"});
+  ASSERT_TRUE(devices.b);
+  Start({});
+  ASSERT_TRUE(ReLogInTo("dvr-a", devices.a->port()));
+  const CIniSettings& settings = g_lpApp->CSettingINI;
+  EXPECT_EQ(devices.a->requestsTo("/Login.cgi").size(), 1u);
+  EXPECT_EQ(devices.a->requestsTo("/Getdeviceinfo.cgi").size(), 1u);
+  EXPECT_EQ(devices.b->requestsTo("/Login.cgi").size(), 1u);
+  EXPECT_EQ(settings.m_szServerName.get(), "dvr-a");
+  EXPECT_EQ(settings.m_strServerName.get(), "127.0.0.9");
 }
 
 TEST(ReLoginBackOff, GrowsByThreeSecondsEveryTwoThousandAttemptsUpToThirty) {

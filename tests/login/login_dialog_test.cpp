@@ -114,6 +114,20 @@ class LoginDialogTest : public tavix::test::LoginWindowFixture {
     LoginWindowFixture::TearDown();
   }
 
+  // The upgrade's login runs as the user sees it, against the simulator; the upgrade windows that
+  // open are counted in `upgrades`, which outlives the handler's use.
+  void countUpgradeWindows(int& upgrades) const {
+    dialogs->setHandler([&upgrades](QDialog& d) {
+      if (dynamic_cast<CConnectProgressDialog*>(&d)) {
+        d.show();
+        if (!pumpUntil([&] { return !d.isVisible(); })) d.reject();
+        return d.result();
+      }
+      if (dynamic_cast<CUpgradeFWDlg*>(&d)) ++upgrades;
+      return 0;
+    });
+  }
+
   void fill(const LoginDialog& dialog, const Devsim& devsim, const std::string& password) {
     edit(dialog, IDC_LOGIN_IP)->setText(QString::fromStdString(devsim.address()));
     edit(dialog, IDC_LOGIN_PORT)->setText(QString::number(devsim.port()));
@@ -245,16 +259,7 @@ TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedByEveryKe
   ASSERT_TRUE(started);
   const Devsim& devsim = *started;
   int upgrades = 0;
-  dialogs->setHandler([&](QDialog& d) {
-    // The upgrade's login runs as the user sees it, against the simulator.
-    if (dynamic_cast<CConnectProgressDialog*>(&d)) {
-      d.show();
-      if (!pumpUntil([&] { return !d.isVisible(); })) d.reject();
-      return d.result();
-    }
-    if (dynamic_cast<CUpgradeFWDlg*>(&d)) ++upgrades;
-    return 0;
-  });
+  countUpgradeWindows(upgrades);
   // Each leads to the simulator, or nowhere, as the connection reads it.
   const std::vector<const char*> kMisread = {"127.0.0.010", "127.1", "127.0.0.01", "0x7f.0.0.1", "0x7f000001",
                                              "2130706433", "", "0.0.0.0", "0.0.0.1", "224.0.0.1",
@@ -300,21 +305,33 @@ TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedByEveryKe
     EXPECT_EQ(request.local, "127.0.0.1:" + std::to_string(devsim.port())) << request.target;
 }
 
-// A name no name server knows (here: the test's own resolver, which knows none) is told as such, naming
-// it, rather than as a refused login; nothing is sent.
+// A name no name server knows (here: the test's own resolver, which knows only dvr-m), or one that
+// looks up to an address no device has, is told as such, naming it, rather than as a refused login, by
+// both keys that log in; nothing is sent and no upgrade window opens.
 TEST_F(LoginDialogTest, ANameThatCannotBeLookedUpIsToldNamingIt) {
-  const tavix::test::ScopedNameResolver names;
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-m", "224.0.0.1"}});
   const auto started = tavix::test::startDevsimForLoginWindow();
   ASSERT_TRUE(started);
-  LoginDialog dialog;
-  dialog.show();
-  fill(dialog, *started, "admin");
-  edit(dialog, IDC_LOGIN_IP)->setText("dvr-a.invalid");
-  button(dialog, IDC_LOGIN_CONNECT)->click();
-  ASSERT_TRUE(pumpUntil([&] { return !boxTexts().empty(); }));
-  EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromStdString(tavix::login::AddressNotFoundText("dvr-a.invalid"))});
-  EXPECT_EQ(dialog.message(), "Login procedure failed");
-  EXPECT_FALSE(dialog.animating());
+  int upgrades = 0;
+  countUpgradeWindows(upgrades);
+  for (const WORD key : {IDC_LOGIN_CONNECT, IDC_LOGIN_UPGRADE}) {
+    for (const char* name : {"dvr-a.invalid", "dvr-m"}) {
+      SCOPED_TRACE(std::to_string(key) + " " + name);
+      boxes->clear();
+      LoginDialog dialog;
+      dialog.show();
+      fill(dialog, *started, "admin");
+      edit(dialog, IDC_LOGIN_IP)->setText(name);
+      button(dialog, key)->click();
+      ASSERT_TRUE(pumpUntil([&] { return !boxTexts().empty(); }));
+      EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromStdString(tavix::login::AddressNotFoundText(name))});
+      if (key == IDC_LOGIN_CONNECT) {
+        EXPECT_EQ(dialog.message(), "Login procedure failed");
+      }
+      EXPECT_FALSE(dialog.animating());
+    }
+  }
+  EXPECT_EQ(upgrades, 0);
   EXPECT_TRUE(started->requests().empty());
 }
 

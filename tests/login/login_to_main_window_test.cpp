@@ -69,8 +69,9 @@ class LoginToMainWindow : public lifecycle_test::LifecycleFixture {
         }));
   }
 
-  int logIn(LoginDialog& dialog) const {
-    dialog.findChild<QLineEdit*>("1044")->setText(QString::number(devsim->port()));
+  int logIn(LoginDialog& dialog) const { return logIn(dialog, devsim->port()); }
+  static int logIn(LoginDialog& dialog, int port) {
+    dialog.findChild<QLineEdit*>("1044")->setText(QString::number(port));
     dialog.findChild<QLineEdit*>("1040")->setText("admin");
     dialog.findChild<QLineEdit*>("1043")->setText("admin");
     dialog.findChild<QAbstractButton*>("8444")->click();
@@ -194,12 +195,14 @@ TEST_F(LoginToMainWindow, EscOrCancelDuringASlowSetUpEndsTheSessionAndBringsTheL
 
 // Two devices on one port below 10000 (the login window's ports): A on 127.0.0.8, B on 127.0.0.9.
 std::pair<std::unique_ptr<tavix::testsupport::Devsim>, std::unique_ptr<tavix::testsupport::Devsim>> twoDevices(
-    const std::vector<std::string>& bArgs) {
+    const std::vector<std::string>& aArgs, const std::vector<std::string>& bArgs) {
   using tavix::testsupport::Devsim;
   const int base = 2000 + static_cast<int>(::getpid() % 4000);
   for (int attempt = 0; attempt < 40; ++attempt) {
     const std::string port = std::to_string(base + (attempt * 97) % 4000);
-    auto a = std::make_unique<Devsim>(std::vector<std::string>{"--listen", "127.0.0.8:" + port});
+    std::vector<std::string> argsOfA = aArgs;
+    argsOfA.insert(argsOfA.end(), {"--listen", "127.0.0.8:" + port});
+    auto a = std::make_unique<Devsim>(argsOfA);
     if (!a->started()) continue;
     std::vector<std::string> args = bArgs;
     args.insert(args.end(), {"--listen", "127.0.0.9:" + port});
@@ -213,7 +216,7 @@ std::pair<std::unique_ptr<tavix::testsupport::Devsim>, std::unique_ptr<tavix::te
 // stream ends the re-login goes to B, A receives nothing after its refusal, and the settings keep B.
 TEST_F(LoginToMainWindow, TheReLoginAndTheSaveGoToTheDeviceLastLoggedInToNotToANameTriedBefore) {
   const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.8"}});
-  const auto devices = twoDevices({"--fps", "25"});
+  const auto devices = twoDevices({}, {"--fps", "25"});
   const auto& a = devices.first;
   const auto& b = devices.second;
   ASSERT_TRUE(a && b);
@@ -257,6 +260,55 @@ TEST_F(LoginToMainWindow, TheReLoginAndTheSaveGoToTheDeviceLastLoggedInToNotToAN
   EXPECT_EQ(app.ExitInstance(), 0);
   const std::string settings = lifecycle_test::readText(folder / "Setting.ini");
   EXPECT_NE(settings.find("Server Name=127.0.0.9\r\n"), std::string::npos) << settings;
+}
+
+// Logged in to the name dvr-a, whose device then refuses the device information once: after the box,
+// the login window shows dvr-a again, its next login looks the name up again (the device has moved
+// from 127.0.0.8 to 127.0.0.9 meanwhile) and the close saves dvr-a. Nothing more goes to the old address.
+TEST_F(LoginToMainWindow, ASetUpThatFailsKeepsTheNameLoggedInByForTheNextLoginAndTheSave) {
+  const tavix::test::ScopedNameResolver names(
+      tavix::test::ScopedNameResolver::Moves{{"dvr-a", {"127.0.0.8", "127.0.0.9"}}});
+  const auto devices = twoDevices({"--fault", "/Getdeviceinfo.cgi=status-500:1"}, {});
+  const auto& a = devices.first;
+  const auto& b = devices.second;
+  ASSERT_TRUE(a && b);
+  QString shownAgain;
+  std::vector<QString> boxesBeforeSecondPass;
+  playLoginWindow([&](LoginDialog& dialog, int pass) {
+    if (pass > 2) return static_cast<int>(LoginDialog::kResultCancel);
+    if (pass == 1) {
+      dialog.findChild<QLineEdit*>("1042")->setText("dvr-a");
+    } else {
+      shownAgain = dialog.findChild<QLineEdit*>("1042")->text();
+      boxesBeforeSecondPass = boxes->texts();
+    }
+    return logIn(dialog, a->port());
+  });
+  // The main window that sets itself up on the moved device is closed once it shows.
+  QTimer watch;
+  watch.setInterval(5);
+  bool closeAsked = false;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* window = g_lpApp ? dynamic_cast<CTavixDlg*>(g_lpApp->lp_MainDialog.load()) : nullptr;
+    if (closeAsked || !window || !window->isVisible()) return;
+    closeAsked = true;
+    tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_CLOSE_REQUEST, 0, 0);
+  });
+  watch.start();
+
+  CTavixApp app(loginWindow, mainWindow);
+  EXPECT_EQ(app.InitInstance(), 0);
+  watch.stop();
+  EXPECT_TRUE(closeAsked);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(boxesBeforeSecondPass, std::vector<QString>{"Send command to device is failed !!"});
+  EXPECT_EQ(shownAgain, "dvr-a");
+  EXPECT_EQ(a->requestsTo("/Login.cgi").size(), 1u);
+  EXPECT_EQ(a->requestsTo("/Getdeviceinfo.cgi").size(), 1u);
+  EXPECT_EQ(b->requestsTo("/Login.cgi").size(), 1u);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  const std::string settings = lifecycle_test::readText(folder / "Setting.ini");
+  EXPECT_NE(settings.find("Server Name=dvr-a\r\n"), std::string::npos) << settings;
 }
 
 }  // namespace
