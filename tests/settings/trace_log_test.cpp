@@ -144,7 +144,7 @@ TEST_F(TraceLogTest, ALineCutShortByAFileSizeLimitIsNotLeftInPart) {
     InitTraceLog(c.limit, dir_.folder());
     tavix::test::writeFile(logFile(), "a\r\nb\r\nc\r\n");
     {
-      // Room for part of the line: 9 bytes are there, 21 more would be.
+      // Room for some of the line: 9 bytes are there, 21 more would be.
       tavix::test::FileSizeLimit limit(20);
       WriteTraceLog("Write record failed");
     }
