@@ -10,6 +10,7 @@ std::string AlarmListReason(const tavix::settings::AlarmDBSave& outcome) {
   if (outcome.readError != 0) return tavix::platform::errorText(outcome.readError);
   if (outcome.notAList) return "not an alarm list";
   if (outcome.closedFirst) return "the program closed while another copy of Tavix held the list";
+  if (outcome.pushedOut) return "more newer recordings waited for the list than it holds";
   if (outcome.written.error != 0) return tavix::platform::errorText(outcome.written.error);
   return {};
 }

@@ -35,6 +35,8 @@ struct AlarmDBSave {
   bool heldElsewhere = false;
   // A finished recording's add was not made: the program closed first, while the list was held.
   bool closedFirst = false;
+  // A finished recording's add was not made: more newer ones waited for the list than it holds.
+  bool pushedOut = false;
 
   bool unreadable() const { return readError != 0 || notRegular; }
 };

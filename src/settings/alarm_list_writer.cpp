@@ -33,17 +33,22 @@ AlarmListWriter::AlarmListWriter(Append append) : append_(std::move(append)) {}
 AlarmListWriter::~AlarmListWriter() { end(); }
 
 bool AlarmListWriter::hand(const std::filesystem::path& file, const AlarmDBRecord& record, AlarmDBAddTold told) {
+  std::vector<Pending> pushedOut;
+  bool handed = false;
   {
     std::lock_guard guard(lock_);
     if (!wake_) wake_ = tp::createEvent(false, false);
     if (!thread_) thread_ = tp::StartWorkerThread("alarm list writer", [this] { return run(); });
     if (thread_) {
-      if (pending_.size() == kMostPending) pending_.pop_front();
+      pushedOut = pushOutOldest(1);
       pending_.push_back({file, record, std::move(told)});
       tp::setEvent(wake_);
-      return true;
+      handed = true;
     }
   }
+  // Told outside the lock: the word may go to trace.log.
+  tellPushedOut(pushedOut);
+  if (handed) return true;
   AlarmDBSave outcome;
   outcome.file = file;
   outcome.written.error = EAGAIN;
@@ -68,6 +73,24 @@ void AlarmListWriter::end() {
     AlarmDBSave outcome;
     outcome.file = p.file;
     outcome.closedFirst = true;
+    Tell(p.told, outcome);
+  }
+}
+
+std::vector<AlarmListWriter::Pending> AlarmListWriter::pushOutOldest(std::size_t room) {
+  std::vector<Pending> pushedOut;
+  while (!pending_.empty() && pending_.size() + room > kMostPending) {
+    pushedOut.push_back(std::move(pending_.front()));
+    pending_.pop_front();
+  }
+  return pushedOut;
+}
+
+void AlarmListWriter::tellPushedOut(const std::vector<Pending>& pushedOut) {
+  for (const Pending& p : pushedOut) {
+    AlarmDBSave outcome;
+    outcome.file = p.file;
+    outcome.pushedOut = true;
     Tell(p.told, outcome);
   }
 }
@@ -99,11 +122,13 @@ bool AlarmListWriter::addOldest() {
   append_(batch.front().file, records, outcome);
   if (outcome.heldElsewhere && !tp::stopRequested()) {
     // Another copy still holds the list: the records wait again, before any handed since.
+    std::vector<Pending> pushedOut;
     {
       std::lock_guard guard(lock_);
       pending_.insert(pending_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-      while (pending_.size() > kMostPending) pending_.pop_front();
+      pushedOut = pushOutOldest(0);
     }
+    tellPushedOut(pushedOut);
     tp::sleepMs(kHeldRetryMs);
     return true;
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "platform/types.h"
 #include "settings/alarm_db_record.h"
@@ -17,8 +18,9 @@ using AlarmDBAddTold = std::function<void(const AlarmDBSave&)>;
 // The one thread that adds finished alarm recordings to the alarm list, so the recorder hands a
 // record over and goes on while another copy of the program holds the list's lock: the writer waits
 // for the lock and adds the records to what the file holds then. While the program runs on, a lock
-// another copy keeps past its wait is waited for again, so no record is lost; at the end the wait
-// ends at once and every record not added is told so.
+// another copy keeps past its wait is waited for again, so no record is lost unless more wait than
+// a list holds: the oldest is then told it was not added. At the end the wait ends at once and every
+// record not added is told so.
 class AlarmListWriter {
  public:
   // Adds records to the list `file`, under the lock of every copy, telling how it went.
@@ -46,6 +48,10 @@ class AlarmListWriter {
   DWORD run();
   // Adds the oldest queued records that share one list; false when none were queued.
   bool addOldest();
+  // Takes the oldest queued records out until `room` more fit under the cap; called with lock_ held.
+  std::vector<Pending> pushOutOldest(std::size_t room);
+  // Tells each record pushed out that it was not added; called without lock_.
+  static void tellPushedOut(const std::vector<Pending>& pushedOut);
 
   Append append_;
   std::mutex lock_;

@@ -33,6 +33,7 @@ void WriteTraceLog(std::string_view text);
 // and drops those still waiting then: false when some were.
 bool FlushTraceLog(std::uint32_t ms);
 
-// Gives the waiting entries at most half a second, then forgets the path; later entries are
-// dropped.
+// Gives the waiting entries at most half a second, then tries the log once more, without waiting,
+// to say how many entries were dropped since the last one written; then forgets the path. Later
+// entries are dropped.
 void CloseTraceLog();

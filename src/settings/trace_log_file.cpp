@@ -141,7 +141,12 @@ TraceFileWrite writeTraceEntries(const std::string& path, std::span<const std::s
   }
   std::string added;
   for (const std::string& entry : entries) added += entry;
-  if (!platform::writeAll(log.get(), added)) return TraceFileWrite::kFailed;
+  if (!platform::writeAll(log.get(), added)) {
+    // A write cut short (a file-size limit, a full disk) is undone: no line is left half-written. The
+    // log is what it was read as, since every copy appends only under the lock held here.
+    [[maybe_unused]] const int undone = ::ftruncate(log.get(), static_cast<off_t>(image->size()));
+    return TraceFileWrite::kFailed;
+  }
   return stoppedAfter(TraceLogStep::kAppended) ? TraceFileWrite::kFailed : TraceFileWrite::kWritten;
 }
 

@@ -18,7 +18,8 @@ enum class TraceFileWrite {
 // under the lock every copy of the program takes on the log, in one go. It never waits for that
 // lock. Whatever moment a copy is killed, the log holds whole lines: entries that need no roll are
 // appended by one write, and a rolled log is written as a new file beside the one the path's links
-// lead to and renamed over it.
+// lead to and renamed over it. An append cut short (a file-size limit, a full disk) is taken back
+// whole: kFailed.
 TraceFileWrite writeTraceEntries(const std::string& path, std::span<const std::string> entries, DWORD limit);
 
 // The steps of such a write that leave something on the disk or take the lock.

@@ -11,6 +11,8 @@ namespace {
 // Another copy holds the log for one read and write of a small file, so a short pause finds it free.
 constexpr std::uint32_t kRetryMs = 5;
 
+std::string droppedLine(std::size_t dropped) { return "Dropped trace lines: " + std::to_string(dropped) + "\r\n"; }
+
 }  // namespace
 
 TraceLogWriter::~TraceLogWriter() { close(kTraceLogCloseWaitMs); }
@@ -54,9 +56,15 @@ void TraceLogWriter::close(std::uint32_t ms) {
   std::thread ending;
   {
     std::lock_guard guard(lock_);
-    path_.clear();
     // A line written since the flush ended finds no thread to wait for.
-    waiting_.clear();
+    dropWaiting();
+    // The count goes with the close's last try, which waits for no other copy: nothing is dropped
+    // without a word unless the log cannot be taken even then.
+    if (dropped_ > 0 && !path_.empty()) {
+      const std::string count[] = {droppedLine(dropped_)};
+      writeTraceEntries(path_, count, limit_);
+    }
+    path_.clear();
     dropped_ = 0;
     ending_ = true;
     ending = std::move(thread_);
@@ -88,7 +96,7 @@ void TraceLogWriter::run() {
 TraceFileWrite TraceLogWriter::writeLines(std::span<const WaitingLine> lines) {
   std::vector<std::string> entries;
   for (const WaitingLine& line : lines) {
-    if (line.droppedBefore > 0) entries.push_back("Dropped trace lines: " + std::to_string(line.droppedBefore) + "\r\n");
+    if (line.droppedBefore > 0) entries.push_back(droppedLine(line.droppedBefore));
     entries.push_back(line.entry);
   }
   const TraceFileWrite written = writeTraceEntries(path_, entries, limit_);

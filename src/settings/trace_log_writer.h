@@ -28,7 +28,8 @@ inline constexpr std::size_t kMostWaitingTraceLines = 1000;
 // which tries the log's lock again every few ms. No caller ever waits for another copy, and no lock
 // of this writer is held across such a wait. A line not written within kTraceLineWaitMs is dropped,
 // as is one that cannot be written at all or finds kMostWaitingTraceLines waiting; the next line
-// written comes after one that says how many were.
+// written comes after one that says how many were, and the close writes that count when no line
+// follows.
 class TraceLogWriter {
  public:
   TraceLogWriter() = default;
@@ -43,7 +44,8 @@ class TraceLogWriter {
   // Waits until every waiting line is written, at most `ms` on the program's clock, and drops the
   // lines still waiting then: false when some were.
   bool flush(std::uint32_t ms);
-  // flush(ms), then forgets the log and ends the thread; later lines are dropped.
+  // flush(ms), then a last try that waits for no other copy writes how many lines were dropped
+  // since the last one written; then forgets the log and ends the thread. Later lines are dropped.
   void close(std::uint32_t ms);
 
  private:

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/error_text.h"
@@ -524,6 +525,37 @@ TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLand
   EXPECT_EQ(records[2].wSerial, 42);
   EXPECT_STREQ(records[3].szPath, "/rec/c");
   EXPECT_EQ(records[3].wSerial, 43);
+}
+
+// More finished recordings wait for a held list than it holds: the oldest is told it was not added,
+// with the list and why, as every record not added is; the others land once the list is free.
+TEST_F(AlarmListTest, MoreRecordingsWaitingThanTheListHoldsTellTheOldestItWasNotAdded) {
+  WriteList(ALARMDB_MAGIC, {});
+  tavix::test::AnotherCopysLock held(ListPath());
+  tavix::testsupport::CompressedTime fast(0.01);
+  SystemConfig db;
+  std::vector<tavix::test::AlarmListWord> words(ALARMDB_MAX_RECORDS + 1);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    db.AlarmDB_SetCurrentFile("/rec/" + std::to_string(i));
+    ASSERT_EQ(db.AlarmDB_AddRecord(1, "src", words[i].told()), 1);
+  }
+  tavix::settings::AlarmDBSave told;
+  ASSERT_TRUE(words.front().await(told));
+  EXPECT_TRUE(told.pushedOut);
+  EXPECT_FALSE(told.written.done());
+  EXPECT_EQ(told.file, ListPath());
+  EXPECT_FALSE(words[1].came());
+
+  held.letGo();
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    ASSERT_TRUE(words[i].await(told)) << i;
+    EXPECT_TRUE(told.written.done()) << i;
+  }
+  AlarmDBFileHeader h;
+  const auto records = ReadList(h);
+  ASSERT_EQ(records.size(), ALARMDB_MAX_RECORDS);
+  EXPECT_STREQ(records.front().szPath, "/rec/1");
+  EXPECT_STREQ(records.back().szPath, ("/rec/" + std::to_string(ALARMDB_MAX_RECORDS)).c_str());
 }
 
 // At the close the writer's wait for another copy ends at once, and each record it could not add is

@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
 
+#include "settings/pseudo_terminal.h"
 #include "settings/temp_folder.h"
 
 namespace {
@@ -71,35 +70,10 @@ int OpenCount(const std::filesystem::path& path) {
   return count;
 }
 
-// A terminal, held open at both ends as a terminal window and its shell hold it.
-class PseudoTerminal {
- public:
-  PseudoTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-      if (const char* name = ::ptsname(master_)) terminal_ = name;
-    }
-    if (!terminal_.empty()) shell_ = ::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  ~PseudoTerminal() {
-    if (shell_ >= 0) ::close(shell_);
-    if (master_ >= 0) ::close(master_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  // The terminal's own name (/dev/pts/N); empty when none could be made.
-  const std::string& terminal() const { return terminal_; }
-
- private:
-  int master_;
-  int shell_ = -1;
-  std::string terminal_;
-};
-
 // Something that is not a regular file in DebugTrace.log's place, behind a link or not, is neither
 // opened for the run nor written; the program runs on without the log.
 TEST_F(DebugTraceTest, OnlyARegularFileIsTakenAsTheLog) {
-  PseudoTerminal pty;
+  tavix::test::PseudoTerminal pty;
   int reader = -1;
   struct Case {
     const char* name;
@@ -147,29 +121,6 @@ TEST_F(DebugTraceTest, APipeWithoutAReaderDoesNotHoldTheOpen) {
   }
   EXPECT_TRUE(returned) << "the open waited for a reader";
   EXPECT_EQ(opened.get(), 0);
-}
-
-// Started in a session of its own without a terminal (as start.sh starts it), the program does not
-// make a terminal its log's link leads to its controlling terminal: closing that terminal would
-// then end it.
-TEST(DebugTraceDeathTest, ALinkToATerminalDoesNotBecomeTheControllingTerminal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        int code = 2;
-        {
-          PseudoTerminal pty;
-          tavix::test::TempFolder dir;
-          if (!pty.terminal().empty() && ::setsid() >= 0 &&
-              ::symlink(pty.terminal().c_str(), (dir.path() / "DebugTrace.log").c_str()) == 0) {
-            CDebugTrace trace;
-            trace.Open(dir.folder());
-            code = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) < 0 ? 0 : 1;
-          }
-        }
-        std::_Exit(code);
-      },
-      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

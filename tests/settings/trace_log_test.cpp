@@ -23,6 +23,7 @@
 #include "settings/trace_log_file.h"
 #include "settings/trace_log_writer.h"
 #include "support/compressed_time.h"
+#include "support/file_size_limit.h"
 
 using tavix::settings::TraceLogStep;
 using tavix::test::HeldTraceLog;
@@ -125,6 +126,35 @@ TEST_F(TraceLogTest, AnEntryThatCannotBeWrittenIsDropped) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
 }
 
+// A file-size limit that cuts a line short (the program ignores the signal for it, so the write
+// fails) leaves the log as it was, whether the line was to be appended or the log rolled; the next
+// line written counts it as dropped.
+TEST_F(TraceLogTest, ALineCutShortByAFileSizeLimitIsNotLeftInPart) {
+  struct Case {
+    const char* name;
+    int limit;
+    std::string after;
+  };
+  const Case kCases[] = {
+      {"appended below the line limit", 300, "a\r\nb\r\nc\r\nDropped trace lines: 1\r\nnext\r\n"},
+      {"at the line limit, where the rolled log does not fit either", 3, "c\r\nDropped trace lines: 1\r\nnext\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    InitTraceLog(c.limit, dir_.folder());
+    tavix::test::writeFile(logFile(), "a\r\nb\r\nc\r\n");
+    {
+      // Room for some of the line: 9 bytes are there, 21 more would be.
+      tavix::test::FileSizeLimit limit(20);
+      WriteTraceLog("Write record failed");
+    }
+    EXPECT_EQ(log(), "a\r\nb\r\nc\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "trace.log.roll"));
+    WriteTraceLog("next");
+    EXPECT_EQ(log(), c.after);
+  }
+}
+
 // Longer than any wait of a working writer, well inside the test's time-out.
 constexpr auto kCeiling = std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 4);
 
@@ -152,18 +182,40 @@ TEST_F(TraceLogTest, ALineWhileAnotherCopyHoldsTheLogReturnsAtOnceAndIsWrittenLa
 }
 
 // Lines that wait past their bound, and lines past the most that may wait, are dropped; the next
-// line written says how many were.
+// line written says how many were, and when none comes, the close does.
 TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
   using tavix::settings::kMostWaitingTraceLines;
+  // What drops the held lines, beyond the most that may wait.
+  enum class Drop {
+    kNothing,
+    kEitherWait,  // their own wait or a flush's, whichever ends first
+    kOwnWait,     // their own wait, well before a flush's
+  };
+  // What writes the count.
+  enum class Next {
+    kLineAfterRelease,
+    kLineWhileHeld,  // a line whose first try finds the log held carries the count as it waits
+    kClose,
+  };
   struct Case {
     const char* name;
     std::size_t lines;
     std::size_t kept;
+    Drop drop;
+    Next next;
   };
   const Case kCases[] = {
-      {"held past the lines' wait", 2, 0},
-      {"more lines than may wait", kMostWaitingTraceLines + 3, kMostWaitingTraceLines},
+      {"held past the lines' wait", 2, 0, Drop::kEitherWait, Next::kLineAfterRelease},
+      {"more lines than may wait", kMostWaitingTraceLines + 3, kMostWaitingTraceLines, Drop::kNothing,
+       Next::kLineAfterRelease},
+      {"dropped by their own wait", 2, 0, Drop::kOwnWait, Next::kLineAfterRelease},
+      {"the next line comes while the log is still held", 2, 0, Drop::kOwnWait, Next::kLineWhileHeld},
+      {"more lines than may wait, and then the close", kMostWaitingTraceLines + 3, kMostWaitingTraceLines,
+       Drop::kNothing, Next::kClose},
   };
+  constexpr double kFastScale = 0.01;
+  // The test's ceiling in real time: far past the lines' own wait on the faster clock.
+  const auto farPastTheLinesWait = static_cast<std::uint32_t>(kCeiling.count() / kFastScale);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(logFile());
@@ -172,17 +224,22 @@ TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
       HeldTraceLog held(logFile());
       ASSERT_TRUE(held.held());
       for (std::size_t i = 0; i < c.lines; ++i) WriteTraceLog("held " + std::to_string(i));
-      if (c.kept == 0) {
-        // The lines' own wait ends, or the flush's: either drops them.
-        tavix::testsupport::CompressedTime fast(0.01);
-        FlushTraceLog(2 * tavix::settings::kTraceLineWaitMs);
+      if (c.drop != Drop::kNothing) {
+        tavix::testsupport::CompressedTime fast(kFastScale);
+        if (c.drop == Drop::kOwnWait)
+          EXPECT_TRUE(FlushTraceLog(farPastTheLinesWait)) << "the lines outlived their own wait";
+        else
+          FlushTraceLog(2 * tavix::settings::kTraceLineWaitMs);
       }
+      if (c.next == Next::kLineWhileHeld) WriteTraceLog("next");
     }
     EXPECT_TRUE(FlushTraceLog(tavix::settings::kTraceLineWaitMs));
-    WriteTraceLog("next");
+    if (c.next == Next::kLineAfterRelease) WriteTraceLog("next");
+    if (c.next == Next::kClose) CloseTraceLog();
     std::string want;
     for (std::size_t i = 0; i < c.kept; ++i) want += "held " + std::to_string(i) + "\r\n";
-    want += "Dropped trace lines: " + std::to_string(c.lines - c.kept) + "\r\nnext\r\n";
+    want += "Dropped trace lines: " + std::to_string(c.lines - c.kept) + "\r\n";
+    if (c.next != Next::kClose) want += "next\r\n";
     EXPECT_EQ(log(), want);
   }
 }
@@ -202,6 +259,28 @@ TEST_F(TraceLogTest, TheCloseWithTheLogHeldEndsWithinItsBound) {
   EXPECT_EQ(log(), "");
   WriteTraceLog("after the close");
   EXPECT_EQ(log(), "");
+}
+
+// The lines the close drops are counted by the close's last try when it finds the log free: here
+// the other copy lets go just as that try opens the log (the writer's own tries run on its own
+// thread).
+TEST_F(TraceLogTest, TheCloseCountsTheLinesItDropsInItsLastTry) {
+  WriteTraceLog("first");
+  HeldTraceLog held(logFile());
+  ASSERT_TRUE(held.held());
+  WriteTraceLog("waiting 1");
+  WriteTraceLog("waiting 2");
+  const std::thread::id closing = std::this_thread::get_id();
+  tavix::settings::setTraceLogStepStop([&held, closing](TraceLogStep step) {
+    if (step == TraceLogStep::kOpened && std::this_thread::get_id() == closing) held.release();
+    return false;
+  });
+  {
+    tavix::testsupport::CompressedTime fast(0.01);
+    CloseTraceLog();
+  }
+  tavix::settings::setTraceLogStepStop(nullptr);
+  EXPECT_EQ(log(), "first\r\nDropped trace lines: 2\r\n");
 }
 
 // "entry N" lines whole, each once and in order, and the lines the writer adds.
