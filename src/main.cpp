@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   // A file-size limit then fails a write with EFBIG, which the writers tell and end on as on a full
   // disk, instead of killing the program in the middle of a recording.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader of stdout or stderr that went (`tavix | head -1`, a closed terminal) fails the write
+  // there with EPIPE, which every writer takes quietly, instead of killing the program unsaved.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before the display and the windows: a logout or shut-down during the start-up still closes in order.
   tavix::gui::CatchCloseSignals();
   preferX11(argc, argv);
