@@ -6,6 +6,7 @@
 #include "app/tavix_app.h"
 #include "burn/cd_writer.h"
 #include "gui/close_signals.h"
+#include "gui/display_end.h"
 #include "gui/display_open_failure.h"
 #include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   tavix::burn::SetProgramCdWriter(&cdWriter);
   tavix::Windows windows;
   tavix::gui::CloseSignals closeSignals([&windows] { windows.closeForSignal(); });
+  // Qt's X11 platform calls exit(1) right after; the close has ended every thread before it.
+  tavix::gui::DisplayEnd displayEnd([&windows] { windows.closeAtDisplayEnd(); });
   CTavixApp app(windows.login, windows.main);
   app.InitInstance();
   const int code = app.ExitInstance();
