@@ -150,6 +150,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     tavix::mainwnd::SetSystemDialogMaker({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ::unsetenv("TMPDIR");
+    if (!temporary_.empty()) std::filesystem::remove_all(temporary_);
     SessionWindowFixture::TearDown();
   }
 
@@ -270,7 +271,10 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
 
   void useDynamicDownload() {
     std::filesystem::create_directories(programs());
-    std::filesystem::create_directories(temporary());
+    // Short enough for the link's socket name below it, which the case's own folder is not.
+    std::string made = (std::filesystem::temp_directory_path() / "tavix-t-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    temporary_ = made;
     std::filesystem::create_symlink(std::filesystem::path(TAVIX_BIN_DIR) / "fake_player", programs() / "VideoPlayer");
     g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 1;
     g_lpApp->CSettingINI.m_strProgramPath = programs().string() + "/";
@@ -281,7 +285,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   }
   std::filesystem::path backups() const { return folder / "rec"; }
   std::filesystem::path programs() const { return folder / "p"; }
-  std::filesystem::path temporary() const { return folder / "t"; }
+  std::filesystem::path temporary() const { return temporary_; }
   std::filesystem::path madeByApply() const { return folder / "made-by-apply"; }
 
   std::shared_ptr<ModalBoxes> boxes_ = std::make_shared<ModalBoxes>();
@@ -298,6 +302,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   std::shared_ptr<tavix::gui::MessageBoxService> previousBoxes_;
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
+  std::filesystem::path temporary_;
 };
 
 // What the open Network Backup dialog shows as its state; empty without one.
@@ -333,6 +338,13 @@ std::vector<std::string> RecorderArgs(std::initializer_list<std::string> more = 
   std::vector<std::string> args = {"--model", "K41R", "--firmware", "1060", "--stall-ms", "60000"};
   args.insert(args.end(), more);
   return args;
+}
+
+// Neither the player's lock file beside the backups nor its link folder stays.
+void NoPlayerLinkLeft(SignalAtWaits& t) {
+  for (const auto& entry : std::filesystem::directory_iterator(t.backups()))
+    EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
+  EXPECT_TRUE(std::filesystem::is_empty(t.temporary())) << "the player's link folder stayed";
 }
 
 // The first request a page makes when it is first shown, held by the simulator.
@@ -502,11 +514,26 @@ const std::vector<SignalWait>& Waits() {
          t.clickStart();
        },
        1.0,
-       [](SignalAtWaits& t) {
-         for (const auto& entry : std::filesystem::directory_iterator(t.backups()))
-           EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
-         EXPECT_TRUE(std::filesystem::is_empty(t.temporary())) << "the player's link folder stayed";
-       }},
+       NoPlayerLinkLeft},
+      // The player follows the backup: its link (a thread, a socket folder, a lock file) ends with the close.
+      {"the backup download with the player linked", RecorderArgs(), DiscEngine::None,
+       [](SignalAtWaits& t, const Devsim&) {
+         t.useDynamicDownload();
+         t.openSheet();
+         ASSERT_TRUE(t.select("Network Backup"));
+       },
+       [](SignalAtWaits& t, const Devsim& devsim) {
+         devsim.setControl("/NetworkBk.cgi=stall:1");
+         const std::size_t before = devsim.requestsTo("/NetworkBk.cgi").size();
+         t.signalWhen([&t, &devsim, before] {
+           std::error_code error;
+           return devsim.requestsTo("/NetworkBk.cgi").size() > before && !std::filesystem::is_empty(t.temporary(), error);
+         });
+         t.clickStart();
+       },
+       kUncutTimeOuts,
+       NoPlayerLinkLeft,
+       {"/CancelNB.cgi"}},
       HeldDownload("the server-log download", "General", PageNumber::General, "/Getlog.cgi"),
       // The backup's Esc asks the device to stop the backup (firmware 1043 and later).
       HeldDownload("the backup download", "Network Backup", PageNumber::NetworkBackup, "/NetworkBk.cgi",
@@ -629,8 +656,8 @@ void SignalAtWaits::endsTheProgramInOrder(const SignalWait& wait) {
 // time of the waits after it.
 TEST_P(SignalAtWaits, EndsTheProgramInOrder) { endsTheProgramInOrder(Waits().at(GetParam())); }
 
-// The waits whose close sends or stops work: the backup's cancel at the device, a burn's abort with
-// the player linked, and a request the close cuts.
+// The waits whose close sends or stops work: the backup's cancel at the device (with the player
+// linked too), a burn's abort, and a request the close cuts.
 class DisplayEndAtWaits : public SignalAtWaits {};
 
 TEST_P(DisplayEndAtWaits, EndsTheProgramInOrderBeforeExit) {
@@ -664,7 +691,8 @@ std::vector<std::size_t> WaitsNamed(std::initializer_list<std::string_view> name
 
 INSTANTIATE_TEST_SUITE_P(CancellingWaits, DisplayEndAtWaits,
                          ::testing::ValuesIn(WaitsNamed({"SYSTEM CONFIG's section fetch", "a burn",
-                                                         "the backup download"})),
+                                                         "the backup download",
+                                                         "the backup download with the player linked"})),
                          CaseName);
 
 }  // namespace
