@@ -14,12 +14,13 @@ namespace {
 // the handler it gives Xlib for a lost server.
 constexpr char kBrokenConnection[] = "The X11 connection broke";
 
-QtMessageHandler g_handlerBefore = nullptr;
+// Read by whichever thread logs.
+std::atomic<QtMessageHandler> g_handlerBefore{nullptr};
 std::function<void()> g_closeAtDisplayEnd;
 std::atomic<bool> g_displayGone{false};
 
 void takeDisplayEndWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (g_handlerBefore) g_handlerBefore(type, context, text);
+  if (const QtMessageHandler before = g_handlerBefore.load()) before(type, context, text);
   if (type != QtWarningMsg || !text.startsWith(QLatin1String(kBrokenConnection))) return;
   // The close touches the windows; another thread's exit() cannot be met here.
   if (!isGuiThread() || g_displayGone.exchange(true)) return;
