@@ -6,6 +6,7 @@
 #include "app/tavix_app.h"
 #include "burn/cd_writer.h"
 #include "gui/close_signals.h"
+#include "gui/display_end.h"
 #include "gui/display_open_failure.h"
 #include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   // A file-size limit then fails a write with EFBIG, which the writers tell and end on as on a full
   // disk, instead of killing the program in the middle of a recording.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader of stdout or stderr that went (`tavix | head -1`, a closed terminal) fails the write
+  // there with EPIPE, which every writer takes quietly, instead of killing the program unsaved.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before the display and the windows: a logout or shut-down during the start-up still closes in order.
   tavix::gui::CatchCloseSignals();
   preferX11(argc, argv);
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
   tavix::burn::SetProgramCdWriter(&cdWriter);
   tavix::Windows windows;
   tavix::gui::CloseSignals closeSignals([&windows] { windows.closeForSignal(); });
+  // Qt's X11 platform calls exit(1) right after; the close has ended every thread before it.
+  tavix::gui::DisplayEnd displayEnd([&windows] { windows.closeAtDisplayEnd(); });
   CTavixApp app(windows.login, windows.main);
   app.InitInstance();
   const int code = app.ExitInstance();

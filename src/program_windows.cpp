@@ -25,4 +25,11 @@ void Windows::closeForSignal() {
   login.endProgram();
 }
 
+void Windows::closeAtDisplayEnd() {
+  closeForSignal();
+  // The waits the display's end came in stay on the stack; their workers end before the teardown.
+  gui::WaitOutWorkersOfClose();
+  main.closeNow();
+}
+
 }  // namespace tavix

@@ -24,6 +24,9 @@ struct Windows {
   // over the windows go, the main window closes in order (or its set-up ends) and no login
   // window comes back.
   void closeForSignal();
+  // The same close when the display has gone, carried out before this returns: no loop may run
+  // to carry it out, and the program ends right after it.
+  void closeAtDisplayEnd();
   static constexpr int kMaxNestedDialogs = 8;
 };
 

@@ -1,7 +1,5 @@
 #include "app/tavix_app.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -26,7 +24,6 @@ using tavix::app::kLoginDialogOk;
 using tavix::app::LoginDialogFields;
 using tavix::app::MainWindowEnd;
 using tavix::app::PrepareLoginState;
-using tavix::app::RunMainWindowClosePath;
 using tavix::CopyHandleMember;
 using tavix::stream::streamHooks;
 using tavix::stream::StreamHooks;
@@ -40,24 +37,6 @@ constexpr const char* kThreadsNotStartedText =
     "Tavix could not start the threads it needs after the login (the system allows no more). It closes now.";
 
 bool isLoggedIn(WORD result) { return result == 30 || result == 20 || result == 10 || result == 0; }
-
-// Set while the main window runs; taken by the first exit() that comes meanwhile.
-std::atomic<bool> g_mainWindowRuns{false};
-
-// A library that ends the program with exit() while the main window runs (Qt's X11 platform does
-// when the X server ends before the program) still gets the close a close request gets: the
-// recordings finished and the settings saved. The window itself is not touched: its display is gone.
-void closeAtExit() {
-  if (!g_mainWindowRuns.exchange(false) || !g_lpApp || !g_lpApp->lp_MainDialog) return;
-  RunMainWindowClosePath();
-}
-
-// Registered as the first main window runs: what the close path uses was made before, so exit()
-// destroys it only after the handler has run.
-void closeAtExitFromNowOn() {
-  static const bool registered = std::atexit(closeAtExit) == 0;
-  g_mainWindowRuns = registered;
-}
 
 }  // namespace
 
@@ -90,9 +69,7 @@ BOOL CTavixApp::InitInstance() {
     if (!InitProcessResource()) return failStartUp("InitProcessResource failed");
     if (!InitLoginResource()) return failStartUp("InitLoginResource failed");
     if (!isLoggedIn(app.w_LoginResult)) return 0;
-    closeAtExitFromNowOn();
     const MainWindowEnd end = mainWindow_.Run();
-    g_mainWindowRuns = false;
     if (end != MainWindowEnd::SetupFailed) return 0;
     if (!PrepareLoginState()) return 0;
   }

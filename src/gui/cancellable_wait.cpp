@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 
+#include "gui/display_end.h"
 #include "gui/gui_call_queue.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
@@ -41,6 +42,8 @@ void CancellableWait::cancel() {
   if (!running_) return;
   cancelled_ = true;
   tavix::platform::requestStop(worker_);
+  // Once the display has gone no loop takes the worker's end: the close that follows finds it ended.
+  if (DisplayGone()) tavix::platform::waitOne(worker_, tavix::platform::kInfinite);
 }
 
 }  // namespace tavix::gui

@@ -1,6 +1,8 @@
 #include "gui/program_close.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "platform/clock.h"
@@ -34,8 +36,21 @@ void EndProgramClose() {
   tavix::platform::clearProgramClosing();
 }
 
+void WaitOutWorkerOfClose(const tavix::platform::Handle& worker, CloseCut cut) {
+  if (cut == CloseCut::AfterCancels) {
+    const double leftMs = g_cancelsEnd.nominalMs - static_cast<double>(tavix::platform::steadyMs());
+    if (tavix::platform::waitOne(worker, static_cast<std::uint32_t>(std::max(leftMs, 0.0))) == 0) return;
+  }
+  if (cut != CloseCut::Never) tavix::platform::requestStop(worker);
+  tavix::platform::waitOne(worker, tavix::platform::kInfinite);
+}
+
+void WaitOutWorkersOfClose() {
+  for (const CloseWatch* watch : std::vector<CloseWatch*>(g_watches)) watch->waitOut();
+}
+
 CloseWatch::CloseWatch(tavix::platform::Handle worker, CloseCut cut) : worker_(std::move(worker)), cut_(cut) {
-  if (cut_ == CloseCut::Never) return;
+  // Local work too: the close at the display's end waits for it.
   g_watches.push_back(this);
   if (ProgramClosing()) closeBegan();
 }

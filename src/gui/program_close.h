@@ -34,6 +34,14 @@ enum class CloseCut {
 // close's 3 s.
 inline constexpr int kCloseCancelsMs = 1500;
 
+// Waits on the GUI thread for `worker` without an event loop, as the program's close reaches it
+// (the display has gone, so no loop may run): asked to stop at once (Stop), once the close's time
+// for the Cancels' requests is up (AfterCancels), or waited for whole (Never). Called while the
+// program is closing.
+void WaitOutWorkerOfClose(const tavix::platform::Handle& worker, CloseCut cut);
+// The same for the worker of every wait under way (the waits the display's end came in).
+void WaitOutWorkersOfClose();
+
 // While it lives, the program's close reaches `worker` as `cut` says (at once when the program
 // is closing already). Made and dropped on the GUI thread.
 class CloseWatch {
@@ -44,6 +52,7 @@ class CloseWatch {
   CloseWatch& operator=(const CloseWatch&) = delete;
 
   void closeBegan();
+  void waitOut() const { WaitOutWorkerOfClose(worker_, cut_); }
 
  private:
   tavix::platform::Handle worker_;

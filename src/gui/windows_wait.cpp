@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 
+#include "gui/display_end.h"
 #include "gui/gui_call_queue.h"
 #include "gui/gui_inbox.h"
 #include "gui/input_free_wait.h"
@@ -53,7 +54,9 @@ void RunWhileWindowsWait(std::string name, const std::function<void()>& work, Cl
     work();
     return;
   }
-  {
+  if (DisplayGone()) {
+    WaitOutWorkerOfClose(worker, cut);
+  } else {
     CloseWatch watch(worker, cut);
     execWithoutUserInput(loop, cut == CloseCut::Never ? WaitOn::LocalWork : WaitOn::Device);
   }

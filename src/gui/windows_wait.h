@@ -13,7 +13,8 @@ namespace tavix::gui {
 // for an exchange's time-out; unless the work is local (CloseCut::Never), the window system's
 // close of any window meanwhile is such a close, as is any close of a window whose close ends the
 // program (the main window's, by its close key).
-// Called off the GUI thread, or when no worker can start, it runs `work` in place. Returns once
+// Once the display has gone, the GUI thread waits for the worker without a loop, as the close
+// reaches it. Called off the GUI thread, or when no worker can start, it runs `work` in place. Returns once
 // `work` has returned.
 void RunWhileWindowsWait(std::string name, const std::function<void()>& work, CloseCut cut);
 

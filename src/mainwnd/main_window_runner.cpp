@@ -75,4 +75,8 @@ void QtMainWindowRunner::closeForSignal() {
   }
 }
 
+void QtMainWindowRunner::closeNow() {
+  if (window_ && !window_->destroyed()) window_->DestroyWindow();
+}
+
 }  // namespace tavix::mainwnd

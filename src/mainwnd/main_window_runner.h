@@ -26,6 +26,9 @@ class QtMainWindowRunner : public tavix::app::MainWindowRunner {
   // The program is to end: a set-up under way is cancelled; a window that is up lets its
   // sheet go at once and takes its orderly close.
   void closeForSignal();
+  // The close closeForSignal asked for, carried out here, as no loop may carry it out once the
+  // display has gone: the window's orderly close runs now, also after a set-up it cancelled.
+  void closeNow();
 
  private:
   tavix::gui::ConnectingWindow* connecting_;

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -12,6 +13,10 @@ extern char** environ;
 
 namespace tavix::platform {
 namespace {
+
+// What the program ignores for itself (a closed pipe on stdout or stderr, a file-size limit); an
+// ignored signal would otherwise pass through exec to the child.
+constexpr int kIgnoredForThisProgram[] = {SIGPIPE, SIGXFSZ};
 
 struct RunnerState {
   std::mutex lock;
@@ -43,7 +48,12 @@ int spawnProcess(const std::filesystem::path& program, const std::vector<std::st
   if (posix_spawnattr_init(&attributes) != 0) return 0;
   // A session of its own, without the client's terminal: a Ctrl-C there is not meant for it, and
   // under "stty tostop" its first line to stderr would stop it. Nothing reads the terminal for it.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // The signals this program ignores for itself are the child's to take as it starts with them.
+  sigset_t ownIgnores;
+  sigemptyset(&ownIgnores);
+  for (const int signal : kIgnoredForThisProgram) sigaddset(&ownIgnores, signal);
+  posix_spawnattr_setsigdefault(&attributes, &ownIgnores);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) {
     posix_spawnattr_destroy(&attributes);

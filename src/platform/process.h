@@ -15,7 +15,8 @@ bool startProcess(const std::filesystem::path& program, const std::vector<std::s
 
 // Starts `program` with `args` and `environment` (the caller's when null), never through a
 // shell, in a session of its own (no controlling terminal) with /dev/null as its standard
-// input, and reaps it when it ends; its process id, or 0 when
+// input, SIGPIPE and SIGXFSZ at their default actions whatever this program ignores, and reaps it
+// when it ends; its process id, or 0 when
 // it could not be started. startProcess's own runner.
 int spawnProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                  const std::vector<std::string>* environment = nullptr);

@@ -100,6 +100,25 @@ TEST(Process, AStartedProgramHasASessionOfItsOwnAndNoTerminalInput) {
   kill(pid, SIGKILL);
 }
 
+// The program ignores these for itself; the player it starts takes them as any program does.
+TEST(Process, AStartedProgramDoesNotInheritTheSignalsThisOneIgnores) {
+  constexpr int kIgnoredHere[] = {SIGPIPE, SIGXFSZ};
+  for (const int number : kIgnoredHere) {
+    SCOPED_TRACE(number);
+    const auto before = signal(number, SIG_IGN);
+    const int pid = spawnProcess("/usr/bin/sleep", {"60"});
+    signal(number, before);
+    ASSERT_GT(pid, 0);
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string ignored;
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigIgn:", 0) == 0) ignored = line.substr(7);
+    ASSERT_FALSE(ignored.empty());
+    EXPECT_EQ((std::stoull(ignored, nullptr, 16) >> (number - 1)) & 1, 0u);
+    kill(pid, SIGKILL);
+  }
+}
+
 TEST(Process, InjectedRunnerSeesProgramAndArguments) {
   std::vector<std::string> seen;
   setProcessRunner([&](const std::filesystem::path& program, const std::vector<std::string>& args) {

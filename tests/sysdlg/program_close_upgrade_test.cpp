@@ -3,7 +3,10 @@
 // "Connect ..." window while the device holds its login leaves the program at the login window, and
 // nothing of that login shows later; the window system's close of the login window while the device
 // holds the upgrade's version fetch ends the program as a signal does, and the upgrade never opens;
-// so does the window system's close of the upgrade window while the device holds its Cancel.
+// so does the window system's close of the upgrade window while the device holds its Cancel. The X
+// server's end under the upgrade window takes that window's Cancel too, before the program ends with
+// status 1.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +103,21 @@ TEST_F(ProgramCloseAtTheUpgrade, TheUpgradeWindowsCloseDuringItsHeldCancelEndsTh
   // The second ends the program; the cancel has gone already, so nothing more reaches the device.
   main_ = *upgrade;
   RequestCloseAndCheckEnd();
+}
+
+TEST_F(ProgramCloseAtTheUpgrade, TheXServersEndSendsTheUpgradeWindowsCancelAndEndsWithStatusOne) {
+  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046"}));
+  ASSERT_TRUE(ClickUpgrade());
+  ASSERT_TRUE(FindWindow("^Upgrade Firware$")) << "no upgrade window";
+  const std::size_t before = devsim_->requestsTo("/UpgradeFW.cgi").size();
+  x_.reset();
+  const std::optional<int> status = program_->end(kExitBoundMs);
+  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+  const auto cancels = devsim_->requestsTo("/UpgradeFW.cgi");
+  ASSERT_EQ(cancels.size(), before + 1);
+  EXPECT_EQ(cancels.back().param("Upgrade"), "Cancel");
+  EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -121,8 +121,14 @@ TEST_F(ProgramCloseInItsEnvironment, AFileSizeLimitFailsAWriteInsteadOfKillingTh
 }
 
 // The desktop session ends before the program: the recording under way is finished (its frame count
-// and index written) and the settings saved, as a close does.
-TEST_F(ProgramCloseInItsEnvironment, TheXServerEndingDuringARecordingFinishesItAndSavesTheSettings) {
+// and index written) and the settings saved, as a close does, and the program ends with status 1. Its
+// stdout and stderr as started, or a pipe whose reader has gone (`tavix 2>&1 | head -1`), where Qt's
+// warning of the display's end then fails to go.
+class ProgramCloseAtTheXServersEnd : public ProgramCloseInItsEnvironment,
+                                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProgramCloseAtTheXServersEnd, DuringARecordingFinishesItAndSavesTheSettings) {
+  outputReaderGone_ = GetParam();
   const fs::path records = folder_ / "records";
   fs::create_directories(records);
   ASSERT_TRUE(StartToLogin({}, "Record Path=" + records.string() + "\n"));
@@ -143,6 +149,7 @@ TEST_F(ProgramCloseInItsEnvironment, TheXServerEndingDuringARecordingFinishesItA
   const std::optional<int> status = program_->end(kExitBoundMs);
   ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
   EXPECT_FALSE(WIFSIGNALED(*status)) << "wait status " << *status;
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   const LmrFile lmr = ReadLmr(file);
   EXPECT_EQ(lmr.error, "");
   EXPECT_GT(lmr.frames.size(), 0u);
@@ -153,6 +160,11 @@ TEST_F(ProgramCloseInItsEnvironment, TheXServerEndingDuringARecordingFinishesItA
   // Only a save writes every key.
   EXPECT_NE(saved.find("Zoom Ratio="), std::string::npos) << saved;
 }
+
+INSTANTIATE_TEST_SUITE_P(Output, ProgramCloseAtTheXServersEnd, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ToAPipeWhoseReaderHasGone" : "AsStarted";
+                         });
 
 }  // namespace
 }  // namespace tavix::test::process

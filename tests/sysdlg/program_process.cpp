@@ -53,7 +53,16 @@ Child::Child(const std::vector<std::string>& args, const Environment& env, bool 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (keepOutput) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  // As a desktop launcher starts it: a closed pipe's signal at its default, whatever the runner ignores.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (keepOutput) {
     ::close(out[1]);
@@ -98,6 +107,11 @@ std::string Child::read(int boundMs, bool (*enough)(const std::string&)) {
       },
       boundMs, kExitLookMs);
   return text;
+}
+
+void Child::dropOutput() {
+  if (output_ >= 0) ::close(output_);
+  output_ = -1;
 }
 
 bool EndedWell(const std::optional<int>& status) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0; }
@@ -197,8 +211,12 @@ void ProgramProcess::TearDown() {
     x_ = std::make_unique<PrivateXServer>();
     if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
     env_ = ProgramEnvironment(x_->display());
-    program_ = std::make_unique<Child>(std::vector<std::string>{(programs_ / "tavix").string()}, env_, false);
+    const std::string tavix = (programs_ / "tavix").string();
+    program_ = outputReaderGone_
+                   ? std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "exec \"$0\" 2>&1", tavix}, env_, true)
+                   : std::make_unique<Child>(std::vector<std::string>{tavix}, env_, false);
     if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+    program_->dropOutput();
     // The login window opens with the password to type.
     login = FindWindow("^Login$", kStartBoundMs);
     // A program that ended before its first window could not reach its display: an X server of

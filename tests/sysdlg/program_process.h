@@ -72,6 +72,8 @@ class Child {
   std::optional<int> end(int boundMs);
   // What it wrote until `enough` holds for it, it closes its output, or `boundMs` passes.
   std::string read(int boundMs, bool (*enough)(const std::string&) = nullptr);
+  // Closes the reading end of the output it keeps: its next write there fails.
+  void dropOutput();
 
  private:
   pid_t pid_ = -1;
@@ -199,6 +201,8 @@ class ProgramProcess : public ::testing::Test {
   std::unique_ptr<tavix::testsupport::Devsim> devsim_;
   Environment env_;
   std::unique_ptr<Child> program_;
+  // Set before StartToLogin: the program's stdout and stderr are one pipe whose reader has gone.
+  bool outputReaderGone_ = false;
   std::string login_;
   std::string main_;
 };

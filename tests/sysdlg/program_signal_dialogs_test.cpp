@@ -2,12 +2,19 @@
 // dialogs: a network backup and a server-log download held by the simulator, a firmware upload held
 // at its first piece, and the disc engine's start and a burn held by a test engine. Each ends the
 // process with status 0 well before the held request's time-out, shows no window after the signal,
-// sends only the request the dialog's own Cancel sends, and leaves no lock file or link folder.
+// sends only the request the dialog's own Cancel sends, and leaves no lock file or link folder. The X
+// server's end at such a wait takes the same close (status 1, as Qt's X11 platform ends the process).
+#include <stdlib.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tavix::test::process::kExitBoundMs;
 using tavix::test::process::LookUntil;
 using tavix::test::process::ProgramProcess;
 
@@ -74,6 +82,79 @@ class ProgramSignalDialogs : public ProgramProcess {
   }
   fs::path engine() const { return folder_ / "engine"; }
   bool engineHolds() const { return fs::exists(engine() / "holding"); }
+  // The login window's firmware upgrade, its upload held by the device at its first piece.
+  ::testing::AssertionResult StartTheHeldUpload() {
+    const fs::path components = folder_ / "firmware";
+    fs::create_directories(components);
+    std::ofstream(components / "KERNEL16.BIN") << std::string(5000, 'k');
+    // Firmware before 1070 takes the upload in pieces, each a request of its own.
+    if (auto atLogin = StartToLogin(RecorderArgs("1046"), "Upgrade DVR FW Path=" + components.string() + "\n");
+        !atLogin)
+      return atLogin;
+    devsim_->setControl("/UpgradeFW.cgi=stall:1");
+    if (auto clicked = ClickUpgrade(); !clicked) return clicked;
+    const auto upgrade = FindWindow("^Upgrade Firware$");
+    if (!upgrade) return ::testing::AssertionFailure() << "no upgrade dialog";
+    if (!Focus(*upgrade)) return ::testing::AssertionFailure() << "the upgrade dialog takes no focus";
+    // The end's checks need a window of the program listed as it comes.
+    main_ = *upgrade;
+    // From the path box: Find..., then Upgrade. Nothing waits once the dialog shows.
+    if (!PressKeys({"Tab", "Tab", "space"})) return ::testing::AssertionFailure() << "xdotool could not start it";
+    if (!RequestCame("/UpgradeFW.cgi", 0)) return ::testing::AssertionFailure() << "the upload did not start";
+    return ::testing::AssertionSuccess();
+  }
+  // Both the upload's piece and the cancel that followed it reached the device.
+  void CheckTheUploadCancelled() const {
+    const auto pieces = devsim_->requestsTo("/UpgradeFW.cgi");
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1].param("Upgrade"), "Cancel");
+  }
+
+  // "Copy to CD" after the whole backup, its burn held by the test engine until it is asked to abort.
+  ::testing::AssertionResult StartTheHeldBurn() {
+    UseEngineHolding("NeroBurn");
+    if (auto atLogin = StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n"); !atLogin) return atLogin;
+    if (auto loggedIn = LogIn(); !loggedIn) return loggedIn;
+    if (auto opened = OpenSystemConfig(); !opened) return opened;
+    if (auto selected = SelectNetworkBackup(); !selected) return selected;
+    if (auto started = PressStart([&] { return FindWindow("^Write CD Setting$", 0).has_value(); }); !started)
+      return started;
+    const auto writeCd = FindWindow("^Write CD Setting$");
+    if (!writeCd || !Focus(*writeCd)) return ::testing::AssertionFailure() << "no Write CD Setting to focus";
+    // OK is the dialog's default button; the burn follows the whole download.
+    if (!PressKeys({"Return"})) return ::testing::AssertionFailure() << "xdotool could not press OK";
+    if (!LookUntil([&] { return engineHolds(); })) return ::testing::AssertionFailure() << "the burn did not start";
+    return ::testing::AssertionSuccess();
+  }
+  // How the held burn ended: "aborted" when the program asked the engine to abort it.
+  std::string HowTheBurnEnded() const {
+    std::string why;
+    std::ifstream(engine() / "held") >> why;
+    return why;
+  }
+
+  // The X server ends: the program's close comes before Qt's exit(), so the process ends with status
+  // 1, the device sees only `cancels` after it, and nothing is left behind.
+  void EndTheXServerAndCheck(const std::vector<std::string>& cancels) {
+    const std::size_t requestsAtEnd = devsim_->requests().size();
+    x_.reset();
+    const std::optional<int> status = program_->end(kExitBoundMs);
+    ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    const auto requests = devsim_->requests();
+    std::vector<std::string> afterEnd;
+    for (std::size_t i = std::min(requestsAtEnd, requests.size()); i < requests.size(); ++i)
+      afterEnd.push_back(requests[i].path);
+    EXPECT_EQ(afterEnd, cancels) << "requests after the X server's end";
+    EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
+  }
+  // Only the close's save writes every key.
+  bool SettingsSaved() const {
+    std::ifstream settings(programs() / "Setting.ini");
+    const std::string saved{std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
+    return saved.find("Zoom Ratio=") != std::string::npos;
+  }
+
   // The backup's file in the folder it goes to by default, the home folder.
   fs::path backup() const { return home() / "CH01_0001.dvr"; }
 };
@@ -113,26 +194,9 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheServerLogDownload) {
 // The login window's firmware upgrade, held at its first piece: the signal ends it as its Cancel
 // does, with the device told the upgrade is cancelled.
 TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInTheFirmwareUpload) {
-  const fs::path components = folder_ / "firmware";
-  fs::create_directories(components);
-  std::ofstream(components / "KERNEL16.BIN") << std::string(5000, 'k');
-  // Firmware before 1070 takes the upload in pieces, each a request of its own.
-  ASSERT_TRUE(StartToLogin(RecorderArgs("1046"), "Upgrade DVR FW Path=" + components.string() + "\n"));
-  devsim_->setControl("/UpgradeFW.cgi=stall:1");
-  ASSERT_TRUE(ClickUpgrade());
-  const auto upgrade = FindWindow("^Upgrade Firware$");
-  ASSERT_TRUE(upgrade) << "no upgrade dialog";
-  ASSERT_TRUE(Focus(*upgrade));
-  // The signal's check needs a window of the program listed at the signal.
-  main_ = *upgrade;
-  // From the path box: Find..., then Upgrade. Nothing waits once the dialog shows.
-  ASSERT_TRUE(PressKeys({"Tab", "Tab", "space"}));
-  ASSERT_TRUE(RequestCame("/UpgradeFW.cgi", 0)) << "the upload did not start";
-
+  ASSERT_TRUE(StartTheHeldUpload());
   SignalAndCheckEnd({"/UpgradeFW.cgi"});
-  const auto pieces = devsim_->requestsTo("/UpgradeFW.cgi");
-  ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_EQ(pieces[1].param("Upgrade"), "Cancel");
+  CheckTheUploadCancelled();
 }
 
 // "Copy to CD": the engine's start (its drive scan) under way; it finishes, and nothing follows it.
@@ -150,25 +214,54 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundAtTheDiscEngineStart) {
 
 // A burn after the whole backup has arrived, held until the program asks the engine to abort.
 TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
-  UseEngineHolding("NeroBurn");
-  ASSERT_TRUE(StartToLogin(RecorderArgs("1060"), "Write CD Option=1\n"));
+  ASSERT_TRUE(StartTheHeldBurn());
+  SignalAndCheckEnd();
+  EXPECT_EQ(HowTheBurnEnded(), "aborted");
+  for (const auto& entry : fs::directory_iterator(home()))
+    EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
+}
+
+// The player follows the backup (its link's thread serving, its socket folder and lock file made)
+// when the X server ends: the backup is cancelled at the device, the link ends with the close, and
+// the settings are saved.
+TEST_F(ProgramSignalDialogs, TheXServersEndInTheNetworkBackupWithThePlayerLinkedEndsInOrder) {
+  fs::create_directories(programs());
+  fs::create_symlink(fs::path(TAVIX_BIN_DIR) / "fake_player", programs() / "VideoPlayer");
+  // The program's environment, and so the player's, is taken as it starts.
+  ::setenv("FAKE_PLAYER_LOG", (folder_ / "player.log").c_str(), 1);
+  ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
+  const bool atLogin = StartToLogin(RecorderArgs("1060"), "Dynamic Download Option=1\n");
+  ::unsetenv("FAKE_PLAYER_LOG");
+  ::unsetenv("FAKE_PLAYER_SCRIPT");
+  ASSERT_TRUE(atLogin);
   ASSERT_TRUE(LogIn());
   ASSERT_TRUE(OpenSystemConfig());
   ASSERT_TRUE(SelectNetworkBackup());
-  ASSERT_TRUE(PressStart([&] { return FindWindow("^Write CD Setting$", 0).has_value(); }));
-  const auto writeCd = FindWindow("^Write CD Setting$");
-  ASSERT_TRUE(writeCd);
-  ASSERT_TRUE(Focus(*writeCd));
-  // OK is the dialog's default button; the burn follows the whole download.
-  ASSERT_TRUE(PressKeys({"Return"}));
-  ASSERT_TRUE(LookUntil([&] { return engineHolds(); })) << "the burn did not start";
+  devsim_->setControl("backup data:" + std::to_string(kBackupBytesBeforeHold) + " hold");
+  const auto linked = [&] {
+    for (const auto& entry : fs::directory_iterator(temporary()))
+      if (entry.path().filename().string().rfind("tavix-player-", 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(PressStart([&] { return fs::file_size(backup()) == kBackupBytesBeforeHold && linked(); }));
 
-  SignalAndCheckEnd();
-  std::string why;
-  std::ifstream(engine() / "held") >> why;
-  EXPECT_EQ(why, "aborted") << "how the held burn ended";
-  for (const auto& entry : fs::directory_iterator(home()))
-    EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
+  EndTheXServerAndCheck({"/CancelNB.cgi", "backup:sent"});
+  EXPECT_TRUE(SettingsSaved());
+}
+
+// The login window's firmware upload under way: the device is told the upgrade is cancelled.
+TEST_F(ProgramSignalDialogs, TheXServersEndInTheFirmwareUploadCancelsIt) {
+  ASSERT_TRUE(StartTheHeldUpload());
+  EndTheXServerAndCheck({"/UpgradeFW.cgi"});
+  CheckTheUploadCancelled();
+}
+
+// A burn under way: the engine is asked to abort it.
+TEST_F(ProgramSignalDialogs, TheXServersEndInABurnAbortsIt) {
+  ASSERT_TRUE(StartTheHeldBurn());
+  EndTheXServerAndCheck({});
+  EXPECT_EQ(HowTheBurnEnded(), "aborted");
+  EXPECT_TRUE(SettingsSaved());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // A signal at any wait of the sheet or the main window, through the program's own signal path (the
 // windows start-up runs and the close-signal handler): the program ends in order, sends nothing and
-// shows nothing after the signal, and leaves no box, lock file or player link behind.
+// shows nothing after the signal, and leaves no box, lock file or player link behind. The X server's
+// end at such a wait takes the same close, whole before Qt's exit() would follow its warning, and
+// without an event loop on the display that went.
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -32,6 +35,7 @@
 #include "app/player_link.h"
 #include "app/session_globals.h"
 #include "gui/close_signals.h"
+#include "gui/display_end.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_close.h"
@@ -119,6 +123,13 @@ class StayingModalDialogs : public tavix::gui::ModalRunner {
 
 enum class DiscEngine { None, Fake };
 
+// How the close comes: by SIGTERM, or by the end of the X server, which Qt's X11 platform warns of
+// on the GUI thread before it calls exit().
+enum class CloseBy { Signal, DisplayEnd };
+constexpr char kDisplayEndWarning[] = "The X11 connection broke (error 1). Did the X11 server die?";
+
+struct SignalWait;
+
 class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing::WithParamInterface<std::size_t> {
  public:
   void SetUp() override {
@@ -139,6 +150,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     tavix::mainwnd::SetSystemDialogMaker({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ::unsetenv("TMPDIR");
+    if (!temporary_.empty()) std::filesystem::remove_all(temporary_);
     SessionWindowFixture::TearDown();
   }
 
@@ -174,9 +186,13 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     ASSERT_NE(sheetWindow(), nullptr);
   }
 
-  // The signal, once per case, as the session manager or a terminal sends it.
+  // The signal, once per case, as the session manager or a terminal sends it; or the X server's end.
   void raiseOnce() {
     if (std::exchange(raised_, true)) return;
+    if (closeBy_ == CloseBy::DisplayEnd) {
+      qWarning("%s", kDisplayEndWarning);
+      return;
+    }
     std::raise(SIGTERM);
   }
   // Runs `then` at the moment `ready` holds; when it has not come within `boundMs` from now, the case
@@ -251,9 +267,14 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   static void clickStart() { on<QPushButton>(PageNumber::NetworkBackup, 1068)->click(); }
 
   // The companion player following the backup.
+  void endsTheProgramInOrder(const SignalWait& wait);
+
   void useDynamicDownload() {
     std::filesystem::create_directories(programs());
-    std::filesystem::create_directories(temporary());
+    // Short enough for the link's socket name below it, which the case's own folder is not.
+    std::string made = (std::filesystem::temp_directory_path() / "tavix-t-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    temporary_ = made;
     std::filesystem::create_symlink(std::filesystem::path(TAVIX_BIN_DIR) / "fake_player", programs() / "VideoPlayer");
     g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 1;
     g_lpApp->CSettingINI.m_strProgramPath = programs().string() + "/";
@@ -264,7 +285,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   }
   std::filesystem::path backups() const { return folder / "rec"; }
   std::filesystem::path programs() const { return folder / "p"; }
-  std::filesystem::path temporary() const { return folder / "t"; }
+  std::filesystem::path temporary() const { return temporary_; }
   std::filesystem::path madeByApply() const { return folder / "made-by-apply"; }
 
   std::shared_ptr<ModalBoxes> boxes_ = std::make_shared<ModalBoxes>();
@@ -272,6 +293,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   FakeEngineState* fake_ = nullptr;
   bool signalled_ = false;
   bool raised_ = false;
+  CloseBy closeBy_ = CloseBy::Signal;
   std::shared_ptr<bool> armed_ = std::make_shared<bool>(true);
   // The case's ceiling for a wait that arranges no look of its own.
   QTimer* caseBound_ = nullptr;
@@ -280,6 +302,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   std::shared_ptr<tavix::gui::MessageBoxService> previousBoxes_;
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
+  std::filesystem::path temporary_;
 };
 
 // What the open Network Backup dialog shows as its state; empty without one.
@@ -315,6 +338,13 @@ std::vector<std::string> RecorderArgs(std::initializer_list<std::string> more = 
   std::vector<std::string> args = {"--model", "K41R", "--firmware", "1060", "--stall-ms", "60000"};
   args.insert(args.end(), more);
   return args;
+}
+
+// Neither the player's lock file beside the backups nor its link folder stays.
+void NoPlayerLinkLeft(SignalAtWaits& t) {
+  for (const auto& entry : std::filesystem::directory_iterator(t.backups()))
+    EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
+  EXPECT_TRUE(std::filesystem::is_empty(t.temporary())) << "the player's link folder stayed";
 }
 
 // The first request a page makes when it is first shown, held by the simulator.
@@ -484,11 +514,26 @@ const std::vector<SignalWait>& Waits() {
          t.clickStart();
        },
        1.0,
-       [](SignalAtWaits& t) {
-         for (const auto& entry : std::filesystem::directory_iterator(t.backups()))
-           EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
-         EXPECT_TRUE(std::filesystem::is_empty(t.temporary())) << "the player's link folder stayed";
-       }},
+       NoPlayerLinkLeft},
+      // The player follows the backup: its link (a thread, a socket folder, a lock file) ends with the close.
+      {"the backup download with the player linked", RecorderArgs(), DiscEngine::None,
+       [](SignalAtWaits& t, const Devsim&) {
+         t.useDynamicDownload();
+         t.openSheet();
+         ASSERT_TRUE(t.select("Network Backup"));
+       },
+       [](SignalAtWaits& t, const Devsim& devsim) {
+         devsim.setControl("/NetworkBk.cgi=stall:1");
+         const std::size_t before = devsim.requestsTo("/NetworkBk.cgi").size();
+         t.signalWhen([&t, &devsim, before] {
+           std::error_code error;
+           return devsim.requestsTo("/NetworkBk.cgi").size() > before && !std::filesystem::is_empty(t.temporary(), error);
+         });
+         t.clickStart();
+       },
+       kUncutTimeOuts,
+       NoPlayerLinkLeft,
+       {"/CancelNB.cgi"}},
       HeldDownload("the server-log download", "General", PageNumber::General, "/Getlog.cgi"),
       // The backup's Esc asks the device to stop the backup (firmware 1043 and later).
       HeldDownload("the backup download", "Network Backup", PageNumber::NetworkBackup, "/NetworkBk.cgi",
@@ -497,10 +542,7 @@ const std::vector<SignalWait>& Waits() {
   return waits;
 }
 
-// Each wait is a test of its own, so each has the whole time-out and a slow one cannot take the
-// time of the waits after it.
-TEST_P(SignalAtWaits, EndsTheProgramInOrder) {
-  const SignalWait& wait = Waits().at(GetParam());
+void SignalAtWaits::endsTheProgramInOrder(const SignalWait& wait) {
   const std::string name = wait.name;
   const int failuresBefore = Failures();
   Devsim devsim(wait.args);
@@ -524,6 +566,26 @@ TEST_P(SignalAtWaits, EndsTheProgramInOrder) {
     sinceSignal.start();
     windows.closeForSignal();
     HeldEngineCall::release = true;
+  });
+  // Qt's exit() follows the warning at once: the close is whole when it returns, and no event loop
+  // ran in it (each would take the broken connection again).
+  int loopsInTheClose = 0;
+  tavix::gui::DisplayEnd displayEnd([&] {
+    requestsAtSignal = devsim.requests().size();
+    signalled_ = true;
+    sinceSignal.start();
+    const QMetaObject::Connection looking = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++loopsInTheClose; });
+    windows.closeAtDisplayEnd();
+    QObject::disconnect(looking);
+    HeldEngineCall::release = true;
+    const auto requests = devsim.requests();
+    std::vector<std::string> sent;
+    for (std::size_t i = std::min(requestsAtSignal, requests.size()); i < requests.size(); ++i)
+      sent.push_back(requests[i].path);
+    EXPECT_EQ(sent, wait.cancels) << name << ": sent by the close's end";
+    EXPECT_EQ(mainWindow(), nullptr) << name << ": the main window's close had not run";
+    if (wait.check) wait.check(*this);
   });
   QTimer bound;
   bound.setSingleShot(true);
@@ -568,6 +630,7 @@ TEST_P(SignalAtWaits, EndsTheProgramInOrder) {
 
   EXPECT_EQ(end, tavix::app::MainWindowEnd::Closed) << name;
   ASSERT_TRUE(signalled_) << name;
+  EXPECT_EQ(loopsInTheClose, 0) << name;
   // No request under way held the close to its time-out.
   EXPECT_LT(tookMs, kCloseWorkMs) << name;
   RecordProperty("close ms after the signal: " + name, static_cast<int>(tookMs));
@@ -589,6 +652,19 @@ TEST_P(SignalAtWaits, EndsTheProgramInOrder) {
   if (wait.check) wait.check(*this);
 }
 
+// Each wait is a test of its own, so each has the whole time-out and a slow one cannot take the
+// time of the waits after it.
+TEST_P(SignalAtWaits, EndsTheProgramInOrder) { endsTheProgramInOrder(Waits().at(GetParam())); }
+
+// The waits whose close sends or stops work: the backup's cancel at the device (with the player
+// linked too), a burn's abort, and a request the close cuts.
+class DisplayEndAtWaits : public SignalAtWaits {};
+
+TEST_P(DisplayEndAtWaits, EndsTheProgramInOrderBeforeExit) {
+  closeBy_ = CloseBy::DisplayEnd;
+  endsTheProgramInOrder(Waits().at(GetParam()));
+}
+
 // "SYSTEM CONFIG's section fetch" becomes SystemConfigsSectionFetch.
 std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
   std::string out;
@@ -605,5 +681,18 @@ std::string CaseName(const ::testing::TestParamInfo<std::size_t>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWait, SignalAtWaits, ::testing::Range<std::size_t>(0, Waits().size()), CaseName);
+
+std::vector<std::size_t> WaitsNamed(std::initializer_list<std::string_view> names) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < Waits().size(); ++i)
+    if (std::find(names.begin(), names.end(), Waits()[i].name) != names.end()) found.push_back(i);
+  return found;
+}
+
+INSTANTIATE_TEST_SUITE_P(CancellingWaits, DisplayEndAtWaits,
+                         ::testing::ValuesIn(WaitsNamed({"SYSTEM CONFIG's section fetch", "a burn",
+                                                         "the backup download",
+                                                         "the backup download with the player linked"})),
+                         CaseName);
 
 }  // namespace
