@@ -199,6 +199,8 @@ class ProgramProcess : public ::testing::Test {
   std::unique_ptr<tavix::testsupport::Devsim> devsim_;
   Environment env_;
   std::unique_ptr<Child> program_;
+  // How long the last end CheckEndAfter saw took, in ms; -1 before.
+  long long endedMs = -1;
   std::string login_;
   std::string main_;
 };
