@@ -350,7 +350,12 @@ TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
     QTimer::singleShot(0, &window, [&window, &c] { c.close(window); });
     tavix::test::WaitBound bound(kCaseBoundMs);
     const SharedFileLock taken = SharedFileLock::beside(book());
-    EXPECT_FALSE(bound.end()) << "the wait went on after the close";
+    if (bound.end()) {
+      ADD_FAILURE() << "the wait went on after the close";
+      tavix::gui::SetProgramClose({});
+      tavix::gui::EndProgramClose();
+      continue;
+    }
     EXPECT_FALSE(taken.held());
     EXPECT_EQ(taken.refusal().kind, LockRefusal::Kind::kHeldElsewhere);
     EXPECT_TRUE(taken.refusal().cut);
