@@ -111,8 +111,8 @@ class WaitFilter : public QObject {
       return false;
     }
     event->ignore();
-    // The user leaves the program rather than wait for the device: it closes as on a signal, which
-    // cuts this wait. Begun at once, so that nothing the wait was for shows, also when the wait's
+    // The user leaves the program rather than wait for the device or another copy: it closes as on
+    // a signal, which cuts this wait. Begun at once, so that nothing the wait was for shows, also when the wait's
     // own end is queued already.
     const bool leaves = on_ == WaitOn::Device ? fromWindowSystem || CloseEndsProgram(*window)
                                               : on_ == WaitOn::OtherCopy && CloseEndsProgram(*window);
