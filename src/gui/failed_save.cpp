@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gui/lock_refusal_text.h"
 #include "platform/error_text.h"
 #include "res/string_table.h"
 #include "settings/trace_log.h"
@@ -35,6 +36,14 @@ void TraceFailedSave(const std::filesystem::path& file, const tavix::platform::F
     WriteTraceLog(file.string() + " is saved, but its folder could not be synced" + why +
                   "; a power cut may bring back the previous file");
   }
+}
+
+QString TraceNotSaved(const std::filesystem::path& file, const tavix::platform::LockRefusal& notLocked,
+                      const tavix::platform::FileReplacement& saved) {
+  QString text = TraceLockRefusal(file, notLocked);
+  if (!text.isEmpty()) return text;
+  TraceFailedSave(file, saved);
+  return FailedSaveText(file, saved);
 }
 
 }  // namespace tavix::gui

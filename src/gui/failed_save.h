@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/file_io.h"
+#include "platform/shared_file_lock.h"
 
 namespace tavix::gui {
 
@@ -13,5 +14,9 @@ namespace tavix::gui {
 // (replaced, but its folder not on the disk yet), and the system's reason. Nothing when it was done.
 QString FailedSaveText(const std::filesystem::path& file, const tavix::platform::FileReplacement& saved);
 void TraceFailedSave(const std::filesystem::path& file, const tavix::platform::FileReplacement& saved);
+// The same for a change whose save may have waited for another copy's lock: when the lock was not
+// taken, why (as TraceLockRefusal tells it), else how the save failed.
+QString TraceNotSaved(const std::filesystem::path& file, const tavix::platform::LockRefusal& notLocked,
+                      const tavix::platform::FileReplacement& saved);
 
 }  // namespace tavix::gui

@@ -13,6 +13,7 @@
 
 #include "gui/main_window_close.h"
 #include "gui/program_close.h"
+#include "platform/other_copy_wait.h"
 
 namespace tavix::gui {
 
@@ -88,7 +89,7 @@ void finishDone(QDialog& dialog) {
 
 class WaitFilter : public QObject {
  public:
-  explicit WaitFilter(WaitOn on) : on_(on) {}
+  WaitFilter(WaitOn on, QEventLoop& loop) : on_(on), loop_(loop) {}
 
   bool eventFilter(QObject* target, QEvent* event) override {
     // A box that a worker's message opened meanwhile is answered as usual, or the wait could not end;
@@ -110,16 +111,19 @@ class WaitFilter : public QObject {
       return false;
     }
     event->ignore();
-    // The user leaves the program rather than wait for the device: it closes as on a signal, which
-    // cuts this wait. Begun at once, so that nothing the wait was for shows, also when the wait's
+    // The user leaves the program rather than wait for the device or another copy: it closes as on
+    // a signal, which cuts this wait. Begun at once, so that nothing the wait was for shows, also when the wait's
     // own end is queued already.
-    const bool leaves = fromWindowSystem || CloseEndsProgram(*window);
-    if (on_ == WaitOn::Device && leaves && (programClosing_ || QueueProgramClose())) {
+    const bool leaves = on_ == WaitOn::Device ? fromWindowSystem || CloseEndsProgram(*window)
+                                              : on_ == WaitOn::OtherCopy && CloseEndsProgram(*window);
+    if (leaves && (programClosing_ || QueueProgramClose())) {
       programClosing_ = true;
       BeginProgramClose();
       return true;
     }
     keep(*window);
+    // No window waits for another copy once the user closed one: the close goes ahead at once.
+    if (on_ == WaitOn::OtherCopy && platform::cutOtherCopyWait()) loop_.quit();
     return true;
   }
 
@@ -178,6 +182,7 @@ class WaitFilter : public QObject {
   }
 
   WaitOn on_;
+  QEventLoop& loop_;
   bool programClosing_ = false;
   std::vector<KeptClose> closed_;
   QPointer<QWidget> modalAtStart_ = QApplication::activeModalWidget();
@@ -186,7 +191,7 @@ class WaitFilter : public QObject {
 }  // namespace
 
 void execWithoutUserInput(QEventLoop& loop, WaitOn on) {
-  WaitFilter filter(on);
+  WaitFilter filter(on, loop);
   qApp->installEventFilter(&filter);
   loop.exec();
   qApp->removeEventFilter(&filter);

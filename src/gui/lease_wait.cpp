@@ -9,6 +9,7 @@
 #include "gui/program_close.h"
 #include "platform/clock.h"
 #include "platform/lease_pause.h"
+#include "platform/other_copy_wait.h"
 #include "platform/thread.h"
 
 namespace tavix::gui {
@@ -27,8 +28,8 @@ bool pauseKeepingWindowsUp(std::uint32_t ms) {
                    [&loop] {
                      if (ProgramClosing()) loop.quit();
                    });
-  execWithoutUserInput(loop);
-  return !ProgramClosing();
+  execWithoutUserInput(loop, platform::inOtherCopyWait() ? WaitOn::OtherCopy : WaitOn::LocalWork);
+  return !ProgramClosing() && !platform::otherCopyWaitCut();
 }
 
 }  // namespace

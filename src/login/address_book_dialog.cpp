@@ -12,7 +12,6 @@
 
 #include "gui/failed_save.h"
 #include "gui/keys_without_input_method.h"
-#include "gui/lock_refusal_text.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/server_address.h"
@@ -145,12 +144,7 @@ void CAddressBookDialog::saveChange(const IPRecordChange& change) {
     told << stringText(kEntryGoneText);
   } else if (!saved.written.done()) {
     // What stood in the way: another copy, the lock file, or the save itself.
-    QString notSaved = tavix::gui::TraceLockRefusal(file_.path(), saved.notLocked);
-    if (notSaved.isEmpty()) {
-      tavix::gui::TraceFailedSave(file_.path(), saved.written);
-      notSaved = tavix::gui::FailedSaveText(file_.path(), saved.written);
-    }
-    told << notSaved;
+    told << tavix::gui::TraceNotSaved(file_.path(), saved.notLocked, saved.written);
   }
   // The lists show what the file holds, so nothing looks saved that is not, and what another copy
   // saved shows too.
@@ -159,13 +153,14 @@ void CAddressBookDialog::saveChange(const IPRecordChange& change) {
     if (saved.changed >= 0) book_.SelectFromList(saved.changed);
   } else if (!loadBook()) {
     told << loadNote_;
-    tavix::gui::showMessageBox(this, told.join('\n'));
+    if (!saved.notLocked.cut) tavix::gui::showMessageBox(this, told.join('\n'));
     opened_ = false;
     done(kResultFileError);
     return;
   }
   refresh();
-  if (!told.isEmpty()) tavix::gui::showMessageBox(this, told.join('\n'));
+  // A close during the wait for another copy asked for nothing more: trace.log tells what was not saved.
+  if (!told.isEmpty() && !saved.notLocked.cut) tavix::gui::showMessageBox(this, told.join('\n'));
 }
 
 void CAddressBookDialog::createControls() {

@@ -13,6 +13,7 @@
 #include "platform/error_text.h"
 #include "platform/file_io.h"
 #include "platform/lease_pause.h"
+#include "platform/other_copy_wait.h"
 #include "platform/regular_file.h"
 
 namespace tavix::platform {
@@ -21,9 +22,10 @@ namespace {
 // Another copy holds the lock for one read and rewrite of a small file, so a short pause finds it free.
 constexpr std::uint32_t kRetryMs = 5;
 
-// One pause of the wait for another copy; false when the wait is over, as it is once the close began.
-bool pauseForOtherCopy(ClockDeadline end) {
-  if (programClosingNoticed() || deadlineReached(end)) return false;
+// One pause of the wait for another copy; false when the wait is over, as it is once the close began
+// or a window closed during it.
+bool pauseForOtherCopy(const OtherCopyWait& wait, ClockDeadline end) {
+  if (programClosingNoticed() || wait.cut() || deadlineReached(end)) return false;
   return pauseForLease(kRetryMs);
 }
 
@@ -103,6 +105,7 @@ void SharedFileLock::refuse(LockRefusal::Kind kind, std::filesystem::path file, 
 void SharedFileLock::take(int fd, const LockWait& wait) {
   lockedFd_ = fd;
   const ClockDeadline end = clockDeadlineAfter(wait.ms);
+  const OtherCopyWait waiting;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       held_ = true;
@@ -111,9 +114,10 @@ void SharedFileLock::take(int fd, const LockWait& wait) {
     }
     const int error = errno;
     if (error == EINTR) continue;
-    if (error != EWOULDBLOCK || !pauseForOtherCopy(end)) {
+    if (error != EWOULDBLOCK || !pauseForOtherCopy(waiting, end)) {
       refusal_.kind = error == EWOULDBLOCK ? LockRefusal::Kind::kHeldElsewhere : LockRefusal::Kind::kLockFile;
       refusal_.error = error;
+      refusal_.cut = error == EWOULDBLOCK && (waiting.cut() || programClosingNoticed());
       return;
     }
   }

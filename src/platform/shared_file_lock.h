@@ -10,8 +10,8 @@ inline constexpr std::uint32_t kSharedFileLockWaitMs = 10000;
 
 struct LockWait {
   // On the program's clock, however long each pause of the wait takes.
-  // Once the program's close has begun a wait ends at once: a lock that is not free then is not
-  // taken.
+  // Once the program's close has begun, or a window closed during it, a wait ends at once: a lock
+  // that is not free then is not taken.
   std::uint32_t ms = kSharedFileLockWaitMs;
 };
 
@@ -19,7 +19,7 @@ struct LockWait {
 struct LockRefusal {
   enum class Kind {
     kNone,
-    kHeldElsewhere,  // another copy held it throughout the wait (or the close cut the wait short)
+    kHeldElsewhere,  // another copy held it throughout the wait (or a close cut the wait short)
     kLockFile,       // the lock file could not be opened or locked, or is not a regular file
     kDataFile,       // the file to be changed is not a regular file, its links loop, or its folder is missing
   };
@@ -27,6 +27,9 @@ struct LockRefusal {
   // The lock file, or the data file for kDataFile; empty for a descriptor's lock.
   std::filesystem::path file;
   int error = 0;
+  // A close ended the wait for another copy before its time: the program's, or a window's during it.
+  // The user who closed asked for nothing more to be shown.
+  bool cut = false;
 };
 
 // An exclusive advisory lock (flock) that every copy of the program takes around a read, change and

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/file_io.h"
+#include "platform/shared_file_lock.h"
 #include "platform/types.h"
 
 constexpr WORD ALARMDB_MAGIC = 0x9987;
@@ -33,6 +34,8 @@ struct AlarmDBSave {
   bool notAList = false;
   // Another copy of the program held the list's lock through the whole wait for it.
   bool heldElsewhere = false;
+  // Why the list's lock was not taken, when it was not.
+  tavix::platform::LockRefusal notLocked;
   // A finished recording's add was not made: the program closed first, while the list was held.
   bool closedFirst = false;
   // A finished recording's add was not made: more newer ones waited for the list than it holds.

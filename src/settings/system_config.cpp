@@ -106,6 +106,7 @@ bool LockForChange(const std::string& path, ListRead& found, std::optional<tp::S
   if (!lock->held()) {
     result.written.error = lock->error();
     result.heldElsewhere = lock->error() == EWOULDBLOCK;
+    result.notLocked = lock->refusal();
     return false;
   }
   found = ReadList(path);

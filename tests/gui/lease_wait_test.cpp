@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <csignal>
@@ -25,6 +27,7 @@
 
 #include "gui/close_signals.h"
 #include "gui/lease_wait.h"
+#include "gui/main_window_close.h"
 #include "gui/program_close.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
@@ -33,6 +36,8 @@
 #include "platform/shared_file_lock.h"
 #include "platform/thread.h"
 #include "support_qt/first_paint.h"
+#include "support_qt/process_events_until.h"
+#include "support_qt/wait_bound.h"
 
 using tavix::platform::LeasePause;
 using tavix::platform::LockRefusal;
@@ -308,6 +313,63 @@ TEST_F(WindowsLockWait, TheCloseEndsTheWaitsOnEveryThreadAtOnce) {
   EXPECT_GT(g_workerPauses, 0);
   ASSERT_TRUE(ended) << "the worker's wait went on after the close began";
   EXPECT_EQ(worker.get(), LockRefusal::Kind::kHeldElsewhere);
+}
+
+// A window's close during the wait for another copy's lock ends the wait at once, the lock not taken
+// and the wait told as cut: the close of a window whose close ends the program begins the program's
+// close, as a signal does; any other window's close is carried out once the wait has ended.
+TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
+  struct Case {
+    const char* name;
+    bool endsProgram;
+    void (*close)(QWidget&);
+  };
+  constexpr auto ownClose = [](QWidget& window) { window.close(); };
+  constexpr auto windowSystemsClose = [](QWidget& window) {
+    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+  };
+  const Case kCases[] = {
+      {"a window's own close", false, ownClose},
+      {"the window system's close of a window", false, windowSystemsClose},
+      {"the close key of a window whose close ends the program", true, ownClose},
+      {"the window system's close of a window whose close ends the program", true, windowSystemsClose},
+  };
+  // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
+  tavix::platform::setTimeScale(100.0);
+  // A wait the close misses ends after this, and fails its case rather than the whole test's time.
+  constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 10;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bool programClosed = false;
+    tavix::gui::SetProgramClose([&programClosed] { programClosed = true; });
+    QWidget window;
+    window.resize(120, 80);
+    if (c.endsProgram) tavix::gui::MarkCloseEndsProgram(window);
+    window.show();
+    QCoreApplication::processEvents();
+    QTimer::singleShot(0, &window, [&window, &c] { c.close(window); });
+    tavix::test::WaitBound bound(kCaseBoundMs);
+    const SharedFileLock taken = SharedFileLock::beside(book());
+    if (bound.end()) {
+      ADD_FAILURE() << "the wait went on after the close";
+      tavix::gui::SetProgramClose({});
+      tavix::gui::EndProgramClose();
+      continue;
+    }
+    EXPECT_FALSE(taken.held());
+    EXPECT_EQ(taken.refusal().kind, LockRefusal::Kind::kHeldElsewhere);
+    EXPECT_TRUE(taken.refusal().cut);
+    EXPECT_EQ(tavix::gui::ProgramClosing(), c.endsProgram);
+    if (c.endsProgram) {
+      EXPECT_TRUE(tavix::test::processEventsUntil([&programClosed] { return programClosed; }));
+    } else {
+      EXPECT_TRUE(tavix::test::processEventsUntil([&window] { return !window.isVisible(); }))
+          << "the close was not carried out after the wait";
+      EXPECT_FALSE(programClosed);
+    }
+    tavix::gui::SetProgramClose({});
+    tavix::gui::EndProgramClose();
+  }
 }
 
 }  // namespace

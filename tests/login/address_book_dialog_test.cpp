@@ -4,11 +4,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -28,17 +30,23 @@
 
 #include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
+#include "gui/program_close.h"
 #include "login/server_address.h"
 #include "login/typed_text_limit.h"
+#include "platform/clock.h"
 #include "platform/lease_pause.h"
 #include "platform/shared_file_lock.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
+#include "support/another_copys_lock.h"
 #include "support/failing_replace_step.h"
 #include "support/file_size_limit.h"
+#include "support/trace_log_file.h"
 #include "support_qt/first_paint.h"
 #include "support_qt/input_method_answer.h"
+#include "support_qt/process_events_until.h"
 #include "support_qt/type_keys.h"
+#include "support_qt/wait_bound.h"
 
 using tavix::login::IPRecordEntry;
 using tavix::login::IPRecordFile;
@@ -545,6 +553,34 @@ TEST_F(AddressBookDialogTest, TheBookPaintsWhileItsAddWaitsForTheLock) {
   EXPECT_TRUE(paintedWhileWaiting);
   EXPECT_EQ(boxes->texts(), std::vector<QString>{});
   EXPECT_EQ(usersIn(file()), Users{"ops"});
+}
+
+// The window system's close of the book while its ADD waits for the lock another copy holds closes it
+// at once: the entry is not saved, no box follows the close, and trace.log tells what was not saved.
+TEST_F(AddressBookDialogTest, ItsCloseDuringTheAddsWaitClosesItAtOnceWithTheEntryNotSaved) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(1)).done());
+  const std::string before = tavix::test::readFile(file());
+  const tavix::test::TraceLogFile trace(temp.path());
+  const tavix::test::AnotherCopysLock held(file());
+  tavix::gui::installWindowLeaseWait();
+  // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
+  tavix::platform::setTimeScale(100.0);
+  CAddressBookDialog book(nullptr, file());
+  book.show();
+  QCoreApplication::processEvents();
+  // The first turn of the GUI loop comes inside the ADD's wait.
+  QTimer::singleShot(0, &book, [&book] { QCoreApplication::postEvent(book.windowHandle(), new QCloseEvent); });
+  tavix::test::WaitBound bound(TAVIX_TEST_TIMEOUT_MS / 4);
+  add(book, "ops", "10.0.0.9", "80", "");
+  const bool bounded = bound.end();
+  EXPECT_TRUE(tavix::test::processEventsUntil([&book] { return !book.isVisible(); }));
+  tavix::platform::setLeasePause(nullptr);
+  tavix::platform::setTimeScale(1.0);
+  tavix::gui::EndProgramClose();
+  EXPECT_FALSE(bounded) << "the ADD waited on after the book's close";
+  EXPECT_EQ(boxes->texts(), std::vector<QString>{});
+  EXPECT_EQ(tavix::test::readFile(file()), before);
+  EXPECT_NE(trace.text().find(file().string() + " could not be saved"), std::string::npos) << trace.text();
 }
 
 // A lock file that cannot be used is named in the box with its own reason.

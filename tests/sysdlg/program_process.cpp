@@ -314,6 +314,7 @@ void ProgramProcess::CheckEndAfter(const std::string& what, const std::function<
   exited = true;
   watcher.join();
   ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after the " << what;
+  endedMs = tookMs;
   RecordProperty("exit_ms_after_" + what, static_cast<int>(tookMs));
   RecordProperty("main_window_gone_ms_after_" + what, static_cast<int>(mainGoneMs < 0 ? tookMs : mainGoneMs));
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;

@@ -203,6 +203,8 @@ class ProgramProcess : public ::testing::Test {
   std::unique_ptr<Child> program_;
   // Set before StartToLogin: the program's stdout and stderr are one pipe whose reader has gone.
   bool outputReaderGone_ = false;
+  // How long the last end CheckEndAfter saw took, in ms; -1 before.
+  long long endedMs = -1;
   std::string login_;
   std::string main_;
 };

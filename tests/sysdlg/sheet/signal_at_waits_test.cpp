@@ -36,13 +36,16 @@
 #include "app/session_globals.h"
 #include "gui/close_signals.h"
 #include "gui/display_end.h"
+#include "gui/lease_wait.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "gui/program_close.h"
 #include "mainwnd/session_window_fixture.h"
 #include "mainwnd/system_dialog_maker.h"
 #include "platform/clock.h"
+#include "platform/lease_pause.h"
 #include "program_windows.h"
+#include "support/another_copys_lock.h"
 #include "sysdlg/disc/fake_disc_engine.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/system_dialog.h"
@@ -143,6 +146,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     tavix::gui::installRuntimeMessageBoxes();
   }
   void TearDown() override {
+    tavix::platform::setLeasePause(nullptr);
     tavix::gui::EndProgramClose();
     engine_.reset();
     tavix::gui::setModalRunner(previousRunner_);
@@ -287,6 +291,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   std::filesystem::path programs() const { return folder / "p"; }
   std::filesystem::path temporary() const { return temporary_; }
   std::filesystem::path madeByApply() const { return folder / "made-by-apply"; }
+  std::filesystem::path alarmList() const { return folder / "AlarmData.dat"; }
 
   std::shared_ptr<ModalBoxes> boxes_ = std::make_shared<ModalBoxes>();
   std::shared_ptr<StayingModalDialogs> dialogs_ = std::make_shared<StayingModalDialogs>();
@@ -297,6 +302,8 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   std::shared_ptr<bool> armed_ = std::make_shared<bool>(true);
   // The case's ceiling for a wait that arranges no look of its own.
   QTimer* caseBound_ = nullptr;
+  // Another copy's hold of the alarm list, for the case's life.
+  std::unique_ptr<tavix::test::AnotherCopysLock> listHeld_;
 
  private:
   std::shared_ptr<tavix::gui::MessageBoxService> previousBoxes_;
@@ -534,6 +541,23 @@ const std::vector<SignalWait>& Waits() {
        kUncutTimeOuts,
        NoPlayerLinkLeft,
        {"/CancelNB.cgi"}},
+      // Refresh makes the list that went missing, and waits for the lock another copy holds.
+      {"the Alarm List's Refresh waiting for another copy", {"--model", "K47R"}, DiscEngine::None,
+       [](SignalAtWaits& t, const Devsim&) {
+         t.openSheet();
+         ASSERT_TRUE(t.select("Alarm List"));
+         std::filesystem::remove(t.alarmList());
+         t.listHeld_ = std::make_unique<tavix::test::AnotherCopysLock>(t.alarmList());
+         // The windows wait for the lock as the program has them wait: the GUI loop turns.
+         tavix::gui::installWindowLeaseWait();
+       },
+       [](SignalAtWaits& t, const Devsim&) {
+         // The look's first turn comes inside the Refresh's wait.
+         t.signalWhen([] { return true; });
+         t.on<QPushButton>(PageNumber::AlarmList, 1311)->click();
+       },
+       kUncutTimeOuts,
+       [](SignalAtWaits& t) { EXPECT_FALSE(std::filesystem::exists(t.alarmList())) << "the list was made"; }},
       HeldDownload("the server-log download", "General", PageNumber::General, "/Getlog.cgi"),
       // The backup's Esc asks the device to stop the backup (firmware 1043 and later).
       HeldDownload("the backup download", "Network Backup", PageNumber::NetworkBackup, "/NetworkBk.cgi",

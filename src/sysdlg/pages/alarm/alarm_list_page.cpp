@@ -35,8 +35,11 @@ constexpr const char* kReadFailedText = "Read alarm database file is failed";
 QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Whether the page may go on after the list's wait for another copy: the program's close, which
-// ends that wait, may have taken the page with it. Only what the wait left in locals is used before.
-bool StillShown(const QPointer<AlarmDataPage>& page) { return page && !tavix::gui::ProgramClosing(); }
+// ends that wait, may have taken the page with it, and a window's close that ended it asked for
+// nothing more (trace.log tells what was not done). Only what the wait left in locals is used before.
+bool StillShown(const QPointer<AlarmDataPage>& page, const tavix::settings::AlarmDBSave& outcome) {
+  return page && !tavix::gui::ProgramClosing() && !outcome.notLocked.cut;
+}
 
 // The list was no list and is kept under `keptAs`.
 QString KeptAsideText(const std::filesystem::path& keptAs) {
@@ -50,10 +53,10 @@ QString UnreadableText(const tavix::settings::AlarmDBSave& outcome) {
   return Shown(tavix::res::LoadStringText(kUnreadableText)) + '\n' + Shown(outcome.file.string()) + '\n' + Shown(why);
 }
 
-// A change the user's action made to the list (a delete, or the load's new empty list) that was not done.
+// A change the user's action made to the list (a delete, or the load's new empty list) that was not
+// done: another copy held the list, its lock file cannot be used, or the save failed.
 QString FailedChangeText(const tavix::settings::AlarmDBSave& outcome) {
-  tavix::gui::TraceFailedSave(outcome.file, outcome.written);
-  return tavix::gui::FailedSaveText(outcome.file, outcome.written);
+  return tavix::gui::TraceNotSaved(outcome.file, outcome.notLocked, outcome.written);
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ void AlarmDataPage::LoadAlarmList(int selectRow) {
   if (!loaded.keptAs.empty()) told << KeptAsideText(loaded.keptAs);
   // The new empty list, or the lock for it or for a move aside, that could not be had.
   if (!loaded.written.done() && (load == AlarmDBLoad::Created || loaded.written.error != 0)) told << FailedChangeText(loaded);
-  if (!StillShown(page)) return;
+  if (!StillShown(page, loaded)) return;
   if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
   const std::vector<const AlarmDBRecord*> listed = ListedAlarmRecords(g_AlarmDB.m_lpAlarmDBItem_Struct);
   for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -202,7 +205,7 @@ bool AlarmDataPage::SaveDeleted() {
   } else if (!done) {
     told << FailedChangeText(saved);
   }
-  if (!StillShown(page)) return false;
+  if (!StillShown(page, saved)) return false;
   if (!told.isEmpty()) context_.device.ShowText(told.join('\n'));
   return true;
 }

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +20,8 @@
 #include <thread>
 
 #include "gui/lease_wait.h"
+#include "gui/program_close.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/lease_pause.h"
 #include "platform/process.h"
@@ -29,6 +34,8 @@
 #include "support/failing_replace_step.h"
 #include "support/reads_of_a_file.h"
 #include "support/trace_log_file.h"
+#include "support_qt/process_events_until.h"
+#include "support_qt/wait_bound.h"
 #include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
@@ -140,6 +147,29 @@ class AlarmListPage : public ::testing::Test, protected tavix::test::PagesFixtur
     list()->clearSelection();
     pick(list(), row);
     on<QPushButton>(PageNumber::AlarmList, 1068)->click();
+  }
+
+  // A change of the page's to the list, which waits for another copy's lock.
+  struct ListChange {
+    const char* name;
+    // Brings the page, open on a list of two records, to the step before the change.
+    std::function<void()> prepare;
+    std::function<void()> make;
+  };
+  std::vector<ListChange> listChanges() {
+    return {
+        {"a Delete", [] {}, [this] { deleteRow(0); }},
+        {"a Clear All", [] {}, [this] { on<QPushButton>(PageNumber::AlarmList, 1365)->click(); }},
+        {"a Refresh that makes the missing list", [this] { fs::remove(listPath()); },
+         [this] { on<QPushButton>(PageNumber::AlarmList, 1311)->click(); }},
+    };
+  }
+  // The page open on two records, at the step before `change`.
+  bool openBefore(const Devsim& devsim, const ListChange& change) {
+    writeList({recording("0.avi"), recording("1.avi")});
+    if (!openList(devsim)) return false;
+    change.prepare();
+    return true;
   }
 
  private:
@@ -274,6 +304,64 @@ TEST_F(AlarmListPage, AForeignListThatCannotBeKeptAsideIsToldWithTheReason) {
   EXPECT_EQ(listBytes(), before);
   EXPECT_NE(trace.text().find(listPath().string() + " could not be saved (File exists)"), std::string::npos)
       << trace.text();
+}
+
+// Another copy holds the list through the whole wait: the change is not made, and the box says
+// another copy is changing the file, as the address book says it.
+TEST_F(AlarmListPage, AChangeWhileAnotherCopyHoldsTheListSaysAnotherCopyIsChangingIt) {
+  // The wait runs out at its first pause.
+  const auto previous = tavix::platform::setLeasePause([](std::uint32_t) { return false; });
+  for (const ListChange& change : listChanges()) {
+    SCOPED_TRACE(change.name);
+    Devsim devsim({"--model", "K47R"});
+    ASSERT_TRUE(openBefore(devsim, change));
+    const std::vector<char> before = listBytes();
+    clearBoxes();
+    {
+      tavix::test::AnotherCopysLock held(listPath());
+      change.make();
+    }
+    EXPECT_EQ(boxTexts(), std::vector<QString>{AlarmPageText(4171) + '\n' + QString::fromStdString(listPath().string())});
+    EXPECT_EQ(listBytes(), before);
+  }
+  tavix::platform::setLeasePause(previous);
+}
+
+// The window system's close of the sheet while a change waits for the list another copy holds ends
+// the wait at once: the change is not made, no box follows the close, trace.log tells what was not
+// saved, and the sheet closes.
+TEST_F(AlarmListPage, TheSheetsCloseDuringAChangesWaitEndsItAtOnceUnsaved) {
+  const tavix::test::TraceLogFile trace(listPath().parent_path());
+  const WindowsWaitForLocks windowsWait;
+  // A wait the close misses ends after this, and fails its case rather than the whole test's time.
+  constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 10;
+  for (const ListChange& change : listChanges()) {
+    SCOPED_TRACE(change.name);
+    Devsim devsim({"--model", "K47R"});
+    ASSERT_TRUE(openBefore(devsim, change));
+    const std::vector<char> before = listBytes();
+    const std::size_t traceBefore = trace.text().size();
+    clearBoxes();
+    QPointer<QDialog> window = sheet->window();
+    window->show();
+    QCoreApplication::processEvents();
+    tavix::test::AnotherCopysLock held(listPath());
+    // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
+    tavix::platform::setTimeScale(100.0);
+    // The first turn of the GUI loop comes inside the change's wait.
+    QTimer::singleShot(0, window, [window] { QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); });
+    tavix::test::WaitBound bound(kCaseBoundMs);
+    change.make();
+    tavix::platform::setTimeScale(1.0);
+    EXPECT_FALSE(bound.end()) << "the change waited on after the sheet's close";
+    EXPECT_TRUE(tavix::test::processEventsUntil([&window] { return !window || !window->isVisible(); }))
+        << "the sheet did not close";
+    tavix::gui::EndProgramClose();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{});
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_NE(trace.text().find(listPath().string() + " could not be saved", traceBefore), std::string::npos)
+        << trace.text();
+  }
 }
 
 // While a Delete waits for another copy's lock (the GUI loop turning), a new alarm's recording
