@@ -210,6 +210,7 @@ class CTavixDlg : public QWidget, public tavix::app::MainWindowPort, public tavi
   bool settingUp_ = false;
   std::vector<std::function<void()>> heldDuringSetUp_;
   bool painted_ = false;
+  bool alarmWaveBoxUp_ = false;
 
   // Read by the drawing on the kernel-request thread.
   std::atomic<BOOL> m_bFullScreen{0};

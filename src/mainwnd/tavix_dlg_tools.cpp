@@ -246,10 +246,13 @@ void CTavixDlg::OnAlarmAudio(std::uintptr_t, std::intptr_t lParam) {
     EndThreadMember(app_.h_PlayAudioWavThread, kSoundEndMs);
     return;
   }
-  if (app_.f_AlarmAudioStarted) return;
+  // The alarm's next frames ask again while the box is up, from inside its loop: one box at a time.
+  if (app_.f_AlarmAudioStarted || alarmWaveBoxUp_) return;
   tavix::platform::setEvent(CopyHandleMember(app_.h_StopAlarmAudioEvent));
   if (!app_.C_AlarmSound.LoadWave(app_.CSettingINI.m_strTriggerWavPath.get())) {
+    alarmWaveBoxUp_ = true;
     tavix::gui::showMessageBoxId(this, kAlarmWaveFailedText);
+    alarmWaveBoxUp_ = false;
     return;
   }
   // The old player ends before its events are replaced, so it never waits on a closed one.

@@ -315,4 +315,37 @@ TEST_F(ToolButtons, AnAlarmSoundThatCannotLoadIsReported) {
   EXPECT_EQ(g_lpApp->h_PlayAudioWavThread, nullptr);
 }
 
+// A box that runs the event loop while it is up, as a real one does; the alarm's next frame asks
+// for the sound from inside it.
+class LoopingBox : public tavix::gui::RecordingMessageBoxService {
+ public:
+  void show(QWidget* parent, const QString& text) override {
+    RecordingMessageBoxService::show(parent, text);
+    if (depth_ > 1) return;  // the fault this guards against nests without end
+    ++depth_;
+    tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
+    QCoreApplication::processEvents();
+    --depth_;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+TEST_F(ToolButtons, AnAlarmSoundThatCannotLoadIsReportedOnceWhileItsBoxIsUp) {
+  Devsim devsim;
+  open(devsim, false);
+  // The fixture puts its own service back at its end.
+  const auto looping = std::make_shared<LoopingBox>();
+  tavix::gui::setMessageBoxService(looping);
+  g_lpApp->CSettingINI.m_strTriggerWavPath.set((folder / "missing.wav").string());
+  tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return !looping->texts().empty(); }));
+  EXPECT_EQ(looping->texts().size(), 1u);
+  // With the box gone, the next alarm tells it again.
+  tavix::platform::postMessage(g_lpApp->h_MainDialogHandle, WM_POSTALARMAUDIO, 0, kAlarmAudioStart);
+  ASSERT_TRUE(tavix::test::processEventsUntil([&] { return looping->texts().size() >= 2; }));
+  EXPECT_EQ(looping->texts().size(), 2u);
+}
+
 }  // namespace
