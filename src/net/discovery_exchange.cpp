@@ -87,7 +87,9 @@ class ReplySocket {
   DiscoveryBytes buffer_{};
 };
 
-DiscoverySettings settingsFromEnvironment() { return DiscoverySettingsForTarget(std::getenv("TAVIX_DISCOVERY_TARGET")); }
+DiscoverySettings settingsFromEnvironment() {
+  return DiscoverySettingsForTarget(std::getenv("TAVIX_DISCOVERY_TARGET"));
+}
 
 // False, with trace.log saying why, when the settings were refused: nothing may be sent.
 bool mayExchange(const DiscoverySettings& settings, std::string_view what) {

@@ -333,7 +333,8 @@ TEST_F(DiscoveryExchange, RefusedSettingsSendNothing) {
        "Device search"},
       {"change",
        [&] {
-         EXPECT_EQ(RunDiscoveryChange(settings, "127.0.0.1", request, 7000).result, DiscoveryChangeResult::SocketFailed);
+         EXPECT_EQ(RunDiscoveryChange(settings, "127.0.0.1", request, 7000).result,
+                   DiscoveryChangeResult::SocketFailed);
        },
        "Device change"},
       {"request", [&] { EXPECT_EQ(tavix::net::SendDiscoveryRequest(settings, "127.0.0.1", request), 1); },
