@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Starts the built Tavix from its program folder: start.sh PROGRAM-FOLDER [DEVICE-ADDRESS [PORT]]
+# (PORT 1 to 9999, as the login window takes it)
 #
 # With no device address a device simulator (a K41R recorder) is started on 127.0.0.1 with
 # a free port below 10000 and a password made for this run; the login window opens filled in with its
@@ -96,6 +97,13 @@ has_control_character() {
   [[ $1 == *[[:cntrl:]]* ]]
 }
 
+# Whether text $1 is a port the login window takes as it stands: it holds its port to 1-9999 in plain
+# digits, so another (99999) would log in to another port (9999) than the one asked for.
+is_login_port() {
+  local LC_ALL=C
+  [[ $1 =~ ^[1-9][0-9]{0,3}$ ]]
+}
+
 # Sets KEY=VALUE pairs in the [Lumora] section of Setting.ini that the program reads, keeping every
 # byte it does not change: every other line, each line's own line end, and a last line without one.
 # New keys take the line end of the file's first line. A Setting.ini that is a symbolic link is
@@ -104,11 +112,19 @@ has_control_character() {
 set_login_fields() {
   local file reason next unended= pair
   # A value is written as it stands, so one with a line break or another control character would
-  # add or split lines: it is refused before anything is made or written.
+  # add or split lines: it is refused before anything is made or written, as a port the login
+  # window would not take is.
   for pair; do
     if has_control_character "${pair#*=}"; then
       echo "Cannot write Setting.ini: the value of ${pair%%=*}, $(printf '%q' "${pair#*=}"), holds a line break" \
         "or another control character" >&2
+      exit 1
+    fi
+  done
+  for pair; do
+    if [ "${pair%%=*}" = ServerPort ] && ! is_login_port "${pair#*=}"; then
+      echo "Cannot write Setting.ini: the port $(printf '%q' "${pair#*=}") is not one the login window takes" \
+        "(1 to 9999)" >&2
       exit 1
     fi
   done

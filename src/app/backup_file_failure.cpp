@@ -8,7 +8,7 @@
 
 namespace tavix::app {
 
-bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 unsigned BackupFileFailureText(int error) {
   return IsDiskFull(error) ? BACKUP_DISK_FULL_TEXT_ID : tavix::net::BACKUP_PATH_INVALID_TEXT_ID;

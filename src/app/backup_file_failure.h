@@ -8,7 +8,8 @@ namespace tavix::app {
 // Our text for a backup whose file the disk, or the user's quota, has no room for.
 inline constexpr unsigned BACKUP_DISK_FULL_TEXT_ID = 4140;
 
-// True for the system's reasons that mean no room is left (ENOSPC, EDQUOT).
+// True for the system's reasons that mean no room is left for the file: the disk's (ENOSPC), the
+// user's quota (EDQUOT), or the process's file-size limit (EFBIG, its signal being ignored).
 bool IsDiskFull(int error);
 
 // The text that tells the user why the backup file failed: the full disk, else the path.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "net/blocking_socket.h"
 #include "net/server_address_rule.h"
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
+#include "settings/trace_log.h"
 
 namespace tavix::net {
 
@@ -85,14 +87,15 @@ class ReplySocket {
   DiscoveryBytes buffer_{};
 };
 
-// TAVIX_DISCOVERY_TARGET points the search at a simulator on this machine; any other
-// text leaves the family's broadcast.
 DiscoverySettings settingsFromEnvironment() {
-  DiscoverySettings settings;
-  const char* target = std::getenv("TAVIX_DISCOVERY_TARGET");
-  // A local simulator needs no fixed source port; any free one will do.
-  if (target && ApplyDiscoveryTarget(target, settings)) settings.sourcePort = 0;
-  return settings;
+  return DiscoverySettingsForTarget(std::getenv("TAVIX_DISCOVERY_TARGET"));
+}
+
+// False, with trace.log saying why, when the settings were refused: nothing may be sent.
+bool mayExchange(const DiscoverySettings& settings, std::string_view what) {
+  if (settings.refused.empty()) return true;
+  WriteTraceLog(std::string(what) + " not sent: " + settings.refused);
+  return false;
 }
 
 }  // namespace
@@ -107,9 +110,9 @@ void SetDiscoverySettings(DiscoverySettings settings) {
   g_settings = std::move(settings);
 }
 
-bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings) {
+std::string_view ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings) {
   const auto first = text.find(':');
-  if (first == std::string_view::npos) return false;
+  if (first == std::string_view::npos) return "no port: ADDRESS:PORT[:REPLYPORT] is taken";
   const std::string address(text.substr(0, first));
   const auto rest = text.substr(first + 1);
   const auto second = rest.find(':');
@@ -119,11 +122,27 @@ bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings) {
   // Only a simulator on this machine is a sensible target besides the broadcast, and only the four
   // plain numbers say which: another form the system reads ("0x7f.0.0.9") would lead elsewhere.
   const std::optional<std::uint32_t> number = PlainAddressNumber(address);
-  if (!port || !replyPort || !number || *number >> 24 != 127) return false;
+  if (!number) return "the address is not four plain numbers";
+  if (*number >> 24 != 127) return "the address is not a loopback address (127.x.x.x)";
+  if (!port) return "the port is not a number from 1 to 65535";
+  if (!replyPort) return "the reply port is not a number from 1 to 65535";
   settings.destination = address;
   settings.destinationPort = *port;
   settings.replyPort = *replyPort;
-  return true;
+  return {};
+}
+
+DiscoverySettings DiscoverySettingsForTarget(const char* target) {
+  DiscoverySettings settings;
+  if (target == nullptr || *target == '\0') return settings;
+  const std::string_view why = ApplyDiscoveryTarget(target, settings);
+  if (why.empty()) {
+    // A local simulator needs no fixed source port; any free one will do.
+    settings.sourcePort = 0;
+  } else {
+    settings.refused = "TAVIX_DISCOVERY_TARGET \"" + std::string(target) + "\" refused: " + std::string(why);
+  }
+  return settings;
 }
 
 namespace {
@@ -147,12 +166,15 @@ bool sendRequest(const DiscoverySettings& settings, std::string_view localAddres
 }  // namespace
 
 int SendDiscoveryRequest(const DiscoverySettings& settings, std::string_view localAddress, DiscoveryPacket packet) {
+  if (!mayExchange(settings, "Device request")) return 1;
   if (!sendRequest(settings, localAddress, packet)) tavix::platform::showMessageBox("SendBroadCast is wrong");
   return 1;
 }
 
 DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::string_view localAddress,
                                       const std::function<void(const DiscoveryPacket&)>& onReply) {
+  // Nothing sent, nothing can answer: the search ends as one no device answered.
+  if (!mayExchange(settings, "Device search")) return DiscoverySearchEnd::Finished;
   ReplySocket replies;
   switch (replies.open(settings.replyPort)) {
     case ReplySocket::Open::Ok:
@@ -195,6 +217,7 @@ DiscoverySearchEnd RunDiscoverySearch(const DiscoverySettings& settings, std::st
 
 DiscoveryChangeOutcome RunDiscoveryChange(const DiscoverySettings& settings, std::string_view localAddress,
                                           const DiscoveryPacket& request, std::uint32_t waitMs) {
+  if (!mayExchange(settings, "Device change")) return {DiscoveryChangeResult::SocketFailed};
   ReplySocket replies;
   switch (replies.open(settings.replyPort)) {
     case ReplySocket::Open::Ok:

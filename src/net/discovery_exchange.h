@@ -22,15 +22,22 @@ struct DiscoverySettings {
   std::uint32_t searchSilenceMs = 5000;
   std::uint32_t setNetworkWaitMs = 12000;
   std::uint32_t resetWaitMs = 7000;
+  // Why the destination TAVIX_DISCOVERY_TARGET named was refused; empty when none was. Every
+  // exchange then sends nothing and notes this in trace.log, rather than search the network.
+  std::string refused;
 };
 
 // The settings every exchange of the program uses.
 DiscoverySettings CurrentDiscoverySettings();
 void SetDiscoverySettings(DiscoverySettings settings);
 
-// Reads "ADDRESS:PORT[:REPLYPORT]" (a loopback destination for a local simulator);
-// false, settings unchanged, for any other text.
-bool ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings);
+// Reads "ADDRESS:PORT[:REPLYPORT]" (a loopback destination for a local simulator): empty when it
+// is taken; for any other text, why not, the settings unchanged.
+std::string_view ApplyDiscoveryTarget(std::string_view text, DiscoverySettings& settings);
+
+// The settings for TAVIX_DISCOVERY_TARGET's value `target`: the family's when it is unset or
+// empty; its destination, from any free port, when it is taken; else the family's, refused.
+DiscoverySettings DiscoverySettingsForTarget(const char* target);
 
 // Sends one request from `localAddress` to the search destination; a failure shows
 // "SendBroadCast is wrong". Returns 1.

@@ -85,7 +85,7 @@ int injectedFault(ReplaceStep step, const std::filesystem::path& folder) {
 // Makes the new file beside `target`, named `pattern`, and gives its descriptor; -1 with errno set
 // when it cannot be made.
 int makeNewFile(const std::filesystem::path& target, std::string& pattern) {
-  pattern = target.string() + ".XXXXXX";
+  pattern = (target.parent_path() / (newFileNamePrefix(target.filename().string()) + "XXXXXX")).string();
   if (const int fault = injectedFault(ReplaceStep::kMakeNewFile, target.parent_path())) {
     errno = fault;
     return -1;
@@ -109,6 +109,8 @@ int syncFolder(const std::filesystem::path& folder) {
 int lastError() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
+
+std::string newFileNamePrefix(std::string_view fileName) { return "." + std::string(fileName) + ".tavix-save-"; }
 
 FileReplacement replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
   using Outcome = FileReplacement::Outcome;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tavix::platform {
@@ -57,6 +58,11 @@ struct FileReplacement {
   // The save is done: the new bytes are in the file and will outlast a power cut.
   bool done() const { return outcome == Outcome::kReplaced; }
 };
+
+// What the name of the new file replaceFile makes beside the file named `fileName` starts with;
+// six random letters or digits follow. It is hidden and carries the program's mark, a name no user
+// gives a file, so a file a killed save left is told from the user's own files beside it.
+std::string newFileNamePrefix(std::string_view fileName);
 
 // Replaces the file at `path` with `bytes`, the one write of every settings file. Where `path` is
 // a symbolic link, or a chain of at most kMostLinks, the file the chain ends at is replaced (made

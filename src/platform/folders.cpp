@@ -1,10 +1,15 @@
 #include "platform/folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/regular_file.h"
 
@@ -22,6 +27,34 @@ struct ProgramFolder {
 ProgramFolder& programFolderState() {
   static ProgramFolder f;
   return f;
+}
+
+// A password database entry's texts fit in this; a bigger need is no sane entry.
+constexpr std::size_t kMaxPasswordEntryBytes = 1024 * 1024;
+
+std::optional<std::filesystem::path> homeFromPasswordDatabase() {
+  std::vector<char> buffer(16 * 1024);
+  while (true) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < kMaxPasswordEntryBytes) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0') return std::nullopt;
+    return std::filesystem::path(found->pw_dir);
+  }
+}
+
+struct HomeLookup {
+  std::mutex lock;
+  PasswordHomeLookup lookup;
+};
+
+HomeLookup& homeLookupState() {
+  static HomeLookup state;
+  return state;
 }
 
 // Reads XDG_DESKTOP_DIR from user-dirs.dirs: a line of the form
@@ -63,9 +96,24 @@ void setProgramFolder(std::filesystem::path folder) {
   f.path = std::move(folder);
 }
 
-std::filesystem::path homeFolder() {
+std::optional<std::filesystem::path> knownHomeFolder() {
   const char* home = std::getenv("HOME");
-  return home && *home ? std::filesystem::path(home) : std::filesystem::path("/");
+  if (home && *home) return std::filesystem::path(home);
+  PasswordHomeLookup lookup;
+  {
+    auto& state = homeLookupState();
+    std::lock_guard guard(state.lock);
+    lookup = state.lookup;
+  }
+  return lookup ? lookup() : homeFromPasswordDatabase();
+}
+
+std::filesystem::path homeFolder() { return knownHomeFolder().value_or(std::filesystem::path("/")); }
+
+void setPasswordHomeLookup(PasswordHomeLookup lookup) {
+  auto& state = homeLookupState();
+  std::lock_guard guard(state.lock);
+  state.lookup = std::move(lookup);
 }
 
 std::filesystem::path desktopFolder() {

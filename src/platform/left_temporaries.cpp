@@ -19,15 +19,10 @@ constexpr std::size_t kTemporaryTailSize = 6;
 
 bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// "bad" and digits is a name a file was kept aside under.
-bool isKeptAsideTail(std::string_view tail) {
-  return tail.starts_with("bad") && std::all_of(tail.begin() + 3, tail.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool isTemporaryOf(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + kTemporaryTailSize || !name.starts_with(prefix)) return false;
   const std::string_view tail = name.substr(prefix.size());
-  return std::all_of(tail.begin(), tail.end(), isLetterOrDigit) && !isKeptAsideTail(tail);
+  return std::all_of(tail.begin(), tail.end(), isLetterOrDigit);
 }
 
 }  // namespace
@@ -36,7 +31,7 @@ void removeLeftTemporaries(const std::filesystem::path& path) {
   const std::optional<std::filesystem::path> file = fileBehindLinks(path);
   if (!file) return;
   const std::filesystem::path folder = file->parent_path().empty() ? "." : file->parent_path();
-  const std::string prefix = file->filename().string() + ".";
+  const std::string prefix = newFileNamePrefix(file->filename().string());
   std::error_code error;
   for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::filesystem::path found = entry->path();

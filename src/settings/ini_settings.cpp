@@ -1,9 +1,11 @@
 #include "settings/ini_settings.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "platform/error_text.h"
@@ -173,6 +175,8 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
   m_strDesktopPath = tavix::platform::desktopFolder().string();
   const IniFile ini = IniFile::load(m_strProgramPath + std::string(kFileName));
   const std::string_view section = kKeyTable[kSlotSection];
+  const bool homeKnown = tavix::platform::knownHomeFolder().has_value();
+  std::array<bool, kSlotCount> fellBack{};
 
   for (const auto& b : kKeyBindings) {
     if (b.read == ReadRule::kNotRead) continue;
@@ -191,6 +195,8 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
                    },
                    [&](SharedText CIniSettings::*member) {
                      std::string fallback;
+                     const bool folder = b.read == ReadRule::kDesktopFolder || b.read == ReadRule::kHomeFolder;
+                     fellBack[b.slot] = folder && !homeKnown && !ini.find(section, key);
                      switch (b.read) {
                        case ReadRule::kFactoryServer: fallback = defaultServerName_; break;
                        case ReadRule::kDesktopFolder: fallback = m_strDesktopPath; break;
@@ -210,8 +216,16 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
   m_strUpgradeFWPath.set(withSeparator(m_strUpgradeFWPath.get()));
   const std::string upgradeDvrFw = m_strUpgradeDvrFWPath.get();
   if (upgradeDvrFw.ends_with('/')) m_strUpgradeDvrFWPath.set(upgradeDvrFw.substr(0, upgradeDvrFw.size() - 1));
-  if (m_strRecordPath.empty()) m_strRecordPath.set(m_strDesktopPath);
-  if (m_strSnapshotPath.empty()) m_strSnapshotPath.set(m_strDesktopPath);
+  for (const auto& [slot, member] : {std::pair{kSlotRecordPath, &CIniSettings::m_strRecordPath},
+                                     std::pair{kSlotSnapshotPath, &CIniSettings::m_strSnapshotPath}}) {
+    if (!(this->*member).empty()) continue;
+    (this->*member).set(m_strDesktopPath);
+    fellBack[slot] = fellBack[slot] || !homeKnown;
+  }
+  for (const auto& b : kKeyBindings) {
+    const auto* member = std::get_if<SharedText CIniSettings::*>(&b.field);
+    fallenBackFolders_[b.slot] = member && fellBack[b.slot] ? std::optional((this->*(*member)).get()) : std::nullopt;
+  }
 
   // One level each; a folder that exists or cannot be made is left as it is.
   std::error_code ignored;
@@ -246,6 +260,7 @@ BOOL CIniSettings::WriteSetting(BYTE turboRepeatStep, int* failure) {
             },
         },
         b.field);
+    if (fallenBackFolders_[slot] == value) continue;
     ini.setString(section, kKeyTable[slot], value);
   }
   const tavix::platform::FileReplacement saved = ini.save(file);

@@ -313,7 +313,8 @@ TEST_F(DownloadFileThreadTest, MissingFileIsAFileFailureAndTellsThePlayer) {
 }
 
 // A disk that fills up part way: what fitted stays in the file, the download ends with the file
-// failure that names the reason, and trace.log says which file and why. A write that takes nothing
+// failure that names the reason, and trace.log says which file and why. A file-size limit is told
+// as the full disk is. A write that takes nothing
 // and tells no reason has found no room either.
 TEST_F(DownloadFileThreadTest, AWriteThatFindsNoRoomSaysTheDiskIsFullAndKeepsWhatWasWritten) {
   struct Case {
@@ -325,6 +326,7 @@ TEST_F(DownloadFileThreadTest, AWriteThatFindsNoRoomSaysTheDiskIsFullAndKeepsWha
   const Case cases[] = {
       {"full", ENOSPC, tavix::app::kBackupDiskFull, "No space left on device"},
       {"over quota", EDQUOT, tavix::app::kBackupDiskFull, "Disk quota exceeded"},
+      {"over the file-size limit", EFBIG, tavix::app::kBackupDiskFull, "File too large"},
       {"nothing taken, no reason", 0, tavix::app::kBackupDiskFull, "No space left on device"},
       {"failing", EIO, tavix::app::kBackupFileFailed, "Input/output error"},
   };

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/lease_pause.h"
 #include "platform/shared_file_lock.h"
 #include "settings/temp_folder.h"
@@ -383,32 +384,56 @@ TEST_F(IPRecordFileTest, AChangeToADamagedFileKeepsItAsideFirst) {
 
 // A copy killed in its save leaves its new file beside the book; the next save under the lock
 // removes it, and only what has exactly that name and is a regular file, beside the file the links
-// lead to.
+// lead to. The user's own files there, whatever their names, stay.
 TEST_F(IPRecordFileTest, ASaveRemovesTheNewFilesAKilledCopyLeftBesideTheBook) {
   const fs::path kept = temp_.path() / "kept";
   fs::create_directories(kept);
   fs::create_symlink(kept / "IPRecord.dat", path_);
-  for (const char* name : {"IPRecord.dat.Ab12Cd", "IPRecord.dat.000000", "IPRecord.dat.bad123", "IPRecord.dat.bad",
-                           "IPRecord.dat.Ab12C", "IPRecord.dat.Ab12Cd7", "IPRecord.dat.Ab-2Cd", "Setting.ini.Ab12Cd",
-                           "IPRecord.datAb12Cdx"})
-    tavix::test::writeFile(kept / name, "left");
-  fs::create_directory(kept / "IPRecord.dat.Zz99Zz");
-  fs::create_symlink(kept / "IPRecord.dat.bad", kept / "IPRecord.dat.Yy88Yy");
-  tavix::test::writeFile(temp_.path() / "IPRecord.dat.Xx77Xx", "beside the link");
+  const std::string ours = tavix::platform::newFileNamePrefix("IPRecord.dat");
+  const std::vector<std::string> usersFiles{"IPRecord.dat.Ab12Cd", "IPRecord.dat.backup", "IPRecord.dat.2024v1",
+                                            "IPRecord.dat.000000", "IPRecord.dat.bad123", "IPRecord.dat.bad",
+                                            ".IPRecord.dat.Ab12Cd", "IPRecord.datAb12Cdx"};
+  const std::vector<std::string> notQuiteOurs{ours + "Ab12C", ours + "Ab12Cd7", ours + "Ab-2Cd",
+                                              tavix::platform::newFileNamePrefix("Setting.ini") + "Ab12Cd"};
+  for (const auto& names : {usersFiles, notQuiteOurs})
+    for (const std::string& name : names) tavix::test::writeFile(kept / name, "the user's " + name);
+  for (const char* tail : {"Ab12Cd", "000000", "bad123"}) tavix::test::writeFile(kept / (ours + tail), "left");
+  fs::create_directory(kept / (ours + "Zz99Zz"));
+  fs::create_symlink(kept / "IPRecord.dat.bad", kept / (ours + "Yy88Yy"));
+  tavix::test::writeFile(temp_.path() / (ours + "Xx77Xx"), "beside the link");
 
   ASSERT_TRUE(file_.Apply({IPRecordChange::Kind::kAdd, -1, {}, entry(1)}).written.done());
   std::vector<std::string> left;
   for (const auto& found : fs::directory_iterator(kept)) left.push_back(found.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"IPRecord.dat", "IPRecord.dat.Ab-2Cd", "IPRecord.dat.Ab12C",
-                                            "IPRecord.dat.Ab12Cd7", "IPRecord.dat.Yy88Yy", "IPRecord.dat.Zz99Zz",
-                                            "IPRecord.dat.bad", "IPRecord.dat.bad123", "IPRecord.dat.lock",
-                                            "IPRecord.datAb12Cdx", "Setting.ini.Ab12Cd"}));
-  EXPECT_TRUE(fs::exists(temp_.path() / "IPRecord.dat.Xx77Xx")) << "beside the link, not the book";
+  std::vector<std::string> want{"IPRecord.dat", "IPRecord.dat.lock", ours + "Yy88Yy", ours + "Zz99Zz"};
+  for (const auto& names : {usersFiles, notQuiteOurs}) want.insert(want.end(), names.begin(), names.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+  for (const auto& names : {usersFiles, notQuiteOurs})
+    for (const std::string& name : names) EXPECT_EQ(tavix::test::readFile(kept / name), "the user's " + name);
+  EXPECT_TRUE(fs::exists(temp_.path() / (ours + "Xx77Xx"))) << "beside the link, not the book";
 
-  tavix::test::writeFile(kept / "IPRecord.dat.Qq11Qq", "left");
+  tavix::test::writeFile(kept / (ours + "Qq11Qq"), "left");
   ASSERT_TRUE(file_.Save({entry(2)}).done());
-  EXPECT_FALSE(fs::exists(kept / "IPRecord.dat.Qq11Qq"));
+  EXPECT_FALSE(fs::exists(kept / (ours + "Qq11Qq")));
+}
+
+// Files the user keeps beside the book, named as a copy of it might be, stay as they are through
+// every change the address book makes.
+TEST_F(IPRecordFileTest, EveryChangeKeepsTheUsersFilesBesideTheBook) {
+  using Kind = IPRecordChange::Kind;
+  const IPRecordChange kChanges[] = {
+      {Kind::kAdd, -1, {}, entry(5)}, {Kind::kEdit, 0, entry(0), entry(6)}, {Kind::kDelete, 1, entry(1), {}}};
+  const char* const kUsersFiles[] = {"IPRecord.dat.backup", "IPRecord.dat.2024v1"};
+  for (const char* name : kUsersFiles) tavix::test::writeFile(temp_.path() / name, std::string("copy ") + name);
+  for (const IPRecordChange& change : kChanges) {
+    ASSERT_TRUE(IPRecordFile(path_).Save({entry(0), entry(1)}).done());
+    EXPECT_TRUE(IPRecordFile(path_).Apply(change).written.done()) << static_cast<int>(change.kind);
+    for (const char* name : kUsersFiles)
+      EXPECT_EQ(tavix::test::readFile(temp_.path() / name), std::string("copy ") + name)
+          << name << " after change " << static_cast<int>(change.kind);
+  }
 }
 
 // A book whose links lead to a folder or a pipe is refused before its lock is taken: nothing is made
@@ -434,9 +459,10 @@ extern "C" char** environ;
 // The adder program, a copy of the program saving to the book, run until it ends.
 class Adder {
  public:
-  Adder(const fs::path& book, const std::string& name, int count) {
+  Adder(const fs::path& book, const std::string& name, int count, const char* mode = nullptr) {
     const std::string program = std::string(TAVIX_BIN_DIR) + "/address_book_adder";
     std::vector<std::string> args{program, book.string(), name, std::to_string(count)};
+    if (mode != nullptr) args.emplace_back(mode);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -446,11 +472,11 @@ class Adder {
       if (pid < 0) return -1;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     });
   }
-  // Its exit status; -1 when it could not be started or did not end within the generous bound (it
-  // is then killed).
+  // Its exit status, 128 + the signal that ended it; -1 when it could not be started or did not end
+  // within the generous bound (it is then killed).
   int status() {
     if (ended_.wait_for(std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 2)) != std::future_status::ready) {
       ::kill(pid_, SIGKILL);
@@ -480,6 +506,35 @@ TEST_F(IPRecordFileTest, TwoCopiesAddingAtOnceLoseNothing) {
     const int copy = e.user[0] == 'a' ? 0 : 1;
     EXPECT_EQ(e.user.substr(1), std::to_string(next[copy]++));
   }
+}
+
+// A copy killed in its save, its new file written beside the book and not yet renamed: the next
+// save removes what it left and keeps the user's files there.
+TEST_F(IPRecordFileTest, TheNextSaveRemovesWhatACopyKilledInItsSaveLeft) {
+  ASSERT_TRUE(file_.Save({entry(0)}).done());
+  const char* const kUsersFiles[] = {"IPRecord.dat.backup", "IPRecord.dat.2024v1"};
+  for (const char* name : kUsersFiles) tavix::test::writeFile(temp_.path() / name, std::string("copy ") + name);
+  const auto names = [this] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(temp_.path())) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> before = names();
+
+  Adder killed(path_, "k", 1, "killed-in-save");
+  ASSERT_EQ(killed.status(), 128 + SIGKILL);
+  std::vector<std::string> left;
+  for (const std::string& name : names())
+    if (!std::binary_search(before.begin(), before.end(), name)) left.push_back(name);
+  ASSERT_EQ(left.size(), 1u) << "the killed copy's new file";
+  EXPECT_EQ(left[0].front(), '.') << left[0] << " is hidden";
+
+  ASSERT_TRUE(file_.Apply({IPRecordChange::Kind::kAdd, -1, {}, entry(1)}).written.done());
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(file_.Load()->entries, (std::vector<IPRecordEntry>{entry(0), entry(1)}));
+  for (const char* name : kUsersFiles)
+    EXPECT_EQ(tavix::test::readFile(temp_.path() / name), std::string("copy ") + name) << name;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "platform/thread.h"
 #include "support/devsim_fixture.h"
 #include "support/discovery_loopback.h"
+#include "support/trace_log_file.h"
+#include "settings/temp_folder.h"
 
 using tavix::net::ApplyDiscoveryTarget;
 using tavix::net::BuildDiscoveryChange;
@@ -236,24 +238,31 @@ TEST_F(DiscoveryExchange, ResetOfAnotherDeviceTimesOut) {
 TEST(DiscoveryTarget, TakesOnlyLoopbackDestinations) {
   struct Case {
     const char* text;
-    bool ok;
+    const char* why;  // empty when taken
     const char* address;
     WORD port;
     WORD reply;
   };
   constexpr Case kCases[] = {
-      {"127.0.0.1:7777", true, "127.0.0.1", 7777, 3332},  {"127.0.0.2:9000:9001", true, "127.0.0.2", 9000, 9001},
-      {"255.255.255.255:7777", false, "", 0, 0},          {"192.168.1.255:7777", false, "", 0, 0},
-      {"127.0.0.1", false, "", 0, 0},                      {"127.0.0.1:0", false, "", 0, 0},
-      {"127.0.0.1:70000", false, "", 0, 0},                {"localhost:7777", false, "", 0, 0},
+      {"127.0.0.1:7777", "", "127.0.0.1", 7777, 3332},
+      {"127.0.0.2:9000:9001", "", "127.0.0.2", 9000, 9001},
+      {"255.255.255.255:7777", "the address is not a loopback address (127.x.x.x)", "", 0, 0},
+      {"192.168.1.255:7777", "the address is not a loopback address (127.x.x.x)", "", 0, 0},
+      {"127.0.0.1", "no port: ADDRESS:PORT[:REPLYPORT] is taken", "", 0, 0},
+      {"127.0.0.1:0", "the port is not a number from 1 to 65535", "", 0, 0},
+      {"127.0.0.1:70000", "the port is not a number from 1 to 65535", "", 0, 0},
+      {"127.0.0.1:7777:x", "the reply port is not a number from 1 to 65535", "", 0, 0},
+      {"localhost:7777", "the address is not four plain numbers", "", 0, 0},
       // Other forms the system reads as loopback numbers: only the four plain numbers are read.
-      {"0x7f.0.0.9:3333:3334", false, "", 0, 0},           {"127.0.0.011:3333", false, "", 0, 0},
-      {"127.9:3333", false, "", 0, 0},                     {"2130706441:3333", false, "", 0, 0},
+      {"0x7f.0.0.9:3333:3334", "the address is not four plain numbers", "", 0, 0},
+      {"127.0.0.011:3333", "the address is not four plain numbers", "", 0, 0},
+      {"127.9:3333", "the address is not four plain numbers", "", 0, 0},
+      {"2130706441:3333", "the address is not four plain numbers", "", 0, 0},
   };
   for (const auto& c : kCases) {
     DiscoverySettings s;
-    EXPECT_EQ(ApplyDiscoveryTarget(c.text, s), c.ok) << c.text;
-    if (c.ok) {
+    EXPECT_EQ(ApplyDiscoveryTarget(c.text, s), c.why) << c.text;
+    if (*c.why == '\0') {
       EXPECT_EQ(s.destination, c.address) << c.text;
       EXPECT_EQ(s.destinationPort, c.port) << c.text;
       EXPECT_EQ(s.replyPort, c.reply) << c.text;
@@ -261,4 +270,88 @@ TEST(DiscoveryTarget, TakesOnlyLoopbackDestinations) {
       EXPECT_EQ(s.destination, "255.255.255.255") << c.text;
     }
   }
+}
+
+// The environment's target: unset or empty leaves the family's search, a taken one replaces its
+// destination, and any other is refused with its reason, never left to search the network.
+TEST(DiscoveryTarget, ATargetNotTakenIsRefusedWithItsReason) {
+  struct Case {
+    const char* target;
+    const char* refused;
+    const char* destination;
+    WORD sourcePort;
+  };
+  const Case kCases[] = {
+      {nullptr, "", "255.255.255.255", tavix::net::kDiscoverySearchPort},
+      {"", "", "255.255.255.255", tavix::net::kDiscoverySearchPort},
+      {"127.0.0.9:4000", "", "127.0.0.9", 0},
+      {"localhost:7777",
+       "TAVIX_DISCOVERY_TARGET \"localhost:7777\" refused: the address is not four plain numbers",
+       "255.255.255.255", tavix::net::kDiscoverySearchPort},
+      {"10.1.2.3:7777",
+       "TAVIX_DISCOVERY_TARGET \"10.1.2.3:7777\" refused: the address is not a loopback address (127.x.x.x)",
+       "255.255.255.255", tavix::net::kDiscoverySearchPort},
+      {"127.0.0.1:99999",
+       "TAVIX_DISCOVERY_TARGET \"127.0.0.1:99999\" refused: the port is not a number from 1 to 65535",
+       "255.255.255.255", tavix::net::kDiscoverySearchPort},
+  };
+  for (const auto& c : kCases) {
+    const DiscoverySettings s = tavix::net::DiscoverySettingsForTarget(c.target);
+    const char* name = c.target ? c.target : "(unset)";
+    EXPECT_EQ(s.refused, c.refused) << name;
+    EXPECT_EQ(s.destination, c.destination) << name;
+    EXPECT_EQ(s.sourcePort, c.sourcePort) << name;
+  }
+}
+
+// Refused settings send nothing by any exchange, each saying why in trace.log, and no box is shown.
+// The settings still point at a receiver on loopback here, so an exchange that sent anyway is
+// caught there, never on the network. A marker sent after the exchange is the first datagram the
+// receiver holds only when the exchange sent none before it.
+TEST_F(DiscoveryExchange, RefusedSettingsSendNothing) {
+  tavix::test::TempFolder folder;
+  const tavix::test::TraceLogFile trace(folder.path());
+  CBlockingSocket receiver;
+  receiver.Create(SOCK_DGRAM);
+  receiver.Bind(CSocketAddress("127.0.0.1", loop.devicePort));
+  DiscoverySettings settings = loop.settings();
+  settings.refused = "TAVIX_DISCOVERY_TARGET \"localhost:7777\" refused: the address is not four plain numbers";
+  const auto request = BuildDiscoveryChange(DISC_CMD_RESET, targetOf("00:0e:53:1a:2b:99"), "admin", "admin");
+  struct Case {
+    const char* name;
+    std::function<void()> exchange;
+    const char* traced;
+  };
+  const Case kCases[] = {
+      {"search",
+       [&] {
+         int calls = 0;
+         EXPECT_EQ(RunDiscoverySearch(settings, "127.0.0.1", [&](const DiscoveryPacket&) { ++calls; }),
+                   DiscoverySearchEnd::Finished);
+         EXPECT_EQ(calls, 0);
+       },
+       "Device search"},
+      {"change",
+       [&] {
+         EXPECT_EQ(RunDiscoveryChange(settings, "127.0.0.1", request, 7000).result,
+                   DiscoveryChangeResult::SocketFailed);
+       },
+       "Device change"},
+      {"request", [&] { EXPECT_EQ(tavix::net::SendDiscoveryRequest(settings, "127.0.0.1", request), 1); },
+       "Device request"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.exchange();
+    CBlockingSocket marker;
+    marker.Create(SOCK_DGRAM);
+    marker.SendDatagram("marker", 6, CSocketAddress("127.0.0.1", loop.devicePort), 5);
+    char got[kDiscoveryPacketSize] = {};
+    CSocketAddress from;
+    EXPECT_EQ(receiver.ReceiveDatagram(got, sizeof got, from, 60), 6);
+    EXPECT_EQ(std::string(got, 6), "marker");
+    EXPECT_NE(trace.text().find(std::string(c.traced) + " not sent: " + settings.refused + "\r\n"), std::string::npos)
+        << trace.text();
+  }
+  EXPECT_TRUE(boxes.empty());
 }

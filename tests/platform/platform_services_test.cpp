@@ -2,17 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/window_messages.h"
+#include "support/home_for_test.h"
 
 using namespace tavix::platform;
 
@@ -62,6 +65,42 @@ TEST(Folders, DesktopFallsBackToHome) {
   setenv("HOME", savedHome.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(home);
+}
+
+// Without HOME the home folder is the password database's, as the toolkits take it; "/" stands in
+// only when neither names one, and is then no known home.
+TEST(Folders, HomeComesFromThePasswordDatabaseWithoutHome) {
+  using Path = std::optional<std::filesystem::path>;
+  struct Case {
+    const char* name;
+    const char* home;
+    Path passwordHome;
+    Path known;
+  };
+  const Case kCases[] = {
+      {"HOME set", "/home/set", "/home/database", "/home/set"},
+      {"HOME empty", "", "/home/database", "/home/database"},
+      {"HOME unset", nullptr, "/home/database", "/home/database"},
+      {"neither", nullptr, std::nullopt, std::nullopt},
+      {"HOME empty, no entry", "", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    tavix::test::HomeForTest home(c.home, c.passwordHome);
+    EXPECT_EQ(knownHomeFolder(), c.known) << c.name;
+    EXPECT_EQ(homeFolder(), c.known.value_or("/")) << c.name;
+  }
+}
+
+// The lookup the program uses reads the process's user's entry.
+TEST(Folders, TheSystemsPasswordDatabaseGivesTheUsersHome) {
+  const struct passwd* entry = ::getpwuid(::getuid());
+  if (entry == nullptr || entry->pw_dir == nullptr || *entry->pw_dir == '\0') GTEST_SKIP() << "no entry for this user";
+  const std::string want = entry->pw_dir;
+  const char* was = getenv("HOME");
+  const std::optional<std::string> savedHome = was ? std::optional<std::string>(was) : std::nullopt;
+  unsetenv("HOME");
+  EXPECT_EQ(knownHomeFolder(), std::filesystem::path(want));
+  if (savedHome) setenv("HOME", savedHome->c_str(), 1);
 }
 
 TEST(Process, StartsWithAnArgumentVectorAndNoShell) {

@@ -3,10 +3,10 @@
 # the program's own reading of the file), with every byte it does not change kept, a last line
 # without a line end too; a Setting.ini that is not a regular file or cannot be written is refused in
 # the script's own words, naming the file, as is a value with a line break or another control
-# character; values are written as they stand; the script's temporary folders are its own (mode
-# 700); and nothing planted under a name the script draws for a temporary file is opened through or
-# removed. Stand-ins for Tavix (ending at once) and the
-# simulator take their places, so no program of the build is needed but ini_read.
+# character, and a port the login window would not take; values are written as they stand; the
+# script's temporary folders are its own (mode 700); and nothing planted under a name the script
+# draws for a temporary file is opened through or removed. Stand-ins for Tavix (ending at once) and
+# the simulator take their places, so no program of the build is needed but ini_read.
 # start_settings_test.sh START-SCRIPT WORK-FOLDER INI-READ
 set -euo pipefail
 start=$1
@@ -242,7 +242,7 @@ done
 
 # A value is written as it stands: backslashes are bytes like any other, never escapes read in them.
 # Each case: ADDRESS and PORT, written as those bytes and read so by the program.
-stands=('dvr\056a' 8000 '127.0.0.\061\061' 8000 '127.0.0.9\nUsername=eve' '80\r')
+stands=('dvr\056a' 8000 '127.0.0.\061\061' 8000 '127.0.0.9\nUsername=eve' 8000)
 folder=$work/as-it-stands
 for ((i = 0; i < ${#stands[@]}; i += 2)); do
   address=${stands[i]} port=${stands[i + 1]}
@@ -259,6 +259,22 @@ for ((i = 0; i < ${#stands[@]}; i += 2)); do
   [ "$read" = "Server Name=$address"$'\n'"ServerPort=$port"$'\n'Username ] || fail "the program reads $read"
 done
 
+# Runs the start script with the arguments "$@" on a program folder whose Setting.ini holds $1, and
+# checks that it stopped (status 1) saying $2, with Setting.ini and its folder as they were.
+expect_refused() {
+  local settings_before before got
+  program_folder "$folder"
+  printf '%s' "$1" >"$folder/Setting.ini"
+  read_bytes settings_before "$folder/Setting.ini"
+  before=$(names_in "$folder")
+  run_start "$folder" "${@:3}"
+  [ "$status" -eq 1 ] || fail "the script exited with $status, not 1: $log"
+  [ "$log" = "$2" ] || fail "the script said: $log"
+  read_bytes got "$folder/Setting.ini"
+  [ "$got" = "$settings_before" ] || fail "Setting.ini changed: $(printf '%s' "$got" | od -An -c)"
+  [ "$(names_in "$folder")" = "$before" ] || fail "the folder holds $(names_in "$folder"), not $before"
+}
+
 # A value with a line break or another control character is refused, naming it, before anything is
 # made or written: Setting.ini and its folder stay as they were. Each case: ADDRESS and PORT.
 controls=(
@@ -274,18 +290,29 @@ controls=(
 for ((i = 0; i < ${#controls[@]}; i += 2)); do
   address=${controls[i]} port=${controls[i + 1]}
   case_name="the value $(printf '%q %q' "$address" "$port")"
-  program_folder "$folder"
-  printf '[Lumora]\r\nServer Name=old\r\n' >"$folder/Setting.ini"
-  read_bytes settings_before "$folder/Setting.ini"
-  before=$(names_in "$folder")
-  run_start "$folder" "$address" "$port"
-  [ "$status" -eq 1 ] || fail "the script exited with $status, not 1: $log"
   if [ "$address" != 127.0.0.9 ]; then key="Server Name" value=$address; else key=ServerPort value=$port; fi
-  [ "$log" = "Cannot write Setting.ini: the value of $key, $(printf '%q' "$value"), holds a line break or another control character" ] ||
-    fail "the script said: $log"
-  read_bytes got "$folder/Setting.ini"
-  [ "$got" = "$settings_before" ] || fail "Setting.ini changed: $(printf '%s' "$got" | od -An -c)"
-  [ "$(names_in "$folder")" = "$before" ] || fail "the folder holds $(names_in "$folder"), not $before"
+  expect_refused $'[Lumora]\r\nServer Name=old\r\n' \
+    "Cannot write Setting.ini: the value of $key, $(printf '%q' "$value"), holds a line break or another control character" \
+    "$address" "$port"
+done
+
+# A port the login window would not take as it stands is refused, naming it, before anything is
+# made or written: Setting.ini and its folder stay as they were. Ports it takes are written.
+refused_ports=(99999 0 10000 08080 '80\r' 80x +80 ' 80' '' ８０)
+for port in "${refused_ports[@]}"; do
+  case_name="the port $(printf '%q' "$port")"
+  expect_refused $'[Lumora]\r\nServer Name=old\r\nServerPort=8000\r\n' \
+    "Cannot write Setting.ini: the port $(printf '%q' "$port") is not one the login window takes (1 to 9999)" \
+    127.0.0.9 "$port"
+done
+for port in 1 80 9999; do
+  case_name="the port $port"
+  program_folder "$folder"
+  printf '[Lumora]\nServerPort=8000\n' >"$folder/Setting.ini"
+  run_start "$folder" 127.0.0.9 "$port"
+  [ "$status" -eq 0 ] || fail "the script exited with $status: $log"
+  read=$("$ini_read" "$folder/Setting.ini" Lumora ServerPort) || fail "the program did not read Setting.ini whole"
+  [ "$read" = "ServerPort=$port" ] || fail "the program reads $read"
 done
 
 # The folders the script makes for its temporary files (beside Setting.ini, and in TMPDIR for the

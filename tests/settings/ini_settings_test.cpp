@@ -16,6 +16,7 @@
 #include "settings/long_profile.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
+#include "support/home_for_test.h"
 
 namespace {
 
@@ -341,6 +342,60 @@ TEST_F(IniSettingsTest, EmptyRecordAndSnapshotPathsTakeTheDesktop) {
   s.ReadSetting(turbo);
   EXPECT_EQ(s.m_strRecordPath.get(), desktop());
   EXPECT_EQ(s.m_strSnapshotPath.get(), desktop());
+}
+
+// Without any home folder the folders fall back to "/" for the run, but the save keeps what the
+// file had for each (no key, an empty one, a folder), so a later run with a home starts from its
+// own. A folder the user picks in the run is saved.
+TEST_F(IniSettingsTest, AFolderTakenForWantOfAHomeIsNotSaved) {
+  const std::string kFolderKeys[] = {"Record Path", "Snapshot Path", "Upgrade FW Path", "Upgrade DVR FW Path",
+                                     "Network File Directory"};
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const Case kCases[] = {
+      {"no folder keys", "contrast=50\n"},
+      {"empty folders", "Record Path=\nSnapshot Path=\ncontrast=50\n"},
+      {"folders of its own", "Record Path=" + dir_.folder() + "rec\nSnapshot Path=" + dir_.folder() +
+                                 "snap\nNetwork File Directory=" + dir_.folder() + "down/\ncontrast=50\n"},
+  };
+  tavix::test::HomeForTest noHome(nullptr, std::nullopt);
+  for (const Case& c : kCases) {
+    writeSettings(c.body);
+    const tavix::settings::IniFile before = tavix::settings::IniFile::load(settingsFile());
+    CIniSettings s;
+    BYTE turbo = 0;
+    ASSERT_EQ(s.ReadSetting(turbo), 1) << c.name;
+    s.m_dwContrast = 60;
+    ASSERT_EQ(s.WriteSetting(turbo), 1) << c.name;
+    const tavix::settings::IniFile after = tavix::settings::IniFile::load(settingsFile());
+    EXPECT_EQ(after.find("Lumora", "contrast"), "60") << c.name;
+    for (const std::string& key : kFolderKeys)
+      EXPECT_EQ(after.find("Lumora", key), before.find("Lumora", key)) << c.name << ": " << key;
+  }
+
+  writeSettings("contrast=50\n");
+  CIniSettings s;
+  BYTE turbo = 0;
+  ASSERT_EQ(s.ReadSetting(turbo), 1);
+  EXPECT_EQ(s.m_strRecordPath.get(), "/") << "the run still has a folder";
+  s.m_strRecordPath.set(dir_.folder() + "picked");
+  ASSERT_EQ(s.WriteSetting(turbo), 1);
+  EXPECT_EQ(tavix::settings::IniFile::load(settingsFile()).find("Lumora", "Record Path"), dir_.folder() + "picked");
+}
+
+// Without HOME the folders are those of the home the password database gives, and are saved.
+TEST_F(IniSettingsTest, WithoutHomeTheFoldersAreThoseOfTheUsersHome) {
+  tavix::test::HomeForTest databaseHome(nullptr, dir_.path() / "home");
+  std::filesystem::create_directory(dir_.path() / "home");
+  CIniSettings s;
+  BYTE turbo = 0;
+  ASSERT_EQ(s.ReadSetting(turbo), 1);
+  ASSERT_EQ(s.WriteSetting(turbo), 1);
+  const tavix::settings::IniFile saved = tavix::settings::IniFile::load(settingsFile());
+  EXPECT_EQ(saved.find("Lumora", "Record Path"), (dir_.path() / "home").string());
+  EXPECT_EQ(saved.find("Lumora", "Network File Directory"), (dir_.path() / "home").string() + "/");
 }
 
 TEST_F(IniSettingsTest, CreatesOneFolderLevelOnly) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace tavix::devsim {
 namespace {
@@ -60,7 +61,9 @@ bool writeOwnFile(const std::string& path, const std::string& bytes, std::string
     error = ownFileError(path, what);
     return false;
   }
-  std::string fresh = path + ".XXXXXX";
+  // Hidden and marked as the simulator's, so it is never taken for a file of the user's beside it.
+  const std::filesystem::path target(path);
+  std::string fresh = (target.parent_path() / ("." + target.filename().string() + ".devsim-save-XXXXXX")).string();
   const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
   if (fd < 0) {
     error = ownFileError(path, std::strerror(errno));
