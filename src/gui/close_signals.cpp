@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -19,6 +20,10 @@ namespace tavix::gui {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Off unless asked for (QT_LOGGING_RULES="tavix.windows.shows.debug=true"): the X window of each
+// top-level window as its show begins.
+Q_LOGGING_CATEGORY(lcWindowShows, "tavix.windows.shows", QtWarningMsg)
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_received{0};
@@ -65,8 +70,10 @@ bool CloseSignals::eventFilter(QObject* watched, QEvent* event) {
   // the loop has not taken yet, keeps the window unmapped while the close ends it.
   if (event->type() != QEvent::Show) return false;
   auto* window = qobject_cast<QWidget*>(watched);
-  if (window && window->isWindow() && (g_received.load() > 0 || ProgramClosing()))
-    window->setAttribute(Qt::WA_DontShowOnScreen);
+  if (!window || !window->isWindow()) return false;
+  // Told before the signal is looked at: a show told after a signal was taken never maps.
+  qCDebug(lcWindowShows, "%llu", static_cast<unsigned long long>(window->internalWinId()));
+  if (g_received.load() > 0 || ProgramClosing()) window->setAttribute(Qt::WA_DontShowOnScreen);
   return false;
 }
 

@@ -20,8 +20,9 @@ void CatchCloseSignals();
 // once (exit status 128 + the signal). A signal that came before the object (since
 // CatchCloseSignals) is acted on as it is made. While it lives, a window that would show once a
 // signal has come (taken or not yet) or the program is closing stays off the screen: the close
-// already asked ends it unseen. One object at a time; when it took the signals itself, it
-// restores the default handlers when it goes.
+// already asked ends it unseen. With the logging category tavix.windows.shows on, it tells the X
+// window of each top-level window as its show begins, before it looks for a signal. One object at
+// a time; when it took the signals itself, it restores the default handlers when it goes.
 class CloseSignals : public QObject {
   Q_OBJECT
 

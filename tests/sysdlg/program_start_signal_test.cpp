@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -98,20 +99,36 @@ std::string MapsSoFar(Child& maps) {
   return maps.read(kStepBoundMs, [](const std::string& text) { return text.ends_with("synced\n"); });
 }
 
+// The top-level windows whose show the program's output says began ("tavix.windows.shows: WINDOW").
+std::set<std::string> ShowsBegun(const std::string& output) {
+  constexpr std::string_view kShow = "tavix.windows.shows: ";
+  std::set<std::string> windows;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(kShow)) windows.insert(line.substr(kShow.size()));
+  return windows;
+}
+
 class ProgramSignalSoonAfterItCatches : public ProgramProcess, public ::testing::WithParamInterface<int> {};
 
 // A SIGTERM this many ms after the program took the signals, as it builds its first window: every
 // map of a window is watched as the X server makes it, so a window up for a few ms shows too. The
-// program is frozen for the signal, so what it mapped before is told apart from what it maps after.
+// program is frozen for the signal. A show it had begun by then still maps (the toolkit maps the
+// window in the same call, after the program's last look at the signal), so "before" is what the
+// program tells of the shows it began, not the moment it froze; any other window mapped after the
+// signal is a fault.
 TEST_P(ProgramSignalSoonAfterItCatches, EndsInOrderAndMapsNoWindowAfterTheSignal) {
   const std::filesystem::path watch = std::filesystem::path(TAVIX_BIN_DIR) / "window_maps";
   if (::access(watch.c_str(), X_OK) != 0) GTEST_SKIP() << "window_maps was not built (no X client library)";
   x_ = std::make_unique<PrivateXServer>();
   ASSERT_FALSE(x_->display().empty()) << "the X server did not start";
   env_ = ProgramEnvironment(x_->display());
+  env_["QT_LOGGING_RULES"] = "tavix.windows.shows.debug=true";
+  env_["QT_FORCE_STDERR_LOGGING"] = "1";
   Child maps({watch.string()}, env_, true);
   ASSERT_EQ(maps.read(kStepBoundMs, [](const std::string& text) { return text == "ready\n"; }), "ready\n");
-  program_ = std::make_unique<Child>(std::vector<std::string>{(programs() / "tavix").string()}, env_, false);
+  program_ = std::make_unique<Child>(
+      std::vector<std::string>{"sh", "-c", "exec \"$0\" 2>&1", (programs() / "tavix").string()}, env_, true);
   ASSERT_TRUE(program_->started());
   ASSERT_TRUE(LookUntil([&] { return Catches(SIGTERM) || program_->ended(); }, kStepBoundMs, 1) && Catches(SIGTERM))
       << "the program took no signal";
@@ -120,7 +137,11 @@ TEST_P(ProgramSignalSoonAfterItCatches, EndsInOrderAndMapsNoWindowAfterTheSignal
   ASSERT_TRUE(LookUntil([&] { return Stopped(program_->pid()); }, kStepBoundMs, 1));
   const std::string before = MapsSoFar(maps);
   ASSERT_TRUE(before.ends_with("synced\n")) << "the watcher did not sync: " << before;
-  program_->signal(SIGTERM);
+  // Frozen, the program has written every line it will have written before the signal.
+  const std::set<std::string> begun = ShowsBegun(program_->read(0));
+  // To the GUI thread itself: it takes the signal before it runs on, so a show it had not begun
+  // looks at a signal already taken.
+  ASSERT_EQ(::tgkill(program_->pid(), program_->pid(), SIGTERM), 0);
   const auto signalled = Clock::now();
   program_->signal(SIGCONT);
   const std::optional<int> status = program_->end(kStepBoundMs);
@@ -129,7 +150,11 @@ TEST_P(ProgramSignalSoonAfterItCatches, EndsInOrderAndMapsNoWindowAfterTheSignal
   const std::string after = MapsSoFar(maps);
   ASSERT_TRUE(after.ends_with("synced\n")) << "the watcher did not sync: " << after;
   EXPECT_TRUE(EndedWell(status)) << "wait status " << *status;
-  EXPECT_EQ(Mapped(after), std::vector<std::string>{}) << "mapped before the signal: " << before;
+  std::vector<std::string> shownAfter;
+  for (const std::string& window : Mapped(after))
+    if (!begun.count(window)) shownAfter.push_back(window);
+  EXPECT_EQ(shownAfter, std::vector<std::string>{})
+      << "mapped before the signal: " << before << "shows begun before it: " << ::testing::PrintToString(begun);
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
 }
 
