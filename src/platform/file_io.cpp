@@ -110,7 +110,12 @@ int lastError() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-std::string newFileNamePrefix(std::string_view fileName) { return "." + std::string(fileName) + ".tavix-save-"; }
+std::string newFileNamePrefix(std::string_view fileName) {
+  // Appended in place: GCC 12's optimizer takes `"." + std::string(...)` for an overlapping copy.
+  std::string prefix(".");
+  prefix.append(fileName).append(".tavix-save-");
+  return prefix;
+}
 
 FileReplacement replaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
   using Outcome = FileReplacement::Outcome;
