@@ -83,7 +83,7 @@ std::string LastSendFailureText() { return tavix::net::CgiFailureText(lastNews);
 bool LastSendFoundNoAddress() { return lastNews.failure == tavix::net::CgiFailure::kNoAddress; }
 
 std::optional<std::uint32_t> LastSendUnreachableAddress() {
-  if (lastNews.failure != tavix::net::CgiFailure::kUnreachableAddress || !lastNews.unreachable) return std::nullopt;
+  if (!lastNews.unreachable) return std::nullopt;
   return lastNews.unreachable->address;
 }
 
