@@ -1,6 +1,8 @@
 #include "app/login_worker.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
@@ -19,6 +21,7 @@
 using tavix::app::BuildDeviceInfoQuery;
 using tavix::app::LastSendFailureText;
 using tavix::app::LastSendFoundNoAddress;
+using tavix::app::LastSendUnreachableAddress;
 using tavix::app::ReturnToKeptServerName;
 using tavix::app::SendLoginRequest;
 using tavix::app::SettleLoginAddress;
@@ -49,12 +52,20 @@ WORD portOf(const std::string& text) {
 
 void showLoginMessage(unsigned id) { tavix::platform::showMessageBox(tavix::res::LoadStringText(id)); }
 
-DWORD fail(HWND dialog, const std::string& reason, int result = -1) {
+DWORD fail(HWND dialog, const std::string& reason, int result = -1, std::uint32_t unreachableAddress = 0) {
   WriteTraceLog("login failure: " + reason);
-  tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, 0, result);
-  // The window names a text that could not be looked up itself, as the login window does.
-  if (result != kConnectNameNotFound) showLoginMessage(kMsgLoginError);
+  tavix::platform::postMessage(dialog, WM_CONNECT_RESULT, unreachableAddress, result);
+  // The window names a text that could not be looked up, or that leads where no device is, itself,
+  // as the login window does.
+  if (result != kConnectNameNotFound && result != kConnectNameUnreachable) showLoginMessage(kMsgLoginError);
   return 0;
+}
+
+// Why a login sent nothing, or failed unanswered, as WM_CONNECT_RESULT tells it.
+DWORD failUnanswered(HWND dialog) {
+  if (const std::optional<std::uint32_t> address = LastSendUnreachableAddress())
+    return fail(dialog, LastSendFailureText(), kConnectNameUnreachable, *address);
+  return fail(dialog, LastSendFailureText(), LastSendFoundNoAddress() ? kConnectNameNotFound : -1);
 }
 
 }  // namespace
@@ -102,8 +113,7 @@ DWORD LoginWorkerProc(Login& login) {
       SendLoginRequest(kCgiLogin, BuildLoginQuery(params.m_strUser, params.m_strPassword), CGI_TIMEOUT_SHORT);
   const bool accepted = !LoginReplySessionId(reply).empty();
   SettleLoginAddress(app.CSettingINI, accepted);
-  if (reply.empty())
-    return fail(dialog, LastSendFailureText(), LastSendFoundNoAddress() ? kConnectNameNotFound : -1);
+  if (reply.empty()) return failUnanswered(dialog);
   if (!accepted) return fail(dialog, "reply without a session");
   TakeLoginReply(reply, app);
 

@@ -5,11 +5,13 @@
 #include "platform/types.h"
 #include "platform/window_message_ids.h"
 
-// WM_CONNECT_RESULT is posted to the connect-progress dialog: wParam 0, lParam 1 logged
-// in, -1 failed (the worker has shown why), kConnectNameNotFound when the server text could
-// not be looked up (the window tells it, naming the text). The dialog stops its own caption
-// timer when it takes the result.
+// WM_CONNECT_RESULT is posted to the connect-progress dialog: lParam 1 logged in, -1 failed
+// (the worker has shown why), kConnectNameNotFound when the server text could not be looked up,
+// kConnectNameUnreachable when it is a name that leads to an address no device can be reached at,
+// that address (host byte order) in wParam; the window tells these two, naming the text. wParam is
+// 0 otherwise. The dialog stops its own caption timer when it takes the result.
 inline constexpr int kConnectNameNotFound = -2;
+inline constexpr int kConnectNameUnreachable = -3;
 
 // What the login dialog hands the worker: server, user name, password, port text.
 struct LoginParams {

@@ -78,9 +78,14 @@ int TesselSendCommand(BYTE command, const char* target, int targetLength, const 
 
 namespace tavix::app {
 
-std::string LastSendFailureText() { return tavix::net::CgiFailureText(lastNews.failure, lastNews.status); }
+std::string LastSendFailureText() { return tavix::net::CgiFailureText(lastNews); }
 
 bool LastSendFoundNoAddress() { return lastNews.failure == tavix::net::CgiFailure::kNoAddress; }
+
+std::optional<std::uint32_t> LastSendUnreachableAddress() {
+  if (!lastNews.unreachable) return std::nullopt;
+  return lastNews.unreachable->address;
+}
 
 void SettleLoginAddress(CIniSettings& settings, bool accepted) {
   const std::optional<std::string> server = std::exchange(loginServer, std::nullopt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "net/cgi_exchange.h"
@@ -29,6 +31,10 @@ std::string LastSendFailureText();
 // Whether the calling thread's last TesselSendCommand found no address to connect to: a name
 // that could not be looked up (or a text the address rule refuses).
 bool LastSendFoundNoAddress();
+
+// Where the calling thread's last TesselSendCommand found its name to lead when that is an address
+// no device can be reached at (0.0.0.0/8, 224.0.0.0 and above; host byte order); none otherwise.
+std::optional<std::uint32_t> LastSendUnreachableAddress();
 
 // Settles the calling thread's last login request once its caller knows whether the device
 // accepted it. An accepted login makes its device the one every later request, re-login and

@@ -67,9 +67,10 @@ void CConnectProgressDialog::OnTimer() {
   m_text->setText(m_strProgressText);
 }
 
-void CConnectProgressDialog::OnLoginResult(std::uintptr_t, std::intptr_t lParam) {
+void CConnectProgressDialog::OnLoginResult(std::uintptr_t wParam, std::intptr_t lParam) {
   m_timer->stop();
   resultTaken_ = true;
+  unreachableAddress_ = static_cast<std::uint32_t>(wParam);
   done(static_cast<int>(lParam));
 }
 
@@ -90,10 +91,11 @@ bool CConnectProgressDialog::event(QEvent* event) {
 
 namespace tavix::login {
 
-int RunConnectProgress(QWidget* parent, const LoginParams& params) {
+ConnectProgressEnd RunConnectProgress(QWidget* parent, const LoginParams& params) {
   CConnectProgressDialog dialog(parent, params);
   dialog.setProgressText("Connect " + QString::fromStdString(params.m_strServer));
-  return tavix::gui::runModal(dialog);
+  const int result = tavix::gui::runModal(dialog);
+  return {result, dialog.unreachableAddress()};
 }
 
 }  // namespace tavix::login

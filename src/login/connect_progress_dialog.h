@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 #include "app/login_worker.h"
@@ -35,6 +36,8 @@ class CConnectProgressDialog : public QDialog {
   QString progressText() const { return m_strProgressText; }
 
   void done(int result) override;
+  // With the result kConnectNameUnreachable, the address the name led to (host byte order).
+  std::uint32_t unreachableAddress() const { return unreachableAddress_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -52,12 +55,19 @@ class CConnectProgressDialog : public QDialog {
   int m_nDotCount = 0;
   bool started_ = false;
   bool resultTaken_ = false;
+  std::uint32_t unreachableAddress_ = 0;
 };
 
 namespace tavix::login {
 
-// The login window's Upgrade Firmware button, first step: logs in through the box and
-// returns its result (1, -1, kConnectNameNotFound, or 0 when the user pressed Esc).
-int RunConnectProgress(QWidget* parent, const LoginParams& params);
+// How the box ended: its result (1, -1, kConnectNameNotFound, kConnectNameUnreachable, or 0 when
+// the user pressed Esc) and, with kConnectNameUnreachable, the address the name led to.
+struct ConnectProgressEnd {
+  int result = 0;
+  std::uint32_t unreachableAddress = 0;
+};
+
+// The login window's Upgrade Firmware button, first step: logs in through the box.
+ConnectProgressEnd RunConnectProgress(QWidget* parent, const LoginParams& params);
 
 }  // namespace tavix::login

@@ -1,5 +1,8 @@
 #include "login/login_connector.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "app/kernel_object.h"
 #include "app/session_globals.h"
 #include "app/session_requests.h"
@@ -14,6 +17,7 @@
 
 using tavix::app::LastSendFailureText;
 using tavix::app::LastSendFoundNoAddress;
+using tavix::app::LastSendUnreachableAddress;
 using tavix::app::SendLoginRequest;
 using tavix::app::SettleLoginAddress;
 using tavix::net::BuildLoginQuery;
@@ -89,14 +93,14 @@ void LoginConnector::endThreads() {
   tp::endThread(m_hAnimateThread, kEndWaitMs);
 }
 
-void LoginConnector::fail(LoginReplyResult result, const std::string& reason) {
+void LoginConnector::fail(LoginReplyResult result, const std::string& reason, std::uint32_t unreachableAddress) {
   WriteTraceLog("login failure: " + reason);
   const auto code = static_cast<WORD>(result);
   std::lock_guard guard(postLock_);
   failed_ = true;
   m_bAnimating = false;
   tp::setEvent(m_hAnimateStopEvent);
-  tp::postMessage(window_, WM_LOGIN_FAILED, code, 0);
+  tp::postMessage(window_, WM_LOGIN_FAILED, code, static_cast<std::intptr_t>(unreachableAddress));
 }
 
 DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
@@ -122,6 +126,10 @@ DWORD LoginConnector::loginThreadProc(const LoginCredentials& credentials) {
   SettleLoginAddress(settings, result == LoginReplyResult::kOk);
   if (stopped) return 0;
   if (reply.empty()) {
+    if (const std::optional<std::uint32_t> address = LastSendUnreachableAddress()) {
+      fail(LoginReplyResult::kAddressUnreachable, LastSendFailureText(), *address);
+      return 0;
+    }
     const bool notFound = LastSendFoundNoAddress();
     fail(status == kBusyStatus ? LoginReplyResult::kTooManyUsers
          : notFound            ? LoginReplyResult::kAddressNotFound

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -49,8 +50,9 @@ class LoginConnector {
   void endThreads();
   DWORD loginThreadProc(const LoginCredentials& credentials);
   DWORD animateThreadProc(tavix::platform::Handle stop);
-  // Writes the reason to trace.log (never the credentials) and tells the window.
-  void fail(LoginReplyResult result, const std::string& reason);
+  // Writes the reason to trace.log (never the credentials) and tells the window, with the address
+  // a name led to where no device can be reached.
+  void fail(LoginReplyResult result, const std::string& reason, std::uint32_t unreachableAddress = 0);
 
   tavix::platform::WindowHandle window_;
   tavix::platform::Handle m_hAnimateStopEvent;

@@ -93,6 +93,7 @@ constexpr FailureText kFailureTexts[] = {
     {LoginReplyResult::kTooManyUsers, "Too many user"},
     {LoginReplyResult::kUnsupported, "No support this device"},
     {LoginReplyResult::kAddressNotFound, "Login procedure failed"},
+    {LoginReplyResult::kAddressUnreachable, "Login procedure failed"},
 };
 
 QString failureText(std::uintptr_t code) {
@@ -368,11 +369,15 @@ void LoginDialog::OnCopyProgramButton() {
 
 void LoginDialog::OnUpgradeFirmwareButton() {
   if (!TakeTypedLogin()) return;
-  const int connected = RunConnectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort});
-  if (connected == kConnectNameNotFound) {
+  const tavix::login::ConnectProgressEnd connected =
+      RunConnectProgress(this, {m_strLoginIP, m_strLoginUser, m_strLoginPassword, m_strLoginPort});
+  if (connected.result == kConnectNameNotFound) {
     tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::AddressNotFoundText(m_strLoginIP)));
+  } else if (connected.result == kConnectNameUnreachable) {
+    tavix::gui::showMessageBox(
+        this, QString::fromStdString(tavix::login::UnreachableAddressText(m_strLoginIP, connected.unreachableAddress)));
   }
-  if (connected != 1) return;
+  if (connected.result != 1) return;
   if (!g_lpApp) return;
   if (const std::string_view refusal = UpgradeRefusal(*g_lpApp); !refusal.empty()) {
     tavix::gui::showMessageBox(this, QString::fromUtf8(refusal.data(), static_cast<qsizetype>(refusal.size())));
@@ -382,7 +387,7 @@ void LoginDialog::OnUpgradeFirmwareButton() {
   tavix::gui::runModal(upgrade);
 }
 
-void LoginDialog::OnLoginFailed(std::uintptr_t wParam, std::intptr_t) {
+void LoginDialog::OnLoginFailed(std::uintptr_t wParam, std::intptr_t lParam) {
   // Ticks queued before the failure may have set the flag again after the worker cleared it.
   loginRunning_ = false;
   connector_->m_bAnimating = false;
@@ -393,6 +398,9 @@ void LoginDialog::OnLoginFailed(std::uintptr_t wParam, std::intptr_t) {
   update();
   if (wParam == static_cast<std::uintptr_t>(LoginReplyResult::kAddressNotFound)) {
     tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::AddressNotFoundText(loginServer_)));
+  } else if (wParam == static_cast<std::uintptr_t>(LoginReplyResult::kAddressUnreachable)) {
+    tavix::gui::showMessageBox(this, QString::fromStdString(tavix::login::UnreachableAddressText(
+                                         loginServer_, static_cast<std::uint32_t>(lParam))));
   }
 }
 

@@ -8,13 +8,15 @@ struct KernelObject;
 
 namespace tavix::login {
 
-// What the login window shows after its login; wParam of WM_LOGIN_FAILED for the failures.
+// What the login window shows after its login; wParam of WM_LOGIN_FAILED for the failures (lParam
+// is the address, in host byte order, with kAddressUnreachable, else 0).
 enum class LoginReplyResult : WORD {
   kOk = 0,
-  kProcedureFailed = 1,  // "Login procedure failed"
-  kTooManyUsers = 2,     // "Too many user"
-  kUnsupported = 3,      // "No support this device"
-  kAddressNotFound = 4,  // a box: the typed name could not be looked up
+  kProcedureFailed = 1,     // "Login procedure failed"
+  kTooManyUsers = 2,        // "Too many user"
+  kUnsupported = 3,         // "No support this device"
+  kAddressNotFound = 4,     // a box: the typed name could not be looked up
+  kAddressUnreachable = 5,  // a box: the typed name leads to an address no device can be reached at
 };
 
 // The model codes the login window accepts, in the order they are checked.

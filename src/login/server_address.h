@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ std::string NotAServerAddressText(std::string_view boxName);
 
 // What the user is told when the name a login was to connect to could not be looked up, naming it.
 std::string AddressNotFoundText(std::string_view name);
+
+// What the user is told when that name leads to an address no device can be reached at (host byte
+// order), naming both.
+std::string UnreachableAddressText(std::string_view name, std::uint32_t address);
 
 }  // namespace tavix::login

@@ -10,6 +10,7 @@
 #include "net/device_address.h"
 #include "net/device_model.h"
 #include "net/exchange_deadline.h"
+#include "net/server_address_rule.h"
 
 namespace tavix::net {
 
@@ -97,6 +98,10 @@ int exchange(const CgiDevice& device, BYTE command, std::string_view target, con
   return 1;
 }
 
+std::string unreachableText(const UnreachableName& found) {
+  return found.name + " leads to " + PlainAddressText(found.address) + ", an address no device can be reached at";
+}
+
 }  // namespace
 
 std::string BuildCgiRequestHead(std::string_view target, DWORD bodyLength, std::string_view hostAddress) {
@@ -117,6 +122,10 @@ int SendCgiRequest(const CgiDevice& device, BYTE command, std::string_view targe
   try {
     return exchange(device, command, target, body, bodyLength, status, static_cast<BYTE*>(reply), replyCapacity,
                     replyLength, sendTimeout, receiveTimeout, news);
+  } catch (const UnreachableAddressError& e) {
+    news.failure = CgiFailure::kUnreachableAddress;
+    news.unreachable = e.Found();
+    return 0;
   } catch (const CBlockingSocketException& e) {
     // The step that failed was noted before it began; a connect tells a time-out apart.
     if (e.Operation() == "Connect timeout") news.failure = CgiFailure::kConnectTimeout;
@@ -126,15 +135,16 @@ int SendCgiRequest(const CgiDevice& device, BYTE command, std::string_view targe
   }
 }
 
-std::string CgiFailureText(CgiFailure failure, DWORD status) {
-  switch (failure) {
+std::string CgiFailureText(const CgiExchangeNews& news) {
+  switch (news.failure) {
     case CgiFailure::kNone: return "empty reply";
     case CgiFailure::kNoAddress: return "no device address";
+    case CgiFailure::kUnreachableAddress: return unreachableText(news.unreachable.value_or(UnreachableName{}));
     case CgiFailure::kConnectFailed: return "connection refused or failed";
     case CgiFailure::kConnectTimeout: return "connection time-out";
     case CgiFailure::kSendFailed: return "request not sent";
     case CgiFailure::kNoAnswer: return "no answer";
-    case CgiFailure::kStatus: return "status " + std::to_string(status);
+    case CgiFailure::kStatus: return "status " + std::to_string(news.status);
     case CgiFailure::kBodyCut: return "reply cut short";
   }
   return "unknown";

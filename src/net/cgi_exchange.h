@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/unreachable_name.h"
 #include "platform/types.h"
 
 // The status of a refused request: the second field receives the HTTP status when it
@@ -36,17 +37,15 @@ struct CgiDevice {
 // Why a request failed.
 enum class CgiFailure {
   kNone,
-  kNoAddress,       // no device address, one read as another number, or a name that does not resolve
-  kConnectFailed,   // refused or failed at once
-  kConnectTimeout,  // no connection within the send time-out
+  kNoAddress,           // no device address, one read as another number, or a name that does not resolve
+  kUnreachableAddress,  // a name that leads to an address no device can be reached at
+  kConnectFailed,       // refused or failed at once
+  kConnectTimeout,      // no connection within the send time-out
   kSendFailed,
-  kNoAnswer,        // no complete reply header (time-out, closed, too long)
-  kStatus,          // a status other than 200
-  kBodyCut,         // the body ended before its Content-Length
+  kNoAnswer,  // no complete reply header (time-out, closed, too long)
+  kStatus,    // a status other than 200
+  kBodyCut,   // the body ended before its Content-Length
 };
-
-// A short text for the diagnostic log; `status` is the refused request's HTTP status.
-std::string CgiFailureText(CgiFailure failure, DWORD status);
 
 // What one request learnt that the session keeps: the address a login looked the
 // device's host name up to, whether the device answered 200 (which takes over a
@@ -56,7 +55,13 @@ struct CgiExchangeNews {
   bool answered = false;
   CgiFailure failure = CgiFailure::kNone;
   DWORD status = 0;
+  // The name and where it led, with kUnreachableAddress.
+  std::optional<UnreachableName> unreachable;
 };
+
+// Why the request failed, as a short text for the diagnostic log: the refused request's HTTP status,
+// the name that led where no device can be reached and that address.
+std::string CgiFailureText(const CgiExchangeNews& news);
 
 // Sends one device request on a new connection and reads the answer. Returns 1 when
 // the device answered 200, else 0 (the status then in `status` when given). The reply

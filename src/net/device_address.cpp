@@ -10,7 +10,7 @@ CSocketAddress DeviceSocketAddress(const std::string& server, WORD port) {
   if (IsDottedAddress(server) == 2) return CSocketAddress(server, port);
   const CSocketAddress found = CBlockingSocket::GetHostByName(server, port);
   // A name may lead where no device is (this host, multicast, broadcast) as a number may.
-  if (!IsServerAddress(found.DottedText())) throw CBlockingSocketException("GetHostByName");
+  if (!IsServerAddress(found.DottedText())) throw UnreachableAddressError({server, found.GetAddressHostOrder()});
   return found;
 }
 

@@ -39,6 +39,12 @@ std::optional<std::uint32_t> PlainAddressNumber(std::string_view text) {
   return ntohl(number.s_addr);
 }
 
+std::string PlainAddressText(std::uint32_t address) {
+  in_addr number{};
+  number.s_addr = htonl(address);
+  return PlainDotted(number);
+}
+
 bool IsServerAddress(std::string_view text) {
   if (text.empty() || text.find('\0') != std::string_view::npos) return false;
   if (const std::optional<std::uint32_t> number = PlainAddressNumber(text)) return IsDeviceNumber(*number);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavix::net {
@@ -17,5 +18,8 @@ bool IsServerAddress(std::string_view text);
 // The address the text writes as four plain numbers (host byte order), whatever it is; none for any
 // other text, a name or a number in another form alike.
 std::optional<std::uint32_t> PlainAddressNumber(std::string_view text);
+
+// The address (host byte order) as four plain numbers, the form PlainAddressNumber reads.
+std::string PlainAddressText(std::uint32_t address);
 
 }  // namespace tavix::net

@@ -110,6 +110,13 @@ std::optional<std::filesystem::path> knownHomeFolder() {
 
 std::filesystem::path homeFolder() { return knownHomeFolder().value_or(std::filesystem::path("/")); }
 
+std::optional<std::filesystem::path> homeFolderToKeep() {
+  std::optional<std::filesystem::path> home = knownHomeFolder();
+  std::error_code ec;
+  if (home && !std::filesystem::is_directory(*home, ec)) home.reset();
+  return home;
+}
+
 void setPasswordHomeLookup(PasswordHomeLookup lookup) {
   auto& state = homeLookupState();
   std::lock_guard guard(state.lock);

@@ -174,6 +174,9 @@ constexpr StringEntry kStrings[] = {
     // Ours: a text typed or pasted into a login window's box that its stored field cannot hold whole
     // (the limit and its unit, then the box's name): it is refused, never cut.
     {4174, "The text is too long and is not taken. This box keeps at most %1 %2:"},
+    // Ours: a login to a host name the resolver found, but that leads to an address no device can
+    // be reached at (this computer's own, multicast, broadcast; %1), followed by the name.
+    {4175, "The address can't be reached. This name leads to %1, an address no device can be reached at:"},
     {8000, "EXIT"},
     {8001, "APPLY"},
     {8002, "REBOOT"},

@@ -175,7 +175,7 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
   m_strDesktopPath = tavix::platform::desktopFolder().string();
   const IniFile ini = IniFile::load(m_strProgramPath + std::string(kFileName));
   const std::string_view section = kKeyTable[kSlotSection];
-  const bool homeKnown = tavix::platform::knownHomeFolder().has_value();
+  const bool homeKept = tavix::platform::homeFolderToKeep().has_value();
   std::array<bool, kSlotCount> fellBack{};
 
   for (const auto& b : kKeyBindings) {
@@ -196,7 +196,7 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
                    [&](SharedText CIniSettings::*member) {
                      std::string fallback;
                      const bool folder = b.read == ReadRule::kDesktopFolder || b.read == ReadRule::kHomeFolder;
-                     fellBack[b.slot] = folder && !homeKnown && !ini.find(section, key);
+                     fellBack[b.slot] = folder && !homeKept && !ini.find(section, key);
                      switch (b.read) {
                        case ReadRule::kFactoryServer: fallback = defaultServerName_; break;
                        case ReadRule::kDesktopFolder: fallback = m_strDesktopPath; break;
@@ -220,7 +220,7 @@ BOOL CIniSettings::ReadSetting(BYTE& turboRepeatStep) {
                                      std::pair{kSlotSnapshotPath, &CIniSettings::m_strSnapshotPath}}) {
     if (!(this->*member).empty()) continue;
     (this->*member).set(m_strDesktopPath);
-    fellBack[slot] = fellBack[slot] || !homeKnown;
+    fellBack[slot] = fellBack[slot] || !homeKept;
   }
   for (const auto& b : kKeyBindings) {
     const auto* member = std::get_if<SharedText CIniSettings::*>(&b.field);

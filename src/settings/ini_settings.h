@@ -223,8 +223,8 @@ class CIniSettings {
 
  private:
   std::string defaultServerName_;
-  // Per slot, the folder ReadSetting fell back to for want of a home folder (from "/"), set
-  // once by ReadSetting: while a folder still holds it, WriteSetting leaves the file's value as it
-  // was, so a later run with a home folder starts from its own.
+  // Per slot, the folder ReadSetting fell back to for want of a home folder to keep ("/", or a home
+  // that is no folder), set once by ReadSetting: while a folder still holds it, WriteSetting leaves
+  // the file's value as it was, so a later run with a home folder starts from its own.
   std::array<std::optional<std::string>, kSlotCount> fallenBackFolders_;
 };

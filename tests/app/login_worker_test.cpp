@@ -22,14 +22,15 @@ namespace {
 
 struct WorkerPosted {
   std::uint32_t msg;
+  std::uintptr_t wParam;
   std::intptr_t lParam;
 };
 
 class RecordingWindow : public tavix::platform::MessageSink {
  public:
-  void post(std::uint32_t msg, std::uintptr_t, std::intptr_t lParam) override {
+  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
     std::lock_guard guard(lock);
-    posted.push_back({msg, lParam});
+    posted.push_back({msg, wParam, lParam});
   }
   std::mutex lock;
   std::vector<WorkerPosted> posted;
@@ -116,22 +117,30 @@ TEST_F(LoginWorkerTest, FailuresPostMinusOneAndShowLoginError) {
 }
 
 // A login by name: one the device accepts but whose device information fails leaves the name where
-// the next request reads its address, to be looked up again; a name that cannot be looked up (or looks
-// up to an address no device has) is handed to the window to tell, naming it, with nothing sent.
+// the next request reads its address, to be looked up again; a name that cannot be looked up, or that
+// looks up to an address no device has (handed on with it), is handed to the window to tell, naming
+// it, with nothing sent.
 TEST_F(LoginWorkerTest, ALoginByNameKeepsTheNameOrHandsTheWindowTheNameNotFound) {
-  const tavix::test::ScopedNameResolver names(
-      tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"}, {"dvr-m", "224.0.0.1"}});
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"},
+                                                                                     {"dvr-zero", "0.0.0.0"},
+                                                                                     {"dvr-this", "0.1.2.3"},
+                                                                                     {"dvr-mc", "224.0.0.1"},
+                                                                                     {"dvr-bc", "255.255.255.255"}});
   struct Case {
     const char* server;
     std::vector<std::string> replies;
     std::intptr_t posted;
+    std::uintptr_t address;
     std::vector<std::string> boxes;
     std::size_t requests;
   };
   const Case cases[] = {
-      {"dvr-a", {LoopbackHttpServer::okReply("Session-ID=x;"), "HTTP/1.1 500 Error\r\n\r\n"}, -1, {text(4040)}, 2},
-      {"dvr-b", {}, kConnectNameNotFound, {}, 0},
-      {"dvr-m", {}, kConnectNameNotFound, {}, 0},
+      {"dvr-a", {LoopbackHttpServer::okReply("Session-ID=x;"), "HTTP/1.1 500 Error\r\n\r\n"}, -1, 0, {text(4040)}, 2},
+      {"dvr-b", {}, kConnectNameNotFound, 0, {}, 0},
+      {"dvr-zero", {}, kConnectNameUnreachable, 0x00000000, {}, 0},
+      {"dvr-this", {}, kConnectNameUnreachable, 0x00010203, {}, 0},
+      {"dvr-mc", {}, kConnectNameUnreachable, 0xE0000001, {}, 0},
+      {"dvr-bc", {}, kConnectNameUnreachable, 0xFFFFFFFF, {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.server);
@@ -143,6 +152,7 @@ TEST_F(LoginWorkerTest, ALoginByNameKeepsTheNameOrHandsTheWindowTheNameNotFound)
     EXPECT_EQ(LoginWorkerProc(login), 0u);
     ASSERT_EQ(window->posted.size(), 1u);
     EXPECT_EQ(window->posted[0].lParam, c.posted);
+    EXPECT_EQ(window->posted[0].wParam, c.address);
     EXPECT_EQ(messages, c.boxes);
     EXPECT_EQ(server.requests().size() - requestsBefore, c.requests);
     EXPECT_EQ(app->CSettingINI.m_strServerName.get(), c.server);

@@ -16,6 +16,7 @@
 #include "login/login_reply.h"
 #include "login/login_window_probe.h"
 #include "net/scoped_kernel_object.h"
+#include "net/scoped_name_resolver.h"
 #include "platform/clock.h"
 #include "settings/temp_folder.h"
 #include "settings/trace_log.h"
@@ -103,13 +104,22 @@ TEST_F(LoginConnectorTest, LogsInAndStoresTheDevice) {
   EXPECT_FALSE(logins[0].param("Cookie"));
 }
 
+// A name that cannot be looked up, or that leads to an address no device can be reached at (handed to
+// the window with it), is told in trace.log as such, naming it.
 TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
+  const tavix::test::ScopedNameResolver names(
+      tavix::test::ScopedNameResolver::Names{{"dvr-zero", "0.0.0.0"}, {"dvr-mc", "224.0.0.1"}});
+  const auto leadsTo = [](const std::string& name, const std::string& address) {
+    return "login failure: " + name + " leads to " + address + ", an address no device can be reached at\r\n";
+  };
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string password;
     int code;
     std::string trace;
+    const char* server = nullptr;  // the simulator's address when none
+    std::intptr_t address = 0;
   };
   const Case cases[] = {
       {"too many users", {"--fault", "/Login.cgi=busy"}, "admin", 2, "login failure: status 202\r\n"},
@@ -117,6 +127,9 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
       {"refused model", {"--product-id", "H67N"}, "admin", 3, "login failure: model not supported\r\n"},
       {"stalled reply", {"--fault", "/Login.cgi=stall", "--stall-ms", "60000"}, "admin", 1, "login failure: no answer\r\n"},
       {"server error", {"--fault", "/Login.cgi=status-500"}, "admin", 1, "login failure: status 500\r\n"},
+      {"unknown name", {}, "admin", 4, "login failure: no device address\r\n", "dvr-b.invalid"},
+      {"name leading to this host", {}, "admin", 5, leadsTo("dvr-zero", "0.0.0.0"), "dvr-zero", 0},
+      {"name leading to multicast", {}, "admin", 5, leadsTo("dvr-mc", "224.0.0.1"), "dvr-mc", 0xE0000001},
   };
   for (const auto& c : cases) {
     tavix::test::RegisteredProbe probe;
@@ -130,15 +143,22 @@ TEST_F(LoginConnectorTest, ReportsEachRefusalWithItsCode) {
     // turn a slow answer into a time-out.
     std::optional<tavix::testsupport::CompressWhenHeld> stalled;
     if (std::string_view(c.name) == "stalled reply") stalled.emplace(devsim, "/Login.cgi", 0.01);
-    ASSERT_TRUE(connector.Start(credentials(devsim, c.password))) << c.name;
+    LoginCredentials sent = credentials(devsim, c.password);
+    if (c.server) sent.server = c.server;
+    ASSERT_TRUE(connector.Start(sent)) << c.name;
     ASSERT_TRUE(probe.probe->waitFor(WM_LOGIN_FAILED)) << c.name;
     if (stalled) {
       EXPECT_TRUE(stalled->held()) << c.name;
     }
     int code = -1;
-    for (const auto& p : probe.probe->posted())
-      if (p.msg == WM_LOGIN_FAILED) code = static_cast<int>(p.wParam);
+    std::intptr_t address = -1;
+    for (const auto& p : probe.probe->posted()) {
+      if (p.msg != WM_LOGIN_FAILED) continue;
+      code = static_cast<int>(p.wParam);
+      address = p.lParam;
+    }
     EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(address, c.address) << c.name;
     EXPECT_EQ(probe.probe->count(WM_LOGIN_SUCCESS), 0) << c.name;
     EXPECT_EQ(app->w_LoginResult.load(), 100) << c.name;
     EXPECT_TRUE(g_szSessionID.get().empty()) << c.name;

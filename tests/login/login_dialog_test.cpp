@@ -305,27 +305,58 @@ TEST_F(LoginDialogTest, AnAddressThatIsNeitherIpv4NorAHostNameIsRefusedByEveryKe
     EXPECT_EQ(request.local, "127.0.0.1:" + std::to_string(devsim.port())) << request.target;
 }
 
-// A name no name server knows (here: the test's own resolver, which knows only dvr-m), or one that
-// looks up to an address no device has, is told as such, naming it, rather than as a refused login, by
-// both keys that log in; nothing is sent and no upgrade window opens.
+// A name no name server knows (here: the test's own resolver), or one it finds that leads to an address
+// no device can be reached at (this computer's own, multicast, broadcast), is told as such, naming the
+// name and where it led, rather than as a refused login, by every key that logs in: Connect, Enter,
+// Upgrade Firmware, and Enter on the fields the start script fills in from its command line. Nothing
+// is sent and no upgrade window opens.
 TEST_F(LoginDialogTest, ANameThatCannotBeLookedUpIsToldNamingIt) {
-  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-m", "224.0.0.1"}});
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{
+      {"dvr-zero", "0.0.0.0"}, {"dvr-this", "0.1.2.3"}, {"dvr-mc", "224.0.0.1"}, {"dvr-bc", "255.255.255.255"}});
   const auto started = tavix::test::startDevsimForLoginWindow();
   ASSERT_TRUE(started);
   int upgrades = 0;
   countUpgradeWindows(upgrades);
-  for (const WORD key : {IDC_LOGIN_CONNECT, IDC_LOGIN_UPGRADE}) {
-    for (const char* name : {"dvr-a.invalid", "dvr-m"}) {
-      SCOPED_TRACE(std::to_string(key) + " " + name);
+  const auto leadsTo = [](const char* name, const char* address) {
+    return QStringLiteral(
+               "The address can't be reached. This name leads to %1, an address no device can be reached at:\n%2")
+        .arg(QLatin1String(address), QLatin1String(name));
+  };
+  struct Name {
+    const char* name;
+    QString box;
+  };
+  const Name kNames[] = {
+      {"dvr-a.invalid", "The address can't be found. No name server knows this name, or none answered:\ndvr-a.invalid"},
+      {"dvr-zero", leadsTo("dvr-zero", "0.0.0.0")},
+      {"dvr-this", leadsTo("dvr-this", "0.1.2.3")},
+      {"dvr-mc", leadsTo("dvr-mc", "224.0.0.1")},
+      {"dvr-bc", leadsTo("dvr-bc", "255.255.255.255")},
+  };
+  enum class Key { kConnect, kEnter, kUpgrade, kCommandLine };
+  for (const Key key : {Key::kConnect, Key::kEnter, Key::kUpgrade, Key::kCommandLine}) {
+    for (const Name& n : kNames) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(key)) + " " + n.name);
       boxes->clear();
       LoginDialog dialog;
-      dialog.show();
-      fill(dialog, *started, "admin");
-      edit(dialog, IDC_LOGIN_IP)->setText(name);
-      button(dialog, key)->click();
+      if (key == Key::kCommandLine) {
+        dialog.SetFields({n.name, std::string(Devsim::kUser), std::to_string(started->port()), "1200"});
+        dialog.show();
+        tavix::test::TypeKeys(dialog.focusWidget(), QString::fromStdString(std::string(Devsim::kPassword)));
+        tavix::test::PressKey(dialog.focusWidget(), Qt::Key_Return);
+      } else {
+        dialog.show();
+        fill(dialog, *started, "admin");
+        edit(dialog, IDC_LOGIN_IP)->setText(QString::fromLatin1(n.name));
+        if (key == Key::kEnter) {
+          pressKey(edit(dialog, IDC_LOGIN_IP), Qt::Key_Return);
+        } else {
+          button(dialog, key == Key::kConnect ? IDC_LOGIN_CONNECT : IDC_LOGIN_UPGRADE)->click();
+        }
+      }
       ASSERT_TRUE(pumpUntil([&] { return !boxTexts().empty(); }));
-      EXPECT_EQ(boxTexts(), std::vector<QString>{QString::fromStdString(tavix::login::AddressNotFoundText(name))});
-      if (key == IDC_LOGIN_CONNECT) {
+      EXPECT_EQ(boxTexts(), std::vector<QString>{n.box});
+      if (key != Key::kUpgrade) {
         EXPECT_EQ(dialog.message(), "Login procedure failed");
       }
       EXPECT_FALSE(dialog.animating());

@@ -19,12 +19,13 @@ class LoginWindowProbe : public tavix::platform::MessageSink {
   struct Posted {
     std::uint32_t msg;
     std::uintptr_t wParam;
+    std::intptr_t lParam;
   };
 
-  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t) override {
+  void post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
     {
       std::lock_guard guard(lock_);
-      posted_.push_back({msg, wParam});
+      posted_.push_back({msg, wParam, lParam});
     }
     changed_.notify_all();
   }

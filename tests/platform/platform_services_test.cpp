@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/window_messages.h"
+#include "settings/temp_folder.h"
 #include "support/home_for_test.h"
 
 using namespace tavix::platform;
@@ -68,26 +69,46 @@ TEST(Folders, DesktopFallsBackToHome) {
 }
 
 // Without HOME the home folder is the password database's, as the toolkits take it; "/" stands in
-// only when neither names one, and is then no known home.
+// only when neither names one, and is then no known home. Whatever its source, a home serves the run,
+// but only one that is a folder (or a link to one) is a home to keep: a missing one (a service
+// account's "/nonexistent") or a file of that name is not.
 TEST(Folders, HomeComesFromThePasswordDatabaseWithoutHome) {
   using Path = std::optional<std::filesystem::path>;
+  const tavix::test::TempFolder base;
+  const std::filesystem::path set = base.path() / "set";
+  const std::filesystem::path database = base.path() / "database";
+  const std::filesystem::path missing = base.path() / "nonexistent";
+  const std::filesystem::path file = base.path() / "file";
+  const std::filesystem::path link = base.path() / "link";
+  std::filesystem::create_directory(set);
+  std::filesystem::create_directory(database);
+  tavix::test::writeFile(file, "not a folder\n");
+  std::filesystem::create_directory_symlink(set, link);
   struct Case {
     const char* name;
-    const char* home;
+    std::optional<std::string> home;
     Path passwordHome;
     Path known;
+    Path kept;
   };
   const Case kCases[] = {
-      {"HOME set", "/home/set", "/home/database", "/home/set"},
-      {"HOME empty", "", "/home/database", "/home/database"},
-      {"HOME unset", nullptr, "/home/database", "/home/database"},
-      {"neither", nullptr, std::nullopt, std::nullopt},
-      {"HOME empty, no entry", "", std::nullopt, std::nullopt},
+      {"HOME set", set.string(), database, set, set},
+      {"HOME empty", "", database, database, database},
+      {"HOME unset", std::nullopt, database, database, database},
+      {"neither", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"HOME empty, no entry", "", std::nullopt, std::nullopt, std::nullopt},
+      {"HOME a link to a folder", link.string(), database, link, link},
+      {"HOME unset, the database's home missing", std::nullopt, missing, missing, std::nullopt},
+      {"HOME empty, the database's home missing", "", missing, missing, std::nullopt},
+      {"HOME unset, the database's home a file", std::nullopt, file, file, std::nullopt},
+      {"HOME missing", missing.string(), database, missing, std::nullopt},
+      {"HOME a file", file.string(), database, file, std::nullopt},
   };
   for (const Case& c : kCases) {
-    tavix::test::HomeForTest home(c.home, c.passwordHome);
+    tavix::test::HomeForTest home(c.home ? c.home->c_str() : nullptr, c.passwordHome);
     EXPECT_EQ(knownHomeFolder(), c.known) << c.name;
     EXPECT_EQ(homeFolder(), c.known.value_or("/")) << c.name;
+    EXPECT_EQ(homeFolderToKeep(), c.kept) << c.name;
   }
 }
 

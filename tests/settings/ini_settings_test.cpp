@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -344,12 +345,29 @@ TEST_F(IniSettingsTest, EmptyRecordAndSnapshotPathsTakeTheDesktop) {
   EXPECT_EQ(s.m_strSnapshotPath.get(), desktop());
 }
 
-// Without any home folder the folders fall back to "/" for the run, but the save keeps what the
-// file had for each (no key, an empty one, a folder), so a later run with a home starts from its
-// own. A folder the user picks in the run is saved.
+// Without a home folder to keep (none at all, or a home that is missing or no folder: a service
+// account's "/nonexistent", from the password database or from HOME) the folders fall back to that
+// home, or "/", for the run, but the save keeps what the file had for each (no key, an empty one, a
+// folder), so a later run with a home starts from its own. A folder the user picks in the run is saved.
 TEST_F(IniSettingsTest, AFolderTakenForWantOfAHomeIsNotSaved) {
   const std::string kFolderKeys[] = {"Record Path", "Snapshot Path", "Upgrade FW Path", "Upgrade DVR FW Path",
                                      "Network File Directory"};
+  const std::filesystem::path missing = dir_.path() / "nonexistent";
+  const std::filesystem::path file = dir_.path() / "home-file";
+  tavix::test::writeFile(file, "not a folder\n");
+  struct Home {
+    const char* name;
+    std::optional<std::string> home;
+    std::optional<std::filesystem::path> passwordHome;
+    std::string runsIn;
+  };
+  const Home kHomes[] = {
+      {"no home", std::nullopt, std::nullopt, "/"},
+      {"HOME unset, the database's home missing", std::nullopt, missing, missing.string()},
+      {"HOME empty, the database's home missing", "", missing, missing.string()},
+      {"HOME unset, the database's home a file", std::nullopt, file, file.string()},
+      {"HOME missing", missing.string(), std::nullopt, missing.string()},
+  };
   struct Case {
     const char* name;
     std::string body;
@@ -360,29 +378,39 @@ TEST_F(IniSettingsTest, AFolderTakenForWantOfAHomeIsNotSaved) {
       {"folders of its own", "Record Path=" + dir_.folder() + "rec\nSnapshot Path=" + dir_.folder() +
                                  "snap\nNetwork File Directory=" + dir_.folder() + "down/\ncontrast=50\n"},
   };
-  tavix::test::HomeForTest noHome(nullptr, std::nullopt);
-  for (const Case& c : kCases) {
-    writeSettings(c.body);
-    const tavix::settings::IniFile before = tavix::settings::IniFile::load(settingsFile());
+  // The run makes its record folder, here the missing home itself (its parent can be written, unlike
+  // "/" above "/nonexistent"): each run starts with it missing again.
+  const auto read = [&](CIniSettings& s, BYTE& turbo) {
+    const BOOL done = s.ReadSetting(turbo);
+    std::filesystem::remove(missing);
+    return done;
+  };
+  for (const Home& h : kHomes) {
+    SCOPED_TRACE(h.name);
+    tavix::test::HomeForTest home(h.home ? h.home->c_str() : nullptr, h.passwordHome);
+    for (const Case& c : kCases) {
+      writeSettings(c.body);
+      const tavix::settings::IniFile before = tavix::settings::IniFile::load(settingsFile());
+      CIniSettings s;
+      BYTE turbo = 0;
+      ASSERT_EQ(read(s, turbo), 1) << c.name;
+      s.m_dwContrast = 60;
+      ASSERT_EQ(s.WriteSetting(turbo), 1) << c.name;
+      const tavix::settings::IniFile after = tavix::settings::IniFile::load(settingsFile());
+      EXPECT_EQ(after.find("Lumora", "contrast"), "60") << c.name;
+      for (const std::string& key : kFolderKeys)
+        EXPECT_EQ(after.find("Lumora", key), before.find("Lumora", key)) << c.name << ": " << key;
+    }
+
+    writeSettings("contrast=50\n");
     CIniSettings s;
     BYTE turbo = 0;
-    ASSERT_EQ(s.ReadSetting(turbo), 1) << c.name;
-    s.m_dwContrast = 60;
-    ASSERT_EQ(s.WriteSetting(turbo), 1) << c.name;
-    const tavix::settings::IniFile after = tavix::settings::IniFile::load(settingsFile());
-    EXPECT_EQ(after.find("Lumora", "contrast"), "60") << c.name;
-    for (const std::string& key : kFolderKeys)
-      EXPECT_EQ(after.find("Lumora", key), before.find("Lumora", key)) << c.name << ": " << key;
+    ASSERT_EQ(read(s, turbo), 1);
+    EXPECT_EQ(s.m_strRecordPath.get(), h.runsIn) << "the run still has a folder";
+    s.m_strRecordPath.set(dir_.folder() + "picked");
+    ASSERT_EQ(s.WriteSetting(turbo), 1);
+    EXPECT_EQ(tavix::settings::IniFile::load(settingsFile()).find("Lumora", "Record Path"), dir_.folder() + "picked");
   }
-
-  writeSettings("contrast=50\n");
-  CIniSettings s;
-  BYTE turbo = 0;
-  ASSERT_EQ(s.ReadSetting(turbo), 1);
-  EXPECT_EQ(s.m_strRecordPath.get(), "/") << "the run still has a folder";
-  s.m_strRecordPath.set(dir_.folder() + "picked");
-  ASSERT_EQ(s.WriteSetting(turbo), 1);
-  EXPECT_EQ(tavix::settings::IniFile::load(settingsFile()).find("Lumora", "Record Path"), dir_.folder() + "picked");
 }
 
 // Without HOME the folders are those of the home the password database gives, and are saved.
