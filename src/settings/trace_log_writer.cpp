@@ -13,6 +13,26 @@ constexpr std::uint32_t kRetryMs = 5;
 
 std::string droppedLine(std::size_t dropped) { return "Dropped trace lines: " + std::to_string(dropped) + "\r\n"; }
 
+struct CloseFlushedHook {
+  std::mutex lock;
+  TraceLogCloseFlushedHook hook;
+};
+
+// Never destroyed: the program's last close runs while its other statics go.
+CloseFlushedHook& closeFlushedHook() {
+  static auto* const state = new CloseFlushedHook;
+  return *state;
+}
+
+void afterCloseFlushed() {
+  TraceLogCloseFlushedHook hook;
+  {
+    std::lock_guard guard(closeFlushedHook().lock);
+    hook = closeFlushedHook().hook;
+  }
+  if (hook) hook();
+}
+
 }  // namespace
 
 TraceLogWriter::~TraceLogWriter() { close(kTraceLogCloseWaitMs); }
@@ -53,6 +73,7 @@ bool TraceLogWriter::flush(std::uint32_t ms) {
 void TraceLogWriter::close(std::uint32_t ms) {
   std::lock_guard closing(closeLock_);
   flush(ms);
+  afterCloseFlushed();
   std::thread ending;
   {
     std::lock_guard guard(lock_);
@@ -135,6 +156,11 @@ void TraceLogWriter::dropOverdue() {
 void TraceLogWriter::dropWaiting() {
   for (const WaitingLine& line : waiting_) dropped_ += line.droppedBefore + 1;
   waiting_.clear();
+}
+
+void setTraceLogCloseFlushedHook(TraceLogCloseFlushedHook hook) {
+  std::lock_guard guard(closeFlushedHook().lock);
+  closeFlushedHook().hook = std::move(hook);
 }
 
 }  // namespace tavix::settings

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -73,5 +74,10 @@ class TraceLogWriter {
   bool ending_ = false;
   std::thread thread_;
 };
+
+// Called by a close on its own thread after its flush, before it takes the writer's lock for its
+// last try. Tests install one to write a line just then; an empty one, the program's, does nothing.
+using TraceLogCloseFlushedHook = std::function<void()>;
+void setTraceLogCloseFlushedHook(TraceLogCloseFlushedHook hook);
 
 }  // namespace tavix::settings

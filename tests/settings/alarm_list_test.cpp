@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -527,35 +529,102 @@ TEST_F(AlarmListTest, AFinishedRecordingWaitsForTheListOnTheWritersThreadAndLand
   EXPECT_EQ(records[3].wSerial, 43);
 }
 
-// More finished recordings wait for a held list than it holds: the oldest is told it was not added,
-// with the list and why, as every record not added is; the others land once the list is free.
-TEST_F(AlarmListTest, MoreRecordingsWaitingThanTheListHoldsTellTheOldestItWasNotAdded) {
-  WriteList(ALARMDB_MAGIC, {});
-  tavix::test::AnotherCopysLock held(ListPath());
-  tavix::testsupport::CompressedTime fast(0.01);
-  SystemConfig db;
-  std::vector<tavix::test::AlarmListWord> words(ALARMDB_MAX_RECORDS + 1);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    db.AlarmDB_SetCurrentFile("/rec/" + std::to_string(i));
-    ASSERT_EQ(db.AlarmDB_AddRecord(1, "src", words[i].told()), 1);
-  }
-  tavix::settings::AlarmDBSave told;
-  ASSERT_TRUE(words.front().await(told));
-  EXPECT_TRUE(told.pushedOut);
-  EXPECT_FALSE(told.written.done());
-  EXPECT_EQ(told.file, ListPath());
-  EXPECT_FALSE(words[1].came());
+// Keeps the list's writer inside its word on one record until opened: meanwhile it takes nothing more
+// from its queue.
+class WriterHeldInItsWord {
+ public:
+  WriterHeldInItsWord() = default;
+  ~WriterHeldInItsWord() { open(); }
+  WriterHeldInItsWord(const WriterHeldInItsWord&) = delete;
+  WriterHeldInItsWord& operator=(const WriterHeldInItsWord&) = delete;
 
-  held.letGo();
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    ASSERT_TRUE(words[i].await(told)) << i;
-    EXPECT_TRUE(told.written.done()) << i;
+  tavix::settings::AlarmDBAddTold told() {
+    return [entered = entered_, opened = opened_](const tavix::settings::AlarmDBSave&) {
+      entered->set_value();
+      opened.wait_for(tavix::test::kAlarmListWordBound);
+    };
   }
-  AlarmDBFileHeader h;
-  const auto records = ReadList(h);
-  ASSERT_EQ(records.size(), ALARMDB_MAX_RECORDS);
-  EXPECT_STREQ(records.front().szPath, "/rec/1");
-  EXPECT_STREQ(records.back().szPath, ("/rec/" + std::to_string(ALARMDB_MAX_RECORDS)).c_str());
+  bool entered() const { return enteredWord_.wait_for(tavix::test::kAlarmListWordBound) == std::future_status::ready; }
+  void open() {
+    if (!isOpen_) open_.set_value();
+    isOpen_ = true;
+  }
+
+ private:
+  std::shared_ptr<std::promise<void>> entered_ = std::make_shared<std::promise<void>>();
+  std::future<void> enteredWord_ = entered_->get_future();
+  std::promise<void> open_;
+  std::shared_future<void> opened_ = open_.get_future().share();
+  bool isOpen_ = false;
+};
+
+// More finished recordings wait for a held list than it holds: the oldest are told they were not
+// added, with the list and why, as every record not added is, whether a newer record handed pushes
+// them out or they are the writer's own batch, put back behind a full queue when it finds the list
+// still held; the others land once the list is free.
+TEST_F(AlarmListTest, MoreRecordingsWaitingThanTheListHoldsTellTheOldestItWasNotAdded) {
+  constexpr std::size_t kCap = ALARMDB_MAX_RECORDS;
+  struct Case {
+    const char* what;
+    std::size_t inFlight;     // records the writer has taken for its try when the others are handed
+    std::size_t handedAfter;  // records handed while that try waits for the list
+  };
+  const Case kCases[] = {
+      {"a record handed pushes out the oldest waiting", 0, kCap + 1},
+      {"the writer's batch put back behind a full queue", 3, kCap},
+  };
+  // The writer's wait for the held list outlasts the test until the clock is compressed.
+  constexpr double kStretched = 1000.0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    WriteList(ALARMDB_MAGIC, {});
+    tavix::testsupport::CompressedTime stretched(kStretched);
+    SystemConfig db;
+    WriterHeldInItsWord writerHeld;
+    db.AlarmDB_SetCurrentFile("/rec/first");
+    ASSERT_EQ(db.AlarmDB_AddRecord(1, "src", writerHeld.told()), 1);
+    ASSERT_TRUE(writerHeld.entered());
+    tavix::test::AnotherCopysLock held(ListPath());
+    const tavix::test::ReadsOfAFile reads(ListPath());
+    std::vector<tavix::test::AlarmListWord> words(c.inFlight + c.handedAfter);
+    const auto handRecords = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        db.AlarmDB_SetCurrentFile("/rec/" + std::to_string(i));
+        ASSERT_EQ(db.AlarmDB_AddRecord(1, "src", words[i].told()), 1);
+      }
+    };
+    handRecords(0, c.inFlight);
+    if (c.inFlight > 0) {
+      writerHeld.open();
+      // The writer took them, read the list, and waits for it.
+      ASSERT_TRUE(reads.oneEnded(tavix::test::kAlarmListWordBound));
+    }
+    // The writer takes none of these meanwhile: it is held in its word, or its try waits for the list.
+    handRecords(c.inFlight, words.size());
+    writerHeld.open();
+    // The try under way ends, finding the list held: its batch goes back to the front of the queue.
+    const tavix::testsupport::CompressedTime fast(0.01);
+    const std::size_t pushedOut = words.size() - kCap;
+    tavix::settings::AlarmDBSave told;
+    for (std::size_t i = 0; i < pushedOut; ++i) {
+      ASSERT_TRUE(words[i].await(told)) << i;
+      EXPECT_TRUE(told.pushedOut) << i;
+      EXPECT_FALSE(told.written.done()) << i;
+      EXPECT_EQ(told.file, ListPath()) << i;
+    }
+    EXPECT_FALSE(words[pushedOut].came());
+
+    held.letGo();
+    for (std::size_t i = pushedOut; i < words.size(); ++i) {
+      ASSERT_TRUE(words[i].await(told)) << i;
+      EXPECT_TRUE(told.written.done()) << i;
+    }
+    AlarmDBFileHeader h;
+    const auto records = ReadList(h);
+    ASSERT_EQ(records.size(), kCap);
+    EXPECT_STREQ(records.front().szPath, ("/rec/" + std::to_string(pushedOut)).c_str());
+    EXPECT_STREQ(records.back().szPath, ("/rec/" + std::to_string(words.size() - 1)).c_str());
+  }
 }
 
 // At the close the writer's wait for another copy ends at once, and each record it could not add is

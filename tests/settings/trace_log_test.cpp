@@ -182,7 +182,8 @@ TEST_F(TraceLogTest, ALineWhileAnotherCopyHoldsTheLogReturnsAtOnceAndIsWrittenLa
 }
 
 // Lines that wait past their bound, and lines past the most that may wait, are dropped; the next
-// line written says how many were, and when none comes, the close does.
+// line written says how many were, and when none comes, the close does, counting a line that still
+// waits when it ends the writer's thread.
 TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
   using tavix::settings::kMostWaitingTraceLines;
   // What drops the held lines, beyond the most that may wait.
@@ -196,6 +197,7 @@ TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
     kLineAfterRelease,
     kLineWhileHeld,  // a line whose first try finds the log held carries the count as it waits
     kClose,
+    kLineInTheClose,  // the close, after a line that came between its flush and its last try
   };
   struct Case {
     const char* name;
@@ -212,6 +214,7 @@ TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
       {"the next line comes while the log is still held", 2, 0, Drop::kOwnWait, Next::kLineWhileHeld},
       {"more lines than may wait, and then the close", kMostWaitingTraceLines + 3, kMostWaitingTraceLines,
        Drop::kNothing, Next::kClose},
+      {"a line between the close's flush and its last try", 2, 0, Drop::kOwnWait, Next::kLineInTheClose},
   };
   constexpr double kFastScale = 0.01;
   // The test's ceiling in real time: far past the lines' own wait on the faster clock.
@@ -232,14 +235,24 @@ TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
           FlushTraceLog(2 * tavix::settings::kTraceLineWaitMs);
       }
       if (c.next == Next::kLineWhileHeld) WriteTraceLog("next");
+      if (c.next == Next::kLineInTheClose) {
+        // The other copy lets go once the line waits, so the close's last try finds the log free.
+        tavix::settings::setTraceLogCloseFlushedHook([&held] {
+          WriteTraceLog("next");
+          held.release();
+        });
+        CloseTraceLog();
+        tavix::settings::setTraceLogCloseFlushedHook(nullptr);
+      }
     }
     EXPECT_TRUE(FlushTraceLog(tavix::settings::kTraceLineWaitMs));
     if (c.next == Next::kLineAfterRelease) WriteTraceLog("next");
     if (c.next == Next::kClose) CloseTraceLog();
     std::string want;
     for (std::size_t i = 0; i < c.kept; ++i) want += "held " + std::to_string(i) + "\r\n";
-    want += "Dropped trace lines: " + std::to_string(c.lines - c.kept) + "\r\n";
-    if (c.next != Next::kClose) want += "next\r\n";
+    const std::size_t nextDropped = c.next == Next::kLineInTheClose ? 1 : 0;
+    want += "Dropped trace lines: " + std::to_string(c.lines - c.kept + nextDropped) + "\r\n";
+    if (c.next == Next::kLineAfterRelease || c.next == Next::kLineWhileHeld) want += "next\r\n";
     EXPECT_EQ(log(), want);
   }
 }
