@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gui/cancellable_wait.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr char kQtsCheck[] = "The X11 connection broke (error 1). Did the X11 server die?";
 constexpr char kXlibsLostServer[] = "The X11 connection broke: I/O error (code 1)";
+constexpr char kOtherWarning[] = "QXcbConnection: XCB error: 3 (BadWindow)";
 // The close's time for Cancels passes in a moment.
 constexpr double kCompressedScale = 0.001;
 // What a worker still does after its stop: the close that did not wait for it would find it running.
@@ -52,6 +55,7 @@ class DisplayEndTest : public ::testing::Test {
     before_ = qInstallMessageHandler(recordMessage);
   }
   void TearDown() override {
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(before_);
     tavix::gui::EndProgramClose();
   }
@@ -73,7 +77,7 @@ TEST_F(DisplayEndTest, OnlyTheBrokenConnectionsWarningOnTheGuiThreadRunsTheClose
       {"Qt's own check", {kQtsCheck}, false, 1},
       {"Xlib's lost server", {kXlibsLostServer}, false, 1},
       {"both, one after the other", {kXlibsLostServer, kQtsCheck}, false, 1},
-      {"another warning", {"QXcbConnection: XCB error: 3 (BadWindow)"}, false, 0},
+      {"another warning", {kOtherWarning}, false, 0},
       {"from another thread", {kQtsCheck}, true, 0},
   };
   for (const Case& c : cases) {
@@ -94,6 +98,60 @@ TEST_F(DisplayEndTest, OnlyTheBrokenConnectionsWarningOnTheGuiThreadRunsTheClose
     EXPECT_EQ(closes, c.closes);
     EXPECT_EQ(g_passedOn, c.warnings);
     EXPECT_FALSE(tavix::gui::DisplayGone());
+  }
+}
+
+Q_LOGGING_CATEGORY(lcOwnWarnings, "tavix.display-end-test")
+
+// The user's logging rules, as QT_LOGGING_RULES or qtlogging.ini give them, silence what they name
+// but never the close: set before the object is made (as the program's start reads them), changed
+// while it lives, or lifted then. A warning they silence, Qt's own of the display's end too, reaches
+// no handler but the close's, from any thread, and the rules hold again once the object is gone.
+TEST_F(DisplayEndTest, TheUsersLoggingRulesSilenceWarningsButNotTheClose) {
+  enum class Rules { SetBefore, SetWhileItLives, LiftedWhileItLives };
+  const std::pair<Rules, const char*> moments[] = {{Rules::SetBefore, "set before"},
+                                                   {Rules::SetWhileItLives, "set while it lives"},
+                                                   {Rules::LiftedWhileItLives, "lifted while it lives"}};
+  struct Case {
+    const char* rules;
+    bool defaultWarningsShown;
+    bool ownWarningsShown;
+  };
+  const Case cases[] = {
+      {"*=false", false, false},
+      {"*.warning=false", false, false},
+      {"default.warning=false", false, true},
+      {"default=false", false, true},
+      // Rules that leave the default category alone.
+      {"qt.*=false", true, true},
+      {"tavix.display-end-test.warning=false\n*.debug=true", true, false},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [when, moment] : moments) {
+      SCOPED_TRACE(std::string(c.rules) + ", " + moment);
+      const QString rules = QString::fromLatin1(c.rules);
+      QLoggingCategory::setFilterRules(when == Rules::SetWhileItLives ? QString() : rules);
+      g_passedOn.clear();
+      int closes = 0;
+      {
+        const DisplayEnd displayEnd([&closes] { ++closes; });
+        if (when == Rules::SetWhileItLives) QLoggingCategory::setFilterRules(rules);
+        if (when == Rules::LiftedWhileItLives) QLoggingCategory::setFilterRules(QString());
+        qWarning("%s", kOtherWarning);
+        qCWarning(lcOwnWarnings, "own");
+        std::thread([] { qWarning("from a worker"); }).join();
+        qWarning("%s", kQtsCheck);
+      }
+      qWarning("after");
+      const bool lifted = when == Rules::LiftedWhileItLives;
+      std::vector<std::string> shown;
+      const bool defaultShown = c.defaultWarningsShown || lifted;
+      if (defaultShown) shown.push_back(kOtherWarning);
+      if (c.ownWarningsShown || lifted) shown.push_back("own");
+      if (defaultShown) shown.insert(shown.end(), {"from a worker", kQtsCheck, "after"});
+      EXPECT_EQ(closes, 1);
+      EXPECT_EQ(g_passedOn, shown);
+    }
   }
 }
 

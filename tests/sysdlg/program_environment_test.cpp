@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,26 @@ TEST_F(ProgramCloseInItsEnvironment, AFileSizeLimitFailsAWriteInsteadOfKillingTh
 // The desktop session ends before the program: the recording under way is finished (its frame count
 // and index written) and the settings saved, as a close does, and the program ends with status 1. Its
 // stdout and stderr as started, or a pipe whose reader has gone (`tavix 2>&1 | head -1`), where Qt's
-// warning of the display's end then fails to go.
+// warning of the display's end then fails to go; or the user's logging rules silence that warning.
+struct OutputAndRules {
+  const char* name;
+  ProgramOutput output;
+  QtLoggingRules rules;
+};
+void PrintTo(const OutputAndRules& c, std::ostream* out) { *out << c.name; }
+const OutputAndRules kOutputsAndRules[] = {
+    {"AsStarted", ProgramOutput::AsTheTests, kUsersLoggingRules[0]},
+    {"ToAPipeWhoseReaderHasGone", ProgramOutput::ToAPipeWhoseReaderHasGone, kUsersLoggingRules[0]},
+    {kUsersLoggingRules[1].name, ProgramOutput::ToAFile, kUsersLoggingRules[1]},
+    {kUsersLoggingRules[2].name, ProgramOutput::ToAFile, kUsersLoggingRules[2]},
+};
+
 class ProgramCloseAtTheXServersEnd : public ProgramCloseInItsEnvironment,
-                                     public ::testing::WithParamInterface<bool> {};
+                                     public ::testing::WithParamInterface<OutputAndRules> {};
 
 TEST_P(ProgramCloseAtTheXServersEnd, DuringARecordingFinishesItAndSavesTheSettings) {
-  outputReaderGone_ = GetParam();
+  output_ = GetParam().output;
+  loggingRules_ = GetParam().rules;
   const fs::path records = folder_ / "records";
   fs::create_directories(records);
   ASSERT_TRUE(StartToLogin({}, "Record Path=" + records.string() + "\n"));
@@ -145,11 +160,7 @@ TEST_P(ProgramCloseAtTheXServersEnd, DuringARecordingFinishesItAndSavesTheSettin
     std::error_code error;
     return fs::file_size(file, error) > kRecordedBytes;
   })) << "the recording did not grow";
-  x_.reset();
-  const std::optional<int> status = program_->end(kExitBoundMs);
-  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
-  EXPECT_FALSE(WIFSIGNALED(*status)) << "wait status " << *status;
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+  ASSERT_NO_FATAL_FAILURE(EndTheXServerAndCheckExit());
   const LmrFile lmr = ReadLmr(file);
   EXPECT_EQ(lmr.error, "");
   EXPECT_GT(lmr.frames.size(), 0u);
@@ -161,10 +172,8 @@ TEST_P(ProgramCloseAtTheXServersEnd, DuringARecordingFinishesItAndSavesTheSettin
   EXPECT_NE(saved.find("Zoom Ratio="), std::string::npos) << saved;
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, ProgramCloseAtTheXServersEnd, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "ToAPipeWhoseReaderHasGone" : "AsStarted";
-                         });
+INSTANTIATE_TEST_SUITE_P(Output, ProgramCloseAtTheXServersEnd, ::testing::ValuesIn(kOutputsAndRules),
+                         [](const ::testing::TestParamInfo<OutputAndRules>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tavix::test::process

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -212,11 +213,21 @@ void ProgramProcess::TearDown() {
     if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
     env_ = ProgramEnvironment(x_->display());
     const std::string tavix = (programs_ / "tavix").string();
-    program_ = outputReaderGone_
-                   ? std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "exec \"$0\" 2>&1", tavix}, env_, true)
-                   : std::make_unique<Child>(std::vector<std::string>{tavix}, env_, false);
+    switch (output_) {
+      case ProgramOutput::AsTheTests:
+        program_ = std::make_unique<Child>(std::vector<std::string>{tavix}, env_, false);
+        break;
+      case ProgramOutput::ToAFile:
+        program_ = std::make_unique<Child>(
+            std::vector<std::string>{"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", tavix, outputFile().string()}, env_,
+            false);
+        break;
+      case ProgramOutput::ToAPipeWhoseReaderHasGone:
+        program_ = std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "exec \"$0\" 2>&1", tavix}, env_, true);
+        program_->dropOutput();
+        break;
+    }
     if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-    program_->dropOutput();
     // The login window opens with the password to type.
     login = FindWindow("^Login$", kStartBoundMs);
     // A program that ended before its first window could not reach its display: an X server of
@@ -450,6 +461,14 @@ Environment ProgramProcess::ProgramEnvironment(const std::string& display) const
   env["XDG_CONFIG_HOME"] = (home() / ".config").string();
   env["TMPDIR"] = temporary().string();
   env["XDG_RUNTIME_DIR"] = runtime().string();
+  if (loggingRules_.environment) env["QT_LOGGING_RULES"] = loggingRules_.environment;
+  if (loggingRules_.userFile) {
+    // The user's file decides: rules from the environment would come after it.
+    env.erase("QT_LOGGING_RULES");
+    const fs::path qtFolder = home() / ".config" / "QtProject";
+    fs::create_directories(qtFolder);
+    std::ofstream(qtFolder / "qtlogging.ini") << "[Rules]\n" << loggingRules_.userFile << "\n";
+  }
   // Under LeakSanitizer: the session bus library that Qt's X11 platform loads keeps a buffer
   // to the end; the program's own allocations stay checked.
   const fs::path suppressions = folder_ / "leaks.supp";
@@ -457,6 +476,22 @@ Environment ProgramProcess::ProgramEnvironment(const std::string& display) const
   std::string& leaks = env["LSAN_OPTIONS"];
   leaks += (leaks.empty() ? "" : ":") + std::string("suppressions=") + suppressions.string();
   return env;
+}
+
+void ProgramProcess::EndTheXServerAndCheckExit() {
+  x_.reset();
+  const std::optional<int> status = program_->end(kExitBoundMs);
+  ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
+  EXPECT_FALSE(WIFSIGNALED(*status)) << "wait status " << *status;
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+  if (output_ != ProgramOutput::ToAFile) return;
+  const std::string printed = Printed();
+  EXPECT_EQ(printed.find(kXServersEndWarning) != std::string::npos, !loggingRules_.silenceQtsWarnings()) << printed;
+}
+
+std::string ProgramProcess::Printed() const {
+  std::ifstream file(outputFile(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> ProgramProcess::LeftBehind() const {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -105,6 +106,34 @@ class PrivateXServer {
   std::string display_;
 };
 
+// Where the program's stdout and stderr go.
+enum class ProgramOutput {
+  AsTheTests,
+  // Read back by Printed().
+  ToAFile,
+  // One pipe whose reader has gone.
+  ToAPipeWhoseReaderHasGone,
+};
+
+// The logging rules a user gives Qt: in QT_LOGGING_RULES, in the rules of their own qtlogging.ini, or
+// neither (nullptr); `name` names a test's case.
+struct QtLoggingRules {
+  const char* name;
+  const char* environment;
+  const char* userFile;
+  bool silenceQtsWarnings() const { return environment || userFile; }
+};
+inline void PrintTo(const QtLoggingRules& rules, std::ostream* out) { *out << rules.name; }
+// None, then Qt's warnings turned off: by the user's environment for every category, and by their
+// file for the default one, to which Qt's warning of the X server's end belongs.
+inline constexpr QtLoggingRules kUsersLoggingRules[] = {
+    {"WithoutLoggingRules", nullptr, nullptr},
+    {"UnderRulesSilencingEverything", "*=false", nullptr},
+    {"UnderAUsersFileSilencingDefaultWarnings", nullptr, "default.warning=false"},
+};
+// How both of Qt's warnings of the X server's end begin.
+inline constexpr char kXServersEndWarning[] = "The X11 connection broke";
+
 // A window's place and size on the screen.
 struct WindowGeometry {
   int x = 0;
@@ -153,6 +182,10 @@ class ProgramProcess : public ::testing::Test {
   // The same checks after the window system asks the main window to close (WM_DELETE_WINDOW, as a
   // window manager's close button sends it); the ms are recorded as "exit_ms_after_close".
   void RequestCloseAndCheckEnd(const std::vector<std::string>& cancels = {});
+  // Ends the X server and checks the program's end: status 1 within kExitBoundMs, as Qt's X11
+  // platform ends it, and Qt's warning of it in an output kept in a file only when the user's logging
+  // rules allow it.
+  void EndTheXServerAndCheckExit();
   // `end` ends the program; `what` names it in the failures and the recorded ms.
   void CheckEndAfter(const std::string& what, const std::function<bool()>& end, const std::vector<std::string>& cancels);
 
@@ -188,11 +221,14 @@ class ProgramProcess : public ::testing::Test {
   // Anything the program leaves in the temporary folder or beside its files: a player link folder,
   // a lock file.
   std::vector<std::string> LeftBehind() const;
+  // What the program has written to its stdout and stderr kept in a file.
+  std::string Printed() const;
 
   std::filesystem::path home() const { return folder_ / "home"; }
   std::filesystem::path temporary() const { return folder_ / "t"; }
   std::filesystem::path runtime() const { return folder_ / "run"; }
   std::filesystem::path programs() const { return programs_; }
+  std::filesystem::path outputFile() const { return folder_ / "output"; }
 
   std::filesystem::path folder_;
   std::filesystem::path programs_;
@@ -201,8 +237,10 @@ class ProgramProcess : public ::testing::Test {
   std::unique_ptr<tavix::testsupport::Devsim> devsim_;
   Environment env_;
   std::unique_ptr<Child> program_;
-  // Set before StartToLogin: the program's stdout and stderr are one pipe whose reader has gone.
-  bool outputReaderGone_ = false;
+  // Set before StartToLogin.
+  ProgramOutput output_ = ProgramOutput::AsTheTests;
+  // Set before ProgramEnvironment, which writes the user's file.
+  QtLoggingRules loggingRules_ = kUsersLoggingRules[0];
   // How long the last end CheckEndAfter saw took, in ms; -1 before.
   long long endedMs = -1;
   std::string login_;

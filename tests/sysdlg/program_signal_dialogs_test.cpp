@@ -5,7 +5,6 @@
 // sends only the request the dialog's own Cancel sends, and leaves no lock file or link folder. The X
 // server's end at such a wait takes the same close (status 1, as Qt's X11 platform ends the process).
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +21,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavix::test::process::kExitBoundMs;
+using tavix::test::process::kUsersLoggingRules;
 using tavix::test::process::LookUntil;
+using tavix::test::process::ProgramOutput;
 using tavix::test::process::ProgramProcess;
+using tavix::test::process::QtLoggingRules;
 
 // Keys sent while a window waits are dropped: they are sent again after this when nothing came of
 // them.
@@ -137,10 +137,7 @@ class ProgramSignalDialogs : public ProgramProcess {
   // 1, the device sees only `cancels` after it, and nothing is left behind.
   void EndTheXServerAndCheck(const std::vector<std::string>& cancels) {
     const std::size_t requestsAtEnd = devsim_->requests().size();
-    x_.reset();
-    const std::optional<int> status = program_->end(kExitBoundMs);
-    ASSERT_TRUE(status) << "still running " << kExitBoundMs << " ms after its X server ended";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    ASSERT_NO_FATAL_FAILURE(EndTheXServerAndCheckExit());
     const auto requests = devsim_->requests();
     std::vector<std::string> afterEnd;
     for (std::size_t i = std::min(requestsAtEnd, requests.size()); i < requests.size(); ++i)
@@ -221,10 +218,15 @@ TEST_F(ProgramSignalDialogs, EndsWithinItsBoundInABurn) {
     EXPECT_EQ(entry.path().filename().string().rfind("NETWORKBK_", 0), std::string::npos) << entry.path();
 }
 
+class ProgramSignalDialogsUnderLoggingRules : public ProgramSignalDialogs,
+                                              public ::testing::WithParamInterface<QtLoggingRules> {};
+
 // The player follows the backup (its link's thread serving, its socket folder and lock file made)
 // when the X server ends: the backup is cancelled at the device, the link ends with the close, and
-// the settings are saved.
-TEST_F(ProgramSignalDialogs, TheXServersEndInTheNetworkBackupWithThePlayerLinkedEndsInOrder) {
+// the settings are saved, whatever the user's logging rules silence.
+TEST_P(ProgramSignalDialogsUnderLoggingRules, TheXServersEndInTheNetworkBackupWithThePlayerLinkedEndsInOrder) {
+  loggingRules_ = GetParam();
+  output_ = ProgramOutput::ToAFile;
   fs::create_directories(programs());
   fs::create_symlink(fs::path(TAVIX_BIN_DIR) / "fake_player", programs() / "VideoPlayer");
   // The program's environment, and so the player's, is taken as it starts.
@@ -248,6 +250,9 @@ TEST_F(ProgramSignalDialogs, TheXServersEndInTheNetworkBackupWithThePlayerLinked
   EndTheXServerAndCheck({"/CancelNB.cgi", "backup:sent"});
   EXPECT_TRUE(SettingsSaved());
 }
+
+INSTANTIATE_TEST_SUITE_P(LoggingRules, ProgramSignalDialogsUnderLoggingRules, ::testing::ValuesIn(kUsersLoggingRules),
+                         [](const ::testing::TestParamInfo<QtLoggingRules>& info) { return info.param.name; });
 
 // The login window's firmware upload under way: the device is told the upgrade is cancelled.
 TEST_F(ProgramSignalDialogs, TheXServersEndInTheFirmwareUploadCancelsIt) {
