@@ -52,41 +52,10 @@ tavix::net::NameResolver installedResolver() {
 }
 
 bool resolveIpv4(const std::string& name, in_addr& out) {
-  if (const tavix::net::NameResolver resolver = installedResolver()) {
-    const std::optional<in_addr> address = resolver(name);
-    if (address) out = *address;
-    return address.has_value();
-  }
-  auto lookup = std::make_shared<Lookup>();
-  try {
-    std::thread([lookup, name] {
-      addrinfo hints{};
-      hints.ai_family = AF_INET;
-      hints.ai_socktype = SOCK_STREAM;
-      addrinfo* result = nullptr;
-      const int status = getaddrinfo(name.c_str(), nullptr, &hints, &result);
-      std::lock_guard guard(lookup->lock);
-      lookup->status = status;
-      if (status == 0 && result) {
-        lookup->address = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr;
-      } else if (status == 0) {
-        lookup->status = EAI_NONAME;
-      }
-      if (result) freeaddrinfo(result);
-      lookup->finished = true;
-      lookup->done.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return false;
-  }
-  std::unique_lock guard(lookup->lock);
-  while (!lookup->finished) {
-    if (tavix::platform::stopRequested()) return false;
-    lookup->done.wait_for(guard, std::chrono::milliseconds(kSliceMs));
-  }
-  if (lookup->status != 0) return false;
-  out = lookup->address;
-  return true;
+  const tavix::net::NameResolver resolver = installedResolver();
+  const std::optional<in_addr> address = resolver ? resolver(name) : tavix::net::systemNameLookup(name);
+  if (address) out = *address;
+  return address.has_value();
 }
 
 }  // namespace
@@ -276,6 +245,38 @@ std::string CBlockingSocket::GetHostByAddr(const CSocketAddress& address) {
 std::string CBlockingSocket::GetLocalIPAddress() { return tavix::platform::localIpv4(); }
 
 namespace tavix::net {
+
+std::optional<in_addr> systemNameLookup(const std::string& name) {
+  auto lookup = std::make_shared<Lookup>();
+  try {
+    std::thread([lookup, name] {
+      addrinfo hints{};
+      hints.ai_family = AF_INET;
+      hints.ai_socktype = SOCK_STREAM;
+      addrinfo* result = nullptr;
+      const int status = getaddrinfo(name.c_str(), nullptr, &hints, &result);
+      std::lock_guard guard(lookup->lock);
+      lookup->status = status;
+      if (status == 0 && result) {
+        lookup->address = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr;
+      } else if (status == 0) {
+        lookup->status = EAI_NONAME;
+      }
+      if (result) freeaddrinfo(result);
+      lookup->finished = true;
+      lookup->done.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+  std::unique_lock guard(lookup->lock);
+  while (!lookup->finished) {
+    if (tavix::platform::stopRequested()) return std::nullopt;
+    lookup->done.wait_for(guard, std::chrono::milliseconds(kSliceMs));
+  }
+  if (lookup->status != 0) return std::nullopt;
+  return lookup->address;
+}
 
 void setNameResolver(NameResolver resolver) {
   std::lock_guard guard(gResolverLock);

@@ -109,8 +109,13 @@ namespace tavix::net {
 // Turns a host name into an IPv4 address, or nothing when the name is unknown.
 using NameResolver = std::function<std::optional<in_addr>(const std::string& name)>;
 
+// The system's name lookup (hosts file, name servers), on a helper thread so that a worker
+// asked to stop leaves at once; nothing for an unknown name or a lookup left that way.
+std::optional<in_addr> systemNameLookup(const std::string& name);
+
 // Replaces the system's name lookup for the whole process (tests answer names without a
-// name server); an empty resolver restores the system's lookup.
+// name server); an empty resolver restores the system's lookup. A resolver may hand the
+// names it does not answer itself to systemNameLookup.
 void setNameResolver(NameResolver resolver);
 
 }  // namespace tavix::net

@@ -23,6 +23,7 @@
 #include "app/worker_threads.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/local_address.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/window_messages.h"
@@ -165,6 +166,9 @@ class LifecycleFixture : public ::testing::Test {
     // points the settings at the simulator.
     std::ofstream(folder / "Setting.ini", std::ios::binary)
         << "[Lumora]\r\nServer Name=127.0.0.1\r\nServerPort=" << kClosedPort << "\r\n";
+    // Where loopback is the only interface, the start-up would look this machine's own name up
+    // through the system resolver to find its address.
+    tavix::platform::setLocalIpv4("127.0.0.1");
   }
 
   void TearDown() override {
@@ -186,6 +190,7 @@ class LifecycleFixture : public ::testing::Test {
     tavix::platform::setProcessRunner(nullptr);
     tavix::platform::setTimeScale(1.0);
     tavix::platform::setMessageBoxSink(nullptr);
+    tavix::platform::setLocalIpv4("");
     tavix::platform::setProgramFolder(savedFolder_);
     std::filesystem::remove_all(folder);
   }

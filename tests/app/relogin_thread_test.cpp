@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/kernel_request_bus.h"
 #include "app/lifecycle_fixture.h"
 #include "app/process_threads.h"
@@ -106,6 +108,9 @@ class ReLogin : public LifecycleFixture {
   std::unique_ptr<Devsim> devsim;
   // Outlives the threads: the fixture's teardown ends them first.
   std::unique_ptr<ReLoginPausesCompressed> pauses;
+  // The test's names, answered until the teardown has ended every thread that may look one up
+  // (a re-login the test's end sets off among them).
+  std::optional<tavix::test::ScopedNameResolver> names;
 };
 
 const auto kStartText = reinterpret_cast<std::uintptr_t>(kStartLoginText);
@@ -235,8 +240,9 @@ TEST_F(ReLogin, KeepsTheSelectedChannelInRangeForTheModel) {
 }
 
 TEST_F(ReLogin, AHostNameIsResolvedAgainAndLeavesTheAddress) {
+  names.emplace(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"}});
   Start({});
-  g_lpApp->CSettingINI.m_szServerName = "localhost";
+  g_lpApp->CSettingINI.m_szServerName = "dvr-a";
   g_lpApp->CSettingINI.m_strServerName = "10.0.0.1";
   ASSERT_TRUE(ConnectSession());
   ASSERT_EQ(ReLoginEnd(), 0u);
@@ -267,7 +273,7 @@ TwoDevices twoDevicesOnOnePort(std::vector<std::string> aArgs = {}) {
 TEST_F(ReLogin, AfterALoginByNameTheDevicesNewAddressIsWhereTheReLoginGoes) {
   for (const std::string newAddress : {"127.0.0.9", "devb"}) {
     SCOPED_TRACE(newAddress);
-    const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.8"}, {"devb", "127.0.0.9"}});
+    names.emplace(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.8"}, {"devb", "127.0.0.9"}});
     TwoDevices devices = twoDevicesOnOnePort();
     ASSERT_TRUE(devices.b);
     Start({});
@@ -301,8 +307,7 @@ TEST_F(ReLogin, AfterALoginByNameTheDevicesNewAddressIsWhereTheReLoginGoes) {
 // refuses is followed by one that looks the name up again: the device has moved to another address
 // meanwhile, and the re-login follows it rather than send the password to the old one.
 TEST_F(ReLogin, EachAttemptLooksTheNameUpAgain) {
-  const tavix::test::ScopedNameResolver names(
-      tavix::test::ScopedNameResolver::Moves{{"dvr-a", {"127.0.0.8", "127.0.0.9"}}});
+  names.emplace(tavix::test::ScopedNameResolver::Moves{{"dvr-a", {"127.0.0.8", "127.0.0.9"}}});
   TwoDevices devices = twoDevicesOnOnePort({"--fault", "/Getdeviceinfo.cgi=status-500:1"});
   ASSERT_TRUE(devices.b);
   Start({});

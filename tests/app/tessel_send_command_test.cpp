@@ -251,13 +251,14 @@ TEST_F(TesselSendCommandTest, FailsWithoutADeviceAddressAndWithoutConnecting) {
 }
 
 TEST_F(TesselSendCommandTest, ALoginToAHostNameKeepsTheNameAndConnectsByAddress) {
-  app.settings().m_strServerName.set("localhost");
+  const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"dvr-a", "127.0.0.1"}});
+  app.settings().m_strServerName.set("dvr-a");
   server.enqueue({{LoopbackHttpServer::okReply("Session-ID=abc;")}});
   server.enqueue({{LoopbackHttpServer::okReply("")}});
   EXPECT_EQ(send(0, "/Login.cgi").ok, 1);
   EXPECT_EQ(app.settings().m_strServerName.get(), "127.0.0.1");
   SettleLoginAddress(app.settings(), true);
-  EXPECT_EQ(app.settings().m_szServerName.get(), "localhost");
+  EXPECT_EQ(app.settings().m_szServerName.get(), "dvr-a");
   EXPECT_EQ(send(14, "/Getdeviceinfo.cgi").ok, 1);
   EXPECT_EQ(server.requests().size(), 2u);
 }

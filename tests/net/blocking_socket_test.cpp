@@ -1,5 +1,6 @@
 #include "net/blocking_socket.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -147,11 +148,13 @@ TEST(CBlockingSocket, NamesTheFailedOperation) {
   EXPECT_EQ(operationOf([] { CBlockingSocket::GetHostByName("", 80); }), "GetHostByName");
 }
 
-TEST(CBlockingSocket, ResolvesDottedAddressesAndLocalhost) {
+// Without a resolver installed the text goes to the system's lookup, which reads numbers itself (a
+// name there would ask the machine's name servers).
+TEST(CBlockingSocket, ResolvesNumbersThroughTheSystemsLookup) {
   const CSocketAddress dotted = CBlockingSocket::GetHostByName("127.0.0.7", 8080);
   EXPECT_EQ(dotted.DottedText(), "127.0.0.7");
   EXPECT_EQ(dotted.GetPortHostOrder(), 8080);
-  EXPECT_EQ(CBlockingSocket::GetHostByName("localhost", 80).DottedText(), "127.0.0.1");
+  EXPECT_EQ(CBlockingSocket::GetHostByName("127.1", 80).DottedText(), "127.0.0.1");
   EXPECT_EQ(CSocketAddress("10.0.0.1", 80).GetAddressHostOrder(), 0x0A000001u);
 }
 
@@ -160,6 +163,23 @@ TEST(CBlockingSocket, AsksTheInstalledResolverForNames) {
   const CSocketAddress found = CBlockingSocket::GetHostByName("recorder.test", 81);
   EXPECT_EQ(found.DottedText(), "127.0.0.9");
   EXPECT_EQ(found.GetPortHostOrder(), 81);
+}
+
+// A thread that outlives its test's resolver and looks up one of the test's names is refused and
+// fails the test: the name never reaches the system. The name is one the system answers itself,
+// without a name server, so a lookup handed to it would be seen succeeding.
+TEST(ScopedNameResolver, ANameLookedUpAfterItsResolverEndedNeverReachesTheSystem) {
+  {
+    const tavix::test::ScopedNameResolver names(tavix::test::ScopedNameResolver::Names{{"127.0.0.5", "127.0.0.6"}});
+    EXPECT_EQ(CBlockingSocket::GetHostByName("127.0.0.5", 80).DottedText(), "127.0.0.6");
+  }
+  std::string operation;
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      std::thread([&] { operation = operationOf([] { CBlockingSocket::GetHostByName("127.0.0.5", 80); }); }).join(),
+      "\"127.0.0.5\" was looked up after the resolver of its test had ended");
+  EXPECT_EQ(operation, "GetHostByName");
+  // Names no test's resolver gave still go to the system's lookup.
+  EXPECT_EQ(CBlockingSocket::GetHostByName("127.0.0.7", 80).DottedText(), "127.0.0.7");
 }
 
 TEST(CBlockingSocket, WaitsEndWhenTheWorkerIsAskedToStop) {
