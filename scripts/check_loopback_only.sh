@@ -22,18 +22,20 @@ trap 'rm -f "$trace" "$report"' EXIT
 export QT_QPA_PLATFORM=offscreen
 # Without a namespace of its own a test that addresses another address would reach it: the check
 # then still names it, but it refuses to run rather than send anything off the machine.
+# The computer is named `localhost` there, as in the test command, so the program's own address
+# is looked up without a name server.
 namespace=()
-if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
-  namespace=(unshare --net)
-elif unshare --net --map-root-user true 2>/dev/null; then
-  namespace=(unshare --net --map-root-user)
+if [ "$(id -u)" -eq 0 ] && unshare --net --uts true 2>/dev/null; then
+  namespace=(unshare --net --uts)
+elif unshare --net --uts --map-root-user true 2>/dev/null; then
+  namespace=(unshare --net --uts --map-root-user)
 else
   echo "check_loopback_only.sh: no private network namespace available here" >&2
   exit 2
 fi
 start=$SECONDS
 tests_status=0
-"${namespace[@]}" sh -c 'ip link set lo up && exec "$@"' loopback-only \
+"${namespace[@]}" sh -c 'ip link set lo up && echo localhost >/proc/sys/kernel/hostname && exec "$@"' loopback-only \
   strace -f -qq -s 256 -e trace=connect,sendto,sendmsg,bind,openat,execve,clone,clone3,fork,vfork -o "$trace" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error "$@" || tests_status=$?
 echo "check_loopback_only.sh: tests ran under strace in $((SECONDS - start)) s (ctest status $tests_status)"
@@ -45,6 +47,11 @@ awk '
   function label_of(pid) {
     while (pid != "" && !(pid in label)) pid = parent[pid]
     return pid == "" ? "(no test)" : label[pid]
+  }
+  # Whether pid is the built program (or a thread of it), which a test started.
+  function in_program(pid) {
+    while (pid != "" && !(pid in program) && !(pid in label)) pid = parent[pid]
+    return pid in program
   }
   function child_of(line) {
     if (line !~ /= [0-9]+$/) return ""
@@ -62,6 +69,7 @@ awk '
   }
   $2 ~ /^execve\(/ {
     if ($0 !~ /\) = 0$/ && $0 !~ /<unfinished/) next
+    if ($0 ~ /^[0-9]+ execve\("[^"]*\/tavix"/) program[pid] = 1
     if (match($0, /"--gtest_filter=[^"]*"/)) {
       label[pid] = substr($0, RSTART + 16, RLENGTH - 17)
     } else if (parent[pid] == root && match($0, /\[[^]]*\]/)) {
@@ -70,9 +78,12 @@ awk '
     next
   }
   # The resolver reads its configuration for every name it looks up (not for a number), whether the
-  # hosts file then answers or a name server does.
+  # hosts file then answers or a name server does. The built program looks up the name of the
+  # computer where only loopback is up (for its own address): the test command names it localhost.
   $2 ~ /^openat\(/ {
-    if ($0 ~ /"\/etc\/resolv\.conf"/) bad[label_of(pid) ": a name looked up through the system resolver"]++
+    if ($0 !~ /"\/etc\/resolv\.conf"/) next
+    if (in_program(pid)) own_name[label_of(pid)]++
+    else bad[label_of(pid) ": a name looked up through the system resolver"]++
     next
   }
   $2 ~ /^(connect|sendto|sendmsg|bind)\(/ {
@@ -102,6 +113,7 @@ awk '
   }
   END {
     for (n in note) print "note: bind to every address: " n " (" note[n] "x)"
+    for (n in own_name) print "note: the program looked up the name of the computer: " n " (" own_name[n] "x)"
     if (cache_daemon) print "note: " cache_daemon " connects to the name service cache daemon (users, host names)"
     found = 0
     for (b in bad) { print "NOT LOOPBACK: " b " (" bad[b] "x)"; found = 1 }

@@ -22,14 +22,17 @@ if [ -n "${TAVIX_TEST_SKIP_LABEL:-}" ]; then run_tests+=(-LE "$TAVIX_TEST_SKIP_L
 
 # The tests run in a private network namespace with only loopback up, so no test can
 # reach another address even by mistake: anything else fails at once as unreachable.
+# The computer is named `localhost` there (a host-name namespace of its own): with only loopback
+# up the program takes its own address from its name, which the hosts file then answers without
+# asking a name server.
 namespace=()
-if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
-  namespace=(unshare --net)
-elif unshare --net --map-root-user true 2>/dev/null; then
-  namespace=(unshare --net --map-root-user)
+if [ "$(id -u)" -eq 0 ] && unshare --net --uts true 2>/dev/null; then
+  namespace=(unshare --net --uts)
+elif unshare --net --uts --map-root-user true 2>/dev/null; then
+  namespace=(unshare --net --uts --map-root-user)
 fi
 if [ ${#namespace[@]} -gt 0 ] && command -v ip >/dev/null; then
-  run_tests=("${namespace[@]}" sh -c 'ip link set lo up && exec "$@"' loopback-only "${run_tests[@]}")
+  run_tests=("${namespace[@]}" sh -c 'ip link set lo up && echo localhost >/proc/sys/kernel/hostname && exec "$@"' loopback-only "${run_tests[@]}")
 else
   echo "test.sh: no private network namespace available here; the tests run in the machine's network"
 fi
