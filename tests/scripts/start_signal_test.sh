@@ -8,7 +8,11 @@ set -euo pipefail
 start=$1
 bin=$(cd "$2" && pwd)
 mkdir -p "$3"
-work=$(cd "$3" && pwd)
+# The run works in a folder of its own under WORK-FOLDER, so another run at the same time (the test
+# of a second copy of the suite in the same build folder) or a script still running from a run CTest
+# ended puts nothing in this run's TMPDIR and does not change its Setting.ini. A run that passes
+# removes its folder; one that fails keeps it and names it.
+work=$(mktemp -d "$(cd "$3" && pwd)/run.XXXXXX")
 timeout_s=$4
 
 # Every wait ends on its event, under a ceiling generous for a sanitized build on a busy machine
@@ -376,6 +380,10 @@ done
 [ -n "$taken" ] || (($(now_ms) >= deadline_ms)) || fail "no signal came once Tavix ran"
 check_nothing_left_running "$moments/bin" "$end_s"
 
-[ "$failures" -eq 0 ] && echo "every signal ended Tavix and the simulator, and left no temporary file" \
+if [ "$failures" -gt 0 ]; then
+  echo "what the run made is kept in $work" >&2
+  exit 1
+fi
+rm -rf "$work"
+echo "every signal ended Tavix and the simulator, and left no temporary file" \
   "(the moments signalled: every $stride from command $first_moment)"
-exit $((failures > 0))
