@@ -396,14 +396,17 @@ TEST_F(WindowsLockWait, OtherInputDuringTheWaitIsHeldBack) {
   QDialog unmarked;
   unmarked.resize(80, 40);
   unmarked.setResult(tavix::test::WaitingDialog::kUnset);
-  for (QWidget* shown : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&unmarked)}) shown->show();
+  unmarked.show();
+  window.show();
+  window.activateWindow();
   window.text->setFocus();
   QCoreApplication::processEvents();
+  ASSERT_EQ(window.focusWidget(), window.text) << "the letter would go elsewhere";
   bool sentDuringTheWait = false;
   QTimer::singleShot(0, &window, [&] {
     sentDuringTheWait = tavix::platform::inOtherCopyWait();
-    tavix::test::ClickAsWindowSystem(*window.other);
     tavix::test::PressKeyAsWindowSystem(window, Qt::Key_A, "a");
+    tavix::test::ClickAsWindowSystem(*window.other);
     tavix::test::PressKeyAsWindowSystem(window, Qt::Key_Return);
     tavix::test::PressKeyAsWindowSystem(unmarked, Qt::Key_Escape);
     // The wait's next try, after the input, finds the lock free.

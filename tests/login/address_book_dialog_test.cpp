@@ -615,11 +615,13 @@ TEST_F(AddressBookDialogTest, ItsCloseDuringAChangesWaitClosesItAtOnceWithTheCha
       });
       tavix::test::WaitBound bound(kCaseBoundMs);
       make(book);
-      const bool bounded = bound.end();
-      EXPECT_TRUE(tavix::test::processEventsUntil([&book] { return !book.isVisible(); }));
-      tavix::gui::EndProgramClose();
-      EXPECT_FALSE(bounded) << "the change waited on after the book's close";
+      if (bound.end()) {
+        ADD_FAILURE() << "the change waited on after the book's close";
+        tavix::gui::EndProgramClose();
+        continue;
+      }
       EXPECT_TRUE(closedDuringTheWait);
+      EXPECT_TRUE(tavix::test::processEventsUntil([&book] { return !book.isVisible(); }));
       EXPECT_EQ(book.result(), way.result);
       EXPECT_EQ(boxes->texts(), std::vector<QString>{});
       EXPECT_EQ(tavix::test::readFile(file()), before);

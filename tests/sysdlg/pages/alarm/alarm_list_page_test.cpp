@@ -370,11 +370,14 @@ TEST_F(AlarmListPage, TheSheetsCloseDuringAChangesWaitEndsItAtOnceUnsaved) {
       tavix::test::WaitBound bound(kCaseBoundMs);
       change.make();
       tavix::platform::setTimeScale(1.0);
-      EXPECT_FALSE(bound.end()) << "the change waited on after the sheet's close";
+      if (bound.end()) {
+        ADD_FAILURE() << "the change waited on after the sheet's close";
+        tavix::gui::EndProgramClose();
+        continue;
+      }
       EXPECT_TRUE(closedDuringTheWait);
       EXPECT_TRUE(tavix::test::processEventsUntil([&window] { return !window || !window->isVisible(); }))
           << "the sheet did not close";
-      tavix::gui::EndProgramClose();
       EXPECT_EQ(boxTexts(), std::vector<QString>{});
       EXPECT_EQ(listBytes(), before);
       EXPECT_NE(trace.text().find(listPath().string() + " could not be saved", traceBefore), std::string::npos)
