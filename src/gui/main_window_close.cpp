@@ -38,9 +38,7 @@ bool IsCloseKey(const QObject* target) { return target != nullptr && target->pro
 
 void MarkDialogCloseKey(QWidget& key) { key.setProperty(kDialogCloseKey, true); }
 
-bool IsDialogCloseKey(const QObject* target) {
-  return target != nullptr && target->property(kDialogCloseKey).toBool();
-}
+bool IsDialogCloseKey(const QObject* target) { return target != nullptr && target->property(kDialogCloseKey).toBool(); }
 
 bool HasDialogCloseKey(const QWidget& window) {
   const QList<QWidget*> children = window.findChildren<QWidget*>();

@@ -39,8 +39,8 @@
 #include "platform/thread.h"
 #include "support_qt/first_paint.h"
 #include "support_qt/process_events_until.h"
-#include "support_qt/waiting_dialog.h"
 #include "support_qt/wait_bound.h"
+#include "support_qt/waiting_dialog.h"
 #include "support_qt/window_system_input.h"
 
 using tavix::platform::LeasePause;
@@ -341,7 +341,8 @@ TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
       {"the window system's close of a window whose close ends the program", true, windowSystemsClose,
        QDialog::Rejected},
       {"Esc in a dialog", false,
-       [](tavix::test::WaitingDialog& window) { tavix::test::PressKeyAsWindowSystem(window, Qt::Key_Escape); }, QDialog::Rejected},
+       [](tavix::test::WaitingDialog& window) { tavix::test::PressKeyAsWindowSystem(window, Qt::Key_Escape); },
+       QDialog::Rejected},
       {"a click on a dialog's own close key", false,
        [](tavix::test::WaitingDialog& window) { tavix::test::ClickAsWindowSystem(*window.cancel); }, QDialog::Accepted},
   };

@@ -44,7 +44,9 @@ const CloseWay kCloseWays[] = {
     {"the window system's close",
      [](CTavixDlg& window) { QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); }},
     {"its close key",
-     [](CTavixDlg& window) { tavix::test::ClickAsWindowSystem(*window.findChild<QWidget*>(QString::number(kCloseKey))); }},
+     [](CTavixDlg& window) {
+       tavix::test::ClickAsWindowSystem(*window.findChild<QWidget*>(QString::number(kCloseKey)));
+     }},
 };
 
 class CloseDuringWait : public tavix::test::SessionWindowFixture {

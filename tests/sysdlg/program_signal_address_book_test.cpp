@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -67,9 +68,12 @@ class ProgramSignalAtTheBooksLock : public ProgramProcess {
     return false;
   }
   fs::path BookLock() const { return programs() / "IPRecord.dat.lock"; }
-  // From the login window, the address book's ADD of an entry, which then waits for the book's lock
-  // another copy holds; the book's window is `book`.
-  void AddWhileHeld(std::string& book) const {
+  // The program at its login window, another copy holding the book's lock, and the address book's
+  // ADD of an entry, which then waits for that lock; the book's window is `book`.
+  void AddWhileHeld(std::string& book) {
+    ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046"}));
+    bookLock_ = std::make_unique<HeldElsewhere>(BookLock());
+    ASSERT_TRUE(bookLock_->held());
     ASSERT_TRUE(ClickIn(login_, kAddressButtonX, kAddressButtonY));
     const auto opened = FindWindow("^IP Address Book$");
     ASSERT_TRUE(opened) << "the address book did not open";
@@ -87,12 +91,11 @@ class ProgramSignalAtTheBooksLock : public ProgramProcess {
     ASSERT_TRUE(ClickIn(book, kEntryOkX, row));
     ASSERT_TRUE(LookUntil([&] { return HasOpen(BookLock()); })) << "the ADD did not wait for the book's lock";
   }
+
+  std::unique_ptr<HeldElsewhere> bookLock_;
 };
 
 TEST_F(ProgramSignalAtTheBooksLock, ASignalDuringTheAddsWaitEndsTheProgramAtOnce) {
-  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046"}));
-  const HeldElsewhere bookLock(BookLock());
-  ASSERT_TRUE(bookLock.held());
   std::string book;
   AddWhileHeld(book);
   if (HasFatalFailure()) return;
@@ -115,9 +118,6 @@ TEST_F(ProgramSignalAtTheBooksLock, ASignalDuringTheAddsWaitEndsTheProgramAtOnce
 // long before the wait would have run out: no box, the book on disk as it was, trace.log telling the
 // entry as not saved, and the program still at its login window.
 TEST_F(ProgramSignalAtTheBooksLock, EscDuringTheAddsWaitClosesTheBookAtOnce) {
-  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046"}));
-  const HeldElsewhere bookLock(BookLock());
-  ASSERT_TRUE(bookLock.held());
   std::string book;
   AddWhileHeld(book);
   if (HasFatalFailure()) return;
