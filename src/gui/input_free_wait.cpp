@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -49,15 +51,29 @@ QWidget* widgetShownIn(const QWindow* window) {
   return nullptr;
 }
 
-// True for a click (or the pointer's move) on a close key, as its own widget or the native window
-// under it receives it.
-bool onCloseKey(QObject* target, QEvent* event) {
-  if (IsCloseKey(target)) return true;
+// True for a click (or the pointer's move) on a key `isKey` names, as its own widget or the native
+// window under it receives it.
+bool onKey(QObject* target, QEvent* event, bool (*isKey)(const QObject*)) {
+  if (isKey(target)) return true;
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) return false;
   auto* native = qobject_cast<QWindow*>(target);
   QWidget* window = native ? widgetShownIn(native) : nullptr;
-  return window != nullptr && IsCloseKey(window->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+  return window != nullptr && isKey(window->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+}
+
+// True for Esc in a dialog with a close key of its own, as the native window or a widget in it
+// receives it: Esc closes the dialog (its reject()) as that key does. Other windows keep Esc for
+// themselves (the main window leaves full screen with it).
+bool escClosingDialog(QObject* target, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) return false;
+  QWidget* window = nullptr;
+  if (auto* native = qobject_cast<QWindow*>(target)) {
+    window = widgetShownIn(native);
+  } else if (auto* widget = qobject_cast<QWidget*>(target)) {
+    window = widget->window();
+  }
+  return qobject_cast<QDialog*>(window) != nullptr && HasDialogCloseKey(*window);
 }
 
 // True while `window` runs its close: a close that comes meanwhile does not reach the widget.
@@ -93,8 +109,11 @@ class WaitFilter : public QObject {
 
   bool eventFilter(QObject* target, QEvent* event) override {
     // A box that a worker's message opened meanwhile is answered as usual, or the wait could not end;
-    // a window's close key is the user's way out of a wait.
-    if (isUserInput(event->type())) return !inBoxOpenedMeanwhile(target) && !onCloseKey(target, event);
+    // a window's close key is the user's way out of a wait, and a dialog's own close keys (its Cancel
+    // or Exit, Esc) are the way out of a wait for another copy: the close they make ends it below.
+    if (isUserInput(event->type()))
+      return !inBoxOpenedMeanwhile(target) && !onKey(target, event, IsCloseKey) &&
+             !(on_ == WaitOn::OtherCopy && (onKey(target, event, IsDialogCloseKey) || escClosingDialog(target, event)));
     if (event->type() != QEvent::Close || inBoxOpenedMeanwhile(target)) return false;
     auto* window = qobject_cast<QWidget*>(target);
     // Where the widget receives it, a close from the window system comes spontaneous, while the

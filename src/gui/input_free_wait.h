@@ -8,7 +8,8 @@ namespace tavix::gui {
 enum class WaitOn { LocalWork, Device, OtherCopy };
 
 // Runs `loop` until it quits while the windows keep painting and the user cannot act,
-// as in a modal wait: mouse, wheel and keys are dropped, except on a window's close key.
+// as in a modal wait: mouse, wheel and keys are dropped, except on a window's close key and, while
+// the wait is for another copy, on a dialog's own close keys (MarkDialogCloseKey) and Esc in it.
 // A close of a window that arrives meanwhile (a window's own close(), done() or reject(), or
 // during local work the window system's) is kept and carried out as soon as the wait has ended,
 // so it is never lost. Of a dialog's own done() only its close is left then (its result, signals and

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tavix::gui {
 
 namespace {
@@ -13,6 +15,7 @@ std::function<void()> g_programClose;
 
 constexpr char kCloseEndsProgram[] = "tavixCloseEndsProgram";
 constexpr char kCloseKey[] = "tavixCloseKey";
+constexpr char kDialogCloseKey[] = "tavixDialogCloseKey";
 
 }  // namespace
 
@@ -32,5 +35,15 @@ bool CloseEndsProgram(const QWidget& window) { return window.property(kCloseEnds
 void MarkCloseKey(QWidget& key) { key.setProperty(kCloseKey, true); }
 
 bool IsCloseKey(const QObject* target) { return target != nullptr && target->property(kCloseKey).toBool(); }
+
+void MarkDialogCloseKey(QWidget& key) { key.setProperty(kDialogCloseKey, true); }
+
+bool IsDialogCloseKey(const QObject* target) { return target != nullptr && target->property(kDialogCloseKey).toBool(); }
+
+bool HasDialogCloseKey(const QWidget& window) {
+  const QList<QWidget*> children = window.findChildren<QWidget*>();
+  return std::any_of(children.begin(), children.end(),
+                     [&window](const QWidget* child) { return child->window() == &window && IsDialogCloseKey(child); });
+}
 
 }  // namespace tavix::gui

@@ -24,4 +24,13 @@ bool CloseEndsProgram(const QWidget& window);
 void MarkCloseKey(QWidget& key);
 bool IsCloseKey(const QObject* target);
 
+// `key` is the Cancel or Exit of a dialog whose action may wait for another copy of the program:
+// during that wait a click on it, and Esc in its dialog, reach them while all other input is held
+// back, so the dialog's close they make ends the wait. Waits on the device or on local work hold them
+// back as any other input.
+void MarkDialogCloseKey(QWidget& key);
+bool IsDialogCloseKey(const QObject* target);
+// Whether `window` holds a key MarkDialogCloseKey marked.
+bool HasDialogCloseKey(const QWidget& window);
+
 }  // namespace tavix::gui

@@ -12,6 +12,7 @@
 
 #include "gui/failed_save.h"
 #include "gui/keys_without_input_method.h"
+#include "gui/main_window_close.h"
 #include "gui/message_box_service.h"
 #include "gui/modal_runner.h"
 #include "login/server_address.h"
@@ -221,6 +222,8 @@ void CAddressBookDialog::createControls() {
     connect(button, &QPushButton::clicked, this, [this, handler = kHandlers[i]] { (this->*handler)(); });
     buttons_[i] = button;
   }
+  // CANCEL, like Esc, closes the book during an entry's wait for another copy, which then ends.
+  tavix::gui::MarkDialogCloseKey(*buttons_[4]);
   setFixedSize(kDialogWidth, rowTop + kRowHeight + kMargin);
 }
 

@@ -11,6 +11,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "support_qt/waiting_dialog.h"
+#include "support_qt/window_system_input.h"
 
 namespace {
 
@@ -115,6 +119,32 @@ TEST(InputFreeWait, ADialogsOwnResultDuringTheWaitIsKeptForAfterItAndReportedOnc
         EXPECT_EQ(dialog.finishedSignals, 1) << name;
         EXPECT_EQ(dialog.dones, 1) << name;
       }
+    }
+  }
+}
+
+// A dialog's own close keys (its marked Cancel, Esc) end only a wait for another copy: during local
+// work or a wait on the device they are held back as any other input, and the dialog stays.
+TEST(InputFreeWait, ADialogsOwnCloseKeysAreHeldBackOutsideAWaitForAnotherCopy) {
+  const std::pair<const char*, std::function<void(tavix::test::WaitingDialog&)>> kKeys[] = {
+      {"Esc", [](tavix::test::WaitingDialog& d) { tavix::test::PressKeyAsWindowSystem(d, Qt::Key_Escape); }},
+      {"its Cancel", [](tavix::test::WaitingDialog& d) { tavix::test::ClickAsWindowSystem(*d.cancel); }},
+  };
+  for (const tavix::gui::WaitOn on : {tavix::gui::WaitOn::LocalWork, tavix::gui::WaitOn::Device}) {
+    for (const auto& [name, press] : kKeys) {
+      const std::string named = std::string(name) + (on == tavix::gui::WaitOn::Device ? " on the device" : "");
+      tavix::test::WaitingDialog dialog;
+      dialog.show();
+      QCoreApplication::processEvents();
+      QEventLoop loop;
+      QTimer::singleShot(0, &dialog, [&, press = press] {
+        press(dialog);
+        loop.quit();
+      });
+      tavix::gui::execWithoutUserInput(loop, on);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(dialog.isVisible()) << named;
+      EXPECT_EQ(dialog.result(), tavix::test::WaitingDialog::kUnset) << named;
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -32,12 +33,15 @@
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "platform/lease_pause.h"
+#include "platform/other_copy_wait.h"
 #include "platform/regular_file.h"
 #include "platform/shared_file_lock.h"
 #include "platform/thread.h"
 #include "support_qt/first_paint.h"
 #include "support_qt/process_events_until.h"
 #include "support_qt/wait_bound.h"
+#include "support_qt/waiting_dialog.h"
+#include "support_qt/window_system_input.h"
 
 using tavix::platform::LeasePause;
 using tavix::platform::LockRefusal;
@@ -316,23 +320,31 @@ TEST_F(WindowsLockWait, TheCloseEndsTheWaitsOnEveryThreadAtOnce) {
 }
 
 // A window's close during the wait for another copy's lock ends the wait at once, the lock not taken
-// and the wait told as cut: the close of a window whose close ends the program begins the program's
-// close, as a signal does; any other window's close is carried out once the wait has ended.
+// and the wait told as cut, by each of its ways: the close of a window whose close ends the program
+// begins the program's close, as a signal does; any other window's close is carried out once the wait
+// has ended, a dialog's own close keys (its Cancel, Esc) keeping the result they give it.
 TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
   struct Case {
     const char* name;
     bool endsProgram;
-    void (*close)(QWidget&);
+    void (*close)(tavix::test::WaitingDialog&);
+    int result;
   };
-  constexpr auto ownClose = [](QWidget& window) { window.close(); };
-  constexpr auto windowSystemsClose = [](QWidget& window) {
+  constexpr auto ownClose = [](tavix::test::WaitingDialog& window) { window.close(); };
+  constexpr auto windowSystemsClose = [](tavix::test::WaitingDialog& window) {
     QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
   };
   const Case kCases[] = {
-      {"a window's own close", false, ownClose},
-      {"the window system's close of a window", false, windowSystemsClose},
-      {"the close key of a window whose close ends the program", true, ownClose},
-      {"the window system's close of a window whose close ends the program", true, windowSystemsClose},
+      {"a window's own close", false, ownClose, QDialog::Rejected},
+      {"the window system's close of a window", false, windowSystemsClose, QDialog::Rejected},
+      {"the close key of a window whose close ends the program", true, ownClose, QDialog::Rejected},
+      {"the window system's close of a window whose close ends the program", true, windowSystemsClose,
+       QDialog::Rejected},
+      {"Esc in a dialog", false,
+       [](tavix::test::WaitingDialog& window) { tavix::test::PressKeyAsWindowSystem(window, Qt::Key_Escape); },
+       QDialog::Rejected},
+      {"a click on a dialog's own close key", false,
+       [](tavix::test::WaitingDialog& window) { tavix::test::ClickAsWindowSystem(*window.cancel); }, QDialog::Accepted},
   };
   // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
   tavix::platform::setTimeScale(100.0);
@@ -342,12 +354,15 @@ TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
     SCOPED_TRACE(c.name);
     bool programClosed = false;
     tavix::gui::SetProgramClose([&programClosed] { programClosed = true; });
-    QWidget window;
-    window.resize(120, 80);
+    tavix::test::WaitingDialog window;
     if (c.endsProgram) tavix::gui::MarkCloseEndsProgram(window);
     window.show();
     QCoreApplication::processEvents();
-    QTimer::singleShot(0, &window, [&window, &c] { c.close(window); });
+    bool closedDuringTheWait = false;
+    QTimer::singleShot(0, &window, [&window, &c, &closedDuringTheWait] {
+      closedDuringTheWait = tavix::platform::inOtherCopyWait();
+      c.close(window);
+    });
     tavix::test::WaitBound bound(kCaseBoundMs);
     const SharedFileLock taken = SharedFileLock::beside(book());
     if (bound.end()) {
@@ -356,6 +371,7 @@ TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
       tavix::gui::EndProgramClose();
       continue;
     }
+    EXPECT_TRUE(closedDuringTheWait);
     EXPECT_FALSE(taken.held());
     EXPECT_EQ(taken.refusal().kind, LockRefusal::Kind::kHeldElsewhere);
     EXPECT_TRUE(taken.refusal().cut);
@@ -366,10 +382,50 @@ TEST_F(WindowsLockWait, AWindowsCloseEndsTheWaitAtOnce) {
       EXPECT_TRUE(tavix::test::processEventsUntil([&window] { return !window.isVisible(); }))
           << "the close was not carried out after the wait";
       EXPECT_FALSE(programClosed);
+      EXPECT_EQ(window.result(), c.result);
     }
     tavix::gui::SetProgramClose({});
     tavix::gui::EndProgramClose();
   }
+}
+
+// During the wait for another copy's lock, everything but a window's close is held back as before:
+// a click on any other key, a typed letter, Enter, and Esc in a dialog without a close key of its own
+// (Esc is not every window's close). The wait goes on, and takes the lock once the other copy lets go.
+TEST_F(WindowsLockWait, OtherInputDuringTheWaitIsHeldBack) {
+  tavix::test::WaitingDialog window;
+  QDialog unmarked;
+  unmarked.resize(80, 40);
+  unmarked.setResult(tavix::test::WaitingDialog::kUnset);
+  unmarked.show();
+  window.show();
+  window.activateWindow();
+  window.text->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.focusWidget(), window.text) << "the letter would go elsewhere";
+  bool sentDuringTheWait = false;
+  QTimer::singleShot(0, &window, [&] {
+    sentDuringTheWait = tavix::platform::inOtherCopyWait();
+    tavix::test::PressKeyAsWindowSystem(window, Qt::Key_A, "a");
+    tavix::test::ClickAsWindowSystem(*window.other);
+    tavix::test::PressKeyAsWindowSystem(window, Qt::Key_Return);
+    tavix::test::PressKeyAsWindowSystem(unmarked, Qt::Key_Escape);
+    // The wait's next try, after the input, finds the lock free.
+    letGo();
+  });
+  tavix::test::WaitBound bound(TAVIX_TEST_TIMEOUT_MS / 4);
+  const SharedFileLock taken = SharedFileLock::beside(book());
+  EXPECT_FALSE(bound.end()) << "the wait went on after the other copy let go";
+  EXPECT_TRUE(sentDuringTheWait);
+  EXPECT_TRUE(taken.held()) << tavix::platform::errorText(taken.error());
+  EXPECT_FALSE(taken.refusal().cut);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.otherClicks, 0);
+  EXPECT_EQ(window.text->text(), "");
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.result(), tavix::test::WaitingDialog::kUnset);
+  EXPECT_TRUE(unmarked.isVisible());
+  EXPECT_EQ(unmarked.result(), tavix::test::WaitingDialog::kUnset);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "login/typed_text_limit.h"
 #include "platform/clock.h"
 #include "platform/lease_pause.h"
+#include "platform/other_copy_wait.h"
 #include "platform/shared_file_lock.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
@@ -47,6 +48,7 @@
 #include "support_qt/process_events_until.h"
 #include "support_qt/type_keys.h"
 #include "support_qt/wait_bound.h"
+#include "support_qt/window_system_input.h"
 
 using tavix::login::IPRecordEntry;
 using tavix::login::IPRecordFile;
@@ -555,32 +557,114 @@ TEST_F(AddressBookDialogTest, TheBookPaintsWhileItsAddWaitsForTheLock) {
   EXPECT_EQ(usersIn(file()), Users{"ops"});
 }
 
-// The window system's close of the book while its ADD waits for the lock another copy holds closes it
-// at once: the entry is not saved, no box follows the close, and trace.log tells what was not saved.
-TEST_F(AddressBookDialogTest, ItsCloseDuringTheAddsWaitClosesItAtOnceWithTheEntryNotSaved) {
-  ASSERT_TRUE(IPRecordFile(file()).Save(entries(1)).done());
+// Each way the user closes the book (the window system's close, Esc, a click on CANCEL) while its
+// ADD, EDIT or DELETE waits for the lock another copy holds closes it at once: the change is not
+// saved, no box follows the close, trace.log tells what was not saved, and the book ends with the
+// result its close gives it (CANCEL's own, which is its OK).
+TEST_F(AddressBookDialogTest, ItsCloseDuringAChangesWaitClosesItAtOnceWithTheChangeNotSaved) {
+  using Book = CAddressBookDialog;
+  struct CloseWay {
+    const char* name;
+    void (*close)(Book&);
+    int result;
+  };
+  const CloseWay kCloseWays[] = {
+      {"the window system's close",
+       [](Book& book) { QCoreApplication::postEvent(book.windowHandle(), new QCloseEvent); }, QDialog::Rejected},
+      {"Esc", [](Book& book) { tavix::test::PressKeyAsWindowSystem(book, Qt::Key_Escape); }, QDialog::Rejected},
+      {"CANCEL", [](Book& book) { tavix::test::ClickAsWindowSystem(*button(book, Book::IDC_CANCEL)); },
+       Book::kResultClosed},
+  };
+  const std::pair<const char*, std::function<void(Book&)>> kChanges[] = {
+      {"ADD", [this](Book& book) { add(book, "ops", "10.0.0.9", "80", ""); }},
+      {"EDIT",
+       [](Book& book) {
+         list(book, Book::IDC_USER_LIST)->setCurrentRow(1);
+         button(book, Book::IDC_EDIT)->click();
+         edit(book, Book::IDC_ENTRY_COMMENT)->setText("edited");
+         button(book, Book::IDC_ENTRY_OK)->click();
+       }},
+      {"DELETE",
+       [](Book& book) {
+         list(book, Book::IDC_USER_LIST)->setCurrentRow(1);
+         button(book, Book::IDC_DELETE)->click();
+       }},
+  };
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
   const std::string before = tavix::test::readFile(file());
   const tavix::test::TraceLogFile trace(temp.path());
   const tavix::test::AnotherCopysLock held(file());
   tavix::gui::installWindowLeaseWait();
   // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
   tavix::platform::setTimeScale(100.0);
+  // A wait the close misses ends after this, and fails its case rather than the whole test's time.
+  constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 20;
+  for (const CloseWay& way : kCloseWays) {
+    for (const auto& [change, make] : kChanges) {
+      SCOPED_TRACE(std::string(way.name) + " during the " + change);
+      boxes->clear();
+      const std::size_t traceBefore = trace.text().size();
+      Book book(nullptr, file());
+      book.show();
+      QCoreApplication::processEvents();
+      bool closedDuringTheWait = false;
+      // The first turn of the GUI loop comes inside the change's wait.
+      QTimer::singleShot(0, &book, [&book, &way, &closedDuringTheWait] {
+        closedDuringTheWait = tavix::platform::inOtherCopyWait();
+        way.close(book);
+      });
+      tavix::test::WaitBound bound(kCaseBoundMs);
+      make(book);
+      if (bound.end()) {
+        ADD_FAILURE() << "the change waited on after the book's close";
+        tavix::gui::EndProgramClose();
+        continue;
+      }
+      EXPECT_TRUE(closedDuringTheWait);
+      EXPECT_TRUE(tavix::test::processEventsUntil([&book] { return !book.isVisible(); }));
+      EXPECT_EQ(book.result(), way.result);
+      EXPECT_EQ(boxes->texts(), std::vector<QString>{});
+      EXPECT_EQ(tavix::test::readFile(file()), before);
+      EXPECT_NE(trace.text().find(file().string() + " could not be saved", traceBefore), std::string::npos)
+          << trace.text();
+    }
+  }
+  tavix::platform::setLeasePause(nullptr);
+  tavix::platform::setTimeScale(1.0);
+}
+
+// Other input while the ADD waits for the lock another copy holds is held back: a click on SELECT or
+// DELETE and typed keys do nothing, and once the other copy lets go the entry is saved, the book
+// still open.
+TEST_F(AddressBookDialogTest, OtherInputDuringTheAddsWaitIsHeldBack) {
+  ASSERT_TRUE(IPRecordFile(file()).Save(entries(2)).done());
+  tavix::test::AnotherCopysLock held(file());
+  tavix::gui::installWindowLeaseWait();
   CAddressBookDialog book(nullptr, file());
   book.show();
   QCoreApplication::processEvents();
-  // The first turn of the GUI loop comes inside the ADD's wait.
-  QTimer::singleShot(0, &book, [&book] { QCoreApplication::postEvent(book.windowHandle(), new QCloseEvent); });
+  bool sentDuringTheWait = false;
+  QTimer::singleShot(0, &book, [&] {
+    sentDuringTheWait = tavix::platform::inOtherCopyWait();
+    tavix::test::ClickAsWindowSystem(*button(book, CAddressBookDialog::IDC_SELECT));
+    tavix::test::ClickAsWindowSystem(*button(book, CAddressBookDialog::IDC_DELETE));
+    tavix::test::PressKeyAsWindowSystem(book, Qt::Key_Up);
+    tavix::test::PressKeyAsWindowSystem(book, Qt::Key_Return);
+    // The wait's next try, after the input, finds the lock free.
+    held.letGo();
+  });
   tavix::test::WaitBound bound(TAVIX_TEST_TIMEOUT_MS / 4);
   add(book, "ops", "10.0.0.9", "80", "");
-  const bool bounded = bound.end();
-  EXPECT_TRUE(tavix::test::processEventsUntil([&book] { return !book.isVisible(); }));
+  EXPECT_FALSE(bound.end()) << "the ADD waited on after the other copy let go";
+  QCoreApplication::processEvents();
   tavix::platform::setLeasePause(nullptr);
-  tavix::platform::setTimeScale(1.0);
-  tavix::gui::EndProgramClose();
-  EXPECT_FALSE(bounded) << "the ADD waited on after the book's close";
+  EXPECT_TRUE(sentDuringTheWait);
+  EXPECT_TRUE(book.isVisible());
+  EXPECT_EQ(book.result(), QDialog::Rejected) << "the book ended";
   EXPECT_EQ(boxes->texts(), std::vector<QString>{});
-  EXPECT_EQ(tavix::test::readFile(file()), before);
-  EXPECT_NE(trace.text().find(file().string() + " could not be saved"), std::string::npos) << trace.text();
+  EXPECT_EQ(usersIn(file()), (Users{"user0", "user1", "ops"}));
+  EXPECT_EQ(usersShown(book), usersIn(file()));
+  EXPECT_TRUE(listsAt(book, 2));
 }
 
 // A lock file that cannot be used is named in the box with its own reason.

@@ -3,7 +3,6 @@
 // sent and the window goes.
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -18,6 +17,7 @@
 #include "mainwnd/main_window_ids.h"
 #include "mainwnd/main_window_runner.h"
 #include "mainwnd/session_window_fixture.h"
+#include "support_qt/window_system_input.h"
 
 using tavix::app::MainWindowEnd;
 using tavix::mainwnd::QtMainWindowRunner;
@@ -27,19 +27,6 @@ namespace {
 
 constexpr int kSystemConfigButton = 1006;
 constexpr int kCloseKey = tavix::mainwnd::IDC_TITLE_CLOSE;
-
-// As the window system delivers them: to the native window, which hands them to the widget there.
-// Sent at once, where the key is now: a click queued behind a pending relayout of the window (the
-// stream's first pictures may still be setting its size) would land beside the key.
-void sendClick(QWidget& key) {
-  QWindow* native = key.window()->windowHandle();
-  const QPointF at = key.mapTo(key.window(), key.rect().center());
-  const QPointF global = key.mapToGlobal(key.rect().center());
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(native, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(native, &release);
-}
 
 // The section fetch SYSTEM CONFIG makes, held by the simulator.
 bool fetchHeld(const Devsim& devsim) {
@@ -57,7 +44,9 @@ const CloseWay kCloseWays[] = {
     {"the window system's close",
      [](CTavixDlg& window) { QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); }},
     {"its close key",
-     [](CTavixDlg& window) { sendClick(*window.findChild<QWidget*>(QString::number(kCloseKey))); }},
+     [](CTavixDlg& window) {
+       tavix::test::ClickAsWindowSystem(*window.findChild<QWidget*>(QString::number(kCloseKey)));
+     }},
 };
 
 class CloseDuringWait : public tavix::test::SessionWindowFixture {

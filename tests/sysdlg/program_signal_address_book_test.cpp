@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 
+#include "settings/temp_folder.h"
 #include "sysdlg/program_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tavix::test::process::kExitBoundMs;
+using tavix::test::process::kExitLookMs;
 using tavix::test::process::LookUntil;
 using tavix::test::process::MsSince;
 using tavix::test::process::ProgramProcess;
@@ -32,6 +36,8 @@ constexpr int kEntryOkX = 534;
 // The close's 3 s with room for a loaded machine, well short of the 10 s a wait for another copy
 // takes.
 constexpr int kCloseBoundMs = 6000;
+// Esc's close of the book: room for a loaded machine, well short of the wait's own end.
+constexpr int kEscBoundMs = 5000;
 
 // Another copy's hold of a lock on `file`, made when missing, for as long as the object lives.
 class HeldElsewhere {
@@ -61,29 +67,38 @@ class ProgramSignalAtTheBooksLock : public ProgramProcess {
       if (fs::read_symlink(entry.path(), error) == file) return true;
     return false;
   }
+  fs::path BookLock() const { return programs() / "IPRecord.dat.lock"; }
+  // The program at its login window, another copy holding the book's lock, and the address book's
+  // ADD of an entry, which then waits for that lock; the book's window is `book`.
+  void AddWhileHeld(std::string& book) {
+    ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046"}));
+    bookLock_ = std::make_unique<HeldElsewhere>(BookLock());
+    ASSERT_TRUE(bookLock_->held());
+    ASSERT_TRUE(ClickIn(login_, kAddressButtonX, kAddressButtonY));
+    const auto opened = FindWindow("^IP Address Book$");
+    ASSERT_TRUE(opened) << "the address book did not open";
+    book = *opened;
+    const auto geometry = Geometry(book);
+    ASSERT_TRUE(geometry);
+    const int row = geometry->height - kRowFromBottom;
+    // ADD puts the caret in the user box.
+    ASSERT_TRUE(ClickIn(book, kAddX, row));
+    ASSERT_TRUE(TypeText("ops"));
+    ASSERT_TRUE(ClickIn(book, kEntryAddressX, row));
+    ASSERT_TRUE(TypeText("127.0.0.1"));
+    ASSERT_TRUE(ClickIn(book, kEntryPortX, row));
+    ASSERT_TRUE(TypeText("80"));
+    ASSERT_TRUE(ClickIn(book, kEntryOkX, row));
+    ASSERT_TRUE(LookUntil([&] { return HasOpen(BookLock()); })) << "the ADD did not wait for the book's lock";
+  }
+
+  std::unique_ptr<HeldElsewhere> bookLock_;
 };
 
 TEST_F(ProgramSignalAtTheBooksLock, ASignalDuringTheAddsWaitEndsTheProgramAtOnce) {
-  ASSERT_TRUE(StartToLogin({"--model", "K41R", "--firmware", "1046"}));
-  const fs::path lock = programs() / "IPRecord.dat.lock";
-  const HeldElsewhere bookLock(lock);
-  ASSERT_TRUE(bookLock.held());
-
-  ASSERT_TRUE(ClickIn(login_, kAddressButtonX, kAddressButtonY));
-  const auto book = FindWindow("^IP Address Book$");
-  ASSERT_TRUE(book) << "the address book did not open";
-  const auto geometry = Geometry(*book);
-  ASSERT_TRUE(geometry);
-  const int row = geometry->height - kRowFromBottom;
-  // ADD puts the caret in the user box.
-  ASSERT_TRUE(ClickIn(*book, kAddX, row));
-  ASSERT_TRUE(TypeText("ops"));
-  ASSERT_TRUE(ClickIn(*book, kEntryAddressX, row));
-  ASSERT_TRUE(TypeText("127.0.0.1"));
-  ASSERT_TRUE(ClickIn(*book, kEntryPortX, row));
-  ASSERT_TRUE(TypeText("80"));
-  ASSERT_TRUE(ClickIn(*book, kEntryOkX, row));
-  ASSERT_TRUE(LookUntil([&] { return HasOpen(lock); })) << "the ADD did not wait for the book's lock";
+  std::string book;
+  AddWhileHeld(book);
+  if (HasFatalFailure()) return;
 
   // Every line the close notes waits for trace.log too.
   const HeldElsewhere traceLock(programs() / "trace.log");
@@ -97,6 +112,35 @@ TEST_F(ProgramSignalAtTheBooksLock, ASignalDuringTheAddsWaitEndsTheProgramAtOnce
   EXPECT_TRUE(tavix::test::process::EndedWell(status)) << "wait status " << *status;
   EXPECT_LT(tookMs, kCloseBoundMs);
   EXPECT_FALSE(fs::exists(programs() / "IPRecord.dat")) << "the ADD was saved";
+}
+
+// Esc in the book while its ADD waits for the book's lock another copy holds closes the book at once,
+// long before the wait would have run out: no box, the book on disk as it was, trace.log telling the
+// entry as not saved, and the program still at its login window.
+TEST_F(ProgramSignalAtTheBooksLock, EscDuringTheAddsWaitClosesTheBookAtOnce) {
+  std::string book;
+  AddWhileHeld(book);
+  if (HasFatalFailure()) return;
+  const std::set<std::string> before = VisibleWindows();
+  ASSERT_TRUE(before.count(book)) << "the visible windows are not listed";
+  const auto pressed = tavix::test::process::Clock::now();
+  ASSERT_TRUE(PressKeys({"Escape"}));
+  // Without the close the book stays up behind the box the wait's end shows.
+  const bool closed = LookUntil([&] { return !VisibleWindows().count(book); }, kEscBoundMs, kExitLookMs);
+  RecordProperty("book_closed_ms_after_esc", static_cast<int>(MsSince(pressed)));
+  ASSERT_TRUE(closed) << "the book was still open " << kEscBoundMs << " ms after Esc";
+  std::set<std::string> appeared;
+  for (const std::string& window : VisibleWindows())
+    if (!before.count(window)) appeared.insert(window);
+  EXPECT_EQ(appeared, std::set<std::string>{}) << "a window showed after Esc";
+  EXPECT_TRUE(program_->running());
+  EXPECT_TRUE(VisibleWindows().count(login_)) << "the login window went";
+  EXPECT_FALSE(fs::exists(programs() / "IPRecord.dat")) << "the ADD was saved";
+  const fs::path trace = programs() / "trace.log";
+  EXPECT_TRUE(LookUntil([&] {
+    return tavix::test::readFile(trace).find((programs() / "IPRecord.dat").string() + " could not be saved") !=
+           std::string::npos;
+  })) << tavix::test::readFile(trace);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "gui/main_window_close.h"
 #include "net/device_model.h"
 #include "platform/window_message_ids.h"
 #include "res/string_table.h"
@@ -86,6 +87,8 @@ SheetWindow::SheetWindow(MySystemDialog& sheet, QWidget* parent, const SheetRect
     button->setAutoDefault(false);
     button->setGeometry(b.place.rect());
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnButton(id); });
+    // EXIT, like Esc, closes the sheet during a page's wait for another copy, which then ends.
+    if (b.id == 8000) tavix::gui::MarkDialogCloseKey(*button);
   }
   qApp->installEventFilter(this);
 }

@@ -381,7 +381,11 @@ void MySystemDialog::OnWindowClosed() {
     EndSheet();
 }
 
-void MySystemDialog::OnClickOK() { OnWindowClosed(); }
+// Through the window's close, which ends a page's wait for another copy under way and is carried out
+// once the page's call has returned: the window never ends under a page's own call.
+void MySystemDialog::OnClickOK() {
+  if (window_) window_->close();
+}
 
 WalkPages MySystemDialog::walkPages() const {
   WalkPages walk;

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/lease_pause.h"
+#include "platform/other_copy_wait.h"
 #include "platform/process.h"
 #include "platform/shared_file_lock.h"
 #include "res/string_table.h"
@@ -36,6 +37,7 @@
 #include "support/trace_log_file.h"
 #include "support_qt/process_events_until.h"
 #include "support_qt/wait_bound.h"
+#include "support_qt/window_system_input.h"
 #include "sysdlg/sheet/pages_fixture.h"
 
 using tavix::sysdlg::PageNumber;
@@ -327,40 +329,60 @@ TEST_F(AlarmListPage, AChangeWhileAnotherCopyHoldsTheListSaysAnotherCopyIsChangi
   tavix::platform::setLeasePause(previous);
 }
 
-// The window system's close of the sheet while a change waits for the list another copy holds ends
-// the wait at once: the change is not made, no box follows the close, trace.log tells what was not
-// saved, and the sheet closes.
+// Each way the user closes the sheet (the window system's close, Esc, a click on EXIT) while a change
+// waits for the list another copy holds ends the wait at once: the change is not made, no box follows
+// the close, trace.log tells what was not saved, and the sheet closes.
 TEST_F(AlarmListPage, TheSheetsCloseDuringAChangesWaitEndsItAtOnceUnsaved) {
+  struct CloseWay {
+    const char* name;
+    void (*close)(QDialog&);
+  };
+  const CloseWay kCloseWays[] = {
+      {"the window system's close",
+       [](QDialog& window) { QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); }},
+      {"Esc", [](QDialog& window) { tavix::test::PressKeyAsWindowSystem(window, Qt::Key_Escape); }},
+      {"EXIT", [](QDialog& window) { tavix::test::ClickAsWindowSystem(*window.findChild<QPushButton*>("8000")); }},
+  };
   const tavix::test::TraceLogFile trace(listPath().parent_path());
   const WindowsWaitForLocks windowsWait;
   // A wait the close misses ends after this, and fails its case rather than the whole test's time.
-  constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 10;
-  for (const ListChange& change : listChanges()) {
-    SCOPED_TRACE(change.name);
-    Devsim devsim({"--model", "K47R"});
-    ASSERT_TRUE(openBefore(devsim, change));
-    const std::vector<char> before = listBytes();
-    const std::size_t traceBefore = trace.text().size();
-    clearBoxes();
-    QPointer<QDialog> window = sheet->window();
-    window->show();
-    QCoreApplication::processEvents();
-    tavix::test::AnotherCopysLock held(listPath());
-    // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
-    tavix::platform::setTimeScale(100.0);
-    // The first turn of the GUI loop comes inside the change's wait.
-    QTimer::singleShot(0, window, [window] { QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); });
-    tavix::test::WaitBound bound(kCaseBoundMs);
-    change.make();
-    tavix::platform::setTimeScale(1.0);
-    EXPECT_FALSE(bound.end()) << "the change waited on after the sheet's close";
-    EXPECT_TRUE(tavix::test::processEventsUntil([&window] { return !window || !window->isVisible(); }))
-        << "the sheet did not close";
-    tavix::gui::EndProgramClose();
-    EXPECT_EQ(boxTexts(), std::vector<QString>{});
-    EXPECT_EQ(listBytes(), before);
-    EXPECT_NE(trace.text().find(listPath().string() + " could not be saved", traceBefore), std::string::npos)
-        << trace.text();
+  constexpr int kCaseBoundMs = TAVIX_TEST_TIMEOUT_MS / 20;
+  for (const CloseWay& way : kCloseWays) {
+    for (const ListChange& change : listChanges()) {
+      SCOPED_TRACE(std::string(way.name) + " during " + change.name);
+      Devsim devsim({"--model", "K47R"});
+      ASSERT_TRUE(openBefore(devsim, change));
+      const std::vector<char> before = listBytes();
+      const std::size_t traceBefore = trace.text().size();
+      clearBoxes();
+      QPointer<QDialog> window = sheet->window();
+      window->show();
+      QCoreApplication::processEvents();
+      tavix::test::AnotherCopysLock held(listPath());
+      // Ten seconds of waiting last a thousand: only the close ends the wait within the test's time.
+      tavix::platform::setTimeScale(100.0);
+      bool closedDuringTheWait = false;
+      // The first turn of the GUI loop comes inside the change's wait.
+      QTimer::singleShot(0, window, [window, &way, &closedDuringTheWait] {
+        closedDuringTheWait = tavix::platform::inOtherCopyWait();
+        way.close(*window);
+      });
+      tavix::test::WaitBound bound(kCaseBoundMs);
+      change.make();
+      tavix::platform::setTimeScale(1.0);
+      if (bound.end()) {
+        ADD_FAILURE() << "the change waited on after the sheet's close";
+        tavix::gui::EndProgramClose();
+        continue;
+      }
+      EXPECT_TRUE(closedDuringTheWait);
+      EXPECT_TRUE(tavix::test::processEventsUntil([&window] { return !window || !window->isVisible(); }))
+          << "the sheet did not close";
+      EXPECT_EQ(boxTexts(), std::vector<QString>{});
+      EXPECT_EQ(listBytes(), before);
+      EXPECT_NE(trace.text().find(listPath().string() + " could not be saved", traceBefore), std::string::npos)
+          << trace.text();
+    }
   }
 }
 
