@@ -95,14 +95,11 @@ TEST_F(ProgramCloseInItsEnvironment, NoDisplayIsToldByNameAndEndsWithStatusOne) 
 // A launcher that closes both (`tavix >&- 2>&-`): what Qt then writes to stderr must not reach the
 // program's own signal pipe and close it before its first window.
 TEST_F(ProgramCloseInItsEnvironment, StartedWithStdoutAndStderrClosedTheLoginWindowStaysUp) {
-  x_ = std::make_unique<PrivateXServer>();
-  ASSERT_FALSE(x_->display().empty()) << "the X server did not start";
-  env_ = ProgramEnvironment(x_->display());
-  // Qt's start then surely writes to stderr.
-  env_["QT_LOGGING_RULES"] = "*.debug=true";
-  program_ = StartRedirected(">&- 2>&-", env_, false);
-  ASSERT_TRUE(program_->started());
-  EXPECT_TRUE(FindWindow("^Login$").has_value()) << "no login window";
+  ASSERT_TRUE(StartOnFreshXServer([this](Environment& env) {
+    // Qt's start then surely writes to stderr.
+    env["QT_LOGGING_RULES"] = "*.debug=true";
+    return StartRedirected(">&- 2>&-", env, false);
+  }));
   EXPECT_FALSE(program_->ended()) << "the program ended by itself";
   program_->signal(SIGTERM);
   const std::optional<int> status = program_->end(kExitBoundMs);

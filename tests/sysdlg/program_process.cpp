@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -206,40 +207,52 @@ void ProgramProcess::TearDown() {
   if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
   WriteSettings(*devsim_);
   std::ofstream(programs_ / "Setting.ini", std::ios::app) << moreSettings;
-  std::optional<std::string> login;
-  for (int attempt = 1; !login; ++attempt) {
+  const ::testing::AssertionResult shown = StartOnFreshXServer([this](Environment& env) {
+    const std::string tavix = (programs_ / "tavix").string();
+    std::unique_ptr<Child> program;
+    switch (output_) {
+      case ProgramOutput::AsTheTests:
+        program = std::make_unique<Child>(std::vector<std::string>{tavix}, env, false);
+        break;
+      case ProgramOutput::ToAFile:
+        program = std::make_unique<Child>(
+            std::vector<std::string>{"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", tavix, outputFile().string()}, env,
+            false);
+        break;
+      case ProgramOutput::ToAPipeWhoseReaderHasGone:
+        program = std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "exec \"$0\" 2>&1", tavix}, env, true);
+        program->dropOutput();
+        break;
+    }
+    return program;
+  });
+  if (!shown) return shown;
+  if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
+    return ::testing::AssertionFailure() << "xdotool could not type the password";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramProcess::StartOnFreshXServer(
+    const std::function<std::unique_ptr<Child>(Environment&)>& start) {
+  for (int attempt = 1;; ++attempt) {
     program_.reset();
     x_ = std::make_unique<PrivateXServer>();
     if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
     env_ = ProgramEnvironment(x_->display());
-    const std::string tavix = (programs_ / "tavix").string();
-    switch (output_) {
-      case ProgramOutput::AsTheTests:
-        program_ = std::make_unique<Child>(std::vector<std::string>{tavix}, env_, false);
-        break;
-      case ProgramOutput::ToAFile:
-        program_ = std::make_unique<Child>(
-            std::vector<std::string>{"sh", "-c", "exec \"$0\" >\"$1\" 2>&1", tavix, outputFile().string()}, env_,
-            false);
-        break;
-      case ProgramOutput::ToAPipeWhoseReaderHasGone:
-        program_ = std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "exec \"$0\" 2>&1", tavix}, env_, true);
-        program_->dropOutput();
-        break;
+    program_ = start(env_);
+    if (!program_ || !program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+    if (const std::optional<std::string> login = FindWindow("^Login$", kStartBoundMs)) {
+      login_ = *login;
+      return ::testing::AssertionSuccess();
     }
-    if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-    // The login window opens with the password to type.
-    login = FindWindow("^Login$", kStartBoundMs);
+    if (!program_->ended() || attempt == kXServerTries) return ::testing::AssertionFailure() << "no login window";
     // A program that ended before its first window could not reach its display: an X server of
     // another test that was ending as this one started can take the display's socket file with it.
-    // A fresh server is another display.
-    if (!login && (!program_->ended() || attempt == kXServerTries))
-      return ::testing::AssertionFailure() << "no login window";
+    // A fresh server is another display. Said, so a run's log shows how often it happens.
+    const std::optional<int> status = program_->end(0);
+    std::cerr << "the program ended before its login window (wait status " << status.value_or(-1)
+              << "); starting it once more on a fresh X server\n";
   }
-  login_ = *login;
-  if (!Focus(login_) || !TypeText(std::string(Devsim::kPassword)))
-    return ::testing::AssertionFailure() << "xdotool could not type the password";
-  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult ProgramProcess::LogIn() {

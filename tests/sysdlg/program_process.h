@@ -161,6 +161,11 @@ class ProgramProcess : public ::testing::Test {
   // server.
   ::testing::AssertionResult StartToLogin(const std::vector<std::string>& devsimArgs,
                                           const std::string& moreSettings = "");
+  // A fresh X server of the test's own, and on it the program that `start` starts with its
+  // environment (env_, which `start` may add to), until its login window shows (login_). A program
+  // that could not reach its display is started once more on a fresh X server.
+  ::testing::AssertionResult StartOnFreshXServer(
+      const std::function<std::unique_ptr<Child>(Environment&)>& start);
   // Enter in the login window logs in; the main window shows.
   ::testing::AssertionResult LogIn();
 
