@@ -11,7 +11,12 @@
 set -euo pipefail
 start=$1
 mkdir -p "$2"
-work=$(cd "$2" && pwd)
+# The run works in a folder of its own under WORK-FOLDER, so another run at the same time (the test
+# of a second copy of the suite in the same build folder) does not change this run's files. A run
+# that passes removes its folder; one that fails keeps it and names it. An ordinary user runs the
+# script in some cases, so the folder lets others through.
+work=$(mktemp -d "$(cd "$2" && pwd)/run.XXXXXX")
+chmod 755 "$work"
 ini_read=$3
 
 failures=0
@@ -365,6 +370,10 @@ read_bytes got "$folder/Setting.ini"
 [ "$got" = "$settings_before" ] || fail "Setting.ini changed"
 [ "$(names_in "$folder")" = "$before" ] || fail "the folder holds $(names_in "$folder"), not $before"
 
-[ "$failures" -eq 0 ] && echo "Setting.ini kept every byte it did not change, where the program reads it; a refused" \
-  "write was told; nothing planted was opened through or removed"
-exit $((failures > 0))
+if [ "$failures" -gt 0 ]; then
+  echo "what the run made is kept in $work" >&2
+  exit 1
+fi
+rm -rf "$work"
+echo "Setting.ini kept every byte it did not change, where the program reads it; a refused write was told;" \
+  "nothing planted was opened through or removed"
