@@ -95,7 +95,7 @@ TEST_F(ProgramCloseInItsEnvironment, NoDisplayIsToldByNameAndEndsWithStatusOne) 
 // A launcher that closes both (`tavix >&- 2>&-`): what Qt then writes to stderr must not reach the
 // program's own signal pipe and close it before its first window.
 TEST_F(ProgramCloseInItsEnvironment, StartedWithStdoutAndStderrClosedTheLoginWindowStaysUp) {
-  ASSERT_TRUE(StartOnFreshXServer([this](Environment& env) {
+  ASSERT_TRUE(StartOnXServer([this](Environment& env) {
     // Qt's start then surely writes to stderr.
     env["QT_LOGGING_RULES"] = "*.debug=true";
     return StartRedirected(">&- 2>&-", env, false);

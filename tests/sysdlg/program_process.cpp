@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -28,7 +27,6 @@ namespace {
 constexpr int kProgramFirstPort = 2000;
 constexpr int kProgramPortSpan = 7000;
 constexpr int kProgramPortTries = 50;
-constexpr int kXServerTries = 3;
 // The login window's Upgrade button, in its fixed layout.
 constexpr int kUpgradeButtonX = 247;
 constexpr int kUpgradeButtonY = 67;
@@ -154,7 +152,7 @@ Environment InheritedEnvironment() {
 // Without key repeat: on a busy machine xdotool's key release can come late enough for the server
 // to repeat the key.
 PrivateXServer::PrivateXServer()
-    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-r", "-screen", "0", "1280x1024x24"},
+    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-r", "-noreset", "-screen", "0", "1280x1024x24"},
               InheritedEnvironment(), true) {
   if (!server_.started()) return;
   const std::string number =
@@ -207,7 +205,7 @@ void ProgramProcess::TearDown() {
   if (!devsim_) return ::testing::AssertionFailure() << "the simulator did not start";
   WriteSettings(*devsim_);
   std::ofstream(programs_ / "Setting.ini", std::ios::app) << moreSettings;
-  const ::testing::AssertionResult shown = StartOnFreshXServer([this](Environment& env) {
+  const ::testing::AssertionResult shown = StartOnXServer([this](Environment& env) {
     const std::string tavix = (programs_ / "tavix").string();
     std::unique_ptr<Child> program;
     switch (output_) {
@@ -232,27 +230,22 @@ void ProgramProcess::TearDown() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ProgramProcess::StartOnFreshXServer(
+::testing::AssertionResult ProgramProcess::StartOnXServer(
     const std::function<std::unique_ptr<Child>(Environment&)>& start) {
-  for (int attempt = 1;; ++attempt) {
-    program_.reset();
-    x_ = std::make_unique<PrivateXServer>();
-    if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
-    env_ = ProgramEnvironment(x_->display());
-    program_ = start(env_);
-    if (!program_ || !program_->started()) return ::testing::AssertionFailure() << "the program did not start";
-    if (const std::optional<std::string> login = FindWindow("^Login$", kStartBoundMs)) {
-      login_ = *login;
-      return ::testing::AssertionSuccess();
-    }
-    if (!program_->ended() || attempt == kXServerTries) return ::testing::AssertionFailure() << "no login window";
-    // A program that ended before its first window could not reach its display: an X server of
-    // another test that was ending as this one started can take the display's socket file with it.
-    // A fresh server is another display. Said, so a run's log shows how often it happens.
-    const std::optional<int> status = program_->end(0);
-    std::cerr << "the program ended before its login window (wait status " << status.value_or(-1)
-              << "); starting it once more on a fresh X server\n";
+  x_ = std::make_unique<PrivateXServer>();
+  if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
+  env_ = ProgramEnvironment(x_->display());
+  program_ = start(env_);
+  if (!program_ || !program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+  const std::optional<std::string> login = FindWindow("^Login$", kStartBoundMs);
+  if (!login) {
+    const std::optional<int> status = program_->ended() ? program_->end(0) : std::nullopt;
+    return ::testing::AssertionFailure() << "no login window"
+                                         << (status ? ", the program ended with wait status " + std::to_string(*status)
+                                                    : std::string());
   }
+  login_ = *login;
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult ProgramProcess::LogIn() {

@@ -91,6 +91,9 @@ bool OnPath(const std::string& name);
 Environment InheritedEnvironment();
 
 // An X server of the test's own, on the first free display, without a TCP listener or key repeat.
+// It never resets: a server that resets when its last client leaves drops a client whose connection
+// is still being set up, so the program starting as xdotool ends a look for its window would find
+// no display.
 class PrivateXServer {
  public:
   PrivateXServer();
@@ -157,14 +160,12 @@ class ProgramProcess : public ::testing::Test {
   ::testing::AssertionResult SignInToMainWindow(const std::vector<std::string>& devsimArgs);
   // From nothing to the login window with the password typed: the X server, the simulator with
   // `devsimArgs`, the settings pointing at it with `moreSettings` (lines of Setting.ini) after them,
-  // the program. A program that could not reach its display is started once more on a fresh X
-  // server.
+  // the program.
   ::testing::AssertionResult StartToLogin(const std::vector<std::string>& devsimArgs,
                                           const std::string& moreSettings = "");
-  // A fresh X server of the test's own, and on it the program that `start` starts with its
-  // environment (env_, which `start` may add to), until its login window shows (login_). A program
-  // that could not reach its display is started once more on a fresh X server.
-  ::testing::AssertionResult StartOnFreshXServer(
+  // An X server of the test's own, and on it the program that `start` starts with its environment
+  // (env_, which `start` may add to), until its login window shows (login_).
+  ::testing::AssertionResult StartOnXServer(
       const std::function<std::unique_ptr<Child>(Environment&)>& start);
   // Enter in the login window logs in; the main window shows.
   ::testing::AssertionResult LogIn();
