@@ -232,6 +232,9 @@ void ProgramProcess::TearDown() {
 
 ::testing::AssertionResult ProgramProcess::StartOnXServer(
     const std::function<std::unique_ptr<Child>(Environment&)>& start) {
+  // A program of an earlier start goes before its X server, so it never closes as at the display's
+  // end and saves its settings over those of this start.
+  program_.reset();
   x_ = std::make_unique<PrivateXServer>();
   if (x_->display().empty()) return ::testing::AssertionFailure() << "the X server did not start";
   env_ = ProgramEnvironment(x_->display());
