@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <regex>
@@ -236,12 +237,21 @@ TEST_F(TraceLogTest, DroppedLinesAreCountedInTheNextLineWritten) {
       }
       if (c.next == Next::kLineWhileHeld) WriteTraceLog("next");
       if (c.next == Next::kLineInTheClose) {
-        // The other copy lets go once the line waits, so the close's last try finds the log free.
-        tavix::settings::setTraceLogCloseFlushedHook([&held] {
+        // The line waits once the close has flushed; the other copy lets go only as the close's own
+        // last try opens the log, which it does holding the writer, so the writer's thread, still
+        // trying, cannot take the log first and write the line after all.
+        const std::thread::id closing = std::this_thread::get_id();
+        std::atomic<bool> lineWaits = false;
+        tavix::settings::setTraceLogCloseFlushedHook([&lineWaits] {
           WriteTraceLog("next");
-          held.release();
+          lineWaits = true;
+        });
+        tavix::settings::setTraceLogStepStop([&held, &lineWaits, closing](TraceLogStep step) {
+          if (step == TraceLogStep::kOpened && lineWaits && std::this_thread::get_id() == closing) held.release();
+          return false;
         });
         CloseTraceLog();
+        tavix::settings::setTraceLogStepStop(nullptr);
         tavix::settings::setTraceLogCloseFlushedHook(nullptr);
       }
     }
