@@ -9,6 +9,7 @@
 
 #include "resize/fast_path_level.h"
 #include "resize/resize.h"
+#include "support/noisy_picture.h"
 
 using tavix::app::VideoPicture;
 
@@ -93,17 +94,6 @@ TEST(PublishPicture, TurnsTheRowsTopDownAndClipsToTheTopLeft) {
   resize::SetFastPathLevel(resize::SupportedFastPathLevel());
 }
 
-// A noisy bottom-up picture, so a wrong source pixel shows.
-std::vector<BYTE> NoisyPicture(int width, int height) {
-  std::vector<BYTE> rows(static_cast<std::size_t>(width) * height * 3);
-  std::uint32_t state = 12345;
-  for (BYTE& b : rows) {
-    state = state * 1103515245u + 12345u;
-    b = static_cast<BYTE>(state >> 16);
-  }
-  return rows;
-}
-
 // The full-screen zoom done while copying gives the resize engine's own nearest zoom, turned top
 // down: screen sizes with repeated and skipped lines and columns, clipped, odd sizes whose last
 // four pixels overlap the ones before, rows narrower than a 16-byte load, a shrink too strong for
@@ -129,7 +119,7 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
     if (level > resize::SupportedFastPathLevel()) continue;
     resize::SetFastPathLevel(level);
     for (const auto& c : kCases) {
-      const std::vector<BYTE> rows = NoisyPicture(c.width, c.height);
+      const std::vector<BYTE> rows = tavix::test::noisyPicture(c.width, c.height);
       std::vector<BYTE> zoomed(static_cast<std::size_t>(c.zoomWidth) * c.zoomHeight * 3);
       ASSERT_EQ(vazeZedavu_8u_C3R(rows.data(), {c.width, c.height}, c.width * 3, {0, 0, c.width, c.height},
                                   zoomed.data(), c.zoomWidth * 3, {c.zoomWidth, c.zoomHeight},
@@ -158,8 +148,8 @@ TEST(PublishPicture, ZoomsAsTheResizeEngineDoes) {
 // A screen-sized picture lives in memory the image itself frees: a copy the window still holds
 // keeps its pixels while the writer fills its slot again and again, and outlives the mailbox.
 TEST(PublishPicture, KeepsAHeldScreenPictureWhileTheWriterGoesOn) {
-  const std::vector<BYTE> first = NoisyPicture(704, 480);
-  const std::vector<BYTE> second = NoisyPicture(704, 480);
+  const std::vector<BYTE> first = tavix::test::noisyPicture(704, 480);
+  const std::vector<BYTE> second = tavix::test::noisyPicture(704, 480);
   std::vector<BYTE> other(second.rbegin(), second.rend());
   VideoPicture picture{first.data(), 704, 480, true};
   picture.zoomWidth = 1920;

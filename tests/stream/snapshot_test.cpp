@@ -14,6 +14,7 @@
 #include "settings/trace_log.h"
 #include "stream/jpeg_decoder.h"
 #include "stream_test_support.h"
+#include "support/noisy_picture.h"
 
 namespace tavix::stream::test {
 namespace {
@@ -152,30 +153,41 @@ TEST_F(SnapshotTest, AFailureIsNotedInTraceLogWithThePathAndTheReason) {
   tavix::test::TempFolder traces;
   InitTraceLog(300, traces.folder());
   tavix::test::writeFile(dir / "a file", "");
-  const auto picture = TestPicture(64, 64);
+  constexpr int kSide = 256;
+  const auto picture = tavix::test::noisyPicture(kSide, kSide);
   struct Case {
     std::string folder;
     int jpeg;
-    rlim_t sizeLimit;  // 0: none
+    bool diskTooSmall;  // a file-size limit the snapshot does not fit under
     std::string want;
   };
   const Case kCases[] = {
-      {(dir / "missing").string(), 1, 0, (dir / "missing/200101T000000.jpg: No such file or directory").string()},
-      {(dir / "a file").string(), 0, 0, (dir / "a file/200101T000000.bmp: Not a directory").string()},
-      // A file the disk cannot take whole.
-      {dir.string(), 0, 100, (dir / "200101T000000.bmp: File too large").string()},
-      {dir.string(), 1, 100, (dir / "200101T000000.jpg: File too large").string()},
-      {std::string(), 1, 0, "no snapshot folder is set"},
+      {(dir / "missing").string(), 1, false, (dir / "missing/200101T000000.jpg: No such file or directory").string()},
+      {(dir / "a file").string(), 0, false, (dir / "a file/200101T000000.bmp: Not a directory").string()},
+      {dir.string(), 0, true, (dir / "200101T000000.bmp: File too large").string()},
+      {dir.string(), 1, true, (dir / "200101T000000.jpg: File too large").string()},
+      {std::string(), 1, false, "no snapshot folder is set"},
   };
   for (Case c : kCases) {
     SCOPED_TRACE(c.want);
     fs::remove(traces.path() / "trace.log");
+    const std::string noted = "Snapshot failed: " + c.want + "\r\n";
+    // The limit holds for the whole process, the trace line's write too: it leaves room for that line
+    // in the emptied log, however long the folder's path, and none for the snapshot.
+    const auto room = static_cast<rlim_t>(noted.size());
+    if (c.diskTooSmall) {
+      tavix::test::TempFolder whole;
+      std::string folder = whole.folder();
+      ASSERT_EQ(SaveSnapshotAt(folder, picture.data(), kSide, kSide, c.jpeg, TakenAt(2020, 1, 1, 0, 0, 0)), 1);
+      const fs::path file = whole.path() / (c.jpeg ? "200101T000000.jpg" : "200101T000000.bmp");
+      ASSERT_GT(fs::file_size(file), room) << "the snapshot fits where the line does";
+    }
     {
       std::optional<FileSizeLimit> limit;
-      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
-      EXPECT_EQ(SaveSnapshotAt(c.folder, picture.data(), 64, 64, c.jpeg, TakenAt(2020, 1, 1, 0, 0, 0)), 0);
+      if (c.diskTooSmall) limit.emplace(room);
+      EXPECT_EQ(SaveSnapshotAt(c.folder, picture.data(), kSide, kSide, c.jpeg, TakenAt(2020, 1, 1, 0, 0, 0)), 0);
     }
-    EXPECT_EQ(tavix::test::readFile(traces.path() / "trace.log"), "Snapshot failed: " + c.want + "\r\n");
+    EXPECT_EQ(tavix::test::readFile(traces.path() / "trace.log"), noted);
   }
   CloseTraceLog();
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
