@@ -174,7 +174,8 @@ void ProgramProcess::SetUp() {
   programs_ = folder_ / "p";
   fs::create_directories(programs_);
   fs::create_directories(home());
-  fs::create_directories(temporary());
+  temporary_ = std::make_unique<tavix::test::PlayerLinkTemporaryFolder>();
+  ASSERT_FALSE(temporary().empty()) << "no folder for the program's TMPDIR";
   fs::create_directories(runtime());
   fs::permissions(runtime(), fs::perms::owner_all);
   // The program folder is the executable's own: a link of the built program, and its data beside it.
@@ -191,6 +192,7 @@ void ProgramProcess::TearDown() {
   program_.reset();
   devsim_.reset();
   x_.reset();
+  temporary_.reset();
   if (!folder_.empty()) fs::remove_all(folder_);
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/devsim_fixture.h"
+#include "support/player_link_temporary_folder.h"
 
 namespace tavix::test::process {
 
@@ -231,13 +232,15 @@ class ProgramProcess : public ::testing::Test {
   std::string Printed() const;
 
   std::filesystem::path home() const { return folder_ / "home"; }
-  std::filesystem::path temporary() const { return folder_ / "t"; }
+  // The program's TMPDIR, which holds the player link's socket.
+  std::filesystem::path temporary() const { return temporary_->path(); }
   std::filesystem::path runtime() const { return folder_ / "run"; }
   std::filesystem::path programs() const { return programs_; }
   std::filesystem::path outputFile() const { return folder_ / "output"; }
 
   std::filesystem::path folder_;
   std::filesystem::path programs_;
+  std::unique_ptr<tavix::test::PlayerLinkTemporaryFolder> temporary_;
   // Set by StartToLogin and LogIn.
   std::unique_ptr<PrivateXServer> x_;
   std::unique_ptr<tavix::testsupport::Devsim> devsim_;

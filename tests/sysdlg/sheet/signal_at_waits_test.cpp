@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "platform/lease_pause.h"
 #include "program_windows.h"
 #include "support/another_copys_lock.h"
+#include "support/player_link_temporary_folder.h"
 #include "sysdlg/disc/fake_disc_engine.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/system_dialog.h"
@@ -153,8 +155,9 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     tavix::gui::setMessageBoxService(previousBoxes_);
     tavix::mainwnd::SetSystemDialogMaker({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ::unsetenv("TMPDIR");
-    if (!temporary_.empty()) std::filesystem::remove_all(temporary_);
+    if (savedTmpdir_) ::setenv("TMPDIR", savedTmpdir_->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    temporary_.reset();
     SessionWindowFixture::TearDown();
   }
 
@@ -276,20 +279,20 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   void useDynamicDownload() {
     std::filesystem::create_directories(programs());
     // Short enough for the link's socket name below it, which the case's own folder is not.
-    std::string made = (std::filesystem::temp_directory_path() / "tavix-t-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(made.data()), nullptr);
-    temporary_ = made;
+    temporary_ = std::make_unique<tavix::test::PlayerLinkTemporaryFolder>();
+    ASSERT_FALSE(temporary().empty()) << "no folder for the player's link";
     std::filesystem::create_symlink(std::filesystem::path(TAVIX_BIN_DIR) / "fake_player", programs() / "VideoPlayer");
     g_lpApp->CSettingINI.m_dwDynamicDownloadOption = 1;
     g_lpApp->CSettingINI.m_strProgramPath = programs().string() + "/";
     ::setenv("FAKE_PLAYER_LOG", (folder / "player.log").c_str(), 1);
     ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
     // The player's link folder goes where the test can see it.
+    if (const char* tmpdir = std::getenv("TMPDIR")) savedTmpdir_ = tmpdir;
     ::setenv("TMPDIR", temporary().c_str(), 1);
   }
   std::filesystem::path backups() const { return folder / "rec"; }
   std::filesystem::path programs() const { return folder / "p"; }
-  std::filesystem::path temporary() const { return temporary_; }
+  std::filesystem::path temporary() const { return temporary_ ? temporary_->path() : std::filesystem::path(); }
   std::filesystem::path madeByApply() const { return folder / "made-by-apply"; }
   std::filesystem::path alarmList() const { return folder / "AlarmData.dat"; }
 
@@ -309,7 +312,8 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   std::shared_ptr<tavix::gui::MessageBoxService> previousBoxes_;
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
-  std::filesystem::path temporary_;
+  std::unique_ptr<tavix::test::PlayerLinkTemporaryFolder> temporary_;
+  std::optional<std::string> savedTmpdir_;  // the machine's, put back at the end
 };
 
 // What the open Network Backup dialog shows as its state; empty without one.
