@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +27,7 @@
 #include "support/compressed_time.h"
 #include "support/failing_replace_step.h"
 #include "support/reads_of_a_file.h"
+#include "support/socket_file.h"
 
 using tavix::settings::AlarmDBFileHeader;
 using tavix::settings::AlarmDBLoad;
@@ -353,18 +352,6 @@ std::set<std::string> FolderEntries(const fs::path& folder) {
   return names;
 }
 
-// A socket file at `path`; false when none could be made.
-bool MakeSocketFile(const fs::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.string().size() >= sizeof address.sun_path) return false;
-  std::strcpy(address.sun_path, path.c_str());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return made;
-}
-
 // A folder, device, pipe or socket where the list is expected, also behind a link (to a folder of
 // the user's, to a device node), is unreadable: the load, a new record and a delete each leave it
 // as it is, with nothing moved, made or written beside it, and tell why.
@@ -392,7 +379,7 @@ TEST_F(AlarmListTest, NothingButARegularFileIsMovedOrWrittenOver) {
       {"a link to a named pipe",
        [&](const fs::path& f) { return ::mkfifo((f / "pipe").c_str(), 0600) == 0 && link(f / "AlarmData.dat", "pipe"); },
        tavix::platform::kNotRegularFileError, true},
-      {"a socket", [](const fs::path& f) { return MakeSocketFile(f / "AlarmData.dat"); },
+      {"a socket", [](const fs::path& f) { return tavix::test::makeSocketFile(f / "AlarmData.dat"); },
        tavix::platform::kNotRegularFileError, true},
       {"a link to a device node",
        [&](const fs::path& f) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "platform/error_text.h"
+#include "support/socket_file.h"
 
 namespace tavix::test {
 
@@ -37,18 +36,7 @@ inline bool makeNonRegular(NonRegular kind, const std::filesystem::path& path) {
     case NonRegular::kFolder: return ::mkdir(path.c_str(), 0755) == 0;
     case NonRegular::kPipe: return ::mkfifo(path.c_str(), 0600) == 0;
     case NonRegular::kDevice: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    case NonRegular::kSocket: {
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      if (path.native().size() >= sizeof address.sun_path) return false;
-      std::strcpy(address.sun_path, path.c_str());
-      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (fd < 0) return false;
-      // The socket's file stays when the socket is closed.
-      const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-      return bound;
-    }
+    case NonRegular::kSocket: return makeSocketFile(path);
   }
   return false;
 }
