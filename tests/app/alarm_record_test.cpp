@@ -229,7 +229,9 @@ TEST_F(AlarmRecordTest, SessionEndFinishesTheFile) {
 TEST_F(AlarmRecordTest, FullDiskStopsTheRecordingAndReportsIt) {
   tavix::stream::test::RecordingMainWindowPort window;
   app_->lp_MainDialog = &window;
-  constexpr std::size_t kFrame = 1000;
+  // Three frames are longer than any trace line naming the file (a path holds at most 4096 bytes),
+  // which is written under the same limit.
+  constexpr std::size_t kFrame = 1500;
   constexpr std::size_t kRecord = 31 + kFrame;
   {
     // Room for the header, three frames and their index, not for a fourth frame.

@@ -165,14 +165,19 @@ TEST_F(UserRecordTest, ChangesFilesAfterTheFrameLimit) {
   EXPECT_EQ(a.header.dwLastTime, 1000u + RECORD_ROLLOVER_FRAMES - 1);
 }
 
+// A frame longer than any trace line naming a record file (a path holds at most 4096 bytes): a
+// file-size limit with room for one frame has room for the line, which is written under it too.
+constexpr std::size_t kFrameOverAPath = 5000;
+constexpr std::size_t kRoomForOneFrame = 90 + (31 + kFrameOverAPath) + 12 + 50;
+
 TEST_F(UserRecordTest, FailedWriteStopsTheRecordingAndReportsIt) {
   {
     // Room for the header and one frame with its index entry.
-    FileSizeLimit limit(90 + 231 + 12 + 50);
+    FileSizeLimit limit(kRoomForOneFrame);
     StartRecording();
-    FeedFrames(0, 2);
+    FeedFrames(0, 2, kFrameOverAPath);
     ASSERT_TRUE(WaitUntil([&] { return user().m_fRecording.load() == 0; }));
-    FeedFrames(2, 1);
+    FeedFrames(2, 1, kFrameOverAPath);
   }
   const LmrFile lmr = ReadLmr(RecordFiles().at(0));
   ASSERT_EQ(lmr.error, "");
@@ -226,9 +231,9 @@ TEST_F(UserRecordTest, TheWindowHearsOfAFailedWriteOnlyOnceTheRecordingHasEnded)
   app_->h_MainDialogHandle = tavix::platform::registerWindow(sink);
   sink_ = sink;
   {
-    FileSizeLimit limit(90 + 231 + 12 + 50);
+    FileSizeLimit limit(kRoomForOneFrame);
     StartRecording();
-    FeedFrames(0, 2);
+    FeedFrames(0, 2, kFrameOverAPath);
     ASSERT_TRUE(WaitUntil([&] { return !sink->messages().empty(); }));
   }
   ASSERT_EQ(sink->messages().size(), 1u);
