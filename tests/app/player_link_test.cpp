@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "platform/worker_start.h"
 #include "settings/temp_folder.h"
 #include "support/compressed_time.h"
+#include "support/scoped_tmpdir.h"
+#include "support/short_temporary_folder.h"
 #include "support/trace_log_file.h"
 
 using tavix::app::BackupFileLock;
@@ -91,6 +94,8 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
  protected:
   void SetUp() override {
     RecorderSessionTest::SetUp();
+    ASSERT_FALSE(temporary.path().empty()) << "no folder for the link's socket";
+    tmpdir.emplace(temporary.path().string());
     log = folder.path() / "player.log";
     ::setenv("FAKE_PLAYER_LOG", log.c_str(), 1);
     ::setenv("FAKE_PLAYER_SCRIPT", "", 1);
@@ -104,6 +109,7 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
     tavix::platform::unregisterWindow(dialogWindow);
     tavix::platform::setTimeScale(1.0);
     tavix::app::SetPlayerLockTicks(nullptr);
+    tmpdir.reset();
   }
 
   std::string newFile(const std::string& name) {
@@ -190,6 +196,9 @@ class PlayerLinkTest : public tavix::test::RecorderSessionTest {
 
   const std::filesystem::path player = std::filesystem::path(TAVIX_BIN_DIR) / "fake_player";
   tavix::test::TempFolder folder;
+  // The program's TMPDIR, which holds the link's socket.
+  tavix::test::PlayerLinkTemporaryFolder temporary;
+  std::optional<tavix::test::ScopedTmpdir> tmpdir;
   std::filesystem::path log;
   PlayerLink link;
   DownloadShared shared;
@@ -340,18 +349,16 @@ TEST_F(PlayerLinkTest, NoPlaceForTheLinkIsAPlayerNotStartedThatLeavesNothing) {
                         {"a file", plainFile.string()},
                         {"a folder no one may make a folder in", "/proc"},
                         {"too long for a socket name", deep.string()}};
-  const char* saved = std::getenv("TMPDIR");
-  const std::string savedValue = saved ? saved : "";
   const tavix::test::TraceLogFile trace(folder.path());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto backups = folder.path() / "backups";
     std::filesystem::remove_all(backups);
     const auto file = newFile("backups/CH01_0001.dvr");
-    ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
-    const int outcome = tavix::app::LaunchPlayer(link, player, file);
-    if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    const int outcome = [&] {
+      const tavix::test::ScopedTmpdir tmpdir(c.tmpdir);
+      return tavix::app::LaunchPlayer(link, player, file);
+    }();
     EXPECT_EQ(outcome, tavix::app::kPlayerNotStarted);
     EXPECT_EQ(link.dwPlayerProcessId, 0u);
     EXPECT_TRUE(tavix::app::PlayerLockPath(file).empty());

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "support/devsim_fixture.h"
-#include "support/player_link_temporary_folder.h"
+#include "support/short_temporary_folder.h"
 
 namespace tavix::test::process {
 

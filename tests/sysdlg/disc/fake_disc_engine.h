@@ -13,6 +13,7 @@
 #include "burn/fake_engine_state.h"
 #include "burn/nero_api.h"
 #include "settings/ini_file.h"
+#include "support/short_temporary_folder.h"
 
 namespace tavix::test {
 
@@ -45,12 +46,13 @@ struct HeldEngineCall {
 
 // The fake engine in an engine folder that registry.ini in `programFolder` names, with one drive
 // holding a blank CD, and the program's disc writer on it, for as long as the object lives. Its
-// calls go through HeldEngineCall.
+// calls go through HeldEngineCall. The program takes an engine folder of at most 242 characters, so
+// the folder is one of its own, short whatever the machine's TMPDIR.
 class FakeDiscEngine {
  public:
   explicit FakeDiscEngine(const std::filesystem::path& programFolder) {
-    const std::filesystem::path engineFolder = programFolder / "engine";
-    std::filesystem::create_directories(engineFolder);
+    const std::filesystem::path& engineFolder = engineFolder_.path();
+    if (engineFolder.empty()) return;
     std::filesystem::copy_file(
         std::filesystem::path(TAVIX_BIN_DIR) / "burn_fakes" / "full" / burn::kEngineLibraryName,
         engineFolder / burn::kEngineLibraryName, std::filesystem::copy_options::overwrite_existing);
@@ -86,6 +88,7 @@ class FakeDiscEngine {
   FakeEngineState* state = nullptr;
 
  private:
+  ShortTemporaryFolder engineFolder_{242, 0};
   void* own_ = nullptr;
   std::unique_ptr<CCDWriter> writer_;
 };

@@ -18,6 +18,8 @@
 #include "gui/modal_runner.h"
 #include "res/string_table.h"
 #include "settings/temp_folder.h"
+#include "support/scoped_tmpdir.h"
+#include "support/short_temporary_folder.h"
 #include "support_qt/stopping_waits.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/sheet_fixture.h"
@@ -95,6 +97,9 @@ class DynamicDownload : public ::testing::Test, protected tavix::test::SheetFixt
   std::string backup(const char* name) const { return (backups() / name).string(); }
 
   tavix::test::TempFolder folder;
+  // The program's TMPDIR, which holds the player link's socket.
+  tavix::test::PlayerLinkTemporaryFolder temporary_;
+  tavix::test::ScopedTmpdir tmpdir_{temporary_.path().string()};
   std::shared_ptr<tavix::gui::ScriptedModalRunner> runner_;
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   int finished_ = 0;
@@ -163,15 +168,13 @@ TEST_F(DynamicDownload, NoFolderInTmpdirIsAPlayerNotStartedAndLeavesNoLockFile) 
   installPlayer();
   const auto plainFile = folder.path() / "a-file";
   std::ofstream(plainFile).close();
-  const char* saved = std::getenv("TMPDIR");
-  const std::string savedValue = saved ? saved : "";
   Devsim devsim;
   for (const std::string& tmpdir : {(folder.path() / "missing").string(), plainFile.string()}) {
     SCOPED_TRACE(tmpdir);
-    ::setenv("TMPDIR", tmpdir.c_str(), 1);
-    const bool started = start(devsim);
-    if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    const bool started = [&] {
+      const tavix::test::ScopedTmpdir set(tmpdir);
+      return start(devsim);
+    }();
     ASSERT_TRUE(started);
   }
   const QString notStarted = QString::fromLatin1(tavix::res::LoadStringText(4108).data());

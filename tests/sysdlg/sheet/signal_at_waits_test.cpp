@@ -47,7 +47,8 @@
 #include "platform/lease_pause.h"
 #include "program_windows.h"
 #include "support/another_copys_lock.h"
-#include "support/player_link_temporary_folder.h"
+#include "support/scoped_tmpdir.h"
+#include "support/short_temporary_folder.h"
 #include "sysdlg/disc/fake_disc_engine.h"
 #include "sysdlg/recordings/network_backup_dialog.h"
 #include "sysdlg/sheet/system_dialog.h"
@@ -155,8 +156,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     tavix::gui::setMessageBoxService(previousBoxes_);
     tavix::mainwnd::SetSystemDialogMaker({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (savedTmpdir_) ::setenv("TMPDIR", savedTmpdir_->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    tmpdir_.reset();
     temporary_.reset();
     SessionWindowFixture::TearDown();
   }
@@ -287,8 +287,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
     ::setenv("FAKE_PLAYER_LOG", (folder / "player.log").c_str(), 1);
     ::setenv("FAKE_PLAYER_SCRIPT", "ack=0", 1);
     // The player's link folder goes where the test can see it.
-    if (const char* tmpdir = std::getenv("TMPDIR")) savedTmpdir_ = tmpdir;
-    ::setenv("TMPDIR", temporary().c_str(), 1);
+    tmpdir_.emplace(temporary().string());
   }
   std::filesystem::path backups() const { return folder / "rec"; }
   std::filesystem::path programs() const { return folder / "p"; }
@@ -313,7 +312,7 @@ class SignalAtWaits : public tavix::test::SessionWindowFixture, public ::testing
   std::shared_ptr<tavix::gui::ModalRunner> previousRunner_;
   std::unique_ptr<tavix::test::FakeDiscEngine> engine_;
   std::unique_ptr<tavix::test::PlayerLinkTemporaryFolder> temporary_;
-  std::optional<std::string> savedTmpdir_;  // the machine's, put back at the end
+  std::optional<tavix::test::ScopedTmpdir> tmpdir_;
 };
 
 // What the open Network Backup dialog shows as its state; empty without one.
