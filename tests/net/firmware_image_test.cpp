@@ -234,7 +234,7 @@ TEST(FirmwareComponents, AFolderPathThatIsAFileHoldsNoComponent) {
 
 // The user's own case: a kernel file of mode 000 read by an ordinary user (root reads it).
 TEST(FirmwareComponents, AComponentTheUserMayNotReadRefusesTheLoad) {
-  tavix::test::TempFolder temp;
+  tavix::test::TempFolder temp(tavix::test::temporaryFolderOthersReach());
   ::chmod(temp.path().c_str(), 0755);
   tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
   tavix::test::writeFile(temp.path() / "KERNEL16.BIN", "kernel");

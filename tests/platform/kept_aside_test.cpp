@@ -99,7 +99,7 @@ TEST(KeptAside, KeepsAFileTheUserMayNotWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
   for (const bool linked : {false, true}) {
     SCOPED_TRACE(linked ? "behind a link" : "the file itself");
-    tavix::test::TempFolder temp;
+    tavix::test::TempFolder temp(tavix::test::temporaryFolderOthersReach());
     const fs::path file = temp.path() / (linked ? "kept.dat" : "AlarmData.dat");
     writeFile(file, "not a list");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
@@ -118,7 +118,7 @@ TEST(KeptAside, KeepsAFileTheUserMayNotWrite) {
 TEST(KeptAside, MovesAFileTheUserMayWrite) {
   constexpr uid_t kNobody = 65534;
   if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
-  tavix::test::TempFolder temp;
+  tavix::test::TempFolder temp(tavix::test::temporaryFolderOthersReach());
   const fs::path file = temp.path() / "AlarmData.dat";
   writeFile(file, "not a list");
   ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);

@@ -194,7 +194,7 @@ TEST_F(NoWaitForTheLock, TheLockFileIsOpenForWriting) {
 // A user who may only read the lock file (another user's under a 022 umask, or one of mode 0444)
 // opens it read-only, and takes the lock, which flock allows on a local file.
 TEST_F(NoWaitForTheLock, AUserWhoMayOnlyReadTheLockFileTakesIt) {
-  tavix::test::TempFolder temp;
+  tavix::test::TempFolder temp(tavix::test::temporaryFolderOthersReach());
   ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
   const fs::path lock = temp.path() / "IPRecord.dat.lock";
   tavix::test::writeFile(lock, "");

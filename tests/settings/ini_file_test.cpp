@@ -308,7 +308,7 @@ TEST(IniFile, AProfileCutWhileItIsReadIsNotWrittenOver) {
 // it as an ordinary user.
 TEST(IniFile, ASaveOverAFileTheUserCannotReadFailsAndLeavesItAsItWas) {
   constexpr uid_t kNobody = 65534;
-  tavix::test::TempFolder dir;
+  tavix::test::TempFolder dir(tavix::test::temporaryFolderOthersReach());
   const auto file = dir.path() / "Setting.ini";
   const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n[Last]\r\nkept=1\r\n";
   tavix::test::writeFile(file, before);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,11 +11,12 @@
 
 namespace tavix::test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, or under `base`, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-settings-XXXXXX").string();
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+  explicit TempFolder(const std::filesystem::path& base) {
+    std::string pattern = (base / "tavix-settings-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempFolder() {
@@ -31,6 +33,19 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Where a test that runs a step as another user makes its folder: the system's temporary folder when
+// others may pass through it and every folder above it, /tmp when not (a TMPDIR made by mktemp -d is
+// its owner's alone), so the step is refused only where the test means it to be.
+inline std::filesystem::path temporaryFolderOthersReach() {
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  for (std::filesystem::path above = temporary; !above.empty() && above != above.root_path();
+       above = above.parent_path()) {
+    struct stat info {};
+    if (::stat(above.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return "/tmp";
+  }
+  return temporary;
+}
 
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
