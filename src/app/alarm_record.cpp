@@ -132,7 +132,8 @@ void CAlarmRecord::ReportOpenFailure() {
 void CAlarmRecord::AlarmOver() { m_fOpenFailureReported = false; }
 
 int CAlarmRecord::StopRecord() {
-  if (m_File.IsOpen()) StopAndWaitForAck();
+  // A recording that changes files has none open for a moment; it is still under way.
+  if (m_fFileOpen || m_File.IsOpen()) StopAndWaitForAck();
   return 1;
 }
 

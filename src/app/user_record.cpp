@@ -81,7 +81,8 @@ int CUserRecord::OpenRecordFile(const std::string& folder, int) {
 }
 
 int CUserRecord::StopRecord() {
-  if (!m_File.IsOpen()) return 1;
+  // A recording that changes files has none open for a moment; it is still under way.
+  if (!m_File.IsOpen() && !m_fRecording) return 1;
   const HANDLE thread = Thread();
   const unsigned generation = m_uFileGeneration;
   m_uStopGeneration = generation;

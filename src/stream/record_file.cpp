@@ -28,6 +28,9 @@ constexpr int kMaxNameSuffix = 1000;
 
 std::atomic<tavix::platform::PositionedWrite> g_recordWrite{&::pwrite};
 
+int OpenNewFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+std::atomic<RecordCreateCall> g_recordCreate{&OpenNewFile};
+
 class RecordBuilder {
  public:
   explicit RecordBuilder(BYTE* buffer) : buffer_(buffer) {}
@@ -59,6 +62,8 @@ class RecordBuilder {
 
 RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call) { return g_recordWrite.exchange(call); }
 
+RecordCreateCall ReplaceRecordCreateCall(RecordCreateCall call) { return g_recordCreate.exchange(call); }
+
 RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
 
 int CreateNewRecordFile(const std::string& folder, const std::string& base, std::string_view extension,
@@ -70,7 +75,7 @@ int CreateNewRecordFile(const std::string& folder, const std::string& base, std:
     path = dir + base;
     if (i > 0) path.append("_").append(std::to_string(i));
     path.append(extension);
-    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    const int fd = g_recordCreate.load()(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
     if (fd >= 0) return fd;
     refused = errno;
   }

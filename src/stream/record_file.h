@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -130,6 +132,13 @@ class RecordFile {
 using RecordWriteCall = tavix::platform::PositionedWrite;
 // Puts `call` in place and returns the call it replaced.
 RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call);
+
+// The call that makes each new record file, the system's own open unless replaced: tests put in one
+// that acts while a long recording has finished its full file and not yet made the next, a moment
+// no test can meet for real.
+using RecordCreateCall = int (*)(const char* path, int flags, mode_t mode);
+// Puts `call` in place and returns the call it replaced.
+RecordCreateCall ReplaceRecordCreateCall(RecordCreateCall call);
 
 // Creates folder + base + extension for reading and writing, or base + "_1", "_2", ...
 // when the name is taken; the descriptor and the path, or -1 with `path` the name the

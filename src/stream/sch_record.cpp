@@ -80,7 +80,8 @@ int CSchRecord::EndThread() {
 }
 
 int CSchRecord::StopRecord() {
-  if (FileOpen()) {
+  // A recording that changes files has none open for a moment; it is still under way.
+  if (FileOpen() || m_fRecording) {
     tp::setEvent(m_hStopEvent);
     tp::waitOne(m_hAckEvent, kSchStopAckWaitMs);
   }

@@ -15,6 +15,7 @@
 #include "stream/lmr_reader.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_test_support.h"
+#include "support/stop_before_next_record_file.h"
 
 using tavix::app::InstallRecorderStreamHooks;
 using tavix::app::RECORD_CREATE_FAILED_TEXT_ID;
@@ -79,6 +80,29 @@ class AlarmRecordTest : public RecorderFixture {
       EXPECT_EQ(lmr.frames[k].bytes, FrameBytes(firstFrame + k, lmr.frames[k].bytes.size())) << "record " << k;
       EXPECT_EQ(lmr.frames[k].timeStamp, static_cast<DWORD>(1000 + firstFrame + k));
     }
+  }
+  // A long recording of `rest` frames over the limit, listed: the full file, then the next with
+  // the rest.
+  void ExpectAFullFileAndTheRest(int rest) {
+    const auto files = RecordFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const LmrFile first = ReadLmr(files[0]);
+    const LmrFile second = ReadLmr(files[1]);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(second.error, "");
+    ASSERT_EQ(first.frames.size() + second.frames.size(), RECORD_ROLLOVER_FRAMES + rest);
+    // Whichever file the names sort first, one holds 6000 frames and the other the rest.
+    const LmrFile& full = first.frames.size() == RECORD_ROLLOVER_FRAMES ? first : second;
+    const LmrFile& next = first.frames.size() == RECORD_ROLLOVER_FRAMES ? second : first;
+    ExpectFrames(full, 0, RECORD_ROLLOVER_FRAMES);
+    ExpectFrames(next, RECORD_ROLLOVER_FRAMES, rest);
+    EXPECT_EQ(next.header.dwFirstTime, 1000u + RECORD_ROLLOVER_FRAMES);
+
+    // One list record: the first file, with the frame count of the last one.
+    const auto list = AlarmList(dir_);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].dwFrames, static_cast<DWORD>(rest));
+    EXPECT_EQ(std::string(list[0].szPath), full.frames.empty() ? "" : (&full == &first ? files[0] : files[1]).string());
   }
 };
 
@@ -155,25 +179,22 @@ TEST_F(AlarmRecordTest, ChangesFilesAfterTheFrameLimit) {
   StartAlarm();
   FeedFrames(0, RECORD_ROLLOVER_FRAMES + 3, 40);
   StopAlarm();
-  const auto files = RecordFiles();
-  ASSERT_EQ(files.size(), 2u);
-  const LmrFile first = ReadLmr(files[0]);
-  const LmrFile second = ReadLmr(files[1]);
-  ASSERT_EQ(first.error, "");
-  ASSERT_EQ(second.error, "");
-  ASSERT_EQ(first.frames.size() + second.frames.size(), RECORD_ROLLOVER_FRAMES + 3u);
-  // Whichever file the names sort first, one holds 6000 frames and the other the rest.
-  const LmrFile& full = first.frames.size() == RECORD_ROLLOVER_FRAMES ? first : second;
-  const LmrFile& rest = first.frames.size() == RECORD_ROLLOVER_FRAMES ? second : first;
-  ExpectFrames(full, 0, RECORD_ROLLOVER_FRAMES);
-  ExpectFrames(rest, RECORD_ROLLOVER_FRAMES, 3);
-  EXPECT_EQ(rest.header.dwFirstTime, 1000u + RECORD_ROLLOVER_FRAMES);
+  ExpectAFullFileAndTheRest(3);
+}
 
-  // One list record: the first file, with the frame count of the last one.
-  const auto list = AlarmList(dir_);
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].dwFrames, 3u);
-  EXPECT_EQ(std::string(list[0].szPath), full.frames.empty() ? "" : (&full == &first ? files[0] : files[1]).string());
+// A stop made while a long recording has finished its full file and not yet made the next ends the
+// recording with the frame that began the next file, and the list takes it.
+TEST_F(AlarmRecordTest, AStopBetweenTwoFilesEndsTheRecording) {
+  StartAlarm();
+  FeedFrames(0, RECORD_ROLLOVER_FRAMES, 40);
+  {
+    const tavix::test::StopBeforeNextRecordFile between([&] { return alarm().StopRecord(); });
+    FeedFrames(RECORD_ROLLOVER_FRAMES, 1, 40);
+    ASSERT_TRUE(WaitUntil([&] { return alarm().m_fFileOpen.load() == 0; })) << "the stop was lost";
+    ASSERT_EQ(between.answer(), 1);
+  }
+  ListTookTheRecording();
+  ExpectAFullFileAndTheRest(1);
 }
 
 TEST_F(AlarmRecordTest, TwoAlarmsWithinOneSecondGiveTwoFiles) {

@@ -10,6 +10,7 @@
 #include "app/recorder_fixture.h"
 #include "settings/temp_folder.h"
 #include "stream/lmr_reader.h"
+#include "support/stop_before_next_record_file.h"
 
 using tavix::stream::RECORD_KIND_MANUAL;
 
@@ -39,6 +40,19 @@ class UserRecordTest : public RecorderFixture {
     ASSERT_EQ(lmr.frames.size(), static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
       EXPECT_EQ(lmr.frames[k].bytes, FrameBytes(firstFrame + k, lmr.frames[k].bytes.size())) << "record " << k;
+  }
+  // A long recording of one frame over the limit: the full file, then the next with that frame.
+  void ExpectAFullFileAndOneFrameMore() {
+    const auto files = RecordFiles();
+    ASSERT_EQ(files.size(), 2u);
+    LmrFile a = ReadLmr(files[0]);
+    LmrFile b = ReadLmr(files[1]);
+    ASSERT_EQ(a.error, "");
+    ASSERT_EQ(b.error, "");
+    if (a.frames.size() != RECORD_ROLLOVER_FRAMES) std::swap(a, b);
+    ExpectFrames(a, 0, RECORD_ROLLOVER_FRAMES);
+    ExpectFrames(b, RECORD_ROLLOVER_FRAMES, 1);
+    EXPECT_EQ(a.header.dwLastTime, 1000u + RECORD_ROLLOVER_FRAMES - 1);
   }
 };
 
@@ -153,16 +167,22 @@ TEST_F(UserRecordTest, ChangesFilesAfterTheFrameLimit) {
   StartRecording();
   FeedFrames(0, RECORD_ROLLOVER_FRAMES + 1, 40);
   StopRecording();
-  const auto files = RecordFiles();
-  ASSERT_EQ(files.size(), 2u);
-  LmrFile a = ReadLmr(files[0]);
-  LmrFile b = ReadLmr(files[1]);
-  ASSERT_EQ(a.error, "");
-  ASSERT_EQ(b.error, "");
-  if (a.frames.size() != RECORD_ROLLOVER_FRAMES) std::swap(a, b);
-  ExpectFrames(a, 0, RECORD_ROLLOVER_FRAMES);
-  ExpectFrames(b, RECORD_ROLLOVER_FRAMES, 1);
-  EXPECT_EQ(a.header.dwLastTime, 1000u + RECORD_ROLLOVER_FRAMES - 1);
+  ExpectAFullFileAndOneFrameMore();
+}
+
+// A stop made while a long recording has finished its full file and not yet made the next ends the
+// recording with the frame that began the next file.
+TEST_F(UserRecordTest, AStopBetweenTwoFilesEndsTheRecording) {
+  StartRecording();
+  FeedFrames(0, RECORD_ROLLOVER_FRAMES, 40);
+  {
+    const tavix::test::StopBeforeNextRecordFile between([&] { return user().StopRecord(); });
+    FeedFrames(RECORD_ROLLOVER_FRAMES, 1, 40);
+    ASSERT_TRUE(WaitUntil([&] { return user().m_fRecording.load() == 0; })) << "the stop was lost";
+    ASSERT_EQ(between.answer(), 1);
+  }
+  ExpectAFullFileAndOneFrameMore();
+  EXPECT_TRUE(sink_->messages().empty());
 }
 
 // A frame longer than any trace line naming a record file (a path holds at most 4096 bytes): a

@@ -11,6 +11,7 @@
 
 #include "app/recorder_fixture.h"
 #include "platform/message_box.h"
+#include "support/stop_before_next_record_file.h"
 
 using tavix::stream::SCH_KIND_CHANGE;
 using tavix::stream::SCH_KIND_START;
@@ -89,6 +90,28 @@ class SchRecordTest : public RecorderFixture {
     tp::releaseSemaphore(sch().m_hRingLock);
     ASSERT_TRUE(Feed(FrameBytes(n, size ? size : 100 + static_cast<std::size_t>(n)), 1000 + n));
   }
+  // Feeds frame 0 as a start frame, then starts a recording inside a window.
+  void RecordFromAStartFrame() {
+    FeedKind(0, SCH_KIND_START, 40);
+    ScheduleNow();
+    Start(dir_);
+    tp::setEvent(poll_);
+    ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
+  }
+  // The two files of a long recording, whichever name sorts first: the full one with `frames`
+  // frames, and the next with one.
+  void ReadAFullFileAndOneFrameMore(std::size_t frames, std::vector<Lm4Frame>& full, std::vector<Lm4Frame>& next) const {
+    const auto files = ScheduleFiles();
+    ASSERT_EQ(files.size(), 2u);
+    std::string error;
+    full = ReadLm4(files[0], error);
+    ASSERT_EQ(error, "");
+    next = ReadLm4(files[1], error);
+    ASSERT_EQ(error, "");
+    if (full.size() != frames) std::swap(full, next);
+    ASSERT_EQ(full.size(), frames);
+    ASSERT_EQ(next.size(), 1u);
+  }
   std::vector<fs::path> ScheduleFiles() const {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir_))
@@ -149,33 +172,39 @@ TEST_F(SchRecordTest, RecordsFromTheNewestStartFrameInsideItsWindow) {
 }
 
 TEST_F(SchRecordTest, ChangesFilesAtTheFirstChangeFrameAfterTheFrameLimit) {
-  FeedKind(0, SCH_KIND_START, 40);
-  ScheduleNow();
-  Start(dir_);
-  tp::setEvent(poll_);
-  ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
+  ASSERT_NO_FATAL_FAILURE(RecordFromAStartFrame());
   // Start frames never end a file; the first change frame past the limit begins the next.
   const int limit = static_cast<int>(RECORD_ROLLOVER_FRAMES);
   for (int n = 1; n <= limit + 1; ++n) FeedKind(n, n < limit ? SCH_KIND_CHANGE : SCH_KIND_START, 40);
   FeedKind(limit + 2, SCH_KIND_CHANGE, 40);
-  // A stop finds a file open: wait until the thread has opened the next one.
+  // The stop comes once the thread has begun the next file: a frame a stop finds passed on goes
+  // into the file open then.
   ASSERT_TRUE(WaitUntil([&] { return ScheduleFiles().size() == 2 && sch().FileOpen(); }));
   ASSERT_EQ(sch().StopRecord(), 1);
   ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
 
-  const auto files = ScheduleFiles();
-  ASSERT_EQ(files.size(), 2u);
-  std::string error;
-  auto first = ReadLm4(files[0], error);
-  ASSERT_EQ(error, "");
-  auto second = ReadLm4(files[1], error);
-  ASSERT_EQ(error, "");
-  if (first.size() != RECORD_ROLLOVER_FRAMES + 2) std::swap(first, second);
-  ASSERT_EQ(first.size(), RECORD_ROLLOVER_FRAMES + 2);
-  EXPECT_EQ(first.back().descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES + 1);
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0].descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES + 2);
-  EXPECT_EQ(second[0].indexKind, SCH_KIND_CHANGE);
+  std::vector<Lm4Frame> full, next;
+  ASSERT_NO_FATAL_FAILURE(ReadAFullFileAndOneFrameMore(RECORD_ROLLOVER_FRAMES + 2, full, next));
+  EXPECT_EQ(full.back().descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES + 1);
+  EXPECT_EQ(next[0].descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES + 2);
+  EXPECT_EQ(next[0].indexKind, SCH_KIND_CHANGE);
+}
+
+// A stop made while a long recording has finished its full file and not yet made the next ends the
+// recording with the frame that began the next file.
+TEST_F(SchRecordTest, AStopBetweenTwoFilesEndsTheRecording) {
+  ASSERT_NO_FATAL_FAILURE(RecordFromAStartFrame());
+  const int limit = static_cast<int>(RECORD_ROLLOVER_FRAMES);
+  for (int n = 1; n < limit; ++n) FeedKind(n, SCH_KIND_CHANGE, 40);
+  {
+    const tavix::test::StopBeforeNextRecordFile between([&] { return sch().StopRecord(); });
+    FeedKind(limit, SCH_KIND_CHANGE, 40);
+    ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() == 0 && !sch().FileOpen(); })) << "the stop was lost";
+    ASSERT_EQ(between.answer(), 1);
+  }
+  std::vector<Lm4Frame> full, next;
+  ASSERT_NO_FATAL_FAILURE(ReadAFullFileAndOneFrameMore(RECORD_ROLLOVER_FRAMES, full, next));
+  EXPECT_EQ(next[0].descriptor.dwTimeStamp, 1000u + RECORD_ROLLOVER_FRAMES);
 }
 
 TEST_F(SchRecordTest, AWindowThatEndsIsNoticedEveryThirtyFrames) {
