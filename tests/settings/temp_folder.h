@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tavix::test {
@@ -16,7 +17,7 @@ class TempFolder {
  public:
   TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
   explicit TempFolder(const std::filesystem::path& base) {
-    std::string pattern = (base / "tavix-settings-XXXXXX").string();
+    std::string pattern = (base / kName).string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempFolder() {
@@ -26,9 +27,13 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  // Empty when no folder could be made.
   const std::filesystem::path& path() const { return path_; }
   // The folder as the program keeps folders: ending in '/'.
   std::string folder() const { return path_.string() + "/"; }
+
+  // The folder's name beneath its base, kept short for the paths tests make beneath it.
+  static constexpr std::string_view kName = "tavix-t-XXXXXX";
 
  private:
   std::filesystem::path path_;

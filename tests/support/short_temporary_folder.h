@@ -1,13 +1,13 @@
 #pragma once
 
-#include <stdlib.h>
 #include <sys/un.h>
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
 #include <string_view>
 #include <system_error>
+
+#include "settings/temp_folder.h"
 
 namespace tavix::test {
 
@@ -20,32 +20,17 @@ inline constexpr std::size_t kPlayerLinkBeneath = std::string_view("/tavix-playe
 // within `most` (a socket's name, a folder the program takes only so long): made under the machine's
 // TMPDIR when that leaves the room, and under /tmp when that TMPDIR is too long, so a test's result
 // never depends on the length of the machine's paths.
-class ShortTemporaryFolder {
+class ShortTemporaryFolder : public TempFolder {
  public:
-  ShortTemporaryFolder(std::size_t most, std::size_t beneath) {
-    std::error_code noTemporary;
-    for (const std::filesystem::path& base : {std::filesystem::temp_directory_path(noTemporary),
-                                              std::filesystem::path("/tmp")}) {
-      std::string pattern = (base / "tavix-t-XXXXXX").string();
-      if (base.empty() || pattern.size() + beneath > most) continue;
-      if (::mkdtemp(pattern.data())) {
-        path_ = pattern;
-        return;
-      }
-    }
-  }
-  ~ShortTemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ShortTemporaryFolder(const ShortTemporaryFolder&) = delete;
-  ShortTemporaryFolder& operator=(const ShortTemporaryFolder&) = delete;
-
-  // Empty when no folder could be made.
-  const std::filesystem::path& path() const { return path_; }
+  ShortTemporaryFolder(std::size_t most, std::size_t beneath) : TempFolder(BaseWithRoom(most, beneath)) {}
 
  private:
-  std::filesystem::path path_;
+  static std::filesystem::path BaseWithRoom(std::size_t most, std::size_t beneath) {
+    std::error_code noTemporary;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporary);
+    const std::size_t made = temporary.native().size() + 1 + kName.size();
+    return !temporary.empty() && made + beneath <= most ? temporary : std::filesystem::path("/tmp");
+  }
 };
 
 // A folder to be the program's TMPDIR, with room beneath it for the player link's socket.
