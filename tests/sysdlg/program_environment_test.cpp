@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -56,13 +57,6 @@ class ProgramCloseInItsEnvironment : public ProgramProcess {
   }
 };
 
-// A display number no X server of this machine answers on: no socket file for it.
-std::string UnansweredDisplay() {
-  for (int number = 7391; number < 7491; ++number)
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) return ":" + std::to_string(number);
-  return ":7391";
-}
-
 TEST_F(ProgramCloseInItsEnvironment, NoDisplayIsToldByNameAndEndsWithStatusOne) {
   struct Case {
     const char* what;
@@ -70,7 +64,11 @@ TEST_F(ProgramCloseInItsEnvironment, NoDisplayIsToldByNameAndEndsWithStatusOne) 
     std::optional<std::string> display;
     const char* named;
   };
-  const std::string unanswered = UnansweredDisplay();
+  // A display no X server answers on, held so that none takes it meanwhile: the tests' own servers
+  // take displays too.
+  const std::unique_ptr<DisplayLock> held = TakeFreeDisplay(7391, 100);
+  ASSERT_TRUE(held) << "no display is free";
+  const std::string unanswered = held->display();
   const Case cases[] = {{"DISPLAY naming no server", "xcb", unanswered, unanswered.c_str()},
                         {"DISPLAY unset", "xcb", std::nullopt, "DISPLAY (not set)"},
                         {"Wayland without a compositor", "wayland", std::nullopt, "WAYLAND_DISPLAY \"tavix-none\""}};

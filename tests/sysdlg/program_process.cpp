@@ -27,6 +27,10 @@ namespace {
 constexpr int kProgramFirstPort = 2000;
 constexpr int kProgramPortSpan = 7000;
 constexpr int kProgramPortTries = 50;
+// The tests' X servers take displays from here on, far above a desktop's own.
+constexpr int kFirstTestDisplay = 1000;
+constexpr int kTestDisplaySpan = 9000;
+constexpr int kDisplayTries = 20;
 // The login window's Upgrade button, in its fixed layout.
 constexpr int kUpgradeButtonX = 247;
 constexpr int kUpgradeButtonY = 67;
@@ -150,20 +154,37 @@ Environment InheritedEnvironment() {
 }
 
 // Without key repeat: on a busy machine xdotool's key release can come late enough for the server
-// to repeat the key.
-PrivateXServer::PrivateXServer()
-    : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-r", "-noreset", "-screen", "0", "1280x1024x24"},
-              InheritedEnvironment(), true) {
-  if (!server_.started()) return;
-  const std::string number =
-      server_.read(kStartBoundMs, [](const std::string& text) { return text.find('\n') != std::string::npos; });
-  if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+// to repeat the key. With -displayfd the server says its display once it takes connections; it then
+// keeps no lock file of its own, so the lock taken here stands for it.
+PrivateXServer::PrivateXServer(std::optional<int> firstDisplay) {
+  std::mt19937 pick(std::random_device{}());
+  const int first = firstDisplay.value_or(kFirstTestDisplay + static_cast<int>(pick() % kTestDisplaySpan));
+  for (int number = first; number < first + kDisplayTries; ++number) {
+    lock_ = DisplayLock::Take(number);
+    if (!lock_) continue;
+    server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", lock_->display(), "-displayfd", "1", "-nolisten",
+                                                               "tcp", "-r", "-noreset", "-screen", "0", "1280x1024x24"},
+                                      InheritedEnvironment(), true);
+    if (!server_->started()) break;
+    const std::string said =
+        server_->read(kStartBoundMs, [](const std::string& text) { return text.find('\n') != std::string::npos; });
+    if (said == std::to_string(number) + "\n") {
+      if (lock_->handTo(server_->pid())) display_ = lock_->display();
+      return;
+    }
+    // A server that keeps no lock file listens there in this network namespace: the next display.
+    // One that neither listens nor ends in its time is not tried again.
+    if (!server_->ended()) return;
+    server_.reset();
+    lock_.reset();
+  }
 }
 
 PrivateXServer::~PrivateXServer() {
-  if (!server_.running()) return;
-  server_.signal(SIGTERM);
-  server_.end(kExitBoundMs);
+  if (server_ && server_->running()) {
+    server_->signal(SIGTERM);
+    server_->end(kExitBoundMs);
+  }
 }
 
 void ProgramProcess::SetUp() {
@@ -258,6 +279,9 @@ void ProgramProcess::TearDown() {
   const auto main = FindWindow("^Lumora : ", kStartBoundMs);
   if (!main) return ::testing::AssertionFailure() << "no main window";
   main_ = *main;
+  // The main window asks for its live stream as it comes. The stream's connection is never answered
+  // as a request is, so the request is waited for here: a count of what was sent taken later holds it.
+  if (!RequestCame("/Getvideo.cgi", 0)) return ::testing::AssertionFailure() << "the live stream was not asked for";
   return ::testing::AssertionSuccess();
 }
 

@@ -23,6 +23,7 @@
 
 #include "support/devsim_fixture.h"
 #include "support/short_temporary_folder.h"
+#include "sysdlg/x_display_lock.h"
 
 namespace tavix::test::process {
 
@@ -91,22 +92,27 @@ std::optional<std::string> Xdotool(const std::vector<std::string>& args, const E
 bool OnPath(const std::string& name);
 Environment InheritedEnvironment();
 
-// An X server of the test's own, on the first free display, without a TCP listener or key repeat.
-// It never resets: a server that resets when its last client leaves drops a client whose connection
-// is still being set up, so the program starting as xdotool ends a look for its window would find
-// no display.
+// An X server of the test's own, without a TCP listener or key repeat, on a display that no other X
+// server holds: taken under the X lock-file rule from `firstDisplay` on, or from a number picked at
+// random among many, so that servers starting at once seldom try the same one. It never resets: a
+// server that resets when its last client leaves drops a client whose connection is still being set
+// up, so the program starting as xdotool ends a look for its window would find no display.
 class PrivateXServer {
  public:
-  PrivateXServer();
+  explicit PrivateXServer(std::optional<int> firstDisplay = std::nullopt);
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
+  // Empty when no server started.
   const std::string& display() const { return display_; }
+  pid_t pid() const { return server_ ? server_->pid() : -1; }
   // Stops the server, so a client's connection waits for its answer, or lets it go on.
-  void hold(bool held) const { server_.signal(held ? SIGSTOP : SIGCONT); }
+  void hold(bool held) const { server_->signal(held ? SIGSTOP : SIGCONT); }
 
  private:
-  Child server_;
+  // Declared first, so it goes after the server.
+  std::unique_ptr<DisplayLock> lock_;
+  std::unique_ptr<Child> server_;
   std::string display_;
 };
 
@@ -168,7 +174,7 @@ class ProgramProcess : public ::testing::Test {
   // (env_, which `start` may add to), until its login window shows (login_).
   ::testing::AssertionResult StartOnXServer(
       const std::function<std::unique_ptr<Child>(Environment&)>& start);
-  // Enter in the login window logs in; the main window shows.
+  // Enter in the login window logs in; the main window shows, and its live stream's request has come.
   ::testing::AssertionResult LogIn();
 
   // Clicks SYSTEM CONFIG until its section fetch comes: a click during the main window's set-up is

@@ -101,6 +101,10 @@ class ProgramSignalDialogs : public ProgramProcess {
     // From the path box: Find..., then Upgrade. Nothing waits once the dialog shows.
     if (!PressKeys({"Tab", "Tab", "space"})) return ::testing::AssertionFailure() << "xdotool could not start it";
     if (!RequestCame("/UpgradeFW.cgi", 0)) return ::testing::AssertionFailure() << "the upload did not start";
+    // The upload's keeper connection, opened before its first piece went on a second one, is never
+    // answered: it is waited for, so the end's count of what was sent before it holds it.
+    if (!RequestCame("/Getvideo.cgi", 0))
+      return ::testing::AssertionFailure() << "the upload's keeper connection did not come";
     return ::testing::AssertionSuccess();
   }
   // Both the upload's piece and the cancel that followed it reached the device.
