@@ -92,8 +92,12 @@ TEST_F(CloseDuringWait, TheMainWindowsCloseDuringTheSectionFetchEndsTheProgramAs
     user.setInterval(5);
     QObject::connect(&user, &QTimer::timeout, [&] {
       auto* window = dynamic_cast<CTavixDlg*>(app.lp_MainDialog.load());
-      // The set-up's own section fetches and the stream's start are over once pictures come.
-      if (pressed || !window || !window->isVisible() || window->settingUp() || !app.f_StreamAlive) return;
+      // The set-up's own section fetches are over once the window is up, and the stream's start once
+      // it is alive. The stream's request, on a connection of its own, is never answered: it is
+      // waited for in the simulator's log, so the close's count of what was sent before it holds it.
+      if (pressed || !window || !window->isVisible() || window->settingUp() || !app.f_StreamAlive ||
+          devsim.requestsTo("/Getvideo.cgi").empty())
+        return;
       pressed = true;
       user.stop();
       devsim.setControl("/GetSysCfg.cgi=stall:1");

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "support/socket_file.h"
@@ -29,8 +30,10 @@ namespace {
 constexpr std::array<unsigned char, 12> kSetUp = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // The first byte of the server's answer when it accepts the connection.
 constexpr unsigned char kAccepted = 1;
-// Displays the test sets up as another server's, away from those the tests' servers start from.
+// Displays the test sets up as another server's start at random from here, away from those the
+// tests' servers start from, so that copies of the test run at once seldom try the same ones.
 constexpr int kOthersDisplays = 20000;
+constexpr int kOthersDisplaySpan = 20000;
 constexpr int kOthersDisplayTries = 200;
 
 bool XServerTools() { return OnPath("Xvfb") && OnPath("xdotool"); }
@@ -91,7 +94,8 @@ TEST(PrivateXServer, TakesNoDisplayAnotherServerHoldsAndLeavesItsFilesAsTheyAre)
   ::mkdir("/tmp/.X11-unix", 01777);
   std::unique_ptr<DisplayLock> locked;
   int socketOnly = -1;
-  for (int number = kOthersDisplays; !locked && number < kOthersDisplays + kOthersDisplayTries; ++number) {
+  const int first = kOthersDisplays + static_cast<int>(std::random_device{}() % kOthersDisplaySpan);
+  for (int number = first; !locked && number < first + kOthersDisplayTries; ++number) {
     locked = DisplayLock::Take(number);
     // The socket file is made under the display's lock, so no server takes the display meanwhile.
     const auto next = locked ? DisplayLock::Take(number + 1) : nullptr;

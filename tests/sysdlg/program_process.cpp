@@ -31,6 +31,8 @@ constexpr int kProgramPortTries = 50;
 constexpr int kFirstTestDisplay = 1000;
 constexpr int kTestDisplaySpan = 9000;
 constexpr int kDisplayTries = 20;
+// An X server not ended by then is signalled again.
+constexpr int kSignalAgainMs = 500;
 // The login window's Upgrade button, in its fixed layout.
 constexpr int kUpgradeButtonX = 247;
 constexpr int kUpgradeButtonY = 67;
@@ -181,10 +183,16 @@ PrivateXServer::PrivateXServer(std::optional<int> firstDisplay) {
 }
 
 PrivateXServer::~PrivateXServer() {
-  if (server_ && server_->running()) {
-    server_->signal(SIGTERM);
-    server_->end(kExitBoundMs);
-  }
+  if (!server_ || !server_->running()) return;
+  // A signal that comes between the server's last look for an end and its wait for clients is seen
+  // only at its next wake-up, which an idle server may not have for minutes: it is sent again until
+  // the server ends.
+  LookUntil(
+      [this] {
+        server_->signal(SIGTERM);
+        return server_->end(kSignalAgainMs).has_value();
+      },
+      kExitBoundMs, 0);
 }
 
 void ProgramProcess::SetUp() {

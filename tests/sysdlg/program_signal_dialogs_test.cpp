@@ -128,6 +128,10 @@ class ProgramSignalDialogs : public ProgramProcess {
     // OK is the dialog's default button; the burn follows the whole download.
     if (!PressKeys({"Return"})) return ::testing::AssertionFailure() << "xdotool could not press OK";
     if (!LookUntil([&] { return engineHolds(); })) return ::testing::AssertionFailure() << "the burn did not start";
+    // The simulator notes the download's end on the download's own connection after its last bytes,
+    // which the burn may outrun: the note is waited for, so the end's count of what came before it
+    // holds it.
+    if (!RequestCame("backup:sent", 0)) return ::testing::AssertionFailure() << "the download's end was not noted";
     return ::testing::AssertionSuccess();
   }
   // How the held burn ended: "aborted" when the program asked the engine to abort it.

@@ -515,12 +515,17 @@ const std::vector<SignalWait>& Waits() {
          t.fake_->progressScript = {10};
          t.prepareCopyToCd();
        },
-       [](SignalAtWaits& t, const Devsim&) {
+       [](SignalAtWaits& t, const Devsim& devsim) {
          HeldEngineCall::at = "NeroBurn";
          // The burn follows a whole download, which has a ceiling of its own; the burn's starts once
-         // the download is complete.
+         // the download is complete. The simulator notes the download's end on the download's own
+         // connection after its last bytes: the note is waited for, so the signal's count holds it.
          t.when([] { return BackupStatus() == "Writing cd ..."; }, kDownloadBoundMs,
-                [&t] { t.signalWhen([] { return HeldEngineCall::holding.load(); }); });
+                [&t, &devsim] {
+                  t.signalWhen([&devsim] {
+                    return HeldEngineCall::holding.load() && !devsim.requestsTo("backup:sent").empty();
+                  });
+                });
          t.clickStart();
        },
        1.0,
