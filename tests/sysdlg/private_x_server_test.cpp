@@ -91,7 +91,8 @@ TEST(PrivateXServer, AConnectionBeingSetUpOutlivesTheLastOtherClientsLeaving) {
 // files are as they were, while it runs and after it ends; its own lock and socket go with it.
 TEST(PrivateXServer, TakesNoDisplayAnotherServerHoldsAndLeavesItsFilesAsTheyAre) {
   if (!XServerTools()) GTEST_SKIP() << "Xvfb and xdotool make the test";
-  ::mkdir("/tmp/.X11-unix", 01777);
+  // Made as X servers make it, open to every user whatever the umask, when no server has made it yet.
+  if (::mkdir("/tmp/.X11-unix", 01777) == 0) ::chmod("/tmp/.X11-unix", 01777);
   std::unique_ptr<DisplayLock> locked;
   int socketOnly = -1;
   const int first = kOthersDisplays + static_cast<int>(std::random_device{}() % kOthersDisplaySpan);
