@@ -21,24 +21,25 @@ trap 'rm -f "$trace" "$report"' EXIT
 
 export QT_QPA_PLATFORM=offscreen
 # Without a namespace of its own a test that addresses another address would reach it: the check
-# then still names it, but it refuses to run rather than send anything off the machine.
-# The computer is named `localhost` there, as in the test command, so the program's own address
-# is looked up without a name server.
-namespace=()
-if [ "$(id -u)" -eq 0 ] && unshare --net --uts true 2>/dev/null; then
-  namespace=(unshare --net --uts)
-elif unshare --net --uts --map-root-user true 2>/dev/null; then
-  namespace=(unshare --net --uts --map-root-user)
-else
+# then still names it, but it refuses to run rather than send anything off the machine. The
+# namespace is the test command's (scripts/loopback_namespace.sh).
+# shellcheck source=loopback_namespace.sh
+. "$root/scripts/loopback_namespace.sh"
+if [ ${#loopback_only[@]} -eq 0 ]; then
   echo "check_loopback_only.sh: no private network namespace available here" >&2
   exit 2
 fi
 start=$SECONDS
 tests_status=0
-"${namespace[@]}" sh -c 'ip link set lo up && echo localhost >/proc/sys/kernel/hostname && exec "$@"' loopback-only \
+"${loopback_only[@]}" \
   strace -f -qq -s 256 -e trace=connect,sendto,sendmsg,bind,openat,execve,clone,clone3,fork,vfork -o "$trace" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error "$@" || tests_status=$?
 echo "check_loopback_only.sh: tests ran under strace in $((SECONDS - start)) s (ctest status $tests_status)"
+# A namespace that could not be set up ran nothing: no verdict can come of an empty trace.
+if [ "$tests_status" -eq 125 ]; then
+  echo "check_loopback_only.sh: the loopback-only namespace could not be set up (above); no test ran" >&2
+  exit 2
+fi
 
 # Each call is told with the test whose process (or a child or thread of it) made it: a test's
 # process is the one started with its --gtest_filter, or any command ctest itself started.
@@ -72,8 +73,10 @@ awk '
     if ($0 ~ /^[0-9]+ execve\("[^"]*\/tavix"/) program[pid] = 1
     if (match($0, /"--gtest_filter=[^"]*"/)) {
       label[pid] = substr($0, RSTART + 16, RLENGTH - 17)
+      tests_started++
     } else if (parent[pid] == root && match($0, /\[[^]]*\]/)) {
       label[pid] = substr($0, RSTART, RLENGTH > 160 ? 160 : RLENGTH)
+      tests_started++
     }
     next
   }
@@ -115,12 +118,20 @@ awk '
     for (n in note) print "note: bind to every address: " n " (" note[n] "x)"
     for (n in own_name) print "note: the program looked up the name of the computer: " n " (" own_name[n] "x)"
     if (cache_daemon) print "note: " cache_daemon " connects to the name service cache daemon (users, host names)"
+    if (!tests_started) {
+      print "NO TEST RAN: the trace holds no test started by ctest"
+      exit 3
+    }
     found = 0
     for (b in bad) { print "NOT LOOPBACK: " b " (" bad[b] "x)"; found = 1 }
     exit found
   }
 ' "$trace" >"$report" || verdict=$?
 sort "$report"
+if [ "$verdict" -eq 3 ]; then
+  echo "check_loopback_only.sh: no test ran under the tracer, so nothing was checked" >&2
+  exit 2
+fi
 if [ "$verdict" -ne 0 ]; then
   echo "check_loopback_only.sh: tests addressed something other than loopback (above)"
   exit 1

@@ -20,24 +20,20 @@ run_tests=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$j
 if [ -n "${TAVIX_TEST_LABEL:-}" ]; then run_tests+=(-L "$TAVIX_TEST_LABEL"); fi
 if [ -n "${TAVIX_TEST_SKIP_LABEL:-}" ]; then run_tests+=(-LE "$TAVIX_TEST_SKIP_LABEL"); fi
 
-# The tests run in a private network namespace with only loopback up, so no test can
-# reach another address even by mistake: anything else fails at once as unreachable.
-# The computer is named `localhost` there (a host-name namespace of its own): with only loopback
-# up the program takes its own address from its name, which the hosts file then answers without
-# asking a name server.
-namespace=()
-if [ "$(id -u)" -eq 0 ] && unshare --net --uts true 2>/dev/null; then
-  namespace=(unshare --net --uts)
-elif unshare --net --uts --map-root-user true 2>/dev/null; then
-  namespace=(unshare --net --uts --map-root-user)
-fi
-if [ ${#namespace[@]} -gt 0 ] && command -v ip >/dev/null; then
-  run_tests=("${namespace[@]}" sh -c 'ip link set lo up && echo localhost >/proc/sys/kernel/hostname && exec "$@"' loopback-only "${run_tests[@]}")
+# The tests run in a private network namespace with only loopback up where this user may make one
+# (scripts/loopback_namespace.sh); otherwise in the machine's network, as this user.
+# shellcheck source=loopback_namespace.sh
+. "$root/scripts/loopback_namespace.sh"
+if [ ${#loopback_only[@]} -gt 0 ]; then
+  run_tests=("${loopback_only[@]}" "${run_tests[@]}")
 else
   echo "test.sh: no private network namespace available here; the tests run in the machine's network"
 fi
 start=$SECONDS
 status=0
 "${run_tests[@]}" || status=$?
+if [ "$status" -eq 125 ] && [ ${#loopback_only[@]} -gt 0 ]; then
+  echo "test.sh: the loopback-only namespace could not be set up (above); no test ran"
+fi
 echo "test.sh: tests ran in $((SECONDS - start)) s"
 exit "$status"
