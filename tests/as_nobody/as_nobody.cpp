@@ -1,9 +1,10 @@
 // Does one file task as an ordinary user (user and group 65534), for the tests of what such a
 // user may not read or write: root reads and writes any file. Started with exec by a test, so no
 // threaded test program is forked to change its user. It prints one line telling what came of the
-// task and exits 0; 2 for words it does not know, 99 when root here cannot become another user
-// (root of a user namespace may have no other user to become). `--group GID` first makes the user a
-// member of that group too, as another user of a shared folder is.
+// task and exits 0; 2 for words it does not know, 99 when it cannot become that user. `--self`
+// first does the task as the user it is instead, without a root's powers (for a test that could
+// give no file to another user, as the root of a user namespace that maps no other user); `--group
+// GID` makes user 65534 a member of that group too, as another user of a shared folder is.
 //
 //   as_nobody replace FILE TEXT      platform::replaceFile: "done", or "kept: <reason>"
 //   as_nobody move-aside FILE        platform::moveAside: "moved to NAME", or "kept: <reason>"
@@ -12,8 +13,6 @@
 //                                    "refused NAME: <reason>"
 //   as_nobody lock FILE              platform::SharedFileLock::beside: "held", or
 //                                    "refused: <reason>"
-#include <grp.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +26,12 @@
 #include "platform/kept_aside.h"
 #include "platform/shared_file_lock.h"
 #include "settings/ini_file.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
 constexpr int kUnknownWords = 2;
 constexpr int kCannotDropRights = 99;
-constexpr unsigned kNobody = 65534;
 
 int tell(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -46,15 +45,19 @@ int tellReplacement(const tavix::platform::FileReplacement& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tavix::test::OrdinaryUser who = tavix::test::OrdinaryUser::kNobody;
+  if (argc > 1 && std::string_view(argv[1]) == tavix::test::kAsSelfWord) {
+    who = tavix::test::OrdinaryUser::kSelf;
+    --argc;
+    ++argv;
+  }
   std::vector<gid_t> groups;
   if (argc > 2 && std::string_view(argv[1]) == "--group") {
     groups.push_back(static_cast<gid_t>(std::strtoul(argv[2], nullptr, 10)));
     argc -= 2;
     argv += 2;
   }
-  if (::geteuid() == 0 && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNobody) != 0 ||
-                           ::setuid(kNobody) != 0))
-    return kCannotDropRights;
+  if (!tavix::test::becomeOrdinaryUser(who, groups)) return kCannotDropRights;
   const std::string_view task = argc > 1 ? argv[1] : "";
   if (task == "replace" && argc == 4) return tellReplacement(tavix::platform::replaceFile(argv[2], argv[3]));
   if (task == "move-aside" && argc == 3) {

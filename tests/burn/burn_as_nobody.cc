@@ -2,8 +2,9 @@
 // such a user may not write: root writes any file. Started with exec by a test, so no threaded
 // test program is forked to change its user; the engine is loaded afresh from the registry.ini of
 // the program folder the test made. Exits 0 after printing its answer; 2 for words it does not
-// know, 99 when root here cannot become another user (root of a user namespace may have no other
-// user to become).
+// know, 99 when it cannot become that user. `--self` first does the step as the user it is
+// instead, without a root's powers (for a test where no other user can be become, as in a user
+// namespace that maps no other user).
 //
 //   burn_as_nobody check-disc PROGRAM_FOLDER
 //       the engine's disc check of its one drive: "media MASK free BLOCKS" (both 0 when there is
@@ -11,8 +12,6 @@
 //   burn_as_nobody prepare-backup PROGRAM_FOLDER FILE NAME
 //       the disc writer's Init with FILE, then its check for FILE burned as NAME on drive 0: a line
 //       with the result (0 when Init failed), then the text of each message box, one a line
-#include <grp.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,12 +23,12 @@
 #include "burn/nero_api.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
 constexpr int kUnknownWords = 2;
 constexpr int kCannotDropRights = 99;
-constexpr unsigned kNobody = 65534;
 
 using namespace tavix::burn;
 
@@ -91,8 +90,13 @@ int PrepareBackup(const std::filesystem::path& file, const std::string& nameOnDi
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-    return kCannotDropRights;
+  tavix::test::OrdinaryUser who = tavix::test::OrdinaryUser::kNobody;
+  if (argc > 1 && std::string_view(argv[1]) == tavix::test::kAsSelfWord) {
+    who = tavix::test::OrdinaryUser::kSelf;
+    --argc;
+    ++argv;
+  }
+  if (!tavix::test::becomeOrdinaryUser(who, {})) return kCannotDropRights;
   const std::string_view task = argc > 1 ? argv[1] : "";
   if (argc > 2) tavix::platform::setProgramFolder(argv[2]);
   if (task == "check-disc" && argc == 3) return CheckDisc();

@@ -213,10 +213,10 @@ TEST_F(CdWriterOnPlugin, AReadOnlyDiscIsToldAsNonWritable) {
   // The helper starts an engine of its own on the disc: this one lets it go first.
   writer_->Done();
   // Its check's result, then the boxes it showed.
-  const tavix::test::NobodyAnswer answer = tavix::test::runHelperAsNobody(
+  const tavix::test::OrdinaryUserAnswer answer = tavix::test::runHelperAsOrdinaryUser(
       "burn_as_nobody", {"prepare-backup", programFolder_.string(), second.string(), "second.dvr"});
-  if (answer.exitCode == tavix::test::kNobodyUnavailable)
-    GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+    GTEST_SKIP() << "the helper cannot give up its rights here, so nothing is read-only";
   ASSERT_EQ(answer.exitCode, 0) << answer.said;
   EXPECT_EQ(answer.said, "0\nDisc is non writable");
 }

@@ -326,10 +326,10 @@ TEST_F(EnginePlugin, ReadOnlyTargetIsNotWritable) {
   const Target targets[] = {{lockedFolder / "disc.iso", false}, {lockedFile, false}, {openFolder / "disc.iso", true}};
   for (const Target& t : targets) {
     UseImage(t.image);
-    const tavix::test::NobodyAnswer answer =
-        tavix::test::runHelperAsNobody("burn_as_nobody", {"check-disc", programFolder_.string()});
-    if (answer.exitCode == tavix::test::kNobodyUnavailable)
-      GTEST_SKIP() << "root here cannot give up its rights, so nothing is read-only";
+    const tavix::test::OrdinaryUserAnswer answer =
+        tavix::test::runHelperAsOrdinaryUser("burn_as_nobody", {"check-disc", programFolder_.string()});
+    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+      GTEST_SKIP() << "the helper cannot give up its rights here, so nothing is read-only";
     ASSERT_EQ(answer.exitCode, 0) << "the disc check did not answer: " << t.image << ": " << answer.said;
     unsigned mediaMask = 0;
     unsigned freeBlocks = 0;

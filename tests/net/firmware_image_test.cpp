@@ -239,8 +239,8 @@ TEST(FirmwareComponents, AComponentTheUserMayNotReadRefusesTheLoad) {
   tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
   tavix::test::writeFile(temp.path() / "KERNEL16.BIN", "kernel");
   ::chmod((temp.path() / "KERNEL16.BIN").c_str(), 0);
-  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"load-firmware", temp.path().string()});
-  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser({"load-firmware", temp.path().string()});
+  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
   EXPECT_EQ(answer.exitCode, 0);
   EXPECT_EQ(answer.said, "refused KERNEL16.BIN: Permission denied");
 }

@@ -284,7 +284,8 @@ TEST_F(FileIoTest, ReplaceFileRefusesAThingPutInTheFilesPlaceWhileItWrote) {
 }
 
 // A file of mode 0444, root's, in a folder an ordinary user may write: the user's replace would
-// rename over it, but it is not the user's to write. Taken directly and where a link leads.
+// rename over it, but it is not the user's to write. Taken directly and where a link leads. Where
+// no folder can be given to another user, the user's own file in its own folder.
 TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
   constexpr uid_t kNobody = 65534;
   const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n";
@@ -296,11 +297,12 @@ TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
     std::ofstream(file, std::ios::binary) << before;
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     if (linked) std::filesystem::create_symlink("kept.ini", dir_ / "Setting.ini");
-    if (::geteuid() == 0) {
+    if (tavix::test::mayGiveFilesAway()) {
       ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
     }
-    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"replace", (dir_ / "Setting.ini").string(), "new"});
-    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    const tavix::test::OrdinaryUserAnswer answer =
+        tavix::test::runAsOrdinaryUser({"replace", (dir_ / "Setting.ini").string(), "new"});
+    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
     EXPECT_EQ(answer.exitCode, 0);
     EXPECT_EQ(answer.said, "kept: Permission denied");
     EXPECT_EQ(read(file), before);
@@ -319,7 +321,6 @@ TEST_F(FileIoTest, ReplaceFileKeepsTheGroupWhereTheUserMayGiveIt) {
   constexpr uid_t kOwner = 1234;
   constexpr gid_t kShared = 4242;
   constexpr gid_t kNobody = 65534;
-  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file and folder needs root";
   struct Case {
     const char* name;
     std::optional<gid_t> member;  // the group the saving user is also a member of
@@ -337,17 +338,18 @@ TEST_F(FileIoTest, ReplaceFileKeepsTheGroupWhereTheUserMayGiveIt) {
     std::filesystem::create_directory(dir_);
     const auto file = dir_ / "IPRecord.dat";
     std::ofstream(file, std::ios::binary) << "old";
-    // Root of a user namespace may have no other user or group to give them to.
+    // Only a root may give them to another user, and the root of a user namespace may have no other
+    // user or group to give them to.
     const int given = ::chown(dir_.c_str(), kOwner, kShared) == 0 ? 0 : errno;
-    if (given == EINVAL) GTEST_SKIP() << "no other user to give files to";
+    if (given == EPERM || given == EINVAL) GTEST_SKIP() << "no other user to give files to here";
     ASSERT_EQ(given, 0);
     ASSERT_EQ(::chmod(dir_.c_str(), c.member ? 0775 : 0777), 0);
     ASSERT_EQ(::chown(file.c_str(), kOwner, kShared), 0);
     ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
     std::vector<std::string> args{"replace", file.string(), "new"};
     if (c.member) args.insert(args.begin(), {"--group", std::to_string(*c.member)});
-    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody(args);
-    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser(args);
+    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
     EXPECT_EQ(answer.exitCode, 0);
     EXPECT_EQ(answer.said, "done");
     EXPECT_EQ(read(file), "new");
@@ -366,14 +368,16 @@ TEST_F(FileIoTest, ReplaceFileKeepsTheGroupOfTheUsersOwnFile) {
   ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
   // Root may give a file any group; anyone else one of its own other than the one it makes files with.
   gid_t other = 4242;
-  if (::geteuid() != 0) {
+  int given = ::chown(file.c_str(), static_cast<uid_t>(-1), other) == 0 ? 0 : errno;
+  if (given == EPERM || given == EINVAL) {
     std::vector<gid_t> groups(NGROUPS_MAX);
     groups.resize(static_cast<std::size_t>(std::max(::getgroups(NGROUPS_MAX, groups.data()), 0)));
     const auto found = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
     if (found == groups.end()) GTEST_SKIP() << "this user is in no group but its own";
     other = *found;
+    given = ::chown(file.c_str(), static_cast<uid_t>(-1), other) == 0 ? 0 : errno;
   }
-  const int given = ::chown(file.c_str(), static_cast<uid_t>(-1), other) == 0 ? 0 : errno;
+  // The root of a user namespace may have no other group.
   if (given == EINVAL) GTEST_SKIP() << "no other group here";
   ASSERT_EQ(given, 0);
   ASSERT_TRUE(replaceFile(file, "new").done());

@@ -93,20 +93,25 @@ TEST(KeptAside, RefusesWhatIsNotARegularFile) {
 
 // A root's 0644 list in a folder an ordinary user may write: the folder would let the user rename
 // it, but it is not the user's to move, and a new list would then take its place. Taken directly
-// and where a link leads; the reason reaches the caller.
+// and where a link leads; the reason reaches the caller. Where no file can be given to another
+// user, the user's own list of mode 0444 in its own folder is the one it may not write.
 TEST(KeptAside, KeepsAFileTheUserMayNotWrite) {
   constexpr uid_t kNobody = 65534;
-  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+  const bool toAnother = tavix::test::mayGiveFilesAway();
   for (const bool linked : {false, true}) {
     SCOPED_TRACE(linked ? "behind a link" : "the file itself");
     tavix::test::TempFolder temp(tavix::test::temporaryFolderOthersReach());
     const fs::path file = temp.path() / (linked ? "kept.dat" : "AlarmData.dat");
     writeFile(file, "not a list");
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(file.c_str(), toAnother ? 0644 : 0444), 0);
     if (linked) fs::create_symlink("kept.dat", temp.path() / "AlarmData.dat");
-    ASSERT_EQ(::chown(temp.path().c_str(), kNobody, kNobody), 0);
-    const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"move-aside", (temp.path() / "AlarmData.dat").string()});
-    if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+    if (toAnother) {
+      ASSERT_EQ(::chown(temp.path().c_str(), kNobody, kNobody), 0);
+    }
+    const tavix::test::OrdinaryUserAnswer answer =
+        tavix::test::runAsOrdinaryUser({"move-aside", (temp.path() / "AlarmData.dat").string()});
+    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+      GTEST_SKIP() << "the helper cannot become an ordinary user here";
     EXPECT_EQ(answer.exitCode, 0);
     EXPECT_EQ(answer.said, "kept: Permission denied");
     EXPECT_EQ(readFile(file), "not a list");
@@ -117,14 +122,16 @@ TEST(KeptAside, KeepsAFileTheUserMayNotWrite) {
 // The same user's file, in the same folder, is moved: the folder alone decides nothing.
 TEST(KeptAside, MovesAFileTheUserMayWrite) {
   constexpr uid_t kNobody = 65534;
-  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
   tavix::test::TempFolder temp(tavix::test::temporaryFolderOthersReach());
   const fs::path file = temp.path() / "AlarmData.dat";
   writeFile(file, "not a list");
-  ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(::chown(temp.path().c_str(), kNobody, kNobody), 0);
-  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"move-aside", file.string()});
-  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  if (tavix::test::mayGiveFilesAway()) {
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(temp.path().c_str(), kNobody, kNobody), 0);
+  }
+  const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser({"move-aside", file.string()});
+  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+    GTEST_SKIP() << "the helper cannot become an ordinary user here";
   EXPECT_EQ(answer.said, "moved to AlarmData.dat.bad");
   EXPECT_EQ(readFile(temp.path() / "AlarmData.dat.bad"), "not a list");
 }

@@ -7,10 +7,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <string>
+#include <string_view>
 
 #include "settings/pseudo_terminal.h"
 #include "settings/temp_folder.h"
@@ -95,7 +99,12 @@ TEST_F(DebugTraceTest, OnlyARegularFileIsTakenAsTheLog) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(logFile());
     if (!c.make(logFile())) {
-      ADD_FAILURE() << "could not be made here";
+      // Only the machine's root may make a device node: another user checks the rest.
+      if (errno == EPERM && std::string_view(c.name) == "a device node") {
+        std::cout << "skipped (" << c.name << "): only the machine's root may make one here\n";
+        continue;
+      }
+      ADD_FAILURE() << "could not be made here: " << std::strerror(errno);
       continue;
     }
     const int before = OpenCount(logFile());

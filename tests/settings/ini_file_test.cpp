@@ -305,7 +305,8 @@ TEST(IniFile, AProfileCutWhileItIsReadIsNotWrittenOver) {
 
 // A file of mode 000 that an ordinary user cannot read, in a folder the user may write to: the
 // user's save writes nothing over it. Root reads any file, so the as_nobody helper loads and saves
-// it as an ordinary user.
+// it as an ordinary user: another, in that user's folder, or where no folder can be given to
+// another user, the user it is, in its own.
 TEST(IniFile, ASaveOverAFileTheUserCannotReadFailsAndLeavesItAsItWas) {
   constexpr uid_t kNobody = 65534;
   tavix::test::TempFolder dir(tavix::test::temporaryFolderOthersReach());
@@ -313,19 +314,22 @@ TEST(IniFile, ASaveOverAFileTheUserCannotReadFailsAndLeavesItAsItWas) {
   const std::string before = "[Lumora]\r\nServer Name=10.1.2.3\r\n[Last]\r\nkept=1\r\n";
   tavix::test::writeFile(file, before);
   ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-  if (::geteuid() == 0) {
+  if (tavix::test::mayGiveFilesAway()) {
     ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
   }
 
-  const tavix::test::NobodyAnswer answer = tavix::test::runAsNobody({"save-setting", file.string()});
-  if (answer.exitCode == tavix::test::kNobodyUnavailable) GTEST_SKIP() << "root here cannot become another user";
+  const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser({"save-setting", file.string()});
+  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+    GTEST_SKIP() << "the helper cannot become an ordinary user here";
   EXPECT_EQ(answer.exitCode, 0);
   EXPECT_EQ(answer.said, "kept: Permission denied");
-  EXPECT_EQ(whatIsAt(file), "file: " + before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left";
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left";
+  // The test itself may read it only once it gives itself the right again.
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  EXPECT_EQ(whatIsAt(file), "file: " + before);
 }
 
 }  // namespace
