@@ -12,17 +12,14 @@ loopback_only=()
 loopback_only_setup='ip link set lo up || { echo "loopback-only: loopback could not be brought up" >&2; exit 125; }
 hostname localhost || { echo "loopback-only: the computer could not be named localhost" >&2; exit 125; }
 exec "$@"'
+# The machine's root makes the namespaces directly; any other user as the root of a user namespace
+# of its own, where the machine allows one.
 if command -v ip >/dev/null; then
-  # The machine's root makes the namespaces directly; any other user in a user namespace of its own,
-  # where the machine allows one.
-  for loopback_only_unshare in "unshare --net --uts" "unshare --net --uts --map-root-user"; do
-    # shellcheck disable=SC2086 # the words are split on purpose
-    if $loopback_only_unshare true 2>/dev/null; then
-      read -r -a loopback_only <<<"$loopback_only_unshare"
-      loopback_only+=(sh -c "$loopback_only_setup" loopback-only)
-      break
-    fi
-  done
-  unset loopback_only_unshare
+  if unshare --net --uts true 2>/dev/null; then
+    loopback_only=(unshare --net --uts)
+  elif unshare --net --uts --map-root-user true 2>/dev/null; then
+    loopback_only=(unshare --net --uts --map-root-user)
+  fi
 fi
+[ ${#loopback_only[@]} -eq 0 ] || loopback_only+=(sh -c "$loopback_only_setup" loopback-only)
 unset loopback_only_setup

@@ -45,12 +45,7 @@ int tellReplacement(const tavix::platform::FileReplacement& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tavix::test::OrdinaryUser who = tavix::test::OrdinaryUser::kNobody;
-  if (argc > 1 && std::string_view(argv[1]) == tavix::test::kAsSelfWord) {
-    who = tavix::test::OrdinaryUser::kSelf;
-    --argc;
-    ++argv;
-  }
+  const tavix::test::OrdinaryUser who = tavix::test::takeOrdinaryUserWord(argc, argv);
   std::vector<gid_t> groups;
   if (argc > 2 && std::string_view(argv[1]) == "--group") {
     groups.push_back(static_cast<gid_t>(std::strtoul(argv[2], nullptr, 10)));

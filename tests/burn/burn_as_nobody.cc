@@ -3,8 +3,8 @@
 // test program is forked to change its user; the engine is loaded afresh from the registry.ini of
 // the program folder the test made. Exits 0 after printing its answer; 2 for words it does not
 // know, 99 when it cannot become that user. `--self` first does the step as the user it is
-// instead, without a root's powers (for a test where no other user can be become, as in a user
-// namespace that maps no other user).
+// instead, without a root's powers (for a test that could give no file to another user, as the
+// root of a user namespace that maps no other user).
 //
 //   burn_as_nobody check-disc PROGRAM_FOLDER
 //       the engine's disc check of its one drive: "media MASK free BLOCKS" (both 0 when there is
@@ -90,13 +90,7 @@ int PrepareBackup(const std::filesystem::path& file, const std::string& nameOnDi
 }  // namespace
 
 int main(int argc, char** argv) {
-  tavix::test::OrdinaryUser who = tavix::test::OrdinaryUser::kNobody;
-  if (argc > 1 && std::string_view(argv[1]) == tavix::test::kAsSelfWord) {
-    who = tavix::test::OrdinaryUser::kSelf;
-    --argc;
-    ++argv;
-  }
-  if (!tavix::test::becomeOrdinaryUser(who, {})) return kCannotDropRights;
+  if (!tavix::test::becomeOrdinaryUser(tavix::test::takeOrdinaryUserWord(argc, argv), {})) return kCannotDropRights;
   const std::string_view task = argc > 1 ? argv[1] : "";
   if (argc > 2) tavix::platform::setProgramFolder(argv[2]);
   if (task == "check-disc" && argc == 3) return CheckDisc();

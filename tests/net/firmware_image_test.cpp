@@ -239,8 +239,10 @@ TEST(FirmwareComponents, AComponentTheUserMayNotReadRefusesTheLoad) {
   tavix::test::writeFile(temp.path() / "BOOT.BIN", "boot");
   tavix::test::writeFile(temp.path() / "KERNEL16.BIN", "kernel");
   ::chmod((temp.path() / "KERNEL16.BIN").c_str(), 0);
-  const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser({"load-firmware", temp.path().string()});
-  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
+  const tavix::test::OrdinaryUserAnswer answer =
+      tavix::test::runAsOrdinaryUser({"load-firmware", temp.path().string()});
+  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+    GTEST_SKIP() << "the helper cannot become an ordinary user here";
   EXPECT_EQ(answer.exitCode, 0);
   EXPECT_EQ(answer.said, "refused KERNEL16.BIN: Permission denied");
 }

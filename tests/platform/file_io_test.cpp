@@ -302,7 +302,8 @@ TEST_F(FileIoTest, ReplaceFileKeepsAFileTheUserMayNotWrite) {
     }
     const tavix::test::OrdinaryUserAnswer answer =
         tavix::test::runAsOrdinaryUser({"replace", (dir_ / "Setting.ini").string(), "new"});
-    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
+    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+      GTEST_SKIP() << "the helper cannot become an ordinary user here";
     EXPECT_EQ(answer.exitCode, 0);
     EXPECT_EQ(answer.said, "kept: Permission denied");
     EXPECT_EQ(read(file), before);
@@ -349,7 +350,8 @@ TEST_F(FileIoTest, ReplaceFileKeepsTheGroupWhereTheUserMayGiveIt) {
     std::vector<std::string> args{"replace", file.string(), "new"};
     if (c.member) args.insert(args.begin(), {"--group", std::to_string(*c.member)});
     const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser(args);
-    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
+    if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+      GTEST_SKIP() << "the helper cannot become an ordinary user here";
     EXPECT_EQ(answer.exitCode, 0);
     EXPECT_EQ(answer.said, "done");
     EXPECT_EQ(read(file), "new");

@@ -199,8 +199,10 @@ TEST_F(NoWaitForTheLock, AUserWhoMayOnlyReadTheLockFileTakesIt) {
   const fs::path lock = temp.path() / "IPRecord.dat.lock";
   tavix::test::writeFile(lock, "");
   ASSERT_EQ(::chmod(lock.c_str(), 0444), 0);
-  const tavix::test::OrdinaryUserAnswer answer = tavix::test::runAsOrdinaryUser({"lock", (temp.path() / "IPRecord.dat").string()});
-  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable) GTEST_SKIP() << "the helper cannot become an ordinary user here";
+  const tavix::test::OrdinaryUserAnswer answer =
+      tavix::test::runAsOrdinaryUser({"lock", (temp.path() / "IPRecord.dat").string()});
+  if (answer.exitCode == tavix::test::kOrdinaryUserUnavailable)
+    GTEST_SKIP() << "the helper cannot become an ordinary user here";
   EXPECT_EQ(answer.exitCode, 0);
   EXPECT_EQ(answer.said, "held");
 }

@@ -7,8 +7,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <span>
+#include <string_view>
 
 namespace tavix::test {
 
@@ -18,6 +18,14 @@ enum class OrdinaryUser { kNobody, kSelf };
 
 // The helpers' word for kSelf, given before their task.
 inline constexpr char kAsSelfWord[] = "--self";
+
+// The user a helper's words ask for: kSelf when they start with kAsSelfWord, which is then taken off.
+inline OrdinaryUser takeOrdinaryUserWord(int& argc, char**& argv) {
+  if (argc < 2 || std::string_view(argv[1]) != kAsSelfWord) return OrdinaryUser::kNobody;
+  --argc;
+  ++argv;
+  return OrdinaryUser::kSelf;
+}
 
 // Makes this process the ordinary user `who`: 65534 (with `groups` as its other groups), which only
 // a root that may set any user can become; or the user it is without a capability, so the modes of
