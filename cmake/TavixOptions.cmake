@@ -24,6 +24,10 @@ if(TAVIX_SANITIZE)
     target_sources(tavix_options INTERFACE
       $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/tsan_default_suppressions.cpp>)
   endif()
+  if(TAVIX_SANITIZE MATCHES "address")
+    target_sources(tavix_options INTERFACE
+      $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/lsan_default_suppressions.cpp>)
+  endif()
 endif()
 
 # Adds a library built from every source file of the given folders, so each folder

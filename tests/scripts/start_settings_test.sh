@@ -199,17 +199,20 @@ done
 planting=$work/planting
 rm -rf "$planting"
 mkdir -p "$planting/path" "$planting/tmp" "$planting/decoys"
-cat >"$planting/path/mktemp" <<EOF
-#!/usr/bin/env bash
-name=\$("$(command -v mktemp)" "\$@") || exit
-record=\${name%/*}
-record=\$PLANTED/\${record//\//_}
-if [ "\$1" = -u ] && [ ! -e "\$record" ]; then
-  ln -s "\$PLANT_TARGET" "\$name"
-  echo "\$name" >"\$record"
+{
+  echo '#!/usr/bin/env bash'
+  printf 'real_mktemp=%q\n' "$(command -v mktemp)"
+  cat <<'EOF'
+name=$("$real_mktemp" "$@") || exit
+record=${name%/*}
+record=$PLANTED/${record//\//_}
+if [ "$1" = -u ] && [ ! -e "$record" ]; then
+  ln -s "$PLANT_TARGET" "$name"
+  echo "$name" >"$record"
 fi
-echo "\$name"
+echo "$name"
 EOF
+} >"$planting/path/mktemp"
 chmod +x "$planting/path/mktemp"
 for target in pipe folder file; do
   case_name="a link planted to a $target"
@@ -327,13 +330,17 @@ case_name="the script's own folders"
 watching=$work/watching
 rm -rf "$watching"
 mkdir -p "$watching/path" "$watching/tmp"
-cat >"$watching/path/mkdir" <<WATCH
-#!/usr/bin/env bash
-"$(command -v mkdir)" "\$@" || exit
+# The paths it names are written in as quoted words, whatever they hold.
+{
+  echo '#!/usr/bin/env bash'
+  printf 'real_mkdir=%q made=%q\n' "$(command -v mkdir)" "$watching/made"
+  cat <<'WATCH'
+"$real_mkdir" "$@" || exit
 for name; do
-  [ ! -d "\$name" ] || echo "\$(stat -c %a -- "\$name") \$name" >>"$watching/made"
+  [ ! -d "$name" ] || echo "$(stat -c %a -- "$name") $name" >>"$made"
 done
 WATCH
+} >"$watching/path/mkdir"
 chmod +x "$watching/path/mkdir"
 folder=$watching/bin
 program_folder "$folder"

@@ -288,19 +288,23 @@ EOF
 # empty folder), which the script must neither follow nor remove, whatever moment the signal comes.
 # It is planted before the debug trap is set, while no other shell of the script runs a command,
 # so no signal cuts the planting short.
+# The folders it names are written in as quoted words, whatever their paths hold.
 mkdir -p "$moments/path" "$moments/decoy"
-cat >"$moments/path/mktemp" <<EOF
-#!/usr/bin/env bash
-name=\$("$(command -v mktemp)" "\$@") || exit
-record=\${name%/*}
-record=$moments/planted/\${record//\//_}
-if [ "\$1" = -u ] && [ ! -e "\$record" ]; then
-  ln -s "$moments/decoy" "\$name"
-  echo "\$name" >"\$record"
+{
+  echo '#!/usr/bin/env bash'
+  printf 'real_mktemp=%q moments=%q\n' "$(command -v mktemp)" "$moments"
+  cat <<'EOF'
+name=$("$real_mktemp" "$@") || exit
+record=${name%/*}
+record=$moments/planted/${record//\//_}
+if [ "$1" = -u ] && [ ! -e "$record" ]; then
+  ln -s "$moments/decoy" "$name"
+  echo "$name" >"$record"
 fi
 . "$moments/at_moment.sh"
-echo "\$name"
+echo "$name"
 EOF
+} >"$moments/path/mktemp"
 chmod +x "$moments/path/mktemp"
 # The names in folder $1, hidden ones too, but the names "$2...", in one line (read without a
 # program of its own: the many runs below take less time so, under a tracer too).

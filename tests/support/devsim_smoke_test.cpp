@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +6,7 @@
 
 #include "support/devsim_fixture.h"
 #include "support/loopback_client.h"
+#include "support/program_output.h"
 
 namespace tavix::testsupport {
 namespace {
@@ -191,13 +191,10 @@ TEST(DevsimSmoke, RebootClosesWithoutReplyAndEndsTheSessions) {
 }
 
 TEST(DevsimSmoke, HelpListsTheOptions) {
-  std::string command = std::string(TAVIX_BIN_DIR) + "/devsim --help";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-  EXPECT_EQ(::pclose(pipe), 0);
+  // Run without a shell, so the program folder's path is taken whole whatever it holds.
+  const tavix::test::ProgramOutput output = tavix::test::runForOutput({TAVIX_BIN_DIR "/devsim", "--help"});
+  EXPECT_EQ(output.exitCode, 0);
+  const std::string& text = output.printed;
   for (const char* option : {"--listen", "--model", "--firmware", "--user", "--password", "--log", "--fault", "--control",
                              "--fps", "--help"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;

@@ -512,12 +512,6 @@ Environment ProgramProcess::ProgramEnvironment(const std::string& display) const
     fs::create_directories(qtFolder);
     std::ofstream(qtFolder / "qtlogging.ini") << "[Rules]\n" << loggingRules_.userFile << "\n";
   }
-  // Under LeakSanitizer: the session bus library that Qt's X11 platform loads keeps a buffer
-  // to the end; the program's own allocations stay checked.
-  const fs::path suppressions = folder_ / "leaks.supp";
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  std::string& leaks = env["LSAN_OPTIONS"];
-  leaks += (leaks.empty() ? "" : ":") + std::string("suppressions=") + suppressions.string();
   return env;
 }
 
