@@ -62,6 +62,10 @@ class RecordBuilder {
 
 RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call) { return g_recordWrite.exchange(call); }
 
+bool WriteRecordFileAt(int fd, std::span<const std::byte> bytes, off_t offset) {
+  return tavix::platform::writeAllAt(fd, bytes, offset, g_recordWrite.load());
+}
+
 RecordCreateCall ReplaceRecordCreateCall(RecordCreateCall call) { return g_recordCreate.exchange(call); }
 
 RecordFile::RecordFile() : m_lpFrameBuffer(new BYTE[kFrameBufferSize]()) {}
@@ -129,9 +133,7 @@ void RecordFile::NoteFailure(int error) {
 
 bool RecordFile::Append(const void* data, std::size_t size) {
   errno = 0;
-  if (tavix::platform::writeAllAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition,
-                                  g_recordWrite.load()))
-    return true;
+  if (WriteRecordFileAt(m_hFile, {static_cast<const std::byte*>(data), size}, m_dwPosition)) return true;
   NoteFailure(errno);
   // Leave no half record behind: the file ends after the last whole one. The write has
   // failed either way, and the caller reports that.
@@ -141,7 +143,7 @@ bool RecordFile::Append(const void* data, std::size_t size) {
 
 bool RecordFile::WriteHeaderImage() {
   errno = 0;
-  if (tavix::platform::writeAllAt(m_hFile, std::as_bytes(std::span(&m_Header, 1)), 0, g_recordWrite.load())) return true;
+  if (WriteRecordFileAt(m_hFile, std::as_bytes(std::span(&m_Header, 1)), 0)) return true;
   NoteFailure(errno);
   return false;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -127,11 +128,14 @@ class RecordFile {
   std::unique_ptr<DWORD[][2]> m_lpIndex;
 };
 
-// The positioned write every record file makes, the system's own unless replaced: tests put in one
-// that fails as a full disk does, which no test can fill for real.
+// The positioned write every record file (and every schedule file) makes, the system's own unless
+// replaced: tests put in one that fails as a full disk does, which no test can fill for real, or
+// one as slow as a slow disk.
 using RecordWriteCall = tavix::platform::PositionedWrite;
 // Puts `call` in place and returns the call it replaced.
 RecordWriteCall ReplaceRecordWriteCall(RecordWriteCall call);
+// Writes every byte at `offset` of a record file through that call; false when a write failed.
+bool WriteRecordFileAt(int fd, std::span<const std::byte> bytes, off_t offset);
 
 // The call that makes each new record file, the system's own open unless replaced: tests put in one
 // that acts while a long recording has finished its full file and not yet made the next, a moment

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
 #include "platform/worker_start.h"
@@ -20,6 +19,7 @@ using tavix::stream::SCH_KIND_START;
 using tavix::stream::SCH_POLL_MS;
 using tavix::stream::SCH_WINDOW_CHECK_FRAMES;
 using tavix::stream::ScheduleWindow;
+using tavix::stream::WriteRecordFileAt;
 
 namespace tp = tavix::platform;
 
@@ -195,7 +195,7 @@ bool CSchRecord::WriteFrame(const CFrameRing& ring, WORD slot) {
   const DWORD offset = m_dwPosition + static_cast<DWORD>(m_Record.size());
   append(&d, sizeof d);
   append(ring.Slot(slot), length);
-  if (!tp::writeAllAt(m_hFile, std::as_bytes(std::span(m_Record)), m_dwPosition)) {
+  if (!WriteRecordFileAt(m_hFile, std::as_bytes(std::span(m_Record)), m_dwPosition)) {
     // Leave no half frame behind.
     [[maybe_unused]] const int cut = ::ftruncate(m_hFile, m_dwPosition);
     return false;
@@ -208,13 +208,15 @@ bool CSchRecord::WriteFrame(const CFrameRing& ring, WORD slot) {
 }
 
 bool CSchRecord::FinishFile() {
-  const int fd = m_hFile.exchange(-1);
+  const int fd = m_hFile;
   if (fd < 0) return true;
   const std::size_t indexBytes = std::size_t{m_dwFrames} * sizeof m_lpIndex[0];
-  bool written = tp::writeAllAt(fd, {reinterpret_cast<const std::byte*>(m_lpIndex.get()), indexBytes}, m_dwPosition);
-  written = written && tp::writeAllAt(fd, {reinterpret_cast<const std::byte*>(&m_dwFrames), sizeof m_dwFrames},
-                                      static_cast<off_t>(m_dwPosition + indexBytes));
+  bool written = WriteRecordFileAt(fd, {reinterpret_cast<const std::byte*>(m_lpIndex.get()), indexBytes}, m_dwPosition);
+  written = written && WriteRecordFileAt(fd, {reinterpret_cast<const std::byte*>(&m_dwFrames), sizeof m_dwFrames},
+                                         static_cast<off_t>(m_dwPosition + indexBytes));
   written = ::close(fd) == 0 && written;
+  // Given up only now: whoever finds no file open may take the last one for finished.
+  m_hFile = -1;
   m_dwFrames = 0;
   m_dwPosition = 0;
   return written;

@@ -49,6 +49,7 @@ class CSchRecord {
 
   // The used window that holds `now`, or -1.
   int WindowAt(std::time_t now) const;
+  // From the file's creation until its index and count are written and it is closed.
   bool FileOpen() const { return m_hFile >= 0; }
 
   tavix::stream::StreamHeaderImage m_StreamHeader;
@@ -76,7 +77,8 @@ class CSchRecord {
   // Writes the slots from `first` to the newest one.
   bool WriteSlots(const CFrameRing& ring, WORD first);
   bool WriteFrame(const CFrameRing& ring, WORD slot);
-  // Appends the index and the count and closes; false when a write failed.
+  // Appends the index and the count, closes, and only then gives up the handle; false when a
+  // write failed.
   bool FinishFile();
 
   std::string m_strFolder;

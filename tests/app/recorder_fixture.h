@@ -16,6 +16,7 @@
 
 #include "app/kernel_object.h"
 #include "platform/window_messages.h"
+#include "support/slow_last_record_write.h"
 
 // Lowers the file-size limit of the process for one test, with SIGXFSZ ignored so a
 // write past it fails with EFBIG instead of ending the process.
@@ -84,6 +85,9 @@ class RecorderFixture : public ::testing::Test {
   // Leaves the folder without trace.log and record files, for the next case of a table.
   void RemoveTraceLogAndRecordFiles() const;
 
+  // Every file's last write comes late: a test that read a file before its recorder's thread had
+  // finished it would find it unfinished. Outlives the threads, which TearDown ends.
+  tavix::test::SlowLastRecordWrite slowDisk_;
   std::filesystem::path dir_;
   std::unique_ptr<KernelObject> app_;
   KernelObject* savedApp_ = nullptr;

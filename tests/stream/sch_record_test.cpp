@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -11,52 +10,21 @@
 
 #include "app/recorder_fixture.h"
 #include "platform/message_box.h"
+#include "stream/lm4_reader.h"
 #include "support/stop_before_next_record_file.h"
 
 using tavix::stream::SCH_KIND_CHANGE;
 using tavix::stream::SCH_KIND_START;
 using tavix::stream::SCH_WINDOW_CHECK_FRAMES;
 using tavix::stream::ScheduleWindow;
-using tavix::stream::StreamHeaderImage;
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace tp = tavix::platform;
 
-// One frame of a schedule file as the reader found it.
-struct Lm4Frame {
-  FrameDescriptor descriptor;
-  std::vector<BYTE> bytes;
-  DWORD indexOffset = 0;
-  DWORD indexKind = 0;
-};
-
-// Reads a schedule file: the stream header image, the frames, the index and its count.
-std::vector<Lm4Frame> ReadLm4(const fs::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<BYTE> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<Lm4Frame> frames;
-  if (b.size() < sizeof(StreamHeaderImage) + 4) return error = "too short", frames;
-  DWORD count = 0;
-  std::memcpy(&count, b.data() + b.size() - 4, 4);
-  const std::size_t indexAt = b.size() - 4 - std::size_t{count} * 8;
-  std::size_t at = sizeof(StreamHeaderImage);
-  for (DWORD k = 0; k < count; ++k) {
-    Lm4Frame f;
-    if (at + sizeof f.descriptor > indexAt) return error = "frame past the index", frames;
-    std::memcpy(&f.descriptor, b.data() + at, sizeof f.descriptor);
-    std::memcpy(&f.indexOffset, b.data() + indexAt + k * 8, 4);
-    std::memcpy(&f.indexKind, b.data() + indexAt + k * 8 + 4, 4);
-    if (f.indexOffset != at) return error = "index entry " + std::to_string(k) + " points elsewhere", frames;
-    at += sizeof f.descriptor;
-    f.bytes.assign(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + f.descriptor.dwLength));
-    at += f.descriptor.dwLength;
-    frames.push_back(std::move(f));
-  }
-  if (at != indexAt) error = "bytes between the frames and the index";
-  return frames;
-}
+// A recorder thread's end on a busy machine under sanitizers, within the test's time-out.
+constexpr std::uint32_t kThreadEndBoundMs = TAVIX_TEST_TIMEOUT_MS / 4;
 
 class SchRecordTest : public RecorderFixture {
  protected:
@@ -89,6 +57,12 @@ class SchRecordTest : public RecorderFixture {
     app_->C_FrameRing.SetSlotKind(app_->C_FrameRing.WriteIndex(), kind);
     tp::releaseSemaphore(sch().m_hRingLock);
     ASSERT_TRUE(Feed(FrameBytes(n, size ? size : 100 + static_cast<std::size_t>(n)), 1000 + n));
+  }
+  // Until the recording has ended and its last file is whole. The flag goes down before the thread
+  // finishes that file, the handle only once the file is closed; read the other way round, a file
+  // changed for the next one, which has no handle for a moment, would pass for the last.
+  bool WaitForTheRecordingsEnd() {
+    return WaitUntil([&] { return sch().m_fRecording.load() == 0 && !sch().FileOpen(); });
   }
   // Feeds frame 0 as a start frame, then starts a recording inside a window.
   void RecordFromAStartFrame() {
@@ -151,7 +125,7 @@ TEST_F(SchRecordTest, RecordsFromTheNewestStartFrameInsideItsWindow) {
   FeedKind(4, SCH_KIND_CHANGE);
   FeedKind(5, SCH_KIND_CHANGE);
   ASSERT_EQ(sch().StopRecord(), 1);
-  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
+  ASSERT_TRUE(WaitForTheRecordingsEnd());
 
   const auto files = ScheduleFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -181,7 +155,7 @@ TEST_F(SchRecordTest, ChangesFilesAtTheFirstChangeFrameAfterTheFrameLimit) {
   // into the file open then.
   ASSERT_TRUE(WaitUntil([&] { return ScheduleFiles().size() == 2 && sch().FileOpen(); }));
   ASSERT_EQ(sch().StopRecord(), 1);
-  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
+  ASSERT_TRUE(WaitForTheRecordingsEnd());
 
   std::vector<Lm4Frame> full, next;
   ASSERT_NO_FATAL_FAILURE(ReadAFullFileAndOneFrameMore(RECORD_ROLLOVER_FRAMES + 2, full, next));
@@ -199,7 +173,7 @@ TEST_F(SchRecordTest, AStopBetweenTwoFilesEndsTheRecording) {
   {
     const tavix::test::StopBeforeNextRecordFile between([&] { return sch().StopRecord(); });
     FeedKind(limit, SCH_KIND_CHANGE, 40);
-    ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() == 0 && !sch().FileOpen(); })) << "the stop was lost";
+    ASSERT_TRUE(WaitForTheRecordingsEnd()) << "the stop was lost";
     ASSERT_EQ(between.answer(), 1);
   }
   std::vector<Lm4Frame> full, next;
@@ -220,7 +194,7 @@ TEST_F(SchRecordTest, AWindowThatEndsIsNoticedEveryThirtyFrames) {
     FeedKind(n, SCH_KIND_CHANGE, 40);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen() && sch().m_fRecording.load() == 0; }));
+  ASSERT_TRUE(WaitForTheRecordingsEnd());
   const auto files = ScheduleFiles();
   ASSERT_EQ(files.size(), 1u);
   std::string error;
@@ -259,7 +233,8 @@ TEST_F(SchRecordTest, TheSessionsEndFinishesTheFile) {
   ASSERT_TRUE(WaitUntil([&] { return sch().m_fRecording.load() != 0; }));
   FeedKind(1, SCH_KIND_CHANGE);
   tp::setEvent(app_->h_EndofGetJpegImageEvent);
-  ASSERT_TRUE(WaitUntil([&] { return !sch().FileOpen(); }));
+  // The thread ends once it has finished the file.
+  ASSERT_EQ(tp::waitOne(sch().m_hThread, kThreadEndBoundMs), 0);
   const auto files = ScheduleFiles();
   ASSERT_EQ(files.size(), 1u);
   std::string error;
