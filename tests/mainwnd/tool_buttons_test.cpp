@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "app/recorder_fixture.h"
 #include "stream/stream_hooks.h"
 #include "stream/stream_messages.h"
+#include "support/alsa_config.h"
 #include "support/compress_when_held.h"
 
 using tavix::CopyHandleMember;
@@ -242,9 +242,7 @@ namespace {
 
 TEST_F(ToolButtons, TheAlarmSoundStartsOnceAndAStopEndsItsPlayer) {
   // A sound device that plays into nothing, so the player runs on any machine.
-  const auto config = folder / "asound.conf";
-  std::ofstream(config) << "pcm.!default { type null }\n";
-  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  const tavix::test::AlsaConfig config("pcm.!default { type null }\n");
   Devsim devsim;
   open(devsim, false);
   KernelObject& app = *g_lpApp;
@@ -267,7 +265,6 @@ TEST_F(ToolButtons, TheAlarmSoundStartsOnceAndAStopEndsItsPlayer) {
   if (tavix::platform::waitOne(CopyHandleMember(app.h_WaveBufferDoneEvent), 5000) != 0) {
     ASSERT_EQ(tavix::platform::waitOne(first, 5000), 0);
     ASSERT_EQ(exitCode(first), 0xFFFFFFFFu);
-    ::unsetenv("ALSA_CONFIG_PATH");
     GTEST_SKIP() << "this ALSA has no null plugin";
   }
   EXPECT_EQ(app.f_AlarmAudioPlaying.load(), 1);
@@ -297,7 +294,6 @@ TEST_F(ToolButtons, TheAlarmSoundStartsOnceAndAStopEndsItsPlayer) {
   post(kAlarmAudioStop);
   ASSERT_EQ(tavix::platform::waitOne(second, 0), 0);
   EXPECT_EQ(exitCode(second), 0u);
-  ::unsetenv("ALSA_CONFIG_PATH");
   EXPECT_TRUE(boxes().empty());
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/thread.h"
 #include "settings/temp_folder.h"
 #include "stream/alarm_sound.h"
+#include "support/alsa_config.h"
 
 using tavix::stream::PlayWave;
 using tavix::stream::WAVE_BUFFER_COUNT;
@@ -119,19 +119,9 @@ TEST_F(AlarmSoundTest, ShippedSoundLoads) {
   EXPECT_GT(block->samples.size(), WAVE_BUFFER_SIZE);
 }
 
-// Points ALSA's default device at a configuration of the test's own.
-class AlsaConfig {
- public:
-  AlsaConfig(const fs::path& file, const std::string& text) {
-    std::ofstream(file) << text;
-    setenv("ALSA_CONFIG_PATH", file.c_str(), 1);
-  }
-  ~AlsaConfig() { unsetenv("ALSA_CONFIG_PATH"); }
-};
-
 TEST_F(AlarmSoundTest, PlaysTheSamplesInALoopUntilStopped) {
   const fs::path out = dir_ / "played.raw";
-  AlsaConfig config(dir_ / "asound.conf", "pcm.!default { type file slave.pcm \"silent\" file \"" + out.string() +
+  const tavix::test::AlsaConfig config("pcm.!default { type file slave.pcm \"silent\" file \"" + out.string() +
                                               "\" format \"raw\" }\npcm.silent { type null }\n");
   CAlarmSound sound;
   const std::vector<BYTE> samples = Counting(3002);
@@ -160,7 +150,7 @@ TEST_F(AlarmSoundTest, PlaysTheSamplesInALoopUntilStopped) {
 // The kernel-request thread sets the stop event of the sound that plays, then stores a
 // fresh one for the next sound: the player must stop on the one it started with.
 TEST_F(AlarmSoundTest, PlayerStopsOnTheEventItStartedWithWhenTheMemberIsReplaced) {
-  AlsaConfig config(dir_ / "asound.conf", "pcm.!default { type null }\n");
+  const tavix::test::AlsaConfig config("pcm.!default { type null }\n");
   CAlarmSound sound;
   ASSERT_EQ(sound.LoadWave(Write("tone.wav", WaveFile(Counting(3002))).string()), 1);
   HANDLE bufferDone = tp::createEvent(false, false);
@@ -181,7 +171,7 @@ TEST_F(AlarmSoundTest, PlayerStopsOnTheEventItStartedWithWhenTheMemberIsReplaced
 }
 
 TEST_F(AlarmSoundTest, WithoutASoundDeviceThePlayerFailsCleanly) {
-  AlsaConfig config(dir_ / "asound.conf", "pcm.!default { type hw card 99 device 0 }\n");
+  const tavix::test::AlsaConfig config("pcm.!default { type hw card 99 device 0 }\n");
   CAlarmSound sound;
   ASSERT_EQ(sound.LoadWave(Write("tone.wav", WaveFile(Counting(100))).string()), 1);
   HANDLE stop = tp::createEvent(false, false);
