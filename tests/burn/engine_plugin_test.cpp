@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "iso_reader.h"
 #include "iso_tree_reader.h"
 #include "support/as_nobody.h"
+#include "support/running_threads.h"
 
 namespace tavix::burn::test {
 namespace {
@@ -122,12 +125,6 @@ class EnginePlugin : public EngineFolderTest {
   static std::vector<unsigned char> Bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  static std::size_t ThreadCount() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
   }
 
   static std::string Taken(char* text) {
@@ -233,12 +230,14 @@ TEST_F(EnginePlugin, FailedWriteReportsItsCause) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   BurnWatch watch;
   // A sanitizer's runtime starts its own thread with the process's first new thread: let it
-  // start here, so the count below sees only the burn's threads.
+  // start here, so that only the burn's threads are new below.
   std::thread([] {}).join();
-  const std::size_t threadsBefore = ThreadCount();
+  // Compared by id, not counted: a joined thread can stay listed a while after its join, so the
+  // helper may be listed here and gone below.
+  const auto threadsBefore = testsupport::RunningThreads();
   const int result = Burn("backup.dvr", source, false, watch);
   // libburn's writer has ended: ending the engine now takes nothing from under it.
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(testsupport::RunningSince(threadsBefore), (std::map<std::string, std::string>{}));
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousSignal);
 

@@ -3,23 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <thread>
 
 #include "gui/gui_inbox.h"
 #include "gui/read_only_boxes.h"
+#include "support/running_threads.h"
 
 namespace {
 
 bool QtPoolThreadRuns() {
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name == "Thread (pooled)") return true;
-  }
+  for (const auto& [id, name] : tavix::testsupport::RunningThreads())
+    if (name == "Thread (pooled)") return true;
   return false;
 }
 
