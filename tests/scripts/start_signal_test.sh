@@ -129,7 +129,11 @@ check_nothing_left_running() {
   within "$2" nothing_runs_from "$1" && return
   local left
   left=$(running_from "$1")
-  fail "left running: $(for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline"; echo; done)"
+  # One that ends while this reads it is named as ended.
+  fail "left running: $(for pid in $left; do
+    { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null || printf '%s (ended since)' "$pid"
+    echo
+  done)"
   kill -KILL $left 2>/dev/null || true
 }
 
@@ -236,7 +240,8 @@ case \$1 in
         { read -r line <"\$stat"; } 2>/dev/null || continue
         [[ \$line == *"(sleep) "* ]] || continue
         read -r _ ppid _ <<<"\${line##*) }"
-        [ "\$ppid" = "\$PPID" ] && [ "\$(tr '\\0' ' ' <"\${stat%/stat}/cmdline")" = "sleep 0.05 " ] && break 2
+        [ "\$ppid" = "\$PPID" ] || continue
+        [ "\$({ tr '\\0' ' ' <"\${stat%/stat}/cmdline"; } 2>/dev/null)" = "sleep 0.05 " ] && break 2
       done
       sleep 0.05
     done

@@ -1,33 +1,29 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "support/proc_stat.h"
 
 namespace tavix::testsupport {
 
 // This process's threads that have not ended, by id, with their names. A thread that has ended can
 // stay listed in /proc/self/task as a zombie after its join until its exit is collected (under a
 // tracer, until the tracer has seen it end), so a test that counts the listing alone can see a
-// thread it has joined; such threads are left out here.
+// thread it has joined; such threads are left out here, as is one that goes while it is read.
 inline std::map<std::string, std::string> RunningThreads() {
   std::map<std::string, std::string> running;
   std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::ifstream statFile(task.path() / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    // The state follows the name, which ends at the last ')'; nothing read means the thread has gone.
-    const std::size_t nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) continue;
-    const char state = stat[nameEnd + 2];
-    if (state == 'Z' || state == 'X') continue;
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    running.emplace(task.path().filename().string(), name);
+  const std::filesystem::directory_iterator end;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error); !error && task != end;
+       task.increment(error)) {
+    // One read gives both the name and the state, so the two always belong to one moment.
+    const std::optional<ProcStat> stat = ReadProcStat(task->path() / "stat");
+    if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+    running.emplace(task->path().filename().string(), stat->name);
   }
   return running;
 }

@@ -59,12 +59,14 @@ class HeldElsewhere {
 
 class ProgramSignalAtTheBooksLock : public ProgramProcess {
  protected:
-  // Whether the program has `file` open.
+  // Whether the program has `file` open; one that ends while its descriptors are read has none.
   bool HasOpen(const fs::path& file) const {
     std::error_code error;
     const fs::path fds = "/proc/" + std::to_string(program_->pid()) + "/fd";
-    for (const auto& entry : fs::directory_iterator(fds, error))
-      if (fs::read_symlink(entry.path(), error) == file) return true;
+    for (fs::directory_iterator fd(fds, error), end; !error && fd != end; fd.increment(error)) {
+      std::error_code gone;
+      if (fs::read_symlink(fd->path(), gone) == file) return true;
+    }
     return false;
   }
   fs::path BookLock() const { return programs() / "IPRecord.dat.lock"; }

@@ -9,8 +9,6 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/proc_stat.h"
 #include "sysdlg/program_process.h"
 
 namespace {
@@ -76,11 +75,10 @@ TEST_F(ProgramSignalAtStart, ASignalBeforeTheDisplayAnswersEndsTheProgramInOrder
 }
 
 // Whether the process is stopped (by SIGSTOP; a traced one, under strace, shows a tracing stop).
+// One that has ended is not.
 bool Stopped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() && (text[end + 2] == 'T' || text[end + 2] == 't');
+  const auto stat = tavix::testsupport::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
+  return stat && (stat->state == 'T' || stat->state == 't');
 }
 
 // The windows that `lines` of window_maps say were mapped.
