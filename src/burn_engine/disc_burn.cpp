@@ -11,10 +11,15 @@
 #include "burn_engine/engine_log.h"
 #include "burn_engine/libburnia.h"
 #include "burn_engine/library_messages.h"
-#include "burn_engine/spawned_threads.h"
+#include "platform/own_threads.h"
 
 namespace tavix::burn_engine {
 namespace {
+
+using platform::ProcessThreads;
+using platform::ThreadName;
+using platform::ThreadNameScope;
+using platform::WaitForThreadsToEnd;
 
 constexpr auto kBurnPollInterval = std::chrono::milliseconds(20);
 // Polls of the image generator after the drive went idle: 10 s.

@@ -23,7 +23,7 @@ namespace {
 // Enough time-outs that the two orders, were they crossed, meet many times over.
 constexpr int kRounds = 500;
 // The rounds take about a second; a few under a tracer.
-constexpr auto kCeiling = std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 4);
+constexpr auto kEndCeiling = std::chrono::milliseconds(TAVIX_TEST_TIMEOUT_MS / 4);
 
 struct Waiter {
   const char* name;
@@ -94,9 +94,9 @@ TEST(ScaleWatchDeathTest, AWakeThatSetsAnEventRunsBesideWaitsTimingOut) {
           timeOutBesideScaleChanges();
           ended.set_value();
         });
-        if (ended.get_future().wait_for(kCeiling) != std::future_status::ready) {
+        if (ended.get_future().wait_for(kEndCeiling) != std::future_status::ready) {
           std::fprintf(stderr, "the waits did not end within %lld ms: deadlocked\n",
-                       static_cast<long long>(kCeiling.count()));
+                       static_cast<long long>(kEndCeiling.count()));
           std::_Exit(1);
         }
         stress.join();

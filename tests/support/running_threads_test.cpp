@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/older_threads_ending.h"
+
 namespace {
 
 using tavix::testsupport::RunningThreads;
@@ -82,6 +84,19 @@ TEST(RunningThreads, AThreadEndingWhileTheListingReadsItReadsAsGone) {
   }
   RecordProperty("listings", listings);
   RecordProperty("churn_rounds", static_cast<int>(churn.rounds()));
+}
+
+// A thread that runs throughout is listed while threads started before it end.
+TEST(RunningThreads, ARunningThreadIsListedWhileOlderThreadsEnd) {
+  constexpr int kMostAsks = 20000;
+  constexpr auto kAskingFor = std::chrono::seconds(2);
+  const auto outcome = tavix::testsupport::AskWhileOlderThreadsEnd(
+      [](pid_t young) -> std::string {
+        return RunningThreads().count(std::to_string(young)) == 1 ? "" : "the listing left out the running thread";
+      },
+      kMostAsks, kAskingFor);
+  EXPECT_EQ(outcome.wrong, "") << "at ask " << outcome.asks;
+  RecordProperty("asks", outcome.asks);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/proc_stat.h"
+#include "platform/proc_file.h"
 #include "sysdlg/program_process.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(ProgramSignalAtStart, ASignalBeforeTheDisplayAnswersEndsTheProgramInOrder
 // Whether the process is stopped (by SIGSTOP; a traced one, under strace, shows a tracing stop).
 // One that has ended is not.
 bool Stopped(pid_t pid) {
-  const auto stat = tavix::testsupport::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
+  const auto stat = tavix::platform::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
   return stat && (stat->state == 'T' || stat->state == 't');
 }
 
