@@ -20,25 +20,40 @@ using tavix::platform::ThreadNameScope;
 using tavix::platform::ThreadRuns;
 using tavix::platform::WaitForThreadsToEnd;
 
-// Bounds of the asks about a running thread; the fault they look for shows within a fraction of
-// either.
-constexpr int kMostAsks = 40000;
-constexpr auto kAskingFor = std::chrono::seconds(3);
 // Polls of 20 ms each: the ceiling of a wait for a joined thread's end.
 constexpr int kEndPolls = 500;
 
-// A thread that runs throughout is listed, and runs, and a wait for it does not end, while threads
-// started before it end: neither the listing nor the wait takes it for ended.
-TEST(OwnThreads, ARunningThreadIsNeverTakenForEndedWhileOlderThreadsEnd) {
-  const auto outcome = tavix::testsupport::AskWhileOlderThreadsEnd(
-      [](pid_t young) -> std::string {
-        if (ProcessThreads().count(young) == 0) return "the listing left out the running thread";
-        if (WaitForThreadsToEnd({young}, 0)) return "the wait took the running thread for ended";
-        return {};
-      },
-      kMostAsks, kAskingFor);
-  EXPECT_EQ(outcome.wrong, "") << "at ask " << outcome.asks;
-  RecordProperty("asks", outcome.asks);
+// One judgement of whether a thread runs, asked on its own: asked after another, it would mostly
+// find the older threads already ended, and a fault of its own would pass unseen. Each stops at
+// whichever of its bounds comes first; its fault shows within a fraction of either. The wait, which
+// keeps the burn from freeing the drive under a running writer, is asked longest.
+struct ThreadJudgement {
+  const char* name;   // names its count of asks in the test's report
+  const char* wrong;  // what a wrong answer means
+  bool (*seesRunning)(pid_t thread);
+  int mostAsks;
+  std::chrono::milliseconds mostTime;
+};
+
+constexpr ThreadJudgement kThreadJudgements[] = {
+    {"listing", "the listing left out the running thread",
+     [](pid_t thread) { return ProcessThreads().count(thread) == 1; }, 20000, std::chrono::milliseconds(1500)},
+    {"wait", "the wait took the running thread for ended",
+     [](pid_t thread) { return !WaitForThreadsToEnd({thread}, 0); }, 40000, std::chrono::milliseconds(2000)},
+    {"runs", "ThreadRuns took the running thread for ended", [](pid_t thread) { return ThreadRuns(thread); }, 20000,
+     std::chrono::milliseconds(1000)},
+};
+
+// A thread that runs throughout is taken for running by every judgement while threads started
+// before it end: none leaves it out or takes it for ended.
+TEST(OwnThreads, NoJudgementTakesARunningThreadForEndedWhileOlderThreadsEnd) {
+  for (const ThreadJudgement& judgement : kThreadJudgements) {
+    const auto outcome = tavix::testsupport::AskWhileOlderThreadsEnd(
+        [&judgement](pid_t young) -> std::string { return judgement.seesRunning(young) ? "" : judgement.wrong; },
+        judgement.mostAsks, judgement.mostTime);
+    EXPECT_EQ(outcome.wrong, "") << "at ask " << outcome.asks;
+    RecordProperty(std::string(judgement.name) + "_asks", outcome.asks);
+  }
 }
 
 // A listing holds the thread that makes it, and a thread that has been joined has ended.
