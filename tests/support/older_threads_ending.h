@@ -54,7 +54,8 @@ class AskerApartFromEnders {
   bool apart_ = false;
 };
 
-// Whether a thread is still in /proc/self/task, looked up by its own folder rather than by a walk.
+// Whether a thread is still in /proc/self/task, looked up by its own folder rather than by a walk,
+// and apart from the judgements the asks try.
 inline bool StillInProcTask(pid_t thread) {
   struct stat folder {};
   return ::stat(("/proc/self/task/" + std::to_string(thread)).c_str(), &folder) == 0;
@@ -99,7 +100,9 @@ AsksWhileOlderThreadsEnd AskWhileOlderThreadsEnd(Ask ask, int mostAsks, std::chr
     olderMayEnd.store(true);
     olderMayEnd.notify_all();
     for (int asked = 0; asked < kMostAsksPerRound && outcome.wrong.empty() && outcome.asks < mostAsks; ++asked) {
-      // Looked at before the ask, so that one ask still comes after the last end.
+      // Looked at before the ask, so that one ask still comes after the last end; the round's first
+      // ask is made whatever the time, so every round asks.
+      if (asked > 0 && std::chrono::steady_clock::now() >= until) break;
       const bool olderLeft = std::none_of(olderIds.begin(), olderIds.end(),
                                           [](const std::atomic<pid_t>& id) { return StillInProcTask(id.load()); });
       outcome.wrong = ask(young.load());
